@@ -36,7 +36,7 @@ void CAllpass<S>::Process(const S* in, S* out, int frames) {
     const S g = gain_;
     int done = 0;
     while (done < frames) {
-        if (remaining_ == 0) {
+        if (remaining_ <= 0) {
             position_ = 0;
             remaining_ = length_;
         }

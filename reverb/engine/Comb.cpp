@@ -33,7 +33,8 @@ CComb<S>::CComb(int capacity)
 
 template <typename S>
 void CComb<S>::Reset() {
-    std::fill_n(buffer_.get(), capacity_, S(0));
+    std::fill_n(buffer_.get(), highWater_, S(0));
+    highWater_ = 0;
     s1_ = s2_ = 0;
     cleared_ = true;
 }
@@ -47,7 +48,10 @@ void CComb<S>::SetLength(int samples) {
         position_ = 0;
     }
     length_ = n;
-    std::fill(buffer_.get() + n, buffer_.get() + capacity_, S(0));
+    if (highWater_ > n) {
+        std::fill(buffer_.get() + n, buffer_.get() + highWater_, S(0));
+        highWater_ = n;
+    }
     RecomputeInputGain();
 }
 
@@ -190,7 +194,7 @@ struct CombLanes {
             int run = frames - done;
 #pragma GCC unroll 16
             for (int k = 0; k < K; ++k) {
-                if (remaining[k] == 0) {
+                if (remaining[k] <= 0) {
                     position[k] = 0;
                     remaining[k] = length[k];
                 }
@@ -265,6 +269,7 @@ struct CombLanes {
             if (c.activeRingLength_ > 0)
                 c.activeRead_ = read[k];
             c.cleared_ = false;
+            c.highWater_ = std::max(c.highWater_, c.length_);
         }
     }
 

@@ -70,6 +70,8 @@ private:
     S s1_ = 0, s2_ = 0;
     S a1_ = 0, a2_ = 0, b0_ = 0, b1_ = 0, b2_ = 0;
     int remaining_;
+    // Every line element at or beyond this index is zero, so clearing stops there.
+    int highWater_ = 0;
 };
 
 using CComb_32 = CComb<float>;

@@ -11,13 +11,17 @@ CDelay<S>::CDelay(int capacity)
 
 template <typename S>
 void CDelay<S>::Clear() {
-    std::fill_n(buffer_.get(), std::max(capacity_, 1), S(0));
+    std::fill_n(buffer_.get(), highWater_, S(0));
+    highWater_ = 0;
 }
 
 template <typename S>
 void CDelay<S>::SetDelay(int samples) {
     length_ = reverb_dsp::Clamp(samples, 0, capacity_);
-    std::fill(buffer_.get() + length_, buffer_.get() + capacity_, S(0));
+    if (highWater_ > length_) {
+        std::fill(buffer_.get() + length_, buffer_.get() + highWater_, S(0));
+        highWater_ = length_;
+    }
 }
 
 template <typename S>
@@ -27,6 +31,7 @@ void CDelay<S>::Process(const S* in, S* out, int frames) {
     // reads one (cleared) element and wraps.
     const int wrapAt = std::max(length_, 1);
     int pos = position_;
+    highWater_ = std::max(highWater_, std::max(pos + 1, wrapAt));
     for (int i = 0; i < frames; ++i) {
         const S delayed = line[pos];
         line[pos] = in[i];

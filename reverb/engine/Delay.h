@@ -23,6 +23,7 @@ private:
     int position_ = 0;  // next element to read and overwrite
     int length_;
     int capacity_;
+    int highWater_ = 0;  // every element at or beyond it is zero
 };
 
 using CDelay_32 = CDelay<float>;

@@ -80,7 +80,8 @@ bool CPattern<S>::SetBlockSize(int frames) {
 
 template <typename S>
 void CPattern<S>::Reset() {
-    std::fill_n(ring_, kRingElements, S(0));
+    std::fill_n(ring_, ringHigh_, S(0));
+    ringHigh_ = 0;
     for (auto& d : diffusers_)
         d.Clear();
     for (auto& b : buffers_)
@@ -173,7 +174,10 @@ void CPattern<S>::UpdatePositions() {
     third_ = tapCount_ / 3;
     twoThirds_ = 2 * third_;
     // A later, longer ring starts from silence.
-    std::fill(ring_ + 2 * used, ring_ + kManagedElements, S(0));
+    if (ringHigh_ > 2 * used) {
+        std::fill(ring_ + 2 * used, ring_ + ringHigh_, S(0));
+        ringHigh_ = 2 * used;
+    }
 }
 
 template <typename S>
@@ -283,6 +287,7 @@ void CPattern<S>::Process(const S* inL, const S* inR, S* outL, S* outR, int fram
         rightGains[j] = Pair{gainRL_[j], gainRR_[j]};
     }
     const int used = UsedFrames();
+    ringHigh_ = std::max(ringHigh_, 2 * used);
     const int taps = tapCount_;
     const S direct = directGain_;
     S* ring = ring_;

@@ -75,6 +75,7 @@ private:
     float levelScale_ = 1.17f;
     int longestDelay_ = 0;  // M: longest tap delay in samples; the ring uses M + 1 frames
     int type_ = 0;
+    int ringHigh_ = 0;  // every ring element at or beyond it is zero
 };
 
 using CPattern_32 = CPattern<float>;

@@ -84,6 +84,8 @@ public:
     S CombShare() const { return combShare_; }
     S CrossoverCoefficient(int which) const { return which ? crossMidHi_ : crossLoMid_; }
     int RevType() const { return revType_; }
+    // The engine lock, so that tests can hold it the way a running reconfiguration does.
+    CCriticalSection& EngineLockForTesting() { return engineLock_; }
 
 private:
     void UpdateStage(int stage);
