@@ -303,19 +303,12 @@ void CComb<S>::Process(S* acc, int frames) {
     CombLanes<S, 1, 1u>::Run(&self, acc, acc, frames);
 }
 
+// Two pairs run side by side (four lanes): a comb's recursion is serial, so independent
+// combs fill the processor's pipelines. At p mod 4 = 0 the even combs of both pairs go left
+// (lanes 0 and 2), at p mod 4 = 2 the odd ones (lanes 1 and 3).
 template <typename S>
-template <int Group>
-void CComb<S>::ProcessPairsGrouped(CComb* const* combs, int pairCount, S* lateL, S* lateR,
-                                   int frames) {
+void CComb<S>::ProcessPairs(CComb* const* combs, int pairCount, S* lateL, S* lateR, int frames) {
     int p = 0;
-    if constexpr (Group == 4) {
-        // Four pairs starting at a multiple of four: the even combs of pairs 0 and 1 and the
-        // odd combs of pairs 2 and 3 go left (lanes 0, 2, 5, 7).
-        for (; p + 4 <= pairCount; p += 4)
-            CombLanes<S, 8, 0xA5u>::Run(combs + 2 * p, lateL, lateR, frames);
-    }
-    // Two pairs starting at an even pair: at p mod 4 = 0 the even combs go left (lanes 0
-    // and 2), at p mod 4 = 2 the odd ones (lanes 1 and 3).
     for (; p + 2 <= pairCount; p += 2) {
         if (p % 4 == 0)
             CombLanes<S, 4, 0x5u>::Run(combs + 2 * p, lateL, lateR, frames);
@@ -329,16 +322,6 @@ void CComb<S>::ProcessPairsGrouped(CComb* const* combs, int pairCount, S* lateL,
             CombLanes<S, 2, 0x2u>::Run(combs + 2 * p, lateL, lateR, frames);
     }
 }
-
-template <typename S>
-void CComb<S>::ProcessPairs(CComb* const* combs, int pairCount, S* lateL, S* lateR, int frames) {
-    ProcessPairsGrouped<sizeof(S) == sizeof(float) ? 4 : 2>(combs, pairCount, lateL, lateR, frames);
-}
-
-template void CComb<float>::ProcessPairsGrouped<4>(CComb* const*, int, float*, float*, int);
-template void CComb<float>::ProcessPairsGrouped<2>(CComb* const*, int, float*, float*, int);
-template void CComb<double>::ProcessPairsGrouped<4>(CComb* const*, int, double*, double*, int);
-template void CComb<double>::ProcessPairsGrouped<2>(CComb* const*, int, double*, double*, int);
 
 template class CComb<float>;
 template class CComb<double>;

@@ -40,10 +40,6 @@ public:
     // p mod 4 of 0 or 1 send the even comb left, the others the odd comb. The result equals
     // processing each comb on its own in that order; independent combs run side by side.
     static void ProcessPairs(CComb* const* combs, int pairCount, S* lateL, S* lateR, int frames);
-    // The same with a chosen number of pairs run side by side (2 or 4).
-    template <int Group>
-    static void ProcessPairsGrouped(CComb* const* combs, int pairCount, S* lateL, S* lateR,
-                                    int frames);
 
 private:
     template <typename T, int K, unsigned LeftMask>

@@ -102,33 +102,25 @@ void CStereoModDelay<S>::Process(const S* inL, const S* inR, S* outL, S* outR, i
     S offL = leftOffset_, offR = rightOffset_;
     S s1L = leftS1_, s2L = leftS2_, s1R = rightS1_, s2R = rightS2_;
     const Filter fl = left_, fr = right_;
+    // One channel's read, input and loop filter; returns what it feeds to the other side.
+    auto channel = [](S* line, int w, S offset, S in, S& out, const Filter& f, S& s1, S& s2) {
+        // The read interpolates linearly between one and one plus the offset samples back.
+        S t = S(w) - offset;
+        if (t < S(1))
+            t += S(N);
+        const int i = int(t);
+        const S y = line[i - 1] + (line[i] - line[i - 1]) * (t - S(i));
+        line[w] = line[w] + in;
+        out = y;
+        const S v = y - f.a1 * s1 - f.a2 * s2;
+        const S feedback = f.b0 * v + f.b1 * s1 + f.b2 * s2;
+        s2 = s1;
+        s1 = v;
+        return feedback;
+    };
     for (int n = 0; n < frames; ++n) {
-        // Reads interpolate linearly between one and one plus the offset samples back.
-        S t = S(wL) - offL;
-        if (t < S(1))
-            t += S(N);
-        int i = int(t);
-        const S yL = leftLine_[i - 1] + (leftLine_[i] - leftLine_[i - 1]) * (t - S(i));
-        const S xL = inL[n];
-        leftLine_[wL] = leftLine_[wL] + xL;
-        outL[n] = yL;
-        const S wfL = yL - fl.a1 * s1L - fl.a2 * s2L;
-        const S fbL = fl.b0 * wfL + fl.b1 * s1L + fl.b2 * s2L;
-        s2L = s1L;
-        s1L = wfL;
-
-        t = S(wR) - offR;
-        if (t < S(1))
-            t += S(N);
-        i = int(t);
-        const S yR = rightLine_[i - 1] + (rightLine_[i] - rightLine_[i - 1]) * (t - S(i));
-        const S xR = inR[n];
-        rightLine_[wR] = rightLine_[wR] + xR;
-        outR[n] = yR;
-        const S wfR = yR - fr.a1 * s1R - fr.a2 * s2R;
-        const S fbR = fr.b0 * wfR + fr.b1 * s1R + fr.b2 * s2R;
-        s2R = s1R;
-        s1R = wfR;
+        const S fbL = channel(leftLine_, wL, offL, inL[n], outL[n], fl, s1L, s2L);
+        const S fbR = channel(rightLine_, wR, offR, inR[n], outR[n], fr, s1R, s2R);
 
         if (iL > N)
             iL = 1;
