@@ -3,6 +3,7 @@
 #include "reverb/engine/DspMath.h"
 
 #include <algorithm>
+#include <cstring>
 
 template <typename S>
 CAllpass<S>::CAllpass() = default;
@@ -42,7 +43,22 @@ void CAllpass<S>::Process(const S* in, S* out, int frames) {
         }
         const int run = std::min(remaining_, frames - done);
         S* line = buffer_ + position_;
-        for (int i = 0; i < run; ++i) {
+        // No element depends on another within a run (the line is at least ten samples
+        // long), so runs go through in vectors; each element keeps its own arithmetic.
+        // in and out may be the same array, never otherwise overlapping.
+        typedef S Vec __attribute__((vector_size(16)));
+        constexpr int W = int(sizeof(Vec) / sizeof(S));
+        int i = 0;
+        for (; i + W <= run; i += W) {
+            Vec x, d;
+            std::memcpy(&x, in + done + i, sizeof x);
+            std::memcpy(&d, line + i, sizeof d);
+            const Vec y = d - g * x;
+            const Vec stored = x + g * y;
+            std::memcpy(line + i, &stored, sizeof stored);
+            std::memcpy(out + done + i, &y, sizeof y);
+        }
+        for (; i < run; ++i) {
             const S x = in[done + i];
             const S y = line[i] - g * x;
             line[i] = x + g * y;

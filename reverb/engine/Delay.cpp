@@ -3,6 +3,7 @@
 #include "reverb/engine/DspMath.h"
 
 #include <algorithm>
+#include <cstring>
 
 template <typename S>
 CDelay<S>::CDelay(int capacity)
@@ -32,12 +33,30 @@ void CDelay<S>::Process(const S* in, S* out, int frames) {
     const int wrapAt = std::max(length_, 1);
     int pos = position_;
     highWater_ = std::max(highWater_, std::max(pos + 1, wrapAt));
-    for (int i = 0; i < frames; ++i) {
-        const S delayed = line[pos];
-        line[pos] = in[i];
-        out[i] = delayed;
-        if (++pos >= wrapAt)
+    int done = 0;
+    while (done < frames) {
+        // Up to the wrap the line and the block simply trade places, element by element.
+        const int run = pos < wrapAt ? std::min(frames - done, wrapAt - pos) : 1;
+        typedef S Vec __attribute__((vector_size(16)));
+        constexpr int W = int(sizeof(Vec) / sizeof(S));
+        S* at = line + pos;
+        int i = 0;
+        for (; i + W <= run; i += W) {
+            Vec delayed, fresh;
+            std::memcpy(&delayed, at + i, sizeof delayed);
+            std::memcpy(&fresh, in + done + i, sizeof fresh);
+            std::memcpy(at + i, &fresh, sizeof fresh);
+            std::memcpy(out + done + i, &delayed, sizeof delayed);
+        }
+        for (; i < run; ++i) {
+            const S delayed = at[i];
+            at[i] = in[done + i];
+            out[done + i] = delayed;
+        }
+        pos += run;
+        if (pos >= wrapAt)
             pos = 0;
+        done += run;
     }
     position_ = pos;
 }

@@ -254,3 +254,49 @@ TYPED_TEST(DelayLines, CombBankEqualsCombAfterComb) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plain per-sample forms of the delay and the allpass, to hold the block versions against.
+template <typename S>
+struct ReferenceAllpass {
+    std::vector<S> line = std::vector<S>(1000, S(0));
+    int pos = 0, length;
+    S g;
+    S Tick(S x) {
+        const S y = line[pos] - g * x;
+        line[pos] = x + g * y;
+        if (++pos >= length)
+            pos = 0;
+        return y;
+    }
+};
+
+TYPED_TEST(DelayLines, BlockFormsEqualSampleBySampleForms) {
+    using S = TypeParam;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<S> in(5000);
+    for (auto& v : in)
+        v = S(unit(random));
+    for (int length : {10, 13, 64, 999}) {
+        CAllpass<S> ap;
+        ap.SetDelay(length);
+        ap.SetGain(S(-0.6));
+        ReferenceAllpass<S> ref{.length = length, .g = S(-0.6)};
+        CDelay<S> delay(2000);
+        delay.SetDelay(length + 1);
+        std::vector<S> buffer = in, delayed = in;
+        for (int at = 0, size = 7; at < 5000; at += size, size = size * 5 % 601 + 1) {
+            const int n = std::min(size, 5000 - at);
+            ap.Process(buffer.data() + at, buffer.data() + at, n);  // in place
+            delay.Process(delayed.data() + at, delayed.data() + at, n);
+        }
+        for (int i = 0; i < 5000; ++i) {
+            ASSERT_EQ(buffer[i], ref.Tick(in[i])) << length << " " << i;
+            ASSERT_EQ(delayed[i], i > length ? in[i - length - 1] : S(0)) << length << " " << i;
+        }
+    }
+}
+
+}  // namespace
