@@ -274,17 +274,26 @@ void CPattern<S>::Process(const S* inL, const S* inR, S* outL, S* outR, int fram
         srcL = B[2 * stage];
         srcR = B[2 * stage + 1];
     }
-    // Which stage feeds each tap: the later taps take the more diffused signal.
-    int stageOf[kRows];
-    for (int j = 0; j < tapCount_; ++j)
-        stageOf[j] = third_ == 0 ? 1 : (j < third_ ? 0 : (j < twoThirds_ ? 1 : 2));
+    // Which stage feeds each tap: the later taps take the more diffused signal. Taps come
+    // in three runs of rows, one per stage (all from stage 2 with fewer than three rows).
+    int stageEnd[3];
+    if (third_ == 0) {
+        stageEnd[0] = 0, stageEnd[1] = tapCount_, stageEnd[2] = tapCount_;
+    } else {
+        stageEnd[0] = third_, stageEnd[1] = twoThirds_, stageEnd[2] = tapCount_;
+    }
     // Each tap adds a (left, right) gain pair times its source into one ring frame; the two
     // elements of a frame are updated together, each with its own multiply and add.
     typedef S Pair __attribute__((vector_size(2 * sizeof(S))));
-    Pair leftGains[kRows], rightGains[kRows];
+    struct TapWrite {
+        S* left;
+        S* right;
+        Pair leftGains, rightGains;
+    };
+    TapWrite tap[kRows];
     for (int j = 0; j < tapCount_; ++j) {
-        leftGains[j] = Pair{gainLL_[j], gainLR_[j]};
-        rightGains[j] = Pair{gainRL_[j], gainRR_[j]};
+        tap[j].leftGains = Pair{gainLL_[j], gainLR_[j]};
+        tap[j].rightGains = Pair{gainRL_[j], gainRR_[j]};
     }
     const int used = UsedFrames();
     ringHigh_ = std::max(ringHigh_, 2 * used);
@@ -296,34 +305,29 @@ void CPattern<S>::Process(const S* inL, const S* inR, S* outL, S* outR, int fram
     while (done < frames) {
         // Longest stretch in which neither the read position nor any tap wraps.
         int run = std::min(frames - done, used - read);
-        for (int j = 0; j < taps; ++j)
-            run = std::min(run, std::min(used - leftWrite_[j], used - rightWrite_[j]));
-        S* leftAt[kRows];
-        S* rightAt[kRows];
         for (int j = 0; j < taps; ++j) {
-            leftAt[j] = ring + 2 * leftWrite_[j];
-            rightAt[j] = ring + 2 * rightWrite_[j];
+            run = std::min(run, std::min(used - leftWrite_[j], used - rightWrite_[j]));
+            tap[j].left = ring + 2 * leftWrite_[j];
+            tap[j].right = ring + 2 * rightWrite_[j];
         }
         S* frame = ring + 2 * read;
         for (int i = 0; i < run; ++i) {
             const int n = done + i;
-            Pair sourceL[3], sourceR[3];
+            int j = 0;
             for (int stage = 0; stage < 3; ++stage) {
                 const S xl = B[2 * stage][n], xr = B[2 * stage + 1][n];
-                sourceL[stage] = Pair{xl, xl};
-                sourceR[stage] = Pair{xr, xr};
-            }
-            for (int j = 0; j < taps; ++j) {
-                const int stage = stageOf[j];
-                Pair at;
-                S* pl = leftAt[j] + 2 * i;
-                std::memcpy(&at, pl, sizeof at);
-                at = at + leftGains[j] * sourceL[stage];
-                std::memcpy(pl, &at, sizeof at);
-                S* pr = rightAt[j] + 2 * i;
-                std::memcpy(&at, pr, sizeof at);
-                at = at + rightGains[j] * sourceR[stage];
-                std::memcpy(pr, &at, sizeof at);
+                const Pair sourceL = {xl, xl}, sourceR = {xr, xr};
+                for (; j < stageEnd[stage]; ++j) {
+                    Pair at;
+                    S* pl = tap[j].left + 2 * i;
+                    std::memcpy(&at, pl, sizeof at);
+                    at = at + tap[j].leftGains * sourceL;
+                    std::memcpy(pl, &at, sizeof at);
+                    S* pr = tap[j].right + 2 * i;
+                    std::memcpy(&at, pr, sizeof at);
+                    at = at + tap[j].rightGains * sourceR;
+                    std::memcpy(pr, &at, sizeof at);
+                }
             }
             S* f = frame + 2 * i;
             const S yL = direct * inL[n] + f[0];
