@@ -211,6 +211,8 @@ void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool repla
 // ---------------------------------------------------------------------------------------
 // Configuration
 
+// Frees every block buffer and detaches the combs from the rings, so that no length or
+// pointer outlives the memory it describes.
 template <typename S>
 void CReverb<S>::FreeBuffers() {
     for (int c = 0; c < 2; ++c) {
@@ -220,23 +222,35 @@ void CReverb<S>::FreeBuffers() {
         early_[c].reset();
         ring_[c].reset();
     }
+    for (auto& comb : combs_)
+        if (comb)
+            comb->SetInputRing(nullptr, 0);
+    ringLength_ = 0;
+    bufferLength_ = 0;
+    ringWrite_ = 0;
 }
 
 template <typename S>
 void CReverb<S>::SetBlockSize(int frames) {
     CScopedLock guard(engineLock_);
-    ringLength_ = TruncToInt(0.6 * internalRate_);
     blockSize_.store(0, std::memory_order_relaxed);
-    if (frames <= 0 || !constructed_)
+    // Without a usable size the buffers go at once: a ring length that no longer matched
+    // the ring still allocated would let the next Reset write past its end.
+    if (frames <= 0 || !constructed_) {
+        FreeBuffers();
         return;
+    }
     const double internalFrames = frames * double(internalRate_ / hostRate_);
-    if (!(internalFrames < kMaxInternalFrames))
-        return;  // a block this large (or a nonsense rate) cannot be served
+    if (!(internalFrames < kMaxInternalFrames)) {
+        FreeBuffers();  // a block this large (or a nonsense rate) cannot be served
+        return;
+    }
     const int m = TruncToInt(frames * (internalRate_ / hostRate_));
     try {
         FreeBuffers();
         // The combs read the ring up to their longest tap behind the sample being written,
         // and the whole block is written before they read: longest tap plus block must fit.
+        ringLength_ = TruncToInt(0.6 * internalRate_);
         const int needed = MaxCombTap(internalRate_) + m + 17;
         if (needed > ringLength_ || m + 1 > ringLength_)
             ringLength_ = std::max(needed, m + 17);
@@ -264,6 +278,7 @@ void CReverb<S>::SetBlockSize(int frames) {
             blockSize_.store(frames, std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
         // No block size: Process writes nothing until a later SetBlockSize succeeds.
+        FreeBuffers();
     }
 }
 

@@ -379,6 +379,21 @@ TEST(EngineFactory, NonsenseSizesLeaveNoBlockSize) {
     EXPECT_EQ(e->GetBlockSize(), 0);
     e->SetBlockSize(1024);
     EXPECT_EQ(e->GetBlockSize(), 1024);
+
+    // Dropping the block size and then changing the quality must not leave a ring length
+    // larger than the ring that Reset clears.
+    auto q = Engine(1, 44100, 512, 0);
+    q->SetBlockSize(0);
+    q->SetQuality(1);
+    q->SetSampleRate(48000);
+    q->Reset();
+    EXPECT_EQ(q->GetBlockSize(), 0);
+    q->SetBlockSize(512);
+    Stereo in = Noise(512, 8), out(512);
+    float* ins[2] = {in.l.data(), in.r.data()};
+    float* outs[2] = {out.l.data(), out.r.data()};
+    q->Process(ins, outs, 512, true);
+    EXPECT_NE(out.l[100], 0.0f);
 }
 
 TEST(FloatingPointGuardTest, SetsAndRestoresOnlyWhatDiffers) {
