@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -21,7 +22,10 @@ constexpr double kMaxInternalFrames = 1 << 22;
 
 // True when [a, a + n) and [b, b + n) share memory.
 inline bool Overlaps(const float* a, const float* b, int n) {
-    return a && b && a < b + n && b < a + n;
+    // Compared as addresses: the buffers are unrelated arrays as far as the language knows.
+    const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t bytes = sizeof(float) * std::uintptr_t(n);
+    return a && b && x < y + bytes && y < x + bytes;
 }
 
 // The longest comb input tap the stages can ask for at an internal rate: pairs spread over
