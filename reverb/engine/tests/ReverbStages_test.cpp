@@ -112,6 +112,37 @@ TEST(StagesDouble, SeededCombLengthsFollowTheRule) {
     }
 }
 
+TEST(StagesDouble, SeededAllpassLengthsFollowTheRule) {
+    for (float width : {0.5f, 1.0f}) {
+        auto e = MakeEngine<double>();
+        e->SetRevType(6);
+        e->SetRoomSize(0.4f);
+        e->SetDensity(1.0f);
+        e->SetRoomWidth(width);
+        const float* T = ReverbTypeTable[6];
+        const double size = double(0.4f);
+        const double AB = T[7] * size + T[8];
+        const int a = int(1.0 * 1.0 * T[9]);
+        ASSERT_EQ(e->AllpassPairCount(), a);
+        ReverbRandom random(34);
+        std::vector<int> len(a);
+        double current = AB;
+        const double step = (1.2 * AB - AB) / a;
+        for (int k = 0; k < a; ++k) {
+            len[k] = int(0.001 * current * 44100);
+            current = current + step + 0.27 * (random.Next() / 32767.0) - 0.135;
+        }
+        for (int k = 0; k < a; ++k)
+            std::swap(len[k], len[std::min(int(random.Next() / 32767.0 * a), a - 1)]);
+        for (int k = 0; k < a; ++k) {
+            const int extra = width > 0.9f ? int(random.Next() / 32767.0 * 100) : 0;
+            EXPECT_EQ(e->Allpass(2 * k).GetLength(), len[k]) << k;
+            EXPECT_EQ(e->Allpass(2 * k + 1).GetLength(), len[k] + extra) << k;
+            EXPECT_EQ(e->Allpass(2 * k).GetGain(), -0.5);
+        }
+    }
+}
+
 TYPED_TEST(Stages, LengthsRepeatAndWidthDecidesThePairs) {
     using S = TypeParam;
     auto a = MakeEngine<S>(), b = MakeEngine<S>();
