@@ -25,20 +25,23 @@ struct Program {
   float values[kNumParams] = {};
 };
 
+// A window of one colour (kEditorColour) inside the host's window: enough for a host to show,
+// measure and photograph. Asks the host for its size when it opens.
+constexpr unsigned long kEditorColour = 0x3366CC;
+constexpr VstInt16 kEditorWidth = 200, kEditorHeight = 100;
+
 class TestGainEditor : public AEffEditor {
  public:
   explicit TestGainEditor(AudioEffect* effect) : AEffEditor(effect) {}
-  bool getRect(ERect** rect) override {
-    *rect = &rect_;
-    return true;
-  }
-  bool open(void* ptr) override {
-    AEffEditor::open(ptr);
-    return true;
-  }
+  ~TestGainEditor() override;
+  bool getRect(ERect** rect) override;
+  bool open(void* ptr) override;
+  void close() override;
 
  private:
-  ERect rect_{0, 0, 100, 200};
+  ERect rect_{0, 0, kEditorHeight, kEditorWidth};
+  void* display_ = nullptr;  // the editor's own X connection while open
+  unsigned long window_ = 0;
 };
 
 class TestGain : public AudioEffectX {

@@ -118,6 +118,14 @@ bool Plugin::editorRect(ERect& rect) {
   return true;
 }
 
+bool Plugin::pinProperties(bool input, VstInt32 index, VstPinProperties& properties) {
+  properties = VstPinProperties{};
+  if (dispatch(input ? effGetInputProperties : effGetOutputProperties, index, 0, &properties) == 0) return false;
+  properties.label[kVstMaxLabelLen - 1] = '\0';
+  properties.shortLabel[kVstMaxShortLabelLen - 1] = '\0';
+  return true;
+}
+
 float Plugin::getParameter(VstInt32 index) { return effect_->getParameter(effect_, index); }
 void Plugin::setParameter(VstInt32 index, float value) { effect_->setParameter(effect_, index, value); }
 std::string Plugin::parameterName(VstInt32 index) { return text(effGetParamName, index); }
@@ -274,10 +282,11 @@ VstIntPtr Plugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void*
     }
     case audioMasterGetLanguage:
       return 1;  // English
+    case audioMasterSizeWindow:
+      return onSizeWindow ? (onSizeWindow(index, static_cast<int>(value)) ? 1 : 0) : 1;
     case audioMasterIdle:
     case audioMasterNeedIdle:
     case audioMasterIOChanged:
-    case audioMasterSizeWindow:
     case audioMasterUpdateDisplay:
     case audioMasterBeginEdit:
     case audioMasterEndEdit:

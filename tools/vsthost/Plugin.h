@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -71,6 +72,7 @@ class Plugin {
   VstInt32 category();
   VstInt32 canDo(const std::string& what);  // 1 yes, -1 no, 0 don't know
   bool editorRect(ERect& rect);             // the editor's size, when it has one and tells it
+  bool pinProperties(bool input, VstInt32 index, VstPinProperties& properties);  // false: the plug-in has none
 
   // ---- parameters and programs -----------------------------------------------------------------
   float getParameter(VstInt32 index);
@@ -96,6 +98,9 @@ class Plugin {
   bool resumed() const { return resumed_; }
   // Replacing processing, or the accumulating call into zeroed outputs for plug-ins without it.
   void process(float** inputs, float** outputs, VstInt32 frames);
+
+  // Called when the editor asks for a new window size (audioMasterSizeWindow); unset: accepted, ignored.
+  std::function<bool(int width, int height)> onSizeWindow;
 
   // ---- what the plug-in asked of the host ---------------------------------------------------------
   std::vector<HostCall> calls() const;

@@ -40,6 +40,18 @@ std::string flagNames(VstInt32 flags) {
   return names;
 }
 
+// " (In L, In R)" from the pins' labels, when the plug-in names them.
+std::string pinLabels(Plugin& plugin, bool input) {
+  std::string labels;
+  const VstInt32 count = input ? plugin.numInputs() : plugin.numOutputs();
+  for (VstInt32 i = 0; i < count; ++i) {
+    VstPinProperties pin;
+    if (!plugin.pinProperties(input, i, pin)) return "";
+    labels += (i == 0 ? " (" : ", ") + std::string(pin.label);
+  }
+  return labels.empty() ? "" : labels + ")";
+}
+
 int resolveParameter(Plugin& plugin, const std::string& key) {
   int index = -1;
   const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
@@ -187,8 +199,8 @@ void describe(Plugin& plugin, std::ostream& out) {
       << "VST version: " << plugin.vstVersion() << "\n";
   std::snprintf(hex, sizeof hex, "0x%X", static_cast<uint32_t>(plugin.flags()));
   out << "flags: " << hex << " (" << flagNames(plugin.flags()) << ")\n"
-      << "inputs: " << plugin.numInputs() << "\n"
-      << "outputs: " << plugin.numOutputs() << "\n"
+      << "inputs: " << plugin.numInputs() << pinLabels(plugin, true) << "\n"
+      << "outputs: " << plugin.numOutputs() << pinLabels(plugin, false) << "\n"
       << "initial delay: " << plugin.initialDelay() << "\n"
       << "category: " << category << " ("
       << (category >= 0 && category < static_cast<VstInt32>(std::size(kCategoryNames)) ? kCategoryNames[category]

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vsthost/EditorWindow.h"
 #include "tools/vsthost/Session.h"
 
 namespace {
@@ -22,6 +23,7 @@ const char kUsage[] =
     "  vsthost chunk save PLUGIN.so FILE [--bank] [SETTINGS]\n"
     "  vsthost chunk load PLUGIN.so FILE [--bank] [--save FILE2]\n"
     "  vsthost bench  PLUGIN.so [PLUGIN2.so] [--rate HZ] [--block N] [--seconds S] [SETTINGS] [SETTINGS2]\n"
+    "  vsthost editor PLUGIN.so [--seconds S] [--screenshot OUT.png] [SETTINGS]   (needs an X display)\n"
     "  vsthost gen    impulse|sine|sweep|noise|demo OUT.wav [--rate HZ] [--seconds S] [--channels N]\n"
     "SETTINGS (applied in this order): --chunk FILE [--bank-chunk]  --program N  --param INDEX|NAME=VALUE ...\n"
     "SETTINGS2 for the second plug-in of bench: --chunk2, --bank-chunk2, --program2, --param2\n"
@@ -174,6 +176,19 @@ int benchCommand(const Args& args) {
   return 0;
 }
 
+int editorCommand(const Args& args) {
+  need(args, 1);
+  auto plugin = Plugin::load(args.positional[0], hostOptions(args));
+  applySettings(*plugin, settingsFrom(args, ""));
+  EditorOptions options;
+  options.seconds = number<double>(args.get("--seconds", "0"), "length");
+  options.screenshot = args.get("--screenshot");
+  if (options.seconds < 0.0) throw Error("length out of range");
+  runEditor(*plugin, options);
+  if (!options.screenshot.empty()) std::cout << "saved the editor's picture to " << options.screenshot << "\n";
+  return 0;
+}
+
 int genCommand(const Args& args) {
   need(args, 2);
   const AudioBuffer audio = generateSignal(args.positional[0], number<double>(args.get("--rate", "44100"), "rate"),
@@ -198,6 +213,7 @@ int main(int argc, char** argv) {
     if (command == "render") return renderCommand(parse(argc, argv, 2));
     if (command == "chunk") return chunkCommand(parse(argc, argv, 2));
     if (command == "bench") return benchCommand(parse(argc, argv, 2));
+    if (command == "editor") return editorCommand(parse(argc, argv, 2));
     if (command == "gen") return genCommand(parse(argc, argv, 2));
     std::cerr << "vsthost: unknown command \"" << command << "\"\n" << kUsage;
     return 2;
