@@ -99,8 +99,10 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
       setBlockSize(static_cast<VstInt32>(value));
       return 0;
     case effMainsChanged:
-      if (value == 0) suspend();
-      else resume();
+      if (value == 0)
+        suspend();
+      else
+        resume();
       return 0;
     case effEditGetRect:
       if (editor != nullptr && ptr != nullptr) return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
@@ -192,9 +194,7 @@ void AudioEffect::ms2string(float samples, char* text, VstInt32 maxLen) {
   formatFixed(text, maxLen, rate > 0.0f ? samples * 1000.0 / rate : 0.0, 2);
 }
 
-void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
-  formatFixed(text, maxLen, value, 2);
-}
+void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) { formatFixed(text, maxLen, value, 2); }
 
 void AudioEffect::int2string(VstInt32 value, char* text, VstInt32 maxLen) {
   if (text == nullptr || maxLen <= 0) return;
@@ -226,7 +226,6 @@ void AudioEffect::processClassReplacing(AEffect* e, float** inputs, float** outp
   if (AudioEffect* self = effectOf(e)) self->processReplacing(inputs, outputs, sampleFrames);
 }
 
-void AudioEffect::processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs,
-                                              VstInt32 sampleFrames) {
+void AudioEffect::processClassDoubleReplacing(AEffect* e, double** inputs, double** outputs, VstInt32 sampleFrames) {
   if (AudioEffect* self = effectOf(e)) self->processDoubleReplacing(inputs, outputs, sampleFrames);
 }

@@ -92,8 +92,10 @@ class AudioEffect {
 
  protected:
   void setFlag(VstInt32 flag, bool state) {
-    if (state) cEffect.flags |= flag;
-    else cEffect.flags &= ~flag;
+    if (state)
+      cEffect.flags |= flag;
+    else
+      cEffect.flags &= ~flag;
   }
 
   audioMasterCallback audioMaster;

@@ -16,8 +16,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effString2Parameter:
       return string2parameter(index, static_cast<char*>(ptr)) ? 1 : 0;  // null text: capability query
     case effGetProgramNameIndexed:
-      return ptr != nullptr && getProgramNameIndexed(static_cast<VstInt32>(value), index, static_cast<char*>(ptr))
-                 ? 1 : 0;
+      return ptr != nullptr && getProgramNameIndexed(static_cast<VstInt32>(value), index, static_cast<char*>(ptr)) ? 1
+                                                                                                                   : 0;
     case effCopyProgram:
       return copyProgram(index) ? 1 : 0;
     case effGetInputProperties:
@@ -28,11 +28,15 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return getPlugCategory();
     case effSetSpeakerArrangement:
       return setSpeakerArrangement(reinterpret_cast<VstSpeakerArrangement*>(value),
-                                   static_cast<VstSpeakerArrangement*>(ptr)) ? 1 : 0;
+                                   static_cast<VstSpeakerArrangement*>(ptr))
+                 ? 1
+                 : 0;
     case effGetSpeakerArrangement:
       if (value == 0 || ptr == nullptr) return 0;
       return getSpeakerArrangement(reinterpret_cast<VstSpeakerArrangement**>(value),
-                                   static_cast<VstSpeakerArrangement**>(ptr)) ? 1 : 0;
+                                   static_cast<VstSpeakerArrangement**>(ptr))
+                 ? 1
+                 : 0;
     case effSetBlockSizeAndSampleRate:
       setBlockSizeAndSampleRate(static_cast<VstInt32>(value), opt);
       return 0;
@@ -54,6 +58,12 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return getGetTailSize();
     case effIdle:
       return fxIdle();
+    case effGetNumProgramCategories:
+      return getNumCategories();
+    case effGetErrorText:
+      return ptr != nullptr && getErrorText(static_cast<char*>(ptr)) ? 1 : 0;
+    case effKeysRequired:
+      return keysRequired() ? 1 : 0;
     case effGetParameterProperties:
       return ptr != nullptr && getParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1 : 0;
     case effGetVstVersion:
@@ -122,13 +132,9 @@ bool AudioEffectX::sendVstEventsToHost(VstEvents* events) {
   return callHost(audioMasterProcessEvents, 0, 0, events) == 1;
 }
 
-bool AudioEffectX::isInputConnected(VstInt32 input) {
-  return callHost(audioMasterPinConnected, input, 0) == 0;
-}
+bool AudioEffectX::isInputConnected(VstInt32 input) { return callHost(audioMasterPinConnected, input, 0) == 0; }
 
-bool AudioEffectX::isOutputConnected(VstInt32 output) {
-  return callHost(audioMasterPinConnected, output, 1) == 0;
-}
+bool AudioEffectX::isOutputConnected(VstInt32 output) { return callHost(audioMasterPinConnected, output, 1) == 0; }
 
 double AudioEffectX::updateSampleRate() {
   const VstIntPtr rate = callHost(audioMasterGetSampleRate);

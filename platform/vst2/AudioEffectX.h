@@ -39,7 +39,11 @@ class AudioEffectX : public AudioEffect {
   virtual VstIntPtr vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptrArg, float floatArg) { return 0; }
   virtual VstInt32 canDo(char* text) { return 0; }  // 1 yes, -1 no, 0 don't know
   virtual VstInt32 getGetTailSize() { return 0; }
-  virtual VstInt32 fxIdle() { return 0; }  // older hosts' idle call
+  // Older hosts' calls, still made by some.
+  virtual VstInt32 fxIdle() { return 0; }
+  virtual VstInt32 getNumCategories() { return 1; }
+  virtual bool getErrorText(char* text) { return false; }
+  virtual bool keysRequired() { return false; }
   virtual bool getParameterProperties(VstInt32 index, VstParameterProperties* p) { return false; }
   virtual VstInt32 getVstVersion() { return kVstVersion; }
   virtual bool beginSetProgram() { return false; }
@@ -65,7 +69,7 @@ class AudioEffectX : public AudioEffect {
   virtual void wantEvents(VstInt32 filter = 1);
   virtual VstTimeInfo* getTimeInfo(VstInt32 filter);  // null when the host has none
   virtual bool sendVstEventsToHost(VstEvents* events);
-  virtual bool isInputConnected(VstInt32 input);   // the host answers 0 for "connected"
+  virtual bool isInputConnected(VstInt32 input);  // the host answers 0 for "connected"
   virtual bool isOutputConnected(VstInt32 output);
   virtual double updateSampleRate();  // asks the host; keeps the current rate when it gives none
   virtual VstInt32 updateBlockSize();
@@ -86,6 +90,5 @@ class AudioEffectX : public AudioEffect {
 
  protected:
   // One host call with this effect as sender; 0 when there is no host.
-  VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+  VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 };

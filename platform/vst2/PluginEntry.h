@@ -10,7 +10,7 @@
 
 #define VST2_EXPORT extern "C" __attribute__((visibility("default"), used))
 
-#define VST2_PLUGIN_MAIN(hostCallback)                                             \
+#define VST2_PLUGIN_MAIN(hostCallback)                                                   \
   VST2_EXPORT AEffect* vst2PluginMain(audioMasterCallback hostCallback) __asm__("main"); \
   VST2_EXPORT AEffect* vst2PluginMain(audioMasterCallback hostCallback)
 

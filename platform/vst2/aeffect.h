@@ -16,46 +16,44 @@ struct AEffect;
 
 // Host -> plug-in and plug-in -> host calls share one shape: opcode, index, a pointer-sized value,
 // a pointer and a float; the answer is pointer-sized.
-typedef VstIntPtr (*audioMasterCallback)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                         void* ptr, float opt);
-typedef VstIntPtr (*AEffectDispatcherProc)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                           void* ptr, float opt);
+typedef VstIntPtr (*audioMasterCallback)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                         float opt);
+typedef VstIntPtr (*AEffectDispatcherProc)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                           float opt);
 typedef void (*AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
-typedef void (*AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
-                                         VstInt32 sampleFrames);
+typedef void (*AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs, VstInt32 sampleFrames);
 typedef void (*AEffectSetParameterProc)(AEffect* effect, VstInt32 index, float parameter);
 typedef float (*AEffectGetParameterProc)(AEffect* effect, VstInt32 index);
 
 // Four characters packed with the first one in the top byte ('VstP', unique IDs, canDo codes).
 constexpr VstInt32 vstFourCC(char a, char b, char c, char d) {
-  return static_cast<VstInt32>((static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) |
-                               (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
-                               (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) |
-                               static_cast<uint32_t>(static_cast<uint8_t>(d)));
+  return static_cast<VstInt32>(
+      (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
+      (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(d)));
 }
 
 constexpr VstInt32 kEffectMagic = vstFourCC('V', 's', 't', 'P');
 
 // The record a plug-in hands its host. 192 bytes on x86-64.
 struct AEffect {
-  VstInt32 magic;                       // kEffectMagic
-  AEffectDispatcherProc dispatcher;     // host -> plug-in opcodes
-  AEffectProcessProc process;           // accumulating process (older hosts)
+  VstInt32 magic;                    // kEffectMagic
+  AEffectDispatcherProc dispatcher;  // host -> plug-in opcodes
+  AEffectProcessProc process;        // accumulating process (older hosts)
   AEffectSetParameterProc setParameter;
   AEffectGetParameterProc getParameter;
   VstInt32 numPrograms;
   VstInt32 numParams;
   VstInt32 numInputs;
   VstInt32 numOutputs;
-  VstInt32 flags;                       // VstAEffectFlags
-  VstIntPtr resvd1;                     // reserved for the host
-  VstIntPtr resvd2;                     // reserved for the host
-  VstInt32 initialDelay;                // latency in samples
-  VstInt32 realQualities;               // unused
-  VstInt32 offQualities;                // unused
-  float ioRatio;                        // unused
-  void* object;                         // the plug-in's own object (AudioEffect*)
-  void* user;                           // free for the host
+  VstInt32 flags;          // VstAEffectFlags
+  VstIntPtr resvd1;        // reserved for the host
+  VstIntPtr resvd2;        // reserved for the host
+  VstInt32 initialDelay;   // latency in samples
+  VstInt32 realQualities;  // unused
+  VstInt32 offQualities;   // unused
+  float ioRatio;           // unused
+  void* object;            // the plug-in's own object (AudioEffect*)
+  void* user;              // free for the host
   VstInt32 uniqueID;
   VstInt32 version;
   AEffectProcessProc processReplacing;
@@ -65,15 +63,15 @@ struct AEffect {
 
 enum VstAEffectFlags {
   effFlagsHasEditor = 1 << 0,
-  effFlagsHasClip = 1 << 1,   // older interface
-  effFlagsHasVu = 1 << 2,     // older interface
+  effFlagsHasClip = 1 << 1,  // older interface
+  effFlagsHasVu = 1 << 2,    // older interface
   effFlagsCanMono = 1 << 3,
   effFlagsCanReplacing = 1 << 4,
   effFlagsProgramChunks = 1 << 5,
   effFlagsIsSynth = 1 << 8,
   effFlagsNoSoundInStop = 1 << 9,
-  effFlagsExtIsAsync = 1 << 10,     // older interface
-  effFlagsExtHasBuffer = 1 << 11,   // older interface
+  effFlagsExtIsAsync = 1 << 10,    // older interface
+  effFlagsExtHasBuffer = 1 << 11,  // older interface
   effFlagsCanDoubleReplacing = 1 << 12,
 };
 

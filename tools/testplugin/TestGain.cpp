@@ -83,9 +83,7 @@ TestGain::TestGain(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 
   setEditor(new TestGainEditor(this));
 }
 
-float TestGain::linearGain() const {
-  return values_[kMute].load() >= 0.5f ? 0.0f : 2.0f * values_[kGain].load();
-}
+float TestGain::linearGain() const { return values_[kMute].load() >= 0.5f ? 0.0f : 2.0f * values_[kGain].load(); }
 
 void TestGain::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   const float gain = linearGain();
@@ -110,18 +108,19 @@ void TestGain::setParameter(VstInt32 index, float value) {
   if (editor != nullptr) editor->postUpdate();
 }
 
-float TestGain::getParameter(VstInt32 index) {
-  return index >= 0 && index < kNumParams ? values_[index].load() : 0.0f;
-}
+float TestGain::getParameter(VstInt32 index) { return index >= 0 && index < kNumParams ? values_[index].load() : 0.0f; }
 
 void TestGain::getParameterName(VstInt32 index, char* text) {
   vst_strncpy(text, index >= 0 && index < kNumParams ? kNames[index] : "", kVstMaxParamStrLen);
 }
 
 void TestGain::getParameterDisplay(VstInt32 index, char* text) {
-  if (index == kGain) dB2string(2.0f * values_[kGain].load(), text, kVstMaxParamStrLen);
-  else if (index == kMute) vst_strncpy(text, values_[kMute].load() >= 0.5f ? "On" : "Off", kVstMaxParamStrLen);
-  else text[0] = '\0';
+  if (index == kGain)
+    dB2string(2.0f * values_[kGain].load(), text, kVstMaxParamStrLen);
+  else if (index == kMute)
+    vst_strncpy(text, values_[kMute].load() >= 0.5f ? "On" : "Off", kVstMaxParamStrLen);
+  else
+    text[0] = '\0';
 }
 
 void TestGain::getParameterLabel(VstInt32 index, char* text) {

@@ -89,7 +89,8 @@ AudioBuffer generateSignal(const std::string& kind, double sampleRate, double se
     for (size_t i = 0; i < mono.size(); ++i)
       mono[i] = level * static_cast<float>(std::sin(twoPi * 440.0 * static_cast<double>(i) / sampleRate));
   } else if (kind == "sweep") {
-    const double f0 = 20.0, f1 = std::min(20000.0, 0.45 * sampleRate), duration = static_cast<double>(mono.size()) / sampleRate;
+    const double f0 = 20.0, f1 = std::min(20000.0, 0.45 * sampleRate),
+                 duration = static_cast<double>(mono.size()) / sampleRate;
     const double k = std::log(f1 / f0);
     for (size_t i = 0; i < mono.size(); ++i) {
       const double t = static_cast<double>(i) / sampleRate;

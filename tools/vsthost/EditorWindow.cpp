@@ -28,8 +28,8 @@ uint32_t channel(unsigned long pixel, unsigned long mask) {
 
 void savePng(Display* display, Window window, int width, int height, const std::string& path) {
   XSync(display, False);
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) throw Error("cannot read the editor window's pixels");
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_surface_flush(surface);

@@ -9,8 +9,8 @@
 namespace vsthost {
 
 struct EditorOptions {
-  double seconds = 0.0;     // how long to show it; 0: until the user closes the window
-  std::string screenshot;   // PNG written just before the editor closes; empty: none
+  double seconds = 0.0;    // how long to show it; 0: until the user closes the window
+  std::string screenshot;  // PNG written just before the editor closes; empty: none
   int idleMilliseconds = 20;
 };
 

@@ -50,8 +50,7 @@ class Plugin {
   AEffect* effect() const { return effect_; }
   const std::string& path() const { return path_; }
   const std::string& entrySymbol() const { return entry_; }
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
   // ---- the descriptor ---------------------------------------------------------------------------
   VstInt32 uniqueId() const { return effect_->uniqueID; }

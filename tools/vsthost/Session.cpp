@@ -14,23 +14,41 @@ namespace {
 
 constexpr size_t kMaxChunkFile = size_t{64} << 20;  // far above any plug-in state
 
-const char* const kCategoryNames[] = {"unknown",    "effect",     "synth",       "analysis",
-                                      "mastering",  "spatializer", "room effect", "surround effect",
-                                      "restoration", "offline",   "shell",       "generator"};
+const char* const kCategoryNames[] = {"unknown",     "effect",      "synth",       "analysis",
+                                      "mastering",   "spatializer", "room effect", "surround effect",
+                                      "restoration", "offline",     "shell",       "generator"};
 
-const char* const kPlugCanDos[] = {
-    "sendVstEvents",    "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo",
-    "offline",          "midiProgramNames", "bypass",           "1in1out",             "1in2out",
-    "2in1out",          "2in2out",          "2in4out",          "4in2out",             "4in4out",
-    "4in8out",          "8in4out",          "8in8out",          "plugAsChannelInsert", "plugAsSend",
-    "mixDryWet",        "noRealTime",       "multipass",        "metapass",            "conformsToWindowRules"};
+const char* const kPlugCanDos[] = {"sendVstEvents",
+                                   "sendVstMidiEvent",
+                                   "receiveVstEvents",
+                                   "receiveVstMidiEvent",
+                                   "receiveVstTimeInfo",
+                                   "offline",
+                                   "midiProgramNames",
+                                   "bypass",
+                                   "1in1out",
+                                   "1in2out",
+                                   "2in1out",
+                                   "2in2out",
+                                   "2in4out",
+                                   "4in2out",
+                                   "4in4out",
+                                   "4in8out",
+                                   "8in4out",
+                                   "8in8out",
+                                   "plugAsChannelInsert",
+                                   "plugAsSend",
+                                   "mixDryWet",
+                                   "noRealTime",
+                                   "multipass",
+                                   "metapass",
+                                   "conformsToWindowRules"};
 
 std::string flagNames(VstInt32 flags) {
   static const std::pair<VstInt32, const char*> kFlags[] = {
-      {effFlagsHasEditor, "editor"},       {effFlagsHasClip, "clip"},          {effFlagsHasVu, "vu"},
-      {effFlagsCanMono, "mono"},           {effFlagsCanReplacing, "replacing"}, {effFlagsProgramChunks, "chunks"},
-      {effFlagsIsSynth, "synth"},          {effFlagsNoSoundInStop, "no-tail"},
-      {effFlagsCanDoubleReplacing, "double"}};
+      {effFlagsHasEditor, "editor"}, {effFlagsHasClip, "clip"},           {effFlagsHasVu, "vu"},
+      {effFlagsCanMono, "mono"},     {effFlagsCanReplacing, "replacing"}, {effFlagsProgramChunks, "chunks"},
+      {effFlagsIsSynth, "synth"},    {effFlagsNoSoundInStop, "no-tail"},  {effFlagsCanDoubleReplacing, "double"}};
   std::string names;
   for (const auto& [bit, name] : kFlags) {
     if ((flags & bit) == 0) continue;
@@ -180,8 +198,8 @@ void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& data) 
 
 void describeParameters(Plugin& plugin, std::ostream& out) {
   for (VstInt32 i = 0; i < plugin.numParams(); ++i) {
-    out << "  " << std::setw(3) << i << "  " << plugin.parameterName(i) << " = " << std::fixed
-        << std::setprecision(6) << plugin.getParameter(i) << "  \"" << plugin.parameterDisplay(i) << "\"";
+    out << "  " << std::setw(3) << i << "  " << plugin.parameterName(i) << " = " << std::fixed << std::setprecision(6)
+        << plugin.getParameter(i) << "  \"" << plugin.parameterDisplay(i) << "\"";
     const std::string label = plugin.parameterLabel(i);
     if (!label.empty()) out << " " << label;
     out << "\n";
@@ -203,15 +221,15 @@ void describe(Plugin& plugin, std::ostream& out) {
       << "outputs: " << plugin.numOutputs() << pinLabels(plugin, false) << "\n"
       << "initial delay: " << plugin.initialDelay() << "\n"
       << "category: " << category << " ("
-      << (category >= 0 && category < static_cast<VstInt32>(std::size(kCategoryNames)) ? kCategoryNames[category]
-                                                                                       : "?")
+      << (category >= 0 && category < static_cast<VstInt32>(std::size(kCategoryNames)) ? kCategoryNames[category] : "?")
       << ")\n"
       << "effect name: " << plugin.effectName() << "\n"
       << "vendor: " << plugin.vendorString() << "\n"
       << "product: " << plugin.productString() << "\n"
       << "vendor version: " << plugin.vendorVersion() << "\n";
   ERect rect{};
-  if (plugin.editorRect(rect)) out << "editor: " << (rect.right - rect.left) << " x " << (rect.bottom - rect.top) << "\n";
+  if (plugin.editorRect(rect))
+    out << "editor: " << (rect.right - rect.left) << " x " << (rect.bottom - rect.top) << "\n";
   out << "parameters: " << plugin.numParams() << "\n";
   describeParameters(plugin, out);
   out << "programs: " << plugin.numPrograms() << " (current " << plugin.program() << ")\n";
@@ -221,8 +239,10 @@ void describe(Plugin& plugin, std::ostream& out) {
   std::string yes, no;
   for (const char* what : kPlugCanDos) {
     const VstInt32 answer = plugin.canDo(what);
-    if (answer > 0) yes += std::string(" ") + what;
-    else if (answer < 0) no += std::string(" ") + what;
+    if (answer > 0)
+      yes += std::string(" ") + what;
+    else if (answer < 0)
+      no += std::string(" ") + what;
   }
   out << "canDo yes:" << yes << "\n"
       << "canDo no:" << no << "\n";

@@ -15,9 +15,9 @@ namespace vsthost {
 
 // Applied in this order: chunk file, program, parameter values.
 struct Settings {
-  std::string chunkFile;  // empty: none
-  bool bankChunk = false;  // the chunk file holds a bank (else one program)
-  VstInt32 program = -1;   // -1: keep
+  std::string chunkFile;                                  // empty: none
+  bool bankChunk = false;                                 // the chunk file holds a bank (else one program)
+  VstInt32 program = -1;                                  // -1: keep
   std::vector<std::pair<std::string, float>> parameters;  // index or exact name -> normalized value
 };
 

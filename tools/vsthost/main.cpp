@@ -1,7 +1,7 @@
 // vsthost: a small headless VST 2 host for Linux.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <charconv>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -64,7 +64,8 @@ template <typename T>
 T number(const std::string& text, const char* what) {
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) throw Error(std::string(what) + " \"" + text + "\" is not a number");
+  if (ec != std::errc() || end != text.data() + text.size())
+    throw Error(std::string(what) + " \"" + text + "\" is not a number");
   return value;
 }
 
@@ -106,9 +107,12 @@ int renderCommand(const Args& args) {
   options.tailSeconds = number<double>(args.get("--tail", "0"), "tail");
   const std::string formatName = args.get("--format", "float");
   SampleFormat format = SampleFormat::Float32;
-  if (formatName == "pcm16") format = SampleFormat::Pcm16;
-  else if (formatName == "pcm24") format = SampleFormat::Pcm24;
-  else if (formatName != "float") throw Error("unknown format \"" + formatName + "\"");
+  if (formatName == "pcm16")
+    format = SampleFormat::Pcm16;
+  else if (formatName == "pcm24")
+    format = SampleFormat::Pcm24;
+  else if (formatName != "float")
+    throw Error("unknown format \"" + formatName + "\"");
   plugin->setSampleRate(static_cast<float>(input.sampleRate));
   applySettings(*plugin, settingsFrom(args, ""));
   const AudioBuffer output = render(*plugin, input, options);
@@ -154,7 +158,8 @@ int chunkCommand(const Args& args) {
 }
 
 int benchCommand(const Args& args) {
-  if (args.positional.empty() || args.positional.size() > 2) throw Error(std::string("wrong number of arguments\n") + kUsage);
+  if (args.positional.empty() || args.positional.size() > 2)
+    throw Error(std::string("wrong number of arguments\n") + kUsage);
   const auto rate = number<float>(args.get("--rate", "44100"), "rate");
   const int block = number<int>(args.get("--block", "512"), "block size");
   const double seconds = number<double>(args.get("--seconds", "10"), "length");

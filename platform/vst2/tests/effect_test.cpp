@@ -28,16 +28,24 @@ struct FakeHost {
   static VstIntPtr callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     calls.push_back({opcode, index, value, opt});
     switch (opcode) {
-      case audioMasterVersion: return version;
-      case audioMasterGetVendorString: vst_strncpy(static_cast<char*>(ptr), "Test Vendor", 64); return 1;
-      case audioMasterCanDo: return std::strcmp(static_cast<char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
-      case audioMasterPinConnected: return connected ? 0 : 1;
-      case audioMasterGetSampleRate: return 48000;
+      case audioMasterVersion:
+        return version;
+      case audioMasterGetVendorString:
+        vst_strncpy(static_cast<char*>(ptr), "Test Vendor", 64);
+        return 1;
+      case audioMasterCanDo:
+        return std::strcmp(static_cast<char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
+      case audioMasterPinConnected:
+        return connected ? 0 : 1;
+      case audioMasterGetSampleRate:
+        return 48000;
       case audioMasterBeginEdit:
       case audioMasterEndEdit:
       case audioMasterUpdateDisplay:
-      case audioMasterSizeWindow: return 1;
-      default: return 0;
+      case audioMasterSizeWindow:
+        return 1;
+      default:
+        return 0;
     }
   }
   static void reset() {
@@ -157,8 +165,8 @@ TEST_F(Vst2Effect, OpcodesReachTheirCallbacks) {
   EXPECT_EQ(data, probe->chunk);
   EXPECT_EQ(dispatch(effSetChunk, 0, 4, probe->chunk), 4);
   EXPECT_EQ(dispatch(effSetChunk, 0, -5, probe->chunk), 0);  // a negative size never reaches the plug-in
-  EXPECT_EQ(probe->log, (std::vector<std::string>{"rate 96000", "resume", "suspend", "setProgram 2",
-                                                  "getChunk preset", "setChunk 4 bank"}));
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"rate 96000", "resume", "suspend", "setProgram 2", "getChunk preset",
+                                                  "setChunk 4 bank"}));
   EXPECT_EQ(dispatch(effGetProgram), 2);
   EXPECT_EQ(probe->getBlockSize(), 256);
 
@@ -232,10 +240,12 @@ TEST_F(Vst2Effect, HostCallsCarryTheRightNumbers) {
 
   ASSERT_EQ(FakeHost::calls.size(), 13u);
   const std::vector<std::vector<VstIntPtr>> expected = {
-      {audioMasterAutomate, 1, 0},     {audioMasterBeginEdit, 1, 0},   {audioMasterEndEdit, 1, 0},
-      {audioMasterUpdateDisplay, 0, 0}, {audioMasterSizeWindow, 750, 465}, {audioMasterIOChanged, 0, 0},
-      {audioMasterNeedIdle, 0, 0},     {audioMasterGetTime, 0, kVstTempoValid}, {audioMasterVersion, 0, 0},
-      {audioMasterPinConnected, 1, 0}, {audioMasterPinConnected, 0, 1}, {audioMasterPinConnected, 0, 1},
+      {audioMasterAutomate, 1, 0},       {audioMasterBeginEdit, 1, 0},
+      {audioMasterEndEdit, 1, 0},        {audioMasterUpdateDisplay, 0, 0},
+      {audioMasterSizeWindow, 750, 465}, {audioMasterIOChanged, 0, 0},
+      {audioMasterNeedIdle, 0, 0},       {audioMasterGetTime, 0, kVstTempoValid},
+      {audioMasterVersion, 0, 0},        {audioMasterPinConnected, 1, 0},
+      {audioMasterPinConnected, 0, 1},   {audioMasterPinConnected, 0, 1},
       {audioMasterGetSampleRate, 0, 0}};
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);

@@ -46,10 +46,13 @@ TEST(VsthostCli, ChunksRoundTripThroughFiles) {
 
 TEST(VsthostCli, RendersAWavFileWithAChunkApplied) {
   TempDir dir;
-  ASSERT_EQ(run(kHost + " gen sine " + quote(dir.file("in.wav")) + " --rate 32000 --seconds 0.25 --channels 1").status, 0);
-  ASSERT_EQ(run(kHost + " chunk save " + kPlugin + " " + quote(dir.file("half.chunk")) + " --bank --program 1").status, 0);
-  const auto r = run(kHost + " render " + kPlugin + " " + quote(dir.file("in.wav")) + " " + quote(dir.file("out.wav")) +
-                     " --block 100 --tail 0.5 --format pcm24 --chunk " + quote(dir.file("half.chunk")) + " --bank-chunk");
+  ASSERT_EQ(run(kHost + " gen sine " + quote(dir.file("in.wav")) + " --rate 32000 --seconds 0.25 --channels 1").status,
+            0);
+  ASSERT_EQ(run(kHost + " chunk save " + kPlugin + " " + quote(dir.file("half.chunk")) + " --bank --program 1").status,
+            0);
+  const auto r =
+      run(kHost + " render " + kPlugin + " " + quote(dir.file("in.wav")) + " " + quote(dir.file("out.wav")) +
+          " --block 100 --tail 0.5 --format pcm24 --chunk " + quote(dir.file("half.chunk")) + " --bank-chunk");
   ASSERT_EQ(r.status, 0) << r.output;
   const AudioBuffer in = readAudioFile(dir.file("in.wav"));
   const AudioBuffer out = readAudioFile(dir.file("out.wav"));
@@ -86,7 +89,8 @@ TEST(VsthostCli, BenchesTwoPluginsSideBySide) {
   const auto r = run(kHost + " bench " + kPlugin + " " + kPlugin + " --seconds 0.2 --block 64 --param2 Gain=1");
   ASSERT_EQ(r.status, 0) << r.output;
   size_t lines = 0;
-  for (size_t at = r.output.find("realtime factor"); at != std::string::npos; at = r.output.find("realtime factor", at + 1))
+  for (size_t at = r.output.find("realtime factor"); at != std::string::npos;
+       at = r.output.find("realtime factor", at + 1))
     ++lines;
   EXPECT_EQ(lines, 2u) << r.output;
 }

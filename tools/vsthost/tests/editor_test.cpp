@@ -47,7 +47,7 @@ testing::CommandResult runUnderXvfb(const std::string& args) {
   return run("xvfb-run -a -n " + server + " -s '-screen 0 1280x1024x24' " + quote(VSTHOST_PATH) + " " + args);
 }
 
-#define SKIP_WITHOUT_XVFB()                                           \
+#define SKIP_WITHOUT_XVFB() \
   if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)"
 
 TEST(VsthostEditor, OpensTheEditorAndPhotographsIt) {
@@ -72,7 +72,8 @@ TEST(VsthostEditor, RefusesWithoutADisplay) {
 TEST(VsthostEditor, ShowsAThirdPartyEditor) {
   SKIP_WITHOUT_XVFB();
   const char kRoom[] = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
-  if (!std::filesystem::exists(kRoom)) GTEST_SKIP() << kRoom << " is not installed (Debian package dragonfly-reverb-vst)";
+  if (!std::filesystem::exists(kRoom))
+    GTEST_SKIP() << kRoom << " is not installed (Debian package dragonfly-reverb-vst)";
   TempDir dir;
   const std::string shot = dir.file("room.png");
   const auto r = runUnderXvfb("editor " + std::string(kRoom) + " --seconds 0.5 --screenshot " + quote(shot));

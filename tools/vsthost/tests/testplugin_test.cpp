@@ -11,7 +11,9 @@
 namespace vsthost {
 namespace {
 
-std::unique_ptr<Plugin> loadTestPlugin(const HostOptions& options = {}) { return Plugin::load(TESTPLUGIN_PATH, options); }
+std::unique_ptr<Plugin> loadTestPlugin(const HostOptions& options = {}) {
+  return Plugin::load(TESTPLUGIN_PATH, options);
+}
 
 TEST(TestPlugin, LoadsThroughMainAndDescribesItself) {
   auto plugin = loadTestPlugin();
@@ -40,7 +42,9 @@ TEST(TestPlugin, LoadsThroughMainAndDescribesItself) {
 
   std::ostringstream info;
   describe(*plugin, info);
-  for (const char* expected : {"entry: main", "unique ID: TgGn", "flags: 0x1039", "inputs: 2 (Test Gain In 1, Test Gain In 2)", "    1  Half", "canDo yes: 1in1out 1in2out 2in2out plugAsChannelInsert plugAsSend\n"})
+  for (const char* expected :
+       {"entry: main", "unique ID: TgGn", "flags: 0x1039", "inputs: 2 (Test Gain In 1, Test Gain In 2)", "    1  Half",
+        "canDo yes: 1in1out 1in2out 2in2out plugAsChannelInsert plugAsSend\n"})
     EXPECT_NE(info.str().find(expected), std::string::npos) << expected << "\n" << info.str();
 }
 

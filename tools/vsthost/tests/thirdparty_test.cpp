@@ -19,10 +19,13 @@ std::unique_ptr<Plugin> loadOrSkip(const char* path) {
   return Plugin::load(path);
 }
 
-#define LOAD_OR_SKIP(var, path, package)                                                             \
-  auto var = loadOrSkip(path);                                                                       \
-  if (!var) GTEST_SKIP() << path << " is not installed (Debian package " package "; scripts/setup.sh " \
-                                    "installs it)"
+#define LOAD_OR_SKIP(var, path, package)                       \
+  auto var = loadOrSkip(path);                                 \
+  if (!var)                                                    \
+  GTEST_SKIP() << path                                         \
+               << " is not installed (Debian package " package \
+                  "; scripts/setup.sh "                        \
+                  "installs it)"
 
 TEST(ThirdParty, DragonflyRoomListsParametersAndRendersATail) {
   LOAD_OR_SKIP(room, kDragonflyRoom, "dragonfly-reverb-vst");
