@@ -95,7 +95,10 @@ T CVstScaling_Naldor_Ratio<T>::ToNormalized(T value, T min, T max) const {
     if (value < T(1)) return std::sqrt((value - min) / a);
     const T b = T(-2) * c / q;
     const T halfB = b / T(2);
-    return (std::sqrt(halfB * halfB - (c / q - value + min) * a) - halfB) / a;
+    // The root and the last two steps run in double: in single precision the centre 1.0 would come
+    // back as 0.49999997 instead of exactly 0.5.
+    const double root = std::sqrt(static_cast<double>(halfB * halfB - (c / q - value + min) * a));
+    return static_cast<T>((root - halfB) / a);
 }
 
 template class CVstScalingBounds<float>;
