@@ -83,7 +83,8 @@ std::string CVstDisplayModule<T>::ValueToText(T value) const {
 template <typename T>
 std::string CVstDisplayLevel<T>::ValueToText(T value) const {
     const T gain = value < T(0) ? T(0) : value;
-    if (std::isnan(gain) || gain <= lowerLimit_) return "-oo";
+    // Silence reads "-oo" also under a lower limit set below zero, rather than the C library's "-inf".
+    if (std::isnan(gain) || gain <= lowerLimit_ || gain <= T(0)) return "-oo";
     T dB = T(20) * std::log10(gain);
     // A gain within a hair of unity reads as exactly 0 dB, never "0.01" or "-0.00".
     if (dB > T(-0.01) && dB < T(0.01)) dB = T(0);

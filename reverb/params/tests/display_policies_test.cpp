@@ -189,6 +189,8 @@ TEST(DisplayPoliciesTest, LevelShowsDecibels) {
     EXPECT_EQ(unlimited.ValueToText(0.0f), "-oo");
     EXPECT_EQ(unlimited.ValueToText(-0.5f), "-oo");
     EXPECT_EQ(unlimited.ValueToText(1e-6f), "-120.00");
+    unlimited.SetLowerLimit(-1.0f);
+    EXPECT_EQ(unlimited.ValueToText(0.0f), "-oo");
 
     float gain = -1.0f;
     EXPECT_TRUE(level.TextToValue("-6.02", &gain));
