@@ -2,7 +2,10 @@
 // right virtual calls, defaults answer as hosts expect, and host calls go out with the right numbers.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
+#include <locale>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -280,7 +283,26 @@ TEST_F(Vst2Effect, AccumulatingProcessAddsToTheOutputs) {
   EXPECT_EQ(outL[kFrames - 1], 2.0f);
 }
 
-TEST_F(Vst2Effect, TextHelpersFormatClassicNumbers) {
+// Restores the process locale it changed.
+struct GermanLocale {
+  std::locale saved = std::locale::global(std::locale::classic());
+  bool active = false;
+  GermanLocale() {
+    try {
+      std::locale::global(std::locale("de_DE.UTF-8"));
+      active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    } catch (const std::runtime_error&) {
+    }
+  }
+  ~GermanLocale() {
+    std::locale::global(saved);
+    std::setlocale(LC_ALL, "C");
+  }
+};
+
+TEST_F(Vst2Effect, TextHelpersFormatClassicNumbersUnderAnyLocale) {
+  GermanLocale german;  // a host running with a decimal comma
+  if (!german.active) GTEST_SKIP() << "de_DE.UTF-8 is not available (scripts/setup.sh builds it)";
   char text[16];
   probe->float2string(0.5f, text, sizeof text);
   EXPECT_STREQ(text, "0.50");
