@@ -56,8 +56,14 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& path, const HostOptions&
   }
   if (entry == nullptr) throw Error(file + " exports neither VSTPluginMain nor main");
 
+  AEffect* effect = nullptr;
   loadingPlugin = plugin.get();
-  AEffect* effect = entry(&Plugin::hostCallback);
+  try {
+    effect = entry(&Plugin::hostCallback);
+  } catch (...) {
+    loadingPlugin = nullptr;
+    throw Error(file + ": the entry threw an exception");
+  }
   loadingPlugin = nullptr;
   if (effect == nullptr)
     throw Error(file + ": the entry gave no effect (host version answer " + std::to_string(options.version) + ")");
@@ -209,9 +215,10 @@ void Plugin::process(float** inputs, float** outputs, VstInt32 frames) {
   processing_.store(true, std::memory_order_relaxed);
   if ((flags() & effFlagsCanReplacing) != 0 && effect_->processReplacing != nullptr) {
     effect_->processReplacing(effect_, inputs, outputs, frames);
-  } else if (effect_->process != nullptr) {
+  } else {
+    // The accumulating call adds to what the outputs hold.
     for (VstInt32 c = 0; c < numOutputs(); ++c) std::fill(outputs[c], outputs[c] + frames, 0.0f);
-    effect_->process(effect_, inputs, outputs, frames);
+    if (effect_->process != nullptr) effect_->process(effect_, inputs, outputs, frames);
   }
   processing_.store(false, std::memory_order_relaxed);
 }
