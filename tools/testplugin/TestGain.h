@@ -1,5 +1,5 @@
 // A tiny gain effect built on platform/vst2, loaded by vsthost in tests (never installed): two
-// parameters, two programs, program and bank chunks, a sized editor without a window, and a
+// parameters, two programs, program and bank chunks, a one-colour X11 editor, and a
 // vendor-specific request that makes it call the host the way a real editor would.
 #pragma once
 
