@@ -238,6 +238,16 @@ TEST_F(PanelScenario, ExitFromTheTrayEndsAReadThatGoesUnanswered) {
     EXPECT_LT(clock.now(), 2000u + 1000u);
 }
 
+TEST_F(PanelScenario, EscapeEndsTheProgramWhileAReadGoesUnanswered) {
+    sim.setReplyMode(SIMHID_REPLY_SILENT);
+    clock.after(500, [&] { host->userCancel(); });
+    start();
+    EXPECT_TRUE(host->ended());
+    EXPECT_EQ(host->dialogResult(), host::IDCANCEL);
+    EXPECT_FALSE(dlg->commandPending());
+    EXPECT_LT(clock.now(), 2000u + 1000u);
+}
+
 TEST_F(PanelScenario, ChangeMadeDuringAWaitIsSentAfterIt) {
     start();
     sim.setReplyMode(SIMHID_REPLY_HOLD);
