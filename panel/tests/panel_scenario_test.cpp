@@ -205,6 +205,20 @@ TEST_F(PanelScenario, RemovalDuringAReadClosesAndArrivalReopens) {
     EXPECT_EQ(text(idc::kMonitorField), "12");
 }
 
+TEST_F(PanelScenario, ReplugDuringASettingsWaitOpensOnceTheWaitIsOver) {
+    start();
+    sim.setReplyMode(SIMHID_REPLY_SILENT);
+    clock.after(50, [&] { removeDevice(); });
+    clock.after(100, [&] {
+        sim.setReplyMode(SIMHID_REPLY_NORMAL);
+        plugDevice();
+    });
+    spin(idc::kMonitorSpin, true);
+    EXPECT_TRUE(dlg->deviceOpen());
+    EXPECT_TRUE(enabled(idc::kMonitorField));
+    EXPECT_TRUE(enabled(idc::kModelLabel));
+}
+
 TEST_F(PanelScenario, RemovingAnotherHidDeviceOnlyRestartsTheMonitor) {
     start();
     const int monitors = sim.callCount("PEMBRI_OpenHIDMonitor");
