@@ -89,7 +89,9 @@ void EngineArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Engine)->Apply(EngineArgs)->MinTime(0.1);
 
 // Cost of the setters that rebuild the most: a room-type change (reset and all stages),
-// a room-size change (stages 0-4 and 7, pattern layout) and a precision switch.
+// a room-size change (stages 0-4 and 7, pattern layout; a setter only posts its value, the
+// work happens when the engine settles, here forced by reading the cut frequencies) and a
+// precision switch.
 void BM_SetRevType(benchmark::State& state) {
     CReverbBase* engine = nullptr;
     CreateReverbEngine(&engine, 44100.0f, 512, 1, int(state.range(0)));
@@ -109,6 +111,8 @@ void BM_SetRoomSize(benchmark::State& state) {
     for (auto _ : state) {
         size = size >= 0.99f ? 0.0f : size + 0.01f;
         engine->SetRoomSize(size);
+        float lo, hi;
+        engine->GetCutFrequencies(&lo, &hi);
     }
     delete engine;
 }

@@ -111,6 +111,7 @@ void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool repla
     if (blockSize_.load(std::memory_order_relaxed) == 0 ||
         frames > blockSize_.load(std::memory_order_relaxed))
         return;
+    ApplyPending(false);
 
     const S a = (widthGain_ * S(0.5) + S(0.5)) * gin_;
     const S b = gin_ - a;
@@ -237,6 +238,7 @@ void CReverb<S>::FreeBuffers() {
 template <typename S>
 void CReverb<S>::SetBlockSize(int frames) {
     CScopedLock guard(engineLock_);
+    ApplyPending(true);
     blockSize_.store(0, std::memory_order_relaxed);
     // Without a usable size the buffers go at once: a ring length that no longer matched
     // the ring still allocated would let the next Reset write past its end.
@@ -289,6 +291,7 @@ void CReverb<S>::SetBlockSize(int frames) {
 template <typename S>
 void CReverb<S>::SetQuality(int quality) {
     CScopedLock guard(engineLock_);
+    ApplyPending(true);  // settings made before the change apply before it
     if (quality == quality_)
         return;
     const int remembered = blockSize_.load(std::memory_order_relaxed);
@@ -318,6 +321,7 @@ void CReverb<S>::SetSampleRate(float hostRate) {
     if (!(hostRate > 0) || !Finite(hostRate))
         return;  // keep the last usable host rate
     CScopedLock guard(engineLock_);
+    ApplyPending(true);
     hostRate_ = hostRate;
     for (int c = 0; c < 2; ++c) {
         inConvert_[c]->SetSourceRate(hostRate);
@@ -334,6 +338,7 @@ void CReverb<S>::SetSampleRate(float hostRate) {
 template <typename S>
 void CReverb<S>::Reset() {
     CScopedLock guard(engineLock_);
+    ApplyPending(true);
     if (!constructed_)
         return;
     for (int i = 0; i < 2 * combPairs_; ++i)
@@ -364,15 +369,120 @@ void CReverb<S>::Reset() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Parameter setters. Each clamps and stores its value and reruns the stages that read it.
-// They take the engine lock so that Process never sees half-changed lengths, rings or
-// positions; a block that meets a change in progress is passed through.
+// Parameter settings. A setter only checks its arguments and leaves them in its pending
+// slot; the change itself (clamp, store, rerun the stages that read the value) is applied at
+// the start of the next block, on the audio thread, or earlier by any operation that needs
+// the settled state. So Process never meets half-changed lengths, rings or positions, and
+// automation never makes it pass a block through. Stages recompute from the stored values
+// alone, so the last value of every setting gives the same settings as applying each call.
 
 template <typename S>
-void CReverb<S>::SetDecay(float seconds) {
-    if (!Finite(seconds) || !constructed_)
+void CReverb<S>::Post(PendingSetting which, std::initializer_list<float> args) {
+    if (!constructed_)
+        return;
+    for (float a : args)
+        if (!Finite(a))
+            return;  // non-finite values never reach the stored state
+    CScopedLock guard(settingsLock_);
+    float* slot = pending_[which];
+    for (float a : args)
+        *slot++ = a;
+    pendingMask_ |= 1u << which;
+    hasPending_.store(true, std::memory_order_release);
+}
+
+template <typename S>
+void CReverb<S>::ApplyPending(bool wait) {
+    if (!hasPending_.load(std::memory_order_acquire))
+        return;
+    float args[kPendingCount][5];
+    unsigned mask;
+    {
+        // The audio thread never waits: a setter writing its slot right now leaves the
+        // hand-over to the next block.
+        CScopedTryLock attempt(settingsLock_);
+        if (!attempt.locked) {
+            if (!wait)
+                return;
+            CScopedLock guard(settingsLock_);
+            mask = TakePending(args);
+        } else {
+            mask = TakePending(args);
+        }
+    }
+    for (int which = 0; which < kPendingCount; ++which) {
+        if (!(mask & (1u << which)))
+            continue;
+        const float* a = args[which];
+        switch (PendingSetting(which)) {
+        case kPendingDecay: ApplyDecay(a[0]); break;
+        case kPendingBands: ApplyBands(a[0], a[1], a[2], a[3], a[4]); break;
+        case kPendingRoomSize: ApplyRoomSize(a[0]); break;
+        case kPendingAttack: ApplyAttack(a[0]); break;
+        case kPendingSpread: ApplySpread(a[0]); break;
+        case kPendingDiffusion: ApplyDiffusion(a[0]); break;
+        case kPendingDensity: ApplyDensity(a[0]); break;
+        case kPendingEcho: ApplyEcho(a[0], a[1]); break;
+        case kPendingPredelay: ApplyPredelay(S(a[0])); break;
+        case kPendingRoomWidth: ApplyRoomWidth(S(a[0])); break;
+        case kPendingModulation: ApplyModulation(a[0]); break;
+        case kPendingCutFrequencies: ApplyCutFrequencies(a[0], a[1]); break;
+        default: break;
+        }
+    }
+}
+
+// Called with the settings lock held.
+template <typename S>
+unsigned CReverb<S>::TakePending(float (&args)[kPendingCount][5]) {
+    const unsigned mask = pendingMask_;
+    std::memcpy(args, pending_, sizeof pending_);
+    pendingMask_ = 0;
+    hasPending_.store(false, std::memory_order_relaxed);
+    return mask;
+}
+
+template <typename S>
+void CReverb<S>::Settle() {
+    if (!hasPending_.load(std::memory_order_acquire))
         return;
     CScopedLock guard(engineLock_);
+    ApplyPending(true);
+}
+
+template <typename S>
+void CReverb<S>::SetDecay(float seconds) { Post(kPendingDecay, {seconds}); }
+template <typename S>
+void CReverb<S>::SetBands(float f1, float f2, float hi, float mid, float lo) {
+    Post(kPendingBands, {f1, f2, hi, mid, lo});
+}
+template <typename S>
+void CReverb<S>::SetRoomSize(float position) { Post(kPendingRoomSize, {position}); }
+template <typename S>
+void CReverb<S>::SetAttack(float position) { Post(kPendingAttack, {position}); }
+template <typename S>
+void CReverb<S>::SetSpread(float position) { Post(kPendingSpread, {position}); }
+template <typename S>
+void CReverb<S>::SetDiffusion(float position) { Post(kPendingDiffusion, {position}); }
+template <typename S>
+void CReverb<S>::SetDensity(float position) { Post(kPendingDensity, {position}); }
+template <typename S>
+void CReverb<S>::SetEcho(float intensity, float sizeMs) {
+    Post(kPendingEcho, {intensity, sizeMs});
+}
+template <typename S>
+void CReverb<S>::SetPredelay(float ms) { Post(kPendingPredelay, {ms}); }
+template <typename S>
+void CReverb<S>::SetRoomWidth(float position) { Post(kPendingRoomWidth, {position}); }
+template <typename S>
+void CReverb<S>::SetModulation(float fraction) { Post(kPendingModulation, {fraction}); }
+template <typename S>
+void CReverb<S>::SetCutFrequencies(float loCutHz, float hiCutHz) {
+    Post(kPendingCutFrequencies, {loCutHz, hiCutHz});
+}
+
+template <typename S>
+void CReverb<S>::ApplyDecay(float seconds) {
     decay_ = std::max(S(0.01), S(seconds));
     pattern_->SetDecay(decay_);
     UpdateStage(2);
@@ -396,6 +506,7 @@ void CReverb<S>::SetRevType(int type) {
         return;
     type = Clamp(type, 0, 9);
     CScopedLock guard(engineLock_);
+    ApplyPending(true);
     if (type == revType_)
         return;
     pattern_->SetType(type);
@@ -405,11 +516,7 @@ void CReverb<S>::SetRevType(int type) {
 }
 
 template <typename S>
-void CReverb<S>::SetBands(float f1, float f2, float hi, float mid, float lo) {
-    if (!Finite(f1) || !Finite(f2) || !Finite(hi) || !Finite(mid) || !Finite(lo) ||
-        !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplyBands(float f1, float f2, float hi, float mid, float lo) {
     // A negative ratio would make its band grow instead of decay.
     hiRatio_ = std::max(S(hi), S(0));
     midRatio_ = std::max(S(mid), S(0));
@@ -433,59 +540,41 @@ void CReverb<S>::SetBands(float f1, float f2, float hi, float mid, float lo) {
 }
 
 template <typename S>
-void CReverb<S>::SetRoomSize(float position) {
-    if (!Finite(position) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplyRoomSize(float position) {
     size_ = Clamp(S(position), S(0), S(0.99));
     pattern_->SetRoomSize(size_);
     UpdateStages({0, 1, 2, 3, 4, 7});
 }
 
 template <typename S>
-void CReverb<S>::SetAttack(float position) {
-    if (!Finite(position) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplyAttack(float position) {
     attack_ = Clamp(S(position), S(0), S(1));
     pattern_->SetAttack(attack_);
     UpdateStage(3);
 }
 
 template <typename S>
-void CReverb<S>::SetSpread(float position) {
-    if (!Finite(position) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplySpread(float position) {
     spread_ = Clamp(S(position), S(0), S(1));
     pattern_->SetSpread(S(0.5) * spread_ + S(0.07));
     UpdateStages({3, 2});
 }
 
 template <typename S>
-void CReverb<S>::SetDiffusion(float position) {
-    if (!Finite(position) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplyDiffusion(float position) {
     diffusion_ = Clamp(S(position), S(0), S(1));
     UpdateStages({0, 3, 4});
 }
 
 template <typename S>
-void CReverb<S>::SetDensity(float position) {
-    if (!Finite(position) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplyDensity(float position) {
     density_ = Clamp(S(position), S(0), S(1));
     UpdateStages({0, 1, 2, 3, 4});
     pattern_->SetDensity(density_);
 }
 
 template <typename S>
-void CReverb<S>::SetEcho(float intensity, float sizeMs) {
-    if (!Finite(intensity) || !Finite(sizeMs) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplyEcho(float intensity, float sizeMs) {
     echo_ = Clamp(S(intensity), S(0), S(1));
     S size = Clamp(S(sizeMs), S(50), S(750));
     if (echo_ == 0)
@@ -503,13 +592,6 @@ void CReverb<S>::ApplyPredelay(S ms) {
     predelayMs_ = ms;
 }
 
-template <typename S>
-void CReverb<S>::SetPredelay(float ms) {
-    if (!Finite(ms) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
-    ApplyPredelay(S(ms));
-}
 
 template <typename S>
 void CReverb<S>::ApplyRoomWidth(S width) {
@@ -528,19 +610,9 @@ void CReverb<S>::ApplyRoomWidth(S width) {
     pattern_->SetWidth(roomWidth_);
 }
 
-template <typename S>
-void CReverb<S>::SetRoomWidth(float position) {
-    if (!Finite(position) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
-    ApplyRoomWidth(S(position));
-}
 
 template <typename S>
-void CReverb<S>::SetModulation(float fraction) {
-    if (!Finite(fraction) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplyModulation(float fraction) {
     const S m = S(0.1) + S(0.9) * Clamp(S(fraction), S(0), S(1));
     if (modulation_ == 0 && m > 0)
         modDelay_->Clear();
@@ -550,13 +622,12 @@ void CReverb<S>::SetModulation(float fraction) {
 }
 
 template <typename S>
-void CReverb<S>::SetCutFrequencies(float loCutHz, float hiCutHz) {
-    if (!Finite(loCutHz) || !Finite(hiCutHz) || !constructed_)
-        return;
-    CScopedLock guard(engineLock_);
+void CReverb<S>::ApplyCutFrequencies(float loCutHz, float hiCutHz) {
     hiCut_ = std::max(S(5), S(hiCutHz));
     // A corner at or below 0 Hz has no stable design; 5 Hz is the floor of every corner.
     loCut_ = Clamp(S(loCutHz), S(5), S(0.48) * S(internalRate_));
+    appliedLoCut_.store(float(loCut_), std::memory_order_relaxed);
+    appliedHiCut_.store(float(hiCut_), std::memory_order_relaxed);
     UpdateStage(6);
 }
 
@@ -564,8 +635,9 @@ template <typename S>
 void CReverb<S>::GetCutFrequencies(float* loCutHz, float* hiCutHz) {
     if (!loCutHz || !hiCutHz)
         return;
-    *loCutHz = float(loCut_);
-    *hiCutHz = float(hiCut_);
+    Settle();
+    *loCutHz = appliedLoCut_.load(std::memory_order_relaxed);
+    *hiCutHz = appliedHiCut_.load(std::memory_order_relaxed);
 }
 
 template <typename S>
@@ -588,6 +660,9 @@ template <typename S>
 void CReverb<S>::GetEarlyReflections(EarlyReflectionList* list) {
     if (!list || !constructed_)
         return;
+    // The pattern is written while settings are applied: read it under the engine lock.
+    CScopedLock guard(engineLock_);
+    ApplyPending(true);
     list->count = Clamp(list->count, 0, EarlyReflectionList::kCapacity);
     pattern_->ExportTaps(list);
     for (int i = 0; i < list->count; ++i)

@@ -11,6 +11,7 @@
 #include "reverb/engine/StereoModDelay.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 
 // The reverb engine in one design for both precisions: CReverb_32 computes in float,
@@ -63,31 +64,66 @@ public:
     bool IsConstructed() override { return constructed_; }
     void Reserved(int) override {}
 
-    // Inspection, for tests and tools.
-    int CombPairCount() const { return combPairs_; }
-    int AllpassPairCount() const { return allpassPairs_; }
-    const CComb<S>& Comb(int i) const { return *combs_[i]; }
-    const CAllpass<S>& Allpass(int i) const { return *allpasses_[i]; }
-    const CPattern<S>& Pattern() const { return *pattern_; }
-    CStereoModDelay<S>& ModulationDelay() { return *modDelay_; }
-    CStereoModDelay<S>& EchoDelay() { return *echoDelay_; }
-    const CDelay<S>& Predelay(int channel) const { return *predelay_[channel]; }
+    // Applies every pending setting now (it takes the engine lock when there is any).
+    void Settle();
+
+    // Inspection, for tests and tools; each settles first. Call only while no other thread
+    // uses the engine.
+    int CombPairCount() { return Settle(), combPairs_; }
+    int AllpassPairCount() { return Settle(), allpassPairs_; }
+    const CComb<S>& Comb(int i) { return Settle(), *combs_[i]; }
+    const CAllpass<S>& Allpass(int i) { return Settle(), *allpasses_[i]; }
+    const CPattern<S>& Pattern() { return Settle(), *pattern_; }
+    CStereoModDelay<S>& ModulationDelay() { return Settle(), *modDelay_; }
+    CStereoModDelay<S>& EchoDelay() { return Settle(), *echoDelay_; }
+    const CDelay<S>& Predelay(int channel) { return Settle(), *predelay_[channel]; }
     int RingLength() const { return ringLength_; }
     int BufferLength() const { return bufferLength_; }
     float InternalRate() const { return internalRate_; }
-    S InputGain() const { return gin_; }
-    S LateGain() const { return gout_; }
-    S EarlyLevel() const { return earlyLevel_; }
-    S StoredModulation() const { return modulation_; }
-    S StoredEchoSize() const { return echoSize_; }
-    S WidthGain() const { return widthGain_; }
-    S CombShare() const { return combShare_; }
-    S CrossoverCoefficient(int which) const { return which ? crossMidHi_ : crossLoMid_; }
+    S InputGain() { return Settle(), gin_; }
+    S LateGain() { return Settle(), gout_; }
+    S EarlyLevel() { return Settle(), earlyLevel_; }
+    S StoredModulation() { return Settle(), modulation_; }
+    S StoredEchoSize() { return Settle(), echoSize_; }
+    S WidthGain() { return Settle(), widthGain_; }
+    S CombShare() { return Settle(), combShare_; }
+    S CrossoverCoefficient(int which) { return Settle(), which ? crossMidHi_ : crossLoMid_; }
     int RevType() const { return revType_; }
     // The engine lock, so that tests can hold it the way a running reconfiguration does.
     CCriticalSection& EngineLockForTesting() { return engineLock_; }
 
 private:
+    enum PendingSetting {
+        kPendingDecay,
+        kPendingBands,
+        kPendingRoomSize,
+        kPendingAttack,
+        kPendingSpread,
+        kPendingDiffusion,
+        kPendingDensity,
+        kPendingEcho,
+        kPendingPredelay,
+        kPendingRoomWidth,
+        kPendingModulation,
+        kPendingCutFrequencies,
+        kPendingCount
+    };
+    void Post(PendingSetting which, std::initializer_list<float> args);
+    // Applies the pending settings; called with the engine lock held. Without wait it
+    // gives up when a setter is writing its slot at this moment.
+    void ApplyPending(bool wait);
+    unsigned TakePending(float (&args)[kPendingCount][5]);
+    void ApplyDecay(float seconds);
+    void ApplyBands(float f1, float f2, float hi, float mid, float lo);
+    void ApplyRoomSize(float position);
+    void ApplyAttack(float position);
+    void ApplySpread(float position);
+    void ApplyDiffusion(float position);
+    void ApplyDensity(float position);
+    void ApplyEcho(float intensity, float sizeMs);
+    void ApplyModulation(float fraction);
+    void ApplyCutFrequencies(float loCutHz, float hiCutHz);
+
     void UpdateStage(int stage);
     void UpdateStages(std::initializer_list<int> stages);
     void Stage0();
@@ -147,10 +183,18 @@ private:
     S earlyLevel_ = 0;
     S gin_ = S(1), gout_ = S(1);
     S loCut_ = S(20), hiCut_ = S(10000);
+    // The cut frequencies as last applied, for readers on other threads.
+    std::atomic<float> appliedLoCut_{20.0f}, appliedHiCut_{10000.0f};
     std::atomic<bool> loCutOn_{false}, hiCutOn_{false};
     bool constructed_ = false;
     S previousV_ = 0, previousT_ = 0;
     ReverbRandom random_;
+
+    // Settings waiting for the next block: one slot of arguments per setter.
+    CCriticalSection settingsLock_;
+    float pending_[kPendingCount][5] = {};
+    unsigned pendingMask_ = 0;
+    std::atomic<bool> hasPending_{false};
 };
 
 using CReverb_32 = CReverb<float>;

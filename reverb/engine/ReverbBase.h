@@ -8,9 +8,12 @@
 // and out); the shell obtains one from CreateReverbEngine and never names either.
 //
 // Threads: Process runs on the audio thread; everything else on the shell's control
-// threads (the shell serialises those among themselves). Every operation that changes
-// what Process reads takes the engine lock; Process only tries it and passes the block
-// through when a change is in progress, so the audio thread never waits.
+// threads (the shell serialises those among themselves). The parameter setters only hand
+// their values over; the engine applies them at the start of the next block, or at once
+// when an operation needs the settled state (the getters, the configuration operations).
+// SetRevType, SetQuality, SetSampleRate, SetBlockSize, Reset and GetEarlyReflections take
+// the engine lock; Process only tries it and passes the block through while one of them
+// runs, so the audio thread never waits.
 class CReverbBase {
 public:
     CReverbBase() = default;

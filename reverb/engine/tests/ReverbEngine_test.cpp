@@ -339,6 +339,37 @@ TEST_P(EngineBits, SameTypeOrQualityKeepsTheTailAndSampleRateResets) {
     EXPECT_EQ(e->GetBlockSize(), 512);
 }
 
+// Settings reach the engine at the start of the next block: a block processed right after
+// a setter sounds exactly as if the setting had been applied before it.
+TEST_P(EngineBits, SettingsTakeEffectAtTheNextBlock) {
+    const Stereo input = Noise(512 * 6, 12);
+    auto run = [&](bool settleFirst) {
+        auto e = Engine(GetParam());
+        Stereo out(int(input.l.size()));
+        for (int b = 0; b < 6; ++b) {
+            if (b == 2) {
+                e->SetRoomSize(0.2f);
+                e->SetDensity(0.9f);
+                e->SetModulation(0.8f);
+                e->SetCutFrequencies(300, 5000);
+                if (settleFirst) {
+                    float lo = 0, hi = 0;
+                    e->GetCutFrequencies(&lo, &hi);
+                    EXPECT_EQ(lo, 300.0f);
+                }
+            }
+            float* ins[2] = {const_cast<float*>(input.l.data()) + 512 * b,
+                             const_cast<float*>(input.r.data()) + 512 * b};
+            float* outs[2] = {out.l.data() + 512 * b, out.r.data() + 512 * b};
+            e->Process(ins, outs, 512, true);
+        }
+        return out;
+    };
+    const Stereo posted = run(false), settled = run(true);
+    EXPECT_EQ(posted.l, settled.l);
+    EXPECT_EQ(posted.r, settled.r);
+}
+
 TEST(EngineFactory, CreatesSwitchesAndRefuses) {
     CReverbBase* engine = nullptr;
     ASSERT_TRUE(CreateReverbEngine(&engine, 48000, 300, 0, 1));

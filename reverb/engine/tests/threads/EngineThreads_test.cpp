@@ -57,6 +57,12 @@ void SetterAgainstAudio(int bits) {
         case 14: engine->SetQuality(step & 1); break;
         case 15: engine->SetDryLevel(x), engine->SetWetLevel(1 - x), engine->Reset(); break;
         }
+        if (step % 8 == 5) {  // what the editor reads while the settings change
+            EarlyReflectionList list{};
+            engine->GetEarlyReflections(&list);
+            float lo = 0, hi = 0;
+            engine->GetCutFrequencies(&lo, &hi);
+        }
         if (step % 64 == 63)
             engine->SetSampleRate(step & 64 ? 44100.0f : 48000.0f);
         ++step;
