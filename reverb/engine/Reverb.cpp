@@ -592,7 +592,6 @@ void CReverb<S>::ApplyPredelay(S ms) {
     predelayMs_ = ms;
 }
 
-
 template <typename S>
 void CReverb<S>::ApplyRoomWidth(S width) {
     roomWidth_ = Clamp(width, S(0), S(1));
@@ -609,7 +608,6 @@ void CReverb<S>::ApplyRoomWidth(S width) {
     UpdateStages({1, 2, 3, 4});
     pattern_->SetWidth(roomWidth_);
 }
-
 
 template <typename S>
 void CReverb<S>::ApplyModulation(float fraction) {
