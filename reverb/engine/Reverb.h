@@ -20,6 +20,8 @@
 // or 22050 Hz with Quality off): input converters, pre-delay, optional modulation delay,
 // early-reflection pattern, echo, a backward-written input ring feeding the comb bank,
 // allpass chain, mix, cut filters, output converters, then the dry path at the host rate.
+// Parameter setters hand their values over through one pending slot each; Process applies
+// them when its block starts (see ReverbBase.h for which operations take the engine lock).
 template <typename S>
 class CReverb final : public CReverbBase {
 public:
