@@ -14,6 +14,13 @@ int64_t performanceFrequency() { return 1000000000; }
 
 int64_t systemTimeSeconds() { return static_cast<int64_t>(::time(nullptr)); }
 
+void readClocks(int64_t& realMicroseconds, int64_t& counterTicks) {
+    timespec real{};
+    clock_gettime(CLOCK_REALTIME, &real);
+    counterTicks = performanceCounter();
+    realMicroseconds = static_cast<int64_t>(real.tv_sec) * 1000000 + real.tv_nsec / 1000;
+}
+
 std::optional<std::tm> localTimeFields(int64_t seconds) {
     if (seconds < 0) return std::nullopt;
     const time_t t = static_cast<time_t>(seconds);

@@ -11,6 +11,8 @@ namespace platform::os {
 int64_t performanceCounter();    // monotonic ticks
 int64_t performanceFrequency();  // ticks per second
 int64_t systemTimeSeconds();     // seconds since 1970-01-01 UTC
+// The system clock's microseconds since 1970 and the counter's ticks, read together.
+void readClocks(int64_t& realMicroseconds, int64_t& counterTicks);
 
 // Local calendar fields of a time; dates before 1970 are refused, as the Windows calls do.
 std::optional<std::tm> localTimeFields(int64_t seconds);
