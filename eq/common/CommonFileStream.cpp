@@ -13,6 +13,21 @@
 
 namespace os = platform::os;
 
+namespace {
+// Puts a stream back where it was, however the work in between ends.
+class PositionKeeper {
+public:
+    explicit PositionKeeper(ICommonStream* stream) : stream_(stream), at_(stream->GetPosition()) {}
+    PositionKeeper(const PositionKeeper&) = delete;
+    PositionKeeper& operator=(const PositionKeeper&) = delete;
+    ~PositionKeeper() { stream_->SetPosition(at_); }
+
+private:
+    ICommonStream* stream_;
+    int64_t at_;
+};
+}  // namespace
+
 // ---- CommonLock ---------------------------------------------------------------------------
 
 struct CommonLock::Section {
@@ -264,12 +279,7 @@ CommonResult CommonFileStream::CopyFrom(ICommonStream* source, int64_t sourcePos
 }
 
 uint32_t CommonFileStream::GetChecksum(int64_t length) {
-    const int64_t was = GetPosition();
-    struct Restore {
-        CommonFileStream* s;
-        int64_t at;
-        ~Restore() { s->SetPosition(at); }
-    } restore{this, was};
+    const PositionKeeper keep(this);
     SetPosition(0);
     uint32_t crc = 0xFFFFFFFF;
     uint8_t block[1024];
@@ -309,12 +319,7 @@ void CommonFileStream::WriteVersion(int32_t version, bool withChecksum, int32_t 
 }
 
 void CommonFileStream::ReadVersion(int32_t* version, bool checkChecksum, void* record) {
-    const int64_t was = GetPosition();
-    struct Restore {
-        CommonFileStream* s;
-        int64_t at;
-        ~Restore() { s->SetPosition(at); }
-    } restore{this, was};
+    const PositionKeeper keep(this);
     if (GetSize() >= 152) CommonThrowIfFailed(Seek(152, kCommonSeekEnd));
     uint32_t length = 0;
     int64_t body = 0;

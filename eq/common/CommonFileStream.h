@@ -128,7 +128,6 @@ private:
 
     int32_t recordValueToWrite_ = 0;
     int32_t recordValueRead_ = 0;
-    int32_t reserved_ = 0;
     std::unique_ptr<ImpFileStream> backEnd_;
 };
 

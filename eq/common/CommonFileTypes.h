@@ -24,7 +24,6 @@ public:
 
 private:
     std::string productName_ = "Unknown";
-    int32_t reserved_ = 0;
     std::unique_ptr<CommonList<SMapFileTypeToExtension>> map_;
 };
 

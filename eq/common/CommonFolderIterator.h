@@ -34,7 +34,6 @@ private:
     CommonResult Advance(size_t from);
 
     int32_t what_;
-    int32_t reserved_ = 0;
     const CommonFileTypeList* types_;
     CommonFileSpec search_;  // the folder's path followed by "\*"
     // The open search: the folder's entries, sorted, and the index of the current one.

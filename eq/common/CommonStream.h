@@ -18,6 +18,11 @@ constexpr uint32_t CommonByteSwap32(uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
+// Swaps the byte order of the three 32-bit fields of a chunk header held in memory.
+inline void CommonSwapChunkHeader(uint32_t header[3]) {
+    for (int i = 0; i < 3; ++i) header[i] = CommonByteSwap32(header[i]);
+}
+
 enum CommonSeekOrigin : int32_t { kCommonSeekStart = 1, kCommonSeekEnd = 2, kCommonSeekCurrent = 3 };
 
 struct ICommonProgressSink : public virtual IUnknown {
