@@ -80,10 +80,10 @@ CommonResult CommonDateTime::SetToNow() {
     if (!clock.synced) clock.Synchronise();
     const double a = CommonTimerNowMicroseconds();
     SetToSystemTime();
-    const double t = a - clock.baseTicks;
-    const double wholeSeconds = std::floor(t / kSecond);
-    const int64_t h = clock.baseDate / kSecond + static_cast<int64_t>(wholeSeconds);
-    const int64_t c = static_cast<int64_t>(std::llround(t - wholeSeconds * kSecond)) % kSecond;
+    // Microseconds since the base date's second boundary, split into seconds and the rest.
+    const int64_t t = std::llround(a - clock.baseTicks);
+    const int64_t h = clock.baseDate / kSecond + FloorDiv(t, kSecond);
+    const int64_t c = t - FloorDiv(t, kSecond) * kSecond;
     if (std::llabs(h - value_ / kSecond) > 4) {
         clock.Synchronise();
         return CommonCode::Success;

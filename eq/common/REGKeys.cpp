@@ -1,6 +1,11 @@
 #include "eq/common/REGKeys.h"
 
+#include <cctype>
+#include <charconv>
+#include <clocale>
+#include <locale.h>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -178,18 +183,26 @@ CommonResult REGInt32Key::ToText(char* buffer, size_t capacity) const {
 }
 
 CommonResult REGFloatKey::FromText(const char* text) {
-    float value = 0;
-    bool converted = false;
-    const CommonResult rc = Scan(text, "%f", &value, &converted);
-    if (converted) std::memcpy(&word_, &value, 4);
-    return rc;
+    if (text == nullptr) return CommonCode::OutOfMemory;
+    // Parsed in the "C" locale whatever the host's locale is: a point is the decimal point.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const char* p = text;
+    while (*p != 0 && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (*p == 0) return CommonCode::Success;  // nothing to convert: the value stays
+    char* end = nullptr;
+    const float value = strtof_l(p, &end, cLocale);
+    if (end == p) return CommonCode::RegBadFormat;
+    std::memcpy(&word_, &value, 4);
+    return CommonCode::Success;
 }
 
 CommonResult REGFloatKey::ToText(char* buffer, size_t capacity) const {
     float value;
     std::memcpy(&value, &word_, 4);
-    char text[512];  // "%f" of the largest float has 46 characters
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    // "%f" of the value widened to double, but independent of the host's locale.
+    char text[512];
+    const auto done = std::to_chars(text, text + sizeof text - 1, static_cast<double>(value), std::chars_format::fixed, 6);
+    *done.ptr = 0;
     return PutText(buffer, capacity, text);
 }
 

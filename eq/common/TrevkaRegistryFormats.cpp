@@ -29,6 +29,9 @@ void WriteKeyBlock(CommonStreamWrapper& out, const REGKeyBase* key, int depth) {
     const std::string inner(static_cast<size_t>(2 * (depth + 1)), ' ');
     std::vector<char> value(kREGTextCapacity, 0);
     CommonThrowIfFailed(key->ToText(value.data(), value.size()));
+    // A line break inside a name or value would change the structure of the text read back.
+    if (std::strpbrk(key->GetName().GetText(), "\r\n") != nullptr || std::strpbrk(value.data(), "\r\n") != nullptr)
+        CommonThrow(CommonCode::RegTooLong);
     const size_t quoted = inner.size() + sizeof("VALUE \"\"") - 1;
     if (static_cast<size_t>(key->GetName().GetLength()) + quoted > kMaxLineLength ||
         std::strlen(value.data()) + quoted > kMaxLineLength)

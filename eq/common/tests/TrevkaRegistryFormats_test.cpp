@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 
@@ -112,6 +113,28 @@ TEST_F(Formats, ChunkTextLimits) {
     int32_t size = 0;
     store->GetValueSize(key, &size);
     EXPECT_EQ(size, 335);
+}
+
+TEST_F(Formats, LineBreaksInValuesAreRefused) {
+    store->SetValue(Create(nullptr, "s", REGType::String), "a\r\nTYPE \"KLng\"", 14);
+    CommonMemStreamWrapper w(1, 1024);
+    EXPECT_EQ(access->WriteText(w.Get()), CommonCode::RegTooLong);
+}
+
+TEST_F(Formats, FloatTextIgnoresTheHostLocale) {
+    const char* german = setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const float value = 2.25f;
+    EXPECT_EQ(ValueText(REGType::Float, &value, 4), "2.250000");
+    REGFloatKey key;
+    EXPECT_EQ(key.FromText("1.5"), 0);
+    float back = 0;
+    const void* data = nullptr;
+    key.GetData(&data, nullptr);
+    std::memcpy(&back, data, 4);
+    EXPECT_EQ(back, 1.5f);
+    EXPECT_EQ(key.FromText("  "), 0);
+    EXPECT_EQ(key.FromText("x"), CommonCode::RegBadFormat);
+    if (german != nullptr) setlocale(LC_NUMERIC, "C");
 }
 
 TEST_F(Formats, TextReaderTable) {
