@@ -154,8 +154,8 @@ void CommonFileSpec::RebuildWithTypeExtension(uint32_t type) {
     CommonString rebuilt;
     if (folder_.GetLength() > 0) rebuilt = folder_ + CommonString("\\");
     rebuilt += name_;
-    rebuilt += CommonString(".");
-    rebuilt += TypeExtension(type);
+    const CommonString extension = TypeExtension(type);
+    if (extension.GetLength() > 0) rebuilt += CommonString(".") + extension;
     Split(rebuilt.GetText());
 }
 
@@ -167,14 +167,6 @@ CommonResult CommonFileSpec::SetFileType(uint32_t type, int32_t mode) {
     if (mode != 0) return CommonCode::BadFileTypeMode;
     if (type == derivedType_) return CommonCode::Success;
     const bool hadExtension = extension_.GetLength() > 0;
-    if (TypeExtension(type).GetLength() == 0) {
-        // A type without extension leaves only the name: nothing to add behind it.
-        CommonString rebuilt;
-        if (folder_.GetLength() > 0) rebuilt = folder_ + CommonString("\\");
-        rebuilt += name_;
-        Split(rebuilt.GetText());
-        return CommonCode::Success;
-    }
     RebuildWithTypeExtension(type);
     return hadExtension ? CommonCode::ExtensionAppended : CommonCode::Success;
 }
