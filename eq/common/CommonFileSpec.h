@@ -32,7 +32,7 @@ public:
     explicit CommonFileSpec(const ICommonFileSpec* source);
     // Mode 0 adds the type's extension when it differs; mode 1 sets the type explicitly for a
     // path that does not exist yet; other modes throw BadFileTypeMode.
-    CommonFileSpec(const CommonString& path, uint32_t type = 0, int32_t mode = 0);
+    explicit CommonFileSpec(const CommonString& path, uint32_t type = 0, int32_t mode = 0);
     CommonFileSpec& operator=(const CommonFileSpec& other) = default;
     ~CommonFileSpec() override = default;
 
