@@ -105,7 +105,7 @@ CommonResult REGFolderAccess::GetString(const char* name, ICommonString* out) {
     if (out == nullptr) return CommonCode::OutOfMemory;
     if (size == 0) return out->SetText("");
     std::unique_ptr<std::vector<uint8_t>> buffer(Allocate(size + 1));
-    if (!buffer) return CommonCode::Success;
+    if (!buffer) return CommonCode::OutOfMemory;  // a failure, not an empty success
     rc = store_->GetValue(key, buffer->data(), size);
     (*buffer)[static_cast<size_t>(size)] = 0;
     out->SetText(reinterpret_cast<const char*>(buffer->data()));
@@ -148,7 +148,7 @@ CommonResult REGFolderAccess::ReadStream(const char* name, uint32_t type, ICommo
     rc = store_->GetValueSize(key, &size);
     if (rc < 0 || size == 0) return rc;
     std::unique_ptr<std::vector<uint8_t>> buffer(Allocate(size));
-    if (!buffer) return CommonCode::Success;
+    if (!buffer) return CommonCode::OutOfMemory;  // a failure, not an empty success
     rc = store_->GetValue(key, buffer->data(), size);
     if (rc < 0) return rc;
     int32_t n = size;
