@@ -131,9 +131,9 @@ void background(cairo_t* cr, int w, int h)
     roundedRect(cr, 240, 97, 345, 222, 5);
     setColor(cr, rgb(22, 24, 28), 0.55);
     cairo_fill(cr);
-    const char* rows[] = {"ON", "TYPE", "FREQ", "WIDTH", "GAIN"};
+    const char* rows[] = {"ON", "TYPE", "FREQ", "BW", "GAIN"};
     const double rowY[] = {123, 144, 166, 187, 252};
-    for (int i = 0; i < 5; ++i) text(cr, 236, rowY[i], rows[i], 6.5, kDim, kRight, true, 0.3);
+    for (int i = 0; i < 5; ++i) text(cr, 237, rowY[i], rows[i], 6.5, kDim, kRight, true, 0.3);
     roundedRect(cr, 244, 299, 338, 17, 2);
     setColor(cr, kStrip);
     cairo_fill(cr);

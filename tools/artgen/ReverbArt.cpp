@@ -223,8 +223,8 @@ void mainBackground(cairo_t* cr, int w, int h)
     section(cr, 163, 333, 117, 125, "CUT");
     section(cr, 290, 333, 168, 125, "BAND DECAY");
     section(cr, 466, 333, 115, 125, "ECHO");
-    section(cr, 598, 333, 63, 125, "MOD");
-    section(cr, 664, 333, 56, 125, "QUALITY");
+    section(cr, 595, 333, 63, 125, "MOD");
+    section(cr, 664, 333, 60, 125, "QUALITY");
 
     caption(cr, 56, 442, "DRY", 8.5, kInk, kHighlight);
     caption(cr, 115, 442, "WET", 8.5, kInk, kHighlight);
@@ -260,10 +260,10 @@ void optionsBackground(cairo_t* cr, int w, int h)
     face(cr, w, h);
     topBar(cr, w, true);
     caption(cr, 375, 70, "OPTIONS", 16, kInk, kHighlight, kCenter, true);
-    section(cr, 150, 92, 450, 44, "");
-    section(cr, 150, 178, 450, 84, "MOUSE");
-    section(cr, 150, 278, 450, 44, "PRESET LOADING");
-    section(cr, 150, 334, 450, 44, "USER PRESET FOLDER");
+    section(cr, 140, 92, 530, 44, "");
+    section(cr, 140, 178, 530, 84, "MOUSE");
+    section(cr, 140, 278, 530, 44, "PRESET LOADING");
+    section(cr, 140, 334, 530, 44, "USER PRESET FOLDER");
     text(cr, 160, 122, "Kelmora Reverb", 11, kInk, kLeft, true);
     // Mouse: knob mode pair and switches.
     text(cr, 165, 214, "Knob mode", 10, kInk, kLeft, true);
@@ -279,7 +279,7 @@ void optionsBackground(cairo_t* cr, int w, int h)
     roundedRect(cr, 165, 348, 392, 21, 3);
     setColor(cr, kNameField);
     cairo_fill(cr);
-    text(cr, 150, 400, "Presets you save go to this folder; the preset menu lists it under \"User\".", 9.5,
+    text(cr, 140, 400, "Presets you save go to this folder; the preset menu lists it under \"User\".", 9.5,
          kInkSoft);
 }
 
@@ -430,7 +430,12 @@ void meterStrip(cairo_t* cr, int w, int h, bool leftHalf)
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        text(cr, cx + (leftHalf ? -2 : 2), cy + 6, "K", 18, rgb(240, 156, 40), leftHalf ? kRight : kLeft, true);
+        // One emblem across both halves: each strip shows its half of it.
+        text(cr, cx, cy + 7, "K", 20, rgb(240, 156, 40), kCenter, true);
+        cairo_arc(cr, cx, cy, 30, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
         cairo_restore(cr);
     }
 }
