@@ -195,6 +195,21 @@ void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons)
     CViewContainer::mouse(context, where, buttons);
 }
 
+long CFrame::onKeyDown(VstKeyCode& keyCode)
+{
+    CView* target = pModalView ? pModalView : pFocusView;
+    if (!target) return -1;
+    const long result = target->onKeyDown(keyCode);
+    idle();
+    return result;
+}
+
+long CFrame::onKeyUp(VstKeyCode& keyCode)
+{
+    CView* target = pModalView ? pModalView : pFocusView;
+    return target ? target->onKeyUp(keyCode) : -1;
+}
+
 bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance)
 {
     if (pModalView) return pModalView->onWheel(context, where, distance);

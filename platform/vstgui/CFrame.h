@@ -57,6 +57,9 @@ public:
     bool onMouseWheel(const CPoint& where, float distance);
 
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+    // Keys go to the modal view, else to the focus view.
+    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyUp(VstKeyCode& keyCode) override;
     bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;

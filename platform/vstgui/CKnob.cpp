@@ -239,3 +239,25 @@ bool CAnimKnob::isTypeOf(const char* name) const
 {
     return (name && std::strcmp(name, "CAnimKnob") == 0) || CKnob::isTypeOf(name);
 }
+
+long CKnob::onKeyDown(VstKeyCode& keyCode)
+{
+    float step = 0.f;
+    switch (keyCode.virt) {
+    case VKEY_UP:
+    case VKEY_RIGHT: step = wheelInc; break;
+    case VKEY_DOWN:
+    case VKEY_LEFT: step = -wheelInc; break;
+    default: return -1;
+    }
+    if (keyCode.modifier & MODIFIER_SHIFT) step *= 0.1f;
+    value += step;
+    bounceValue();
+    if (isDirty() && listener) {
+        beginEdit();
+        CDrawContext context(getFrame(), nullptr);
+        listener->valueChanged(&context, this);
+        endEdit();
+    }
+    return 1;
+}

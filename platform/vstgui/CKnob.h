@@ -13,6 +13,8 @@ public:
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
     bool onWheel(CDrawContext* context, const CPoint& where, float distance) override;
+    // Arrow keys step by the wheel increment (a tenth of it with Shift).
+    long onKeyDown(VstKeyCode& keyCode) override;
     bool isTypeOf(const char* name) const override;
 
     virtual void drawHandle(CDrawContext* context);

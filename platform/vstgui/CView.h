@@ -8,6 +8,7 @@
 #include "platform/vstgui/CGeometry.h"
 #include "platform/vstgui/CPlatform.h"
 #include "platform/vstgui/CReferenceCounter.h"
+#include "platform/vst2/aeffectx.h"
 
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
     virtual CFrame* getFrame() const = 0;
 };
 
-enum CKnobMode { kCircularMode = 0, kRelativCircularMode, kLinearMode };
+// Knob modes: kCircularMode (0), kRelativCircularMode (1), kLinearMode (2), from the VST 2 interface.
 
 class CView : public CReferenceCounter {
 public:
@@ -41,6 +42,9 @@ public:
     virtual void mouse(CDrawContext* context, CPoint& where, long buttons = -1);
     virtual bool onWheel(CDrawContext* context, const CPoint& where, float distance);
     virtual bool hitTest(const CPoint& where, long buttons = -1);
+    // Keys: 1 when handled, -1 when not.
+    virtual long onKeyDown(VstKeyCode& keyCode) { return -1; }
+    virtual long onKeyUp(VstKeyCode& keyCode) { return -1; }
 
     virtual void looseFocus(CDrawContext* context = nullptr);
     virtual void takeFocus(CDrawContext* context = nullptr);

@@ -1,6 +1,7 @@
 // The GUI kit in one include.
 #pragma once
 
+#include "platform/vstgui/AEffGUIEditor.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CButtons.h"
 #include "platform/vstgui/CColor.h"
