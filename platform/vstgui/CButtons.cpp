@@ -10,12 +10,7 @@ COnOffButton::COnOffButton(const CRect& r, CControlListener* l, long t, CBitmap*
 void COnOffButton::draw(CDrawContext* context)
 {
     const CCoord off = (value != 0.f && pBackground) ? pBackground->getHeight() / 2 : 0;
-    if (pBackground) {
-        if (bTransparencyEnabled)
-            pBackground->drawTransparent(context, size, CPoint(0, off));
-        else
-            pBackground->draw(context, size, CPoint(0, off));
-    }
+    drawPicture(pBackground, context, size, CPoint(0, off));
     setDirty(false);
 }
 
@@ -53,12 +48,7 @@ void CMovieButton::draw(CDrawContext* context)
 {
     bounceValue();
     const CPoint where(0, value > 0.5f ? heightOfOneImage : 0);
-    if (pBackground) {
-        if (bTransparencyEnabled)
-            pBackground->drawTransparent(context, size, where);
-        else
-            pBackground->draw(context, size, where);
-    }
+    drawPicture(pBackground, context, size, where);
     buttonState = value;
     setDirty(false);
 }
@@ -108,12 +98,7 @@ void CMovieBitmap::draw(CDrawContext* context)
     CPoint where(offset.h, offset.v);
     bounceValue();
     if (value > 0.f) where.v += heightOfOneImage * CCoord(value * float(subPixmaps - 1) + 0.5f);
-    if (pBackground) {
-        if (bTransparencyEnabled)
-            pBackground->drawTransparent(context, size, where);
-        else
-            pBackground->draw(context, size, where);
-    }
+    drawPicture(pBackground, context, size, where);
     setDirty(false);
 }
 

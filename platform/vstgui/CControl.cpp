@@ -82,6 +82,37 @@ void CControl::copyBackOffset()
     backOffset = CPoint(size.left, size.top);
 }
 
+bool CControl::wheelStep(CDrawContext* context, float distance)
+{
+    if (!bMouseEnabled) return false;
+    const bool fine = context && (context->getMouseButtons() & kShift);
+    value += (fine ? 0.1f : 1.f) * distance * wheelInc;
+    bounceValue();
+    if (isDirty() && listener) listener->valueChanged(context, this);
+    return true;
+}
+
+long CControl::keyStep(const VstKeyCode& keyCode)
+{
+    float direction = 0.f;
+    switch (keyCode.virt) {
+    case VKEY_UP:
+    case VKEY_RIGHT: direction = 1.f; break;
+    case VKEY_DOWN:
+    case VKEY_LEFT: direction = -1.f; break;
+    default: return -1;
+    }
+    value += direction * wheelInc * ((keyCode.modifier & MODIFIER_SHIFT) ? 0.1f : 1.f);
+    bounceValue();
+    if (isDirty() && listener) {
+        beginEdit();
+        CDrawContext context(getFrame(), nullptr);
+        listener->valueChanged(&context, this);
+        endEdit();
+    }
+    return 1;
+}
+
 bool CControl::isTypeOf(const char* name) const
 {
     return (name && std::strcmp(name, "CControl") == 0) || CView::isTypeOf(name);

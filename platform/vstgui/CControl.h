@@ -61,6 +61,11 @@ public:
     bool isTypeOf(const char* name) const override;
 
 protected:
+    // The wheel and arrow-key behaviour of knobs and sliders: a step of distance wheel
+    // increments (a tenth of that with Shift), clamped, reported when it changed the value.
+    bool wheelStep(CDrawContext* context, float distance);
+    long keyStep(const VstKeyCode& keyCode);
+
     CControlListener* listener = nullptr;
     long tag = 0;
     float oldValue = 1.f;

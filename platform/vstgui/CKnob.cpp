@@ -82,12 +82,7 @@ float CKnob::valueFromPoint(CPoint& point) const
 
 void CKnob::draw(CDrawContext* context)
 {
-    if (pBackground) {
-        if (bTransparencyEnabled)
-            pBackground->drawTransparent(context, size, offset);
-        else
-            pBackground->draw(context, size, offset);
-    }
+    drawPicture(pBackground, context, size, offset);
     drawHandle(context);
     setDirty(false);
 }
@@ -183,12 +178,7 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons)
 
 bool CKnob::onWheel(CDrawContext* context, const CPoint&, float distance)
 {
-    if (!bMouseEnabled) return false;
-    const long buttons = context->getMouseButtons();
-    value += (buttons & kShift) ? 0.1f * distance * wheelInc : distance * wheelInc;
-    bounceValue();
-    if (isDirty() && listener) listener->valueChanged(context, this);
-    return true;
+    return wheelStep(context, distance);
 }
 
 bool CKnob::isTypeOf(const char* name) const
@@ -226,12 +216,7 @@ void CAnimKnob::draw(CDrawContext* context)
 {
     const float shown = bInverseBitmap ? 1.f - value : value;
     const CPoint where(0, frameOffsetForValue(shown, subPixmaps, heightOfOneImage));
-    if (pBackground) {
-        if (bTransparencyEnabled)
-            pBackground->drawTransparent(context, size, where);
-        else
-            pBackground->draw(context, size, where);
-    }
+    drawPicture(pBackground, context, size, where);
     setDirty(false);
 }
 
@@ -242,22 +227,5 @@ bool CAnimKnob::isTypeOf(const char* name) const
 
 long CKnob::onKeyDown(VstKeyCode& keyCode)
 {
-    float step = 0.f;
-    switch (keyCode.virt) {
-    case VKEY_UP:
-    case VKEY_RIGHT: step = wheelInc; break;
-    case VKEY_DOWN:
-    case VKEY_LEFT: step = -wheelInc; break;
-    default: return -1;
-    }
-    if (keyCode.modifier & MODIFIER_SHIFT) step *= 0.1f;
-    value += step;
-    bounceValue();
-    if (isDirty() && listener) {
-        beginEdit();
-        CDrawContext context(getFrame(), nullptr);
-        listener->valueChanged(&context, this);
-        endEdit();
-    }
-    return 1;
+    return keyStep(keyCode);
 }

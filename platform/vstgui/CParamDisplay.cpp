@@ -28,10 +28,7 @@ void CParamDisplay::drawText(CDrawContext* context, const char* string, CBitmap*
     if (style & kNoDrawStyle) return;
 
     if (CBitmap* back = newBack ? newBack : pBackground) {
-        if (bTransparencyEnabled)
-            back->drawTransparent(context, size, backOffset);
-        else
-            back->draw(context, size, backOffset);
+        drawPicture(back, context, size, backOffset);
     } else if (!bTransparencyEnabled) {
         context->setFillColor(backColor);
         context->fillRect(size);

@@ -107,12 +107,7 @@ void CSlider::draw(CDrawContext* context)
     }
     CRect rect(0, 0, widthControl, heightControl);
     if (!pOScreen) rect.offset(size.left, size.top);
-    if (pBackground) {
-        if (bTransparencyEnabled)
-            pBackground->drawTransparent(target, rect, offset);
-        else
-            pBackground->draw(target, rect, offset);
-    }
+    drawPicture(pBackground, target, rect, offset);
     CRect handleRect = getHandleRect();
     if (pOScreen) handleRect.offset(-size.left, -size.top);
     if (pHandle) {
@@ -183,12 +178,7 @@ void CSlider::mouse(CDrawContext* context, CPoint& where, long buttons)
 
 bool CSlider::onWheel(CDrawContext* context, const CPoint&, float distance)
 {
-    if (!bMouseEnabled) return false;
-    const long buttons = context->getMouseButtons();
-    value += (buttons & kShift) ? 0.1f * distance * wheelInc : distance * wheelInc;
-    bounceValue();
-    if (isDirty() && listener) listener->valueChanged(context, this);
-    return true;
+    return wheelStep(context, distance);
 }
 
 bool CSlider::isTypeOf(const char* name) const
@@ -220,22 +210,5 @@ bool CVerticalSlider::isTypeOf(const char* name) const
 
 long CSlider::onKeyDown(VstKeyCode& keyCode)
 {
-    float step = 0.f;
-    switch (keyCode.virt) {
-    case VKEY_UP:
-    case VKEY_RIGHT: step = wheelInc; break;
-    case VKEY_DOWN:
-    case VKEY_LEFT: step = -wheelInc; break;
-    default: return -1;
-    }
-    if (keyCode.modifier & MODIFIER_SHIFT) step *= 0.1f;
-    value += step;
-    bounceValue();
-    if (isDirty() && listener) {
-        beginEdit();
-        CDrawContext context(getFrame(), nullptr);
-        listener->valueChanged(&context, this);
-        endEdit();
-    }
-    return 1;
+    return keyStep(keyCode);
 }

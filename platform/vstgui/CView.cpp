@@ -12,14 +12,18 @@ CView::~CView()
     if (pBackground) pBackground->forget();
 }
 
+void CView::drawPicture(CBitmap* bitmap, CDrawContext* context, const CRect& rect, const CPoint& offset) const
+{
+    if (!bitmap) return;
+    if (bTransparencyEnabled)
+        bitmap->drawTransparent(context, rect, offset);
+    else
+        bitmap->draw(context, rect, offset);
+}
+
 void CView::draw(CDrawContext* context)
 {
-    if (pBackground) {
-        if (bTransparencyEnabled)
-            pBackground->drawTransparent(context, size);
-        else
-            pBackground->draw(context, size);
-    }
+    drawPicture(pBackground, context, size);
     setDirty(false);
 }
 

@@ -90,6 +90,11 @@ public:
     CPoint& frameToLocal(CPoint& point) const;
 
 protected:
+    // Draws the part of a picture from offset into rect: with its transparent colour left out
+    // while the view's transparency is on, else plainly.
+    void drawPicture(CBitmap* bitmap, CDrawContext* context, const CRect& rect,
+                     const CPoint& offset = CPoint(0, 0)) const;
+
     CRect size;
     CRect mouseableArea;
     CFrame* pParentFrame = nullptr;

@@ -165,13 +165,19 @@ void background(cairo_t* cr, int w, int h)
     text(cr, 378, 325, "L/R", 7, kDim, kRight, true);
 }
 
-void faderHandle(cairo_t* cr, int w, int h)
+// A fader cap: a light metal block with a dark outline.
+void cap(cairo_t* cr, int w, int h)
 {
     roundedRect(cr, 0, 0, w, h, 3);
     setColor(cr, rgb(10, 10, 12));
     cairo_fill(cr);
     fillVertical(cr, 1, 1, w - 2, h - 2, rgb(214, 220, 226), rgb(140, 148, 158), 2.5);
     cairo_set_line_width(cr, 1);
+}
+
+void faderHandle(cairo_t* cr, int w, int h)
+{
+    cap(cr, w, h);
     for (double x : {w / 2.0 - 6, w / 2.0, w / 2.0 + 6}) {
         setColor(cr, rgb(60, 66, 74));
         cairo_move_to(cr, std::floor(x) + 0.5, 4);
@@ -186,11 +192,7 @@ void faderHandle(cairo_t* cr, int w, int h)
 
 void sliderHandle(cairo_t* cr, int w, int h)
 {
-    roundedRect(cr, 0, 0, w, h, 3);
-    setColor(cr, rgb(10, 10, 12));
-    cairo_fill(cr);
-    fillVertical(cr, 1, 1, w - 2, h - 2, rgb(214, 220, 226), rgb(140, 148, 158), 2.5);
-    cairo_set_line_width(cr, 1);
+    cap(cr, w, h);
     for (double y : {h / 2.0 - 7, h / 2.0 - 3.5, h / 2.0 + 3.5, h / 2.0 + 7}) {
         setColor(cr, rgb(70, 76, 84));
         cairo_move_to(cr, 3, std::floor(y) + 0.5);
@@ -223,12 +225,7 @@ void disabledSlider(cairo_t* cr, int w, int h, int band)
 
 void typeButton(cairo_t* cr, int w, int h)
 {
-    const int states = 4, sh = h / states;
-    for (int s = 0; s < states; ++s) {
-        const double y = s * sh;
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, y, w, sh);
-        cairo_clip(cr);
+    forEachFrame(cr, w, h, 4, [&](int s, double y, double sh) {
         buttonFace(cr, 0, y, w, sh, false, kButton, 2);
         // The filter's shape as a small curve.
         cairo_set_line_width(cr, 1.3);
@@ -247,8 +244,7 @@ void typeButton(cairo_t* cr, int w, int h)
             cairo_line_to(cr, x, mid + v);
         }
         cairo_stroke(cr);
-        cairo_restore(cr);
-    }
+    });
 }
 
 void meterBar(cairo_t* cr, int w, int h, bool lit, double hueShift)
@@ -268,13 +264,8 @@ void meterBar(cairo_t* cr, int w, int h, bool lit, double hueShift)
 
 void magicEye(cairo_t* cr, int w, int h)
 {
-    const int fh = h / 3;
     const Rgb glows[] = {rgb(14, 40, 24), rgb(40, 230, 110), rgb(250, 210, 80)};
-    for (int f = 0; f < 3; ++f) {
-        const double y = f * fh;
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, y, w, fh);
-        cairo_clip(cr);
+    forEachFrame(cr, w, h, 3, [&](int f, double y, double fh) {
         cairo_rectangle(cr, 0, y, w, fh);
         setColor(cr, rgb(6, 8, 7));
         cairo_fill(cr);
@@ -287,8 +278,7 @@ void magicEye(cairo_t* cr, int w, int h)
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        cairo_restore(cr);
-    }
+    });
 }
 
 void joystickPad(cairo_t* cr, int w, int h)

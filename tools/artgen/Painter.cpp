@@ -337,6 +337,18 @@ void led(cairo_t* cr, double cx, double cy, double r, Rgb color, bool lit)
     cairo_pattern_destroy(p);
 }
 
+void forEachFrame(cairo_t* cr, int w, int h, int frames, const std::function<void(int, double, double)>& draw)
+{
+    const int fh = h / frames;
+    for (int i = 0; i < frames; ++i) {
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, i * fh, w, fh);
+        cairo_clip(cr);
+        draw(i, double(i * fh), double(fh));
+        cairo_restore(cr);
+    }
+}
+
 void arrow(cairo_t* cr, double cx, double cy, double s, int direction, Rgb color)
 {
     setColor(cr, color);

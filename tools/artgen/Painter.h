@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 
 namespace artgen {
@@ -50,6 +51,9 @@ double knobAngle(double v);   // radians in Cairo's orientation (y down)
 void buttonFace(cairo_t* cr, double x, double y, double w, double h, bool pressed, Rgb face, double radius = 2.5);
 // A round LED, lit or not.
 void led(cairo_t* cr, double cx, double cy, double r, Rgb color, bool lit);
+// Draws each of the frames stacked vertically in a w x h picture, clipped to its frame.
+void forEachFrame(cairo_t* cr, int w, int h, int frames, const std::function<void(int index, double top, double height)>& draw);
+
 // A filled triangle pointing left (-1) or right (+1), up (-2) or down (+2).
 void arrow(cairo_t* cr, double cx, double cy, double size, int direction, Rgb color);
 

@@ -159,16 +159,22 @@ void mainBackground(cairo_t* cr, int w, int h)
     caption(cr, 52, 136, "IN", 8.5, kInkSoft, kHighlight);
     caption(cr, 102, 136, "OUT", 8.5, kInkSoft, kHighlight);
 
-    // Eight parameter sliders along an arc around the ring; the caption rests in the slot.
+    // Eight parameter sliders along an arc around the ring. Beside the ring the caption rests in
+    // the slot's far end; below it there is room for it in front of the slot.
     struct Slider {
         int left, top, right;
         const char* name;
-    } sliders[] = {{168, 47, 336, "DECAY"},      {148, 72, 316, "PREDELAY"},   {126, 102, 294, "ATTACK"},
-                   {110, 133, 278, "SPREAD"},    {86, 186, 254, "ROOM SIZE"},  {78, 216, 246, "ROOM WIDTH"},
-                   {73, 249, 241, "DIFFUSION"}, {70, 280, 238, "DENSITY"}};
+        bool inSlot;
+    } sliders[] = {{168, 47, 336, "DECAY", true},       {148, 72, 316, "PREDELAY", true},
+                   {126, 102, 294, "ATTACK", true},     {110, 133, 278, "SPREAD", true},
+                   {86, 186, 254, "ROOM SIZE", false},  {78, 216, 246, "ROOM WIDTH", false},
+                   {73, 249, 241, "DIFFUSION", false}, {70, 280, 238, "DENSITY", false}};
     for (const Slider& s : sliders) {
         groove(cr, s.left, s.top + 2, s.right - s.left, 16);
-        text(cr, s.right - 7, s.top + 13.5, s.name, 8, rgb(150, 144, 136), kRight, true, 0.8);
+        if (s.inSlot)
+            text(cr, s.right - 7, s.top + 13.5, s.name, 8, rgb(150, 144, 136), kRight, true, 0.8);
+        else
+            caption(cr, s.left - 6, s.top + 13.5, s.name, 8.5, kInk, kHighlight, kRight);
     }
 
     // Room type: the picture window with its selector strip below.
@@ -317,14 +323,7 @@ void popupBackground(cairo_t* cr, int w, int h)
 void pushButtons(cairo_t* cr, int w, int h, const std::function<void(cairo_t*, double x, double y, double w, double h,
                                                                         bool pressed)>& content)
 {
-    const int half = h / 2;
-    for (int state = 0; state < 2; ++state) {
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, state * half, w, half);
-        cairo_clip(cr);
-        content(cr, 0, state * half, w, half, state == 1);
-        cairo_restore(cr);
-    }
+    forEachFrame(cr, w, h, 2, [&](int state, double y, double half) { content(cr, 0, y, w, half, state == 1); });
 }
 
 void pageButton(cairo_t* cr, int w, int h, const char* label, bool lit)
@@ -362,13 +361,10 @@ void knobPlate(cairo_t* cr, int w, int h, bool muted)
 
 void ratioStrip(cairo_t* cr, int w, int h)
 {
-    const int frames = 61, fh = h / frames;
-    for (int i = 0; i < frames; ++i) {
+    const int frames = 61;
+    forEachFrame(cr, w, h, frames, [&](int i, double top, double fh) {
         const double v = double(i) / (frames - 1);
-        const double cy = i * fh + fh / 2.0, cx = w / 2.0;
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, i * fh, w, fh);
-        cairo_clip(cr);
+        const double cy = top + fh / 2.0, cx = w / 2.0;
         // Value arc, then the knob and its pointer.
         cairo_set_line_width(cr, 2);
         cairo_arc(cr, cx, cy, 13.5, knobAngle(0), knobAngle(1) + 2 * kPi);
@@ -383,19 +379,15 @@ void ratioStrip(cairo_t* cr, int w, int h)
         }
         knobBody(cr, cx, cy, 11, rgb(150, 146, 140));
         knobPointer(cr, cx, cy, 3, 8.5, v, rgb(36, 34, 32), 2);
-        cairo_restore(cr);
-    }
+    });
 }
 
 void meterStrip(cairo_t* cr, int w, int h, bool leftHalf)
 {
-    const int frames = 73, fh = h / frames;
+    const int frames = 73;
     const int segments = 18;
-    for (int i = 0; i < frames; ++i) {
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, i * fh, w, fh);
-        cairo_clip(cr);
-        const double cx = leftHalf ? w : 0, cy = i * fh + 46.5;
+    forEachFrame(cr, w, h, frames, [&](int i, double top, double) {
+        const double cx = leftHalf ? w : 0, cy = top + 46.5;
         // Ring ground.
         cairo_arc(cr, cx, cy, 46.5, 0, 2 * kPi);
         setColor(cr, rgb(36, 34, 32));
@@ -436,8 +428,7 @@ void meterStrip(cairo_t* cr, int w, int h, bool leftHalf)
         cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        cairo_restore(cr);
-    }
+    });
 }
 
 void thumb(cairo_t* cr, int w, int h, bool left)
@@ -471,12 +462,7 @@ void roomStrip(cairo_t* cr, int w, int h)
     // Relative size and reflection count of each room's drawing.
     const double sizes[] = {0.7, 0.45, 0.95, 0.7, 0.8, 0.55, 0.9, 1.0, 0.6, 0.75};
     const int lines[] = {5, 3, 7, 5, 8, 4, 3, 6, 2, 11};
-    const int fh = h / 10;
-    for (int i = 0; i < 10; ++i) {
-        const double y0 = i * fh;
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, y0, w, fh);
-        cairo_clip(cr);
+    forEachFrame(cr, w, h, 10, [&](int i, double y0, double fh) {
         fillVertical(cr, 0, y0, w, fh, rgb(44, 41, 38), rgb(26, 25, 24));
         // A room in perspective: back wall and floor lines, echoes as arcs.
         const double s = sizes[i];
@@ -502,18 +488,13 @@ void roomStrip(cairo_t* cr, int w, int h)
             cairo_stroke(cr);
         }
         text(cr, cx, y0 + 58, names[i], 9, rgb(240, 232, 220), kCenter, true);
-        cairo_restore(cr);
-    }
+    });
 }
 
 void wheelStrip(cairo_t* cr, int w, int h)
 {
-    const int frames = 6, fh = h / frames;
-    for (int i = 0; i < frames; ++i) {
-        const double y0 = i * fh;
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, y0, w, fh);
-        cairo_clip(cr);
+    const int frames = 6;
+    forEachFrame(cr, w, h, frames, [&](int i, double y0, double fh) {
         // A roller seen from above: shading across, ridges that move with the frame.
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
         cairo_pattern_add_color_stop_rgb(p, 0, 0.10, 0.10, 0.10);
@@ -537,8 +518,7 @@ void wheelStrip(cairo_t* cr, int w, int h)
         cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
         cairo_rectangle(cr, 0, y0 + 2, w, 3);
         cairo_fill(cr);
-        cairo_restore(cr);
-    }
+    });
 }
 
 void labelButton(cairo_t* cr, int w, int h, Rgb face)
