@@ -30,7 +30,8 @@ void switchButton(cairo_t* cr, double x, double y, double w, double h, const std
     buttonFace(cr, x, y, w, h, lit, kButton, 2.5);
     if (!label.empty()) {
         led(cr, x + 7, y + h / 2, 2.2, ledColor, lit);
-        text(cr, x + (w + 9) / 2, y + h / 2 + 3.2, label, 8, lit ? rgb(240, 246, 250) : kText, kCenter, true, 0.3);
+        const double size = label.size() > 4 ? 6.5 : 8;
+        text(cr, x + (w + 9) / 2, y + h / 2 + 3, label, size, lit ? rgb(240, 246, 250) : kText, kCenter, true, 0.2);
     } else {
         led(cr, x + w / 2, y + h / 2, std::min(w, h) / 2 - 3, ledColor, lit);
     }
@@ -71,7 +72,12 @@ void background(cairo_t* cr, int w, int h)
     text(cr, 580, 17, "SEVEN BAND STEREO EQUALIZER", 8, kDim, kRight, true, 1.2);
 
     // Meters: four bars on a screen with a dB scale between the pairs.
-    screen(cr, 32, 27, 173, 65, false);
+    roundedRect(cr, 31, 26, 175, 67, 4);
+    setColor(cr, rgb(90, 96, 104));
+    cairo_fill(cr);
+    roundedRect(cr, 32, 27, 173, 65, 3.5);
+    setColor(cr, rgb(14, 15, 17));
+    cairo_fill(cr);
     text(cr, 36, 43, "L", 7, kDim);
     text(cr, 36, 54, "R", 7, kDim);
     text(cr, 36, 71, "L", 7, kDim);

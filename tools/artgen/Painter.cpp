@@ -193,6 +193,8 @@ double text(cairo_t* cr, double x, double y, const std::string& s, double size, 
             pen += ce.x_advance + tracking;
         }
     }
+    // Text leaves a current point behind; the next shape must not be joined to it.
+    cairo_new_path(cr);
     return width;
 }
 

@@ -424,6 +424,7 @@ void meterStrip(cairo_t* cr, int w, int h, bool leftHalf)
         cairo_pattern_destroy(p);
         // One emblem across both halves: each strip shows its half of it.
         text(cr, cx, cy + 7, "K", 20, rgb(240, 156, 40), kCenter, true);
+        cairo_new_path(cr);
         cairo_arc(cr, cx, cy, 30, 0, 2 * kPi);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
         cairo_set_line_width(cr, 1);
