@@ -155,3 +155,24 @@ TEST_F(KitTest, OnlyDirtyViewsAreRedrawnAndOverlappingViewsStayOnTop)
     EXPECT_EQ(host->pixel(30, 30), kBlueCColor);
     EXPECT_EQ(host->pixel(10, 10), kRedCColor);
 }
+
+TEST_F(KitTest, StandardFontsByNumber)
+{
+    struct Case {
+        long id;
+        const char* name;
+        long size;
+    } cases[] = {{kNormalFont, "Arial", 12}, {kNormalFontSmall, "Arial", 11}, {kNormalFontVerySmall, "Arial", 9},
+                 {kSymbolFont, "Symbol", 13}, {99, "Arial", 12}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(standardFont(c.id).name, c.name) << c.id;
+        EXPECT_EQ(standardFont(c.id).size, c.size) << c.id;
+    }
+    EXPECT_STREQ(standardFont(kNormalFont).family, "Liberation Sans");
+    CDrawContext context(frame, nullptr);
+    context.setFont(kNormalFontSmall);
+    EXPECT_EQ(context.getFontSize(), 11);
+    const long small = context.getStringWidth("Reverb");
+    context.setFont(kNormalFontSmall, 22);
+    EXPECT_GT(context.getStringWidth("Reverb"), small * 3 / 2);
+}
