@@ -158,7 +158,8 @@ void CViewContainer::removeView(CView* view, bool)
     auto it = std::find(children.begin(), children.end(), view);
     if (it == children.end()) return;
     children.erase(it);
-    if (pParentFrame && pParentFrame->getFocusView() == view) pParentFrame->setFocusView(nullptr);
+    // Only a container inside a living frame can hold the frame's focus view.
+    if (bAttached && pParentFrame && pParentFrame->getFocusView() == view) pParentFrame->setFocusView(nullptr);
     view->removed(this);
     if (view->getParentView() == this) view->setParentView(nullptr);
     view->forget();
@@ -171,7 +172,7 @@ void CViewContainer::removeAll(bool)
     std::vector<CView*> leaving;
     leaving.swap(children);
     for (CView* view : leaving) {
-        if (pParentFrame && pParentFrame != static_cast<CView*>(view) && pParentFrame->getFocusView() == view)
+        if (bAttached && pParentFrame && pParentFrame->getFocusView() == view)
             pParentFrame->setFocusView(nullptr);
         view->removed(this);
         if (view->getParentView() == this) view->setParentView(nullptr);

@@ -176,3 +176,18 @@ TEST_F(KitTest, StandardFontsByNumber)
     context.setFont(kNormalFontSmall, 22);
     EXPECT_GT(context.getStringWidth("Reverb"), small * 3 / 2);
 }
+
+TEST(Containers, PageOutlivingItsFrameLetsGoOfItsViewsSafely)
+{
+    auto* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
+    auto* page = new CViewContainer(CRect(0, 0, 100, 100), frame);
+    auto* view = new CView(CRect(0, 0, 10, 10));
+    page->addView(view);
+    frame->addView(page);
+    frame->forget();   // the page stays: its creator still holds it
+    EXPECT_FALSE(page->isAttached());
+    page->removeAll();
+    EXPECT_EQ(view->getNbReference(), 1);
+    view->forget();
+    page->forget();
+}
