@@ -158,3 +158,38 @@ TEST_F(TextEdits, EscapeKeepsTheOldTextAndAClickElsewhereEndsTheEditAsReturn)
     EXPECT_STREQ(f->getTextPointer(), "new");
     EXPECT_EQ(recorder.count("changed 11"), 1);
 }
+
+TEST_F(Menus, IndexesWithAndWithoutSeparatorsAndMultipleChecks)
+{
+    EXPECT_TRUE(menu->setCurrent(2, false));   // "Gamma", the third entry that is not a separator
+    EXPECT_EQ(menu->getCurrent(), 3);
+    EXPECT_EQ(menu->getIndex("Gamma"), 3);
+    EXPECT_EQ(menu->getIndex("Delta"), -1);
+    EXPECT_FALSE(menu->setCurrent(9));
+    menu->setValue(42.f);                      // out of range: ignored
+    EXPECT_EQ(menu->getCurrent(), 3);
+    EXPECT_EQ(menu->getSubMenu(0), sub);
+    EXPECT_EQ(menu->getSubMenu(1), nullptr);
+
+    menu->setStyle(kMultipleCheckStyle);
+    menu->checkEntryAlone(1);
+    EXPECT_TRUE(menu->isCheckEntry(1));
+    EXPECT_FALSE(menu->isCheckEntry(0));
+    menu->setValue(0.f);                       // a choice toggles its own mark
+    EXPECT_TRUE(menu->isCheckEntry(0));
+    EXPECT_TRUE(menu->isCheckEntry(1));
+    host->menus().choose({});
+    host->click(CPoint(50, 155));
+    const auto& shown = host->menus().lastShown();
+    EXPECT_TRUE(shown[0].flags & CMenuPopup::kChecked);
+    EXPECT_TRUE(shown[1].flags & CMenuPopup::kChecked);
+    EXPECT_FALSE(shown[3].flags & CMenuPopup::kChecked);
+}
+
+TEST_F(Menus, NoDrawStyleLeavesThePictureUnderTheMenu)
+{
+    menu->setStyle(kNoDrawStyle);
+    EXPECT_EQ(host->pixel(25, 155), (CColor{128, 128, 128, 255}));
+    menu->setStyle(0);
+    EXPECT_EQ(host->pixel(25, 155), kBlackCColor);   // the box in the back colour
+}
