@@ -42,8 +42,8 @@ void topBar(cairo_t* cr, int w, bool options)
     cairo_move_to(cr, 0, 27.5);
     cairo_line_to(cr, w, 27.5);
     cairo_stroke(cr);
-    const double wTitle = text(cr, 12, 18, "KELMORA", 14, rgb(236, 232, 224), kLeft, true, 2.2);
-    text(cr, 18 + wTitle, 18, "REVERB", 14, kAmber, kLeft, false, 2.2);
+    const double wTitle = text(cr, 12, 18, "KELMORA", 14, rgb(236, 232, 224), kLeft, true, 1.0);
+    text(cr, 20 + wTitle, 18, "REVERB", 14, kAmber, kLeft, false, 1.6);
     if (options) return;
     // Preset strip: previous, quick save, name field, menu, next.
     roundedRect(cr, 255, 2, 277, 22, 4);
@@ -156,8 +156,8 @@ void mainBackground(cairo_t* cr, int w, int h)
     cairo_arc(cr, rx, ry, 46.5, 0, 2 * kPi);
     setColor(cr, rgb(36, 34, 32));
     cairo_fill(cr);
-    caption(cr, 52, 136, "IN", 8.5, kInkSoft, kHighlight);
-    caption(cr, 102, 136, "OUT", 8.5, kInkSoft, kHighlight);
+    caption(cr, 56, 133, "IN", 8.5, kInkSoft, kHighlight);
+    caption(cr, 97, 133, "OUT", 8.5, kInkSoft, kHighlight);
 
     // Eight parameter sliders along an arc around the ring. Beside the ring the caption rests in
     // the slot's far end; below it there is room for it in front of the slot.
