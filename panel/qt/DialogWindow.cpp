@@ -200,7 +200,16 @@ void DialogWindow::apply(size_t index) {
     syncing_ = true;
     w->setFont(fontFor(c.font));
     w->setEnabled(c.enabled);
-    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(text);
+        // A one-line label grows to the right to show its whole text: the stand-in faces run a
+        // little wider than the original's. Taller labels wrap within their rectangle.
+        const Rect r = host_->duToPixels(c.rect);
+        const QFontMetrics metrics(label->font());
+        const bool oneLine = r.height() < 2 * metrics.lineSpacing();
+        label->setWordWrap(!oneLine);
+        label->resize(oneLine ? std::max(r.width(), metrics.horizontalAdvance(text) + 1) : r.width(), r.height());
+    }
     else if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->text() != text) edit->setText(text);

@@ -90,6 +90,7 @@ QtDesktop::QtDesktop() {
 QtDesktop::~QtDesktop() = default;
 
 int QtDesktop::messageBox(const MessageBoxRequest& request) {
+    ++messageBoxes_;
     if (headless()) {
         std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
         return IDOK;

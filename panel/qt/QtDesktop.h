@@ -31,6 +31,7 @@ public:
 
     // The window that hears of a restarted tray; null when none.
     void setMainWindow(host::DialogHost* window) { mainWindow_ = window; }
+    int messageBoxesShown() const { return messageBoxes_; }
     // A tray icon that is on show right now, for tests and diagnostics.
     bool trayIconShown() const;
     QSystemTrayIcon* trayIcon(uint32_t id) const;
@@ -49,6 +50,7 @@ private:
     std::map<Key, std::unique_ptr<QSystemTrayIcon>> icons_;
     host::DialogHost* mainWindow_ = nullptr;
     bool trayWasAvailable_ = false;
+    int messageBoxes_ = 0;
     QTimer trayWatch_;
 };
 
