@@ -3,11 +3,19 @@
 namespace panel::host {
 
 void MessageQueue::post(Message message) {
+    std::function<void()> wakeUp;
     {
         std::lock_guard lock(mutex_);
         messages_.push_back(std::move(message));
+        wakeUp = wakeUp_;
     }
     ready_.notify_one();
+    if (wakeUp) wakeUp();
+}
+
+void MessageQueue::setWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(mutex_);
+    wakeUp_ = std::move(wakeUp);
 }
 
 std::optional<Message> MessageQueue::take() {

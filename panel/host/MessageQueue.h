@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -27,11 +28,14 @@ public:
     size_t size() const;
     // Blocks until a message is queued or the timeout passes.
     void waitForMessage(std::optional<std::chrono::milliseconds> timeout);
+    // Called after every post, on the posting thread: lets a front end wake its own event loop.
+    void setWakeUp(std::function<void()> wakeUp);
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Message> messages_;
+    std::function<void()> wakeUp_;
 };
 
 }  // namespace panel::host

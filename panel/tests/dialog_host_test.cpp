@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -129,7 +130,9 @@ TEST_F(DialogHostTest, ModalLoopRunsTimersInVirtualTimeUntilQuit) {
     EXPECT_FALSE(host.isWindow());
 }
 
-TEST_F(DialogHostTest, PostingFromAnotherThreadIsSafe) {
+TEST_F(DialogHostTest, PostingFromAnotherThreadIsSafeAndWakesTheFrontEnd) {
+    std::atomic<int> wakeUps{0};
+    host.queue().setWakeUp([&] { ++wakeUps; });
     std::thread producer([&] {
         for (int i = 0; i < 200; ++i) {
             const uint8_t report[16] = {static_cast<uint8_t>(i)};
@@ -142,6 +145,7 @@ TEST_F(DialogHostTest, PostingFromAnotherThreadIsSafe) {
     }
     producer.join();
     EXPECT_EQ(dialog.messages.size(), 200u);
+    EXPECT_EQ(wakeUps.load(), 200);
 }
 
 TEST(RegisteredMessages, SameNameSameNumber) {

@@ -149,7 +149,11 @@ TEST_F(PanelScenario, WrongCodeRepliesAreIgnored) {
     sim.setReplyMode(SIMHID_REPLY_WRONG_CODE);
     uint8_t command[10] = {0x60, 0x0F, 0x0F, 0x4F, 0x15, 0xBC, 0x2C, 0x2C, 0x3E};
     EXPECT_FALSE(dlg->SendCommandJY(0x20, command));
+    sim.clearOutputs();
     EXPECT_FALSE(dlg->SendCommandJY(0x21, command));  // code and command disagree: nothing sent
+    uint8_t status[10] = {0x41, 0x02};
+    EXPECT_FALSE(dlg->RecvCommandJY(2, status));  // the status code is never requested
+    EXPECT_TRUE(sim.outputs().empty());
 }
 
 TEST_F(PanelScenario, StatusReportDuringAWaitUpdatesTheControlsAndTheWaitGoesOn) {
@@ -268,6 +272,10 @@ TEST_F(PanelScenario, CloseAndMinimiseHideEscapeEnds) {
     host->settle();
     EXPECT_FALSE(host->isWindowVisible());
     EXPECT_FALSE(host->ended());
+    host->showWindow(host::SW_MINIMIZE);
+    host->send(host::WM_PAINT);
+    const host::Rect client = host->clientRect();
+    EXPECT_EQ(dlg->paintedIconAt(), (host::Point{(client.width() - 31) / 2, (client.height() - 31) / 2}));
     host->showWindow(host::SW_SHOWNORMAL);
     host->userSysCommand(host::SC_MINIMIZE);
     host->settle();
@@ -279,6 +287,17 @@ TEST_F(PanelScenario, CloseAndMinimiseHideEscapeEnds) {
     host->settle();
     EXPECT_TRUE(host->ended());
     EXPECT_EQ(host->dialogResult(), host::IDCANCEL);
+}
+
+TEST_F(PanelScenario, RestartedTaskbarGetsTheIconBack) {
+    start();
+    desktop.notifications.clear();
+    host->post(core::taskbarCreatedMessage());
+    host->settle();
+    ASSERT_EQ(desktop.notifications.size(), 1u);
+    EXPECT_EQ(desktop.notifications[0].operation, host::NIM_ADD);
+    EXPECT_EQ(desktop.notifications[0].data.id, idc::kTrayIconId);
+    EXPECT_EQ(std::string(desktop.notifications[0].data.tip.data()), "Hestra控制面板");
 }
 
 TEST_F(PanelScenario, SecondInstanceIsRefusedWithAWarning) {
