@@ -10,10 +10,7 @@
 namespace panel::qt {
 
 namespace {
-// How long the watcher blocks on the queue before it looks at its own state again.
-constexpr std::chrono::milliseconds kWatchSlice{200};
-
-// Runs Qt's event loop for `ms` milliseconds (0: until quit() is called on it).
+// Runs Qt's event loop for `ms` milliseconds, or until quit() when `ms` is negative.
 void runLoop(QEventLoop& loop, int ms) {
     QTimer timer;
     if (ms >= 0) {
@@ -25,18 +22,6 @@ void runLoop(QEventLoop& loop, int ms) {
     loop.exec();
 }
 }  // namespace
-
-QtClock::QtClock() : watcher_(&QtClock::watch, this) {}
-
-QtClock::~QtClock() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-        loop_ = nullptr;
-    }
-    armed_.notify_all();
-    watcher_.join();
-}
 
 uint32_t QtClock::tickCount() {
     using namespace std::chrono;
@@ -55,55 +40,37 @@ bool QtClock::waitIdle(host::MessageQueue& queue, std::optional<uint32_t> deadli
         if (left <= 0) return true;
         ms = left;
     }
+    {
+        std::lock_guard lock(mutex_);
+        if (hooked_ != &queue) {
+            hooked_ = &queue;
+            queue.setWakeUp([this] { wake(); });
+        }
+    }
     QEventLoop loop;
-    arm(&loop, &queue);
-    // A message posted before the watcher looked would otherwise wait for the next event.
+    {
+        std::lock_guard lock(mutex_);
+        idleLoop_ = &loop;
+    }
+    // A message posted before the loop was armed would otherwise wait for the next event.
     if (queue.empty()) runLoop(loop, ms);
-    disarm();
+    std::lock_guard lock(mutex_);
+    idleLoop_ = nullptr;
     return true;
 }
 
-void QtClock::arm(QEventLoop* loop, host::MessageQueue* queue) {
-    {
-        std::lock_guard lock(mutex_);
-        loop_ = loop;
-        queue_ = queue;
-    }
-    armed_.notify_all();
-}
-
-void QtClock::disarm() {
-    std::lock_guard lock(mutex_);
-    loop_ = nullptr;
-}
-
 void QtClock::forgetQueue(host::MessageQueue& queue) {
-    std::unique_lock lock(mutex_);
-    if (queue_ != &queue) return;
-    loop_ = nullptr;
-    armed_.wait(lock, [this] { return !watching_; });
-    queue_ = nullptr;
+    queue.setWakeUp({});
+    std::lock_guard lock(mutex_);
+    if (hooked_ == &queue) hooked_ = nullptr;
 }
 
-void QtClock::watch() {
-    std::unique_lock lock(mutex_);
-    while (!stop_) {
-        armed_.wait(lock, [this] { return stop_ || (loop_ && queue_); });
-        if (stop_) break;
-        host::MessageQueue* queue = queue_;
-        watching_ = true;
-        lock.unlock();
-        queue->waitForMessage(kWatchSlice);
-        const bool arrived = !queue->empty();
-        lock.lock();
-        watching_ = false;
-        armed_.notify_all();
-        // The loop pointer is valid while it is armed; quitting is posted to its own thread.
-        if (arrived && loop_) {
-            QMetaObject::invokeMethod(loop_, &QEventLoop::quit, Qt::QueuedConnection);
-            loop_ = nullptr;
-        }
-    }
+void QtClock::wake() {
+    // Any thread: quitting is posted to the loop's own thread, while the loop still exists.
+    std::lock_guard lock(mutex_);
+    if (!idleLoop_) return;
+    QMetaObject::invokeMethod(idleLoop_, &QEventLoop::quit, Qt::QueuedConnection);
+    idleLoop_ = nullptr;
 }
 
 }  // namespace panel::qt

@@ -1,14 +1,13 @@
 #pragma once
 // Runs ZelvoPanel's front end in-process on the offscreen Qt platform, with a temporary
-// working folder, the simulated device library and a script of steps that run while the
-// program's own message loop does.
+// working folder, the simulated device library (the test runs beside it, see SimHid) and a
+// script of steps that run while the program's own message loop does.
 #include "panel/core/ControlIds.h"
 #include "panel/qt/PanelFrontEnd.h"
-#include "platform/hid/sim/simhid_control.h"
+#include "panel/tests/PanelTestSupport.h"
 
 #include <QApplication>
 #include <QTimer>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,42 +37,8 @@ private:
     QApplication* app_ = nullptr;
 };
 
-// The simulated device the panel loads, steered through its script interface.
-class SimDevice {
-public:
-    SimDevice() {
-        handle_ = ::dlopen((std::filesystem::path(PLATFORM_HID_SIM_DIR) / PEMBRI_LIBRARY_FILE_NAME).c_str(), RTLD_NOW);
-        if (!handle_) return;
-        reset = fn<SIMHID_Reset_fn>("SIMHID_Reset");
-        getSettings = fn<SIMHID_GetSettings_fn>("SIMHID_GetSettings");
-        outputCount = fn<SIMHID_OutputCount_fn>("SIMHID_OutputCount");
-        getOutput = fn<SIMHID_GetOutput_fn>("SIMHID_GetOutput");
-        clearOutputs = fn<SIMHID_ClearOutputs_fn>("SIMHID_ClearOutputs");
-        reset();
-    }
-    ~SimDevice() {
-        if (handle_) ::dlclose(handle_);
-    }
-    bool loaded() const { return handle_ != nullptr; }
-    std::vector<std::array<uint8_t, 16>> outputs() const {
-        std::vector<std::array<uint8_t, 16>> all(static_cast<size_t>(outputCount()));
-        for (size_t i = 0; i < all.size(); ++i) getOutput(static_cast<int>(i), all[i].data());
-        return all;
-    }
-
-    SIMHID_Reset_fn reset = nullptr;
-    SIMHID_GetSettings_fn getSettings = nullptr;
-    SIMHID_OutputCount_fn outputCount = nullptr;
-    SIMHID_GetOutput_fn getOutput = nullptr;
-    SIMHID_ClearOutputs_fn clearOutputs = nullptr;
-
-private:
-    template <typename Fn>
-    Fn fn(const char* name) {
-        return reinterpret_cast<Fn>(::dlsym(handle_, name));
-    }
-    void* handle_ = nullptr;
-};
+// Registered once for the whole test program, whichever files include this.
+inline ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // Steps that run in order inside the program's loop: each waits for its condition, then acts.
 // A step that does not come true in time fails the test and ends the program.

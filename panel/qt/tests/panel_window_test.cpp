@@ -21,8 +21,6 @@ namespace idc = panel::core::idc;
 
 namespace {
 
-::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -32,14 +30,14 @@ std::string readFile(const std::filesystem::path& p) {
 
 // The settings commands (0x60) among the output reports, each followed by the device's
 // acknowledgement of zeros.
-std::vector<std::array<uint8_t, 16>> settingsCommands(const SimDevice& sim) {
+std::vector<std::array<uint8_t, 16>> settingsCommands(panel::test::SimHid& sim) {
     std::vector<std::array<uint8_t, 16>> found;
     for (const auto& r : sim.outputs())
         if (r[2] == 0x60) found.push_back(r);
     return found;
 }
 
-bool lastOutputIsAcknowledgement(const SimDevice& sim) {
+bool lastOutputIsAcknowledgement(panel::test::SimHid& sim) {
     const auto all = sim.outputs();
     return !all.empty() && all.back() == std::array<uint8_t, 16>{};
 }
@@ -47,8 +45,6 @@ bool lastOutputIsAcknowledgement(const SimDevice& sim) {
 class PanelWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(sim.loaded());
-        options.libraryFolder = PLATFORM_HID_SIM_DIR;
         options.workingFolder = work.path();
         options.lockFolder = work.path();
     }
@@ -71,7 +67,7 @@ protected:
         return window->control(spinId)->findChild<QToolButton*>(up ? "up" : "down");
     }
 
-    SimDevice sim;
+    panel::test::SimHid sim;
     TempFolder work;
     FrontEndOptions options;
     host::DialogHost* host = nullptr;
@@ -93,11 +89,7 @@ TEST_F(PanelWindowTest, OpensWithTheDeviceSettingsAndSendsWhatTheUserChanges) {
                   EXPECT_TRUE(window->isVisible());
                   EXPECT_EQ(window->windowTitle().toStdString(), "Hestra TM-6 控制面板 v1");
                   // The fields show what the device holds.
-                  uint8_t bytes[8];
-                  sim.getSettings(bytes);
-                  core::SettingBytes settings;
-                  std::copy_n(bytes, 8, settings.begin());
-                  const core::SettingFields f = core::unpackSettings(settings);
+                  const core::SettingFields f = core::unpackSettings(sim.settings());
                   EXPECT_EQ(field(idc::kMonitorField)->text().toInt(), f.monitorVolume);
                   EXPECT_EQ(field(idc::kMusicField)->text().toInt(), f.musicVolume);
                   EXPECT_EQ(field(idc::kEffectTypeField)->text().toInt(), f.effectType);
@@ -142,11 +134,7 @@ TEST_F(PanelWindowTest, OpensWithTheDeviceSettingsAndSendsWhatTheUserChanges) {
             for (int n = 1; n <= 4; ++n)
                 EXPECT_TRUE(std::filesystem::exists(work.path() / ("UserConfig_" + std::to_string(n) + ".ini"))) << n;
             // The chosen configuration follows the device.
-            uint8_t bytes[8];
-            sim.getSettings(bytes);
-            core::SettingBytes settings;
-            std::copy_n(bytes, 8, settings.begin());
-            EXPECT_NE(readFile(work.path() / "UserConfig_1.ini").find(core::settingsToConfigText(settings)),
+            EXPECT_NE(readFile(work.path() / "UserConfig_1.ini").find(core::settingsToConfigText(sim.settings())),
                       std::string::npos);
         })
         .then("a screenshot is kept", [&] {
@@ -213,6 +201,25 @@ TEST_F(PanelWindowTest, WithoutATrayMinimiseAndCloseMinimiseInsteadOfHiding) {
               [&] { host->userSysCommand(host::SC_MINIMIZE); })
         .when("minimise minimised it", [&] { return host->isMinimized() && host->isWindowVisible(); },
               [&] { postExitCommand(*host); });
+    EXPECT_EQ(run(frontEnd, script), 0);
+}
+
+TEST_F(PanelWindowTest, TheWindowFollowsTheProgramHidingAndShowingIt) {
+    PanelFrontEnd frontEnd(options);
+    Script script;
+    script
+        .when("the window is up", [&] { return window && window->isVisible(); },
+              [&] { host->showWindow(host::SW_HIDE); })
+        .then("hidden", [&] {
+            EXPECT_FALSE(window->isVisible());
+            host->showWindow(host::SW_SHOWNORMAL);
+            host->setForeground();
+        })
+        .then("shown again", [&] {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_FALSE(window->isMinimized());
+            postExitCommand(*host);
+        });
     EXPECT_EQ(run(frontEnd, script), 0);
 }
 

@@ -22,7 +22,7 @@ public:
     // Starts ZelvoPanel with `folder` as its working folder and its private runtime folder
     // (where the single-instance lock lives); its error output goes to `errors`.
     Program(const std::filesystem::path& folder, const std::filesystem::path& errors) {
-        const std::string exe = std::string(PLATFORM_HID_SIM_DIR) + "/ZelvoPanel";
+        const std::string exe = (platform::hid::programFolder() / "ZelvoPanel").string();
         pid_ = ::fork();
         if (pid_ == 0) {
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
