@@ -35,6 +35,10 @@ public:
 
     // Runs the program to its end (a QApplication must exist); returns the process exit code.
     int run();
+    // Ends the program the way the tray menu's "退出" does; safe to call at any time.
+    void requestExit();
+    // SIGINT and SIGTERM then end the program cleanly through requestExit (once per process).
+    void exitOnTerminationSignals();
 
     // Called once the window exists, before the dialog starts; for tests.
     std::function<void(host::DialogHost&, core::CPembriHid_CtlDlg&, DialogWindow&)> onWindowCreated;
@@ -50,6 +54,7 @@ private:
     UdevDeviceNotifier notifier_;
     platform::vaudio::SystemDriverAccess systemDriver_;
     std::unique_ptr<DialogWindow> window_;
+    host::DialogHost* host_ = nullptr;  // while the dialog's window exists
 };
 
 }  // namespace panel::qt

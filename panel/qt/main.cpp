@@ -9,5 +9,7 @@ int main(int argc, char** argv) {
     // The window may hide into the notification area; only the program's own exit ends it.
     application.setQuitOnLastWindowClosed(false);
     panel::qt::PanelFrontEnd frontEnd;
+    // Ctrl+C or a stop from the session ends it as its own exit command does.
+    frontEnd.exitOnTerminationSignals();
     return frontEnd.run();
 }

@@ -49,14 +49,17 @@ public:
         }
         return -1;
     }
-    void stop() {
-        if (pid_ <= 0) return;
+    // Asks it to end (SIGTERM); its exit status, or -1 when it had to be killed.
+    int stop() {
+        if (pid_ <= 0) return -1;
         ::kill(pid_, SIGTERM);
-        if (waitForExit(5s) < 0) {
+        const int status = waitForExit(5s);
+        if (status < 0) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
         pid_ = -1;
+        return status;
     }
 
 private:
@@ -92,8 +95,8 @@ TEST(ZelvoPanelProgram, ASecondStartWarnsAndEndsWhileTheFirstRuns) {
     EXPECT_NE(readFile(work.path() / "second.err").find("警告: 已经启动一个应用程序"), std::string::npos);
     EXPECT_EQ(first.waitForExit(100ms), -1) << "the first one keeps running";
 
-    // Once the first has ended, a new start runs.
-    first.stop();
+    // A stop request ends it cleanly; then a new start runs.
+    EXPECT_EQ(first.stop(), 0);
     Program third(work.path(), work.path() / "third.err");
     EXPECT_EQ(third.waitForExit(500ms), -1) << readFile(work.path() / "third.err");
 }
