@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -262,7 +263,8 @@ void DialogWindow::syncWindow() {
         showMinimized();
     } else {
         if (isMinimized() || !isVisible()) showNormal();
-        if (host_->isForeground() && !wasForeground_) {
+        // Without a screen there is nothing to bring forward.
+        if (host_->isForeground() && !wasForeground_ && QGuiApplication::platformName() != QLatin1String("offscreen")) {
             raise();
             activateWindow();
         }

@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QStringDecoder>
 #include <QStyle>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace panel::qt {
@@ -52,6 +54,18 @@ QIcon drawProgramIcon() {
     }
     return icon;
 }
+
+}  // namespace
+
+// The record's tip holds at most 63 bytes; a character cut at the end is left out (the
+// decoder keeps an incomplete sequence back instead of emitting it).
+QString QtDesktop::tipText(const NotifyIconData& data) {
+    const auto end = std::find(data.tip.begin(), data.tip.end(), '\0');
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    return utf8(QByteArrayView(data.tip.data(), end - data.tip.begin()));
+}
+
+namespace {
 
 QMessageBox::Icon boxIcon(uint32_t type) {
     switch (type & 0xF0) {
@@ -122,7 +136,7 @@ bool QtDesktop::notifyIcon(uint32_t operation, const NotifyIconData& data) {
             });
         }
         if (data.flags & NIF_ICON) icon->setIcon(iconFor(data.icon));
-        if (data.flags & NIF_TIP) icon->setToolTip(QString::fromUtf8(data.tip.data()));
+        if (data.flags & NIF_TIP) icon->setToolTip(tipText(data));
         icon->show();
         icons_[key] = std::move(icon);
         return true;
@@ -131,7 +145,7 @@ bool QtDesktop::notifyIcon(uint32_t operation, const NotifyIconData& data) {
         // Like the shell: modifying an icon that is not on show fails.
         if (it == icons_.end() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
         if (data.flags & NIF_ICON) it->second->setIcon(iconFor(data.icon));
-        if (data.flags & NIF_TIP) it->second->setToolTip(QString::fromUtf8(data.tip.data()));
+        if (data.flags & NIF_TIP) it->second->setToolTip(tipText(data));
         return true;
     case NIM_DELETE:
         if (it == icons_.end()) return false;

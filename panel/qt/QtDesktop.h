@@ -36,6 +36,8 @@ public:
     bool trayIconShown() const;
     QSystemTrayIcon* trayIcon(uint32_t id) const;
 
+    // The tip text of an icon record (UTF-8, at most 63 bytes).
+    static QString tipText(const host::NotifyIconData& data);
     // The picture of an icon resource (the program's own icon is drawn, not loaded).
     static QIcon iconFor(int icon);
 

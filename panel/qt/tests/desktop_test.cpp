@@ -50,6 +50,17 @@ TEST(QtDesktop, WithoutANotificationAreaNoIconIsAddedOrModified) {
     EXPECT_FALSE(desktop.trayIconShown());
 }
 
+TEST(QtDesktop, ATipCutThroughACharacterLeavesThatCharacterOut) {
+    host::NotifyIconData data;
+    const std::string tip = std::string(61, 'x') + "控";  // 61 + 3 bytes: the cut falls inside
+    std::copy_n(tip.begin(), 63, data.tip.begin());
+    EXPECT_EQ(QtDesktop::tipText(data), QString(61, 'x'));
+    const std::string whole = "Hestra控制面板";
+    data.tip.fill('\0');
+    std::copy(whole.begin(), whole.end(), data.tip.begin());
+    EXPECT_EQ(QtDesktop::tipText(data).toStdString(), whole);
+}
+
 TEST(QtClock, AnIdleWaitEndsWhenAnotherThreadPostsAndSleepsKeepQtRunning) {
     QtClock clock;
     host::MessageQueue queue;
