@@ -204,6 +204,24 @@ TEST_F(PanelWindowTest, WithoutATrayMinimiseAndCloseMinimiseInsteadOfHiding) {
     EXPECT_EQ(run(frontEnd, script), 0);
 }
 
+TEST_F(PanelWindowTest, NumberFieldsTakeTypedDigitsOnly) {
+    PanelFrontEnd frontEnd(options);
+    Script script;
+    script
+        .when("the controls are enabled", [&] { return dialog->deviceOpen() && field(idc::kRecordField)->isEnabled(); },
+              [&] {
+                  QLineEdit* edit = field(idc::kRecordField);
+                  edit->selectAll();
+                  QTest::keyClicks(edit, "a7-");
+              })
+        .when("the host has the typed text", [&] { return host->text(idc::kRecordField) == "7"; },
+              [&] {
+                  EXPECT_EQ(field(idc::kRecordField)->text().toStdString(), "7");
+                  postExitCommand(*host);
+              });
+    EXPECT_EQ(run(frontEnd, script), 0);
+}
+
 TEST_F(PanelWindowTest, TheWindowFollowsTheProgramHidingAndShowingIt) {
     PanelFrontEnd frontEnd(options);
     Script script;
