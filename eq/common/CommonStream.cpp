@@ -105,6 +105,13 @@ int32_t CommonStreamWrapper::WriteLine(const char* format, ...) {
 
 // ---- CommonStream ----------------------------------------------------------------------
 
+int32_t CommonStream::WriteLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    struct End { va_list& a; ~End() { va_end(a); } } end{args};
+    return CommonStreamIO::WriteLineV(this, format, args);
+}
+
 CommonStream::CommonStream(const CommonStream& other)
     : CommonUnknown(), position_(other.position_), size_(other.size_), sink_(other.sink_) {
     if (sink_ != nullptr) sink_->AddRef();

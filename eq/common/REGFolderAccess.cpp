@@ -137,6 +137,10 @@ CommonResult REGFolderAccess::WriteStream(int32_t index, ICommonStream* stream) 
     return WriteStream(IndexName(index).text, REGType::Stream, stream, true);
 }
 
+CommonResult REGFolderAccess::SetStream(int32_t index, ICommonStream* stream) {
+    return WriteStream(IndexName(index).text, REGType::Stream, stream, false);
+}
+
 CommonResult REGFolderAccess::ReadStream(const char* name, uint32_t type, ICommonStream* stream) {
     if (stream == nullptr) return CommonCode::OutOfMemory;
     stream->SetPosition(0);
@@ -175,6 +179,10 @@ CommonResult REGFolderAccess::WriteFileSpec(const char* name, uint32_t type, con
 
 CommonResult REGFolderAccess::WriteFileSpec(int32_t index, const ICommonFileSpec* spec) {
     return WriteFileSpec(IndexName(index).text, REGType::FileSpec, spec, true);
+}
+
+CommonResult REGFolderAccess::SetFileSpec(int32_t index, const ICommonFileSpec* spec) {
+    return WriteFileSpec(IndexName(index).text, REGType::FileSpec, spec, false);
 }
 
 CommonResult REGFolderAccess::ReadFileSpec(const char* name, uint32_t type, ICommonFileSpec* spec) {
