@@ -1,5 +1,7 @@
 #include "eq/common/CommonAttachment.h"
 
+#include <new>
+
 CommonAttachment::CommonAttachment(int32_t reportAdded, int32_t id) : reportAdded_(reportAdded != 0 ? 1 : 0), id_(id) {}
 
 CommonAttachment::CommonAttachment(const CommonAttachment& other)
@@ -39,8 +41,11 @@ ICommonAttachmentListener* CommonAttachment::GetListener(int32_t index) {
 int32_t CommonAttachment::Attach(ICommonAttachmentListener* listener) {
     bool added = false;
     if (listener != nullptr && EntryOf(listener) == nullptr) {
-        listeners_.AddLast(new CommonOwnerListElement(listener));
-        added = true;
+        // Without memory for the entry the listener is simply not added: nothing may throw here.
+        if (auto* entry = new (std::nothrow) CommonOwnerListElement(listener)) {
+            listeners_.AddLast(entry);
+            added = true;
+        }
     }
     if (reportAdded_) return added ? 1 : 0;
     return listeners_.GetCount();

@@ -49,8 +49,8 @@ CommonFileSpec::CommonFileSpec(const ICommonFileSpec* source) {
 }
 
 CommonFileSpec::CommonFileSpec(const CommonString& path, uint32_t type, int32_t mode) {
+    if (path.GetLength() == 0) return;  // an empty specification, whatever the type and mode
     if (mode != 0 && mode != 1) CommonThrow(CommonCode::BadFileTypeMode);
-    if (path.GetLength() == 0) return;
     Split(path.GetText());
     if (mode == 0) {
         if (type != 0 && type != derivedType_ && TypeExtension(type).GetLength() > 0) RebuildWithTypeExtension(type);

@@ -28,6 +28,9 @@ struct ICommonListAllocator : public virtual IUnknown {
 };
 
 template <class T, class ARG = const T&>
+class CommonListIterator;
+
+template <class T, class ARG = const T&>
 class CommonList {
 public:
     struct Node {
@@ -82,6 +85,9 @@ public:
         cachedIndex_ = -1;
         return --count_;
     }
+    // Moves the iterator to the previous (backwards) or next node, then removes the node it
+    // stood on; nothing when it stands on none.
+    void RemoveAt(CommonListIterator<T, ARG>& at, bool backwards) { at.RemoveAt(backwards); }
     int32_t RemoveHead() { return RemoveNode(head_); }
     int32_t RemoveAll() {
         while (head_ != nullptr) RemoveNode(head_);
@@ -133,7 +139,7 @@ private:
     friend class CommonListIterator;
 };
 
-template <class T, class ARG = const T&>
+template <class T, class ARG>
 class CommonListIterator {
 public:
     using List = CommonList<T, ARG>;

@@ -105,6 +105,13 @@ int32_t CommonStreamWrapper::WriteLine(const char* format, ...) {
 
 // ---- CommonStream ----------------------------------------------------------------------
 
+int32_t CommonStream::WriteLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    struct End { va_list& a; ~End() { va_end(a); } } end{args};
+    return CommonStreamIO::WriteLineV(this, format, args);
+}
+
 CommonStream::CommonStream(const CommonStream& other)
     : CommonUnknown(), position_(other.position_), size_(other.size_), sink_(other.sink_) {
     if (sink_ != nullptr) sink_->AddRef();
@@ -164,10 +171,12 @@ CommonResult CommonStream::WriteChunkHeader(uint32_t id, uint32_t type, uint32_t
 }
 
 CommonResult CommonStream::FindChunk(uint32_t id, uint32_t type, uint32_t* length, int64_t* bodyPosition) {
-    const int64_t start = GetPosition();
+    int64_t start = 0;
     int64_t body = 0;
     const CommonResult rc = CommonBoundary(
         [&]() -> CommonResult {
+            // A file stream reports a failed position or size by throwing: it ends the scan.
+            start = GetPosition();
             if (length == nullptr) CommonThrow(CommonCode::OutOfMemory);
             const int64_t size = GetSize();
             int64_t p = start;
@@ -351,9 +360,10 @@ CommonResult CommonMemStream::SetSize(int64_t n) {
 CommonResult CommonMemStream::CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position, int32_t count) {
     if (source == nullptr) return CommonCode::OutOfMemory;
     source->AddRef();
-    const int64_t sourceWasAt = source->GetPosition();
+    int64_t sourceWasAt = -1;
     std::unique_ptr<uint8_t[]> block;
     const CommonResult rc = CommonBoundary([&]() -> CommonResult {
+        sourceWasAt = source->GetPosition();  // a file source throws when it cannot tell
         int64_t remaining = count < 0 ? source->GetSize() - sourcePosition : count;
         if (position + remaining > kMemStreamLimit) return CommonCode::OutOfRange;
         CommonThrowIfFailed(source->SetPosition(sourcePosition));
@@ -371,7 +381,7 @@ CommonResult CommonMemStream::CopyFrom(ICommonStream* source, int64_t sourcePosi
         }
         return CommonCode::Success;
     });
-    source->SetPosition(sourceWasAt);
+    if (sourceWasAt >= 0) source->SetPosition(sourceWasAt);
     source->Release();
     return rc;
 }
@@ -391,15 +401,17 @@ CommonChunkLengthSetter::~CommonChunkLengthSetter() {
 
 CommonResult CommonChunkLengthSetter::SetLength() {
     if (stream_ == nullptr) return CommonCode::Success;
-    const int64_t end = stream_->GetPosition();
-    stream_->SetPosition(start_ + 8);
-    const int64_t q = stream_->GetPosition();
-    const uint32_t big = CommonByteSwap32(static_cast<uint32_t>(end - q - 4));
-    int32_t n = 4;
-    const CommonResult rc = stream_->Write(&big, &n);
-    if (rc < 0) return rc;
-    stream_->SetPosition(end);
-    return CommonCode::Success;
+    return CommonBoundary([&]() -> CommonResult {
+        const int64_t end = stream_->GetPosition();
+        stream_->SetPosition(start_ + 8);
+        const int64_t q = stream_->GetPosition();
+        const uint32_t big = CommonByteSwap32(static_cast<uint32_t>(end - q - 4));
+        int32_t n = 4;
+        const CommonResult rc = stream_->Write(&big, &n);
+        if (rc < 0) return rc;
+        stream_->SetPosition(end);
+        return CommonCode::Success;
+    });
 }
 
 CommonMemStreamWrapper::CommonMemStreamWrapper(int32_t growable, int32_t growStep) {

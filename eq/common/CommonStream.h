@@ -83,8 +83,16 @@ public:
     virtual int32_t ReadBytes(void* buffer, int32_t count);
     int32_t WriteBytes(const void* buffer, int32_t count);
 
+    // The wrapper's typed helpers on the stream itself; a failed transfer throws its code.
     int32_t ReadBlock(void* buffer, int32_t count) { return CommonStreamIO::ReadBlock(this, buffer, count); }
     int32_t WriteBlock(const void* buffer, int32_t count) { return CommonStreamIO::WriteBlock(this, buffer, count); }
+    int32_t Peek(void* buffer, int32_t count) { return CommonStreamIO::Peek(this, buffer, count); }
+    int32_t ReadLong(int32_t& value) { return ReadBlock(&value, 4); }
+    int32_t WriteLong(int32_t value) { return WriteBlock(&value, 4); }
+    int32_t ReadString(char* buffer, int32_t capacity) { return CommonStreamIO::ReadString(this, buffer, capacity); }
+    int32_t WriteString(const char* text) { return CommonStreamIO::WriteString(this, text); }
+    int32_t ReadLine(char* buffer, int32_t capacity) { return CommonStreamIO::ReadLine(this, buffer, capacity); }
+    int32_t WriteLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 protected:
     int64_t position_ = 0;
@@ -140,7 +148,7 @@ public:
 
     int32_t Read(void* buffer, int32_t count) { return CommonStreamIO::ReadBlock(held(), buffer, count); }
     int32_t Write(const void* buffer, int32_t count) { return CommonStreamIO::WriteBlock(held(), buffer, count); }
-    int32_t WriteLong(int32_t value) { return Write(&value, 4); }
+    CommonStreamWrapper& WriteLong(int32_t value) { return *this << value; }
     CommonStreamWrapper& operator<<(int32_t value) { Write(&value, 4); return *this; }
     CommonStreamWrapper& operator<<(uint32_t value) { Write(&value, 4); return *this; }
     CommonStreamWrapper& operator<<(int64_t value) { Write(&value, 8); return *this; }

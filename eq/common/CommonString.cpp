@@ -165,12 +165,19 @@ int32_t CommonString::ReplaceAll(const ICommonString& find, const ICommonString&
     const CommonString what(find.GetText());
     const CommonString with(replace.GetText());
     if (what.GetLength() == 0) return -1;
+    // The rule is to search from the start again after each replacement, so that a
+    // replacement that forms a new occurrence with its neighbours is replaced too. That ends
+    // for certain only while the text shrinks; a replacement as long as the search text or
+    // longer (it may contain it) searches on behind each inserted text instead.
+    if (with.length_ < what.length_) {
+        int32_t last = -1;
+        for (int32_t k = ReplaceFirst(what, with); k >= 0; k = ReplaceFirst(what, with)) last = k;
+        return last;
+    }
     if (IsEqual(what)) {
         SetText(with.GetText());
         return -1;
     }
-    // Each search starts behind the text just inserted, so a replacement that contains the
-    // search text cannot make the loop endless.
     int32_t last = -1;
     size_t from = 0;
     for (;;) {

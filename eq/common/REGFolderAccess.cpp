@@ -119,22 +119,29 @@ CommonResult REGFolderAccess::WriteStream(const char* name, uint32_t type, IComm
     CommonResult rc = create ? store_->CreateKey(folder_, name, type, &key) : store_->OpenKey(folder_, name, type, &key);
     if (rc < 0) return rc;
     if (stream == nullptr) return CommonCode::OutOfMemory;
-    const int64_t size = stream->GetSize();
-    if (size < 1) return store_->SetValue(key, nullptr, 0);
-    if (size > 0x7FFFFFFF) return CommonCode::Refused;
-    std::unique_ptr<std::vector<uint8_t>> buffer(Allocate(static_cast<int32_t>(size)));
-    if (!buffer) return CommonCode::Refused;
-    const int64_t at = stream->GetPosition();
-    stream->SetPosition(0);
-    int32_t n = static_cast<int32_t>(size);
-    rc = stream->Read(buffer->data(), &n);
-    if (rc >= 0) rc = store_->SetValue(key, buffer->data(), n);
-    stream->SetPosition(at);
-    return rc;
+    // A file stream that cannot tell its size or position throws its code.
+    return CommonBoundary([&]() -> CommonResult {
+        const int64_t size = stream->GetSize();
+        if (size < 1) return store_->SetValue(key, nullptr, 0);
+        if (size > 0x7FFFFFFF) return CommonCode::Refused;
+        std::unique_ptr<std::vector<uint8_t>> buffer(Allocate(static_cast<int32_t>(size)));
+        if (!buffer) return CommonCode::Refused;
+        const int64_t at = stream->GetPosition();
+        stream->SetPosition(0);
+        int32_t n = static_cast<int32_t>(size);
+        CommonResult read = stream->Read(buffer->data(), &n);
+        if (read >= 0) read = store_->SetValue(key, buffer->data(), n);
+        stream->SetPosition(at);
+        return read;
+    });
 }
 
 CommonResult REGFolderAccess::WriteStream(int32_t index, ICommonStream* stream) {
     return WriteStream(IndexName(index).text, REGType::Stream, stream, true);
+}
+
+CommonResult REGFolderAccess::SetStream(int32_t index, ICommonStream* stream) {
+    return WriteStream(IndexName(index).text, REGType::Stream, stream, false);
 }
 
 CommonResult REGFolderAccess::ReadStream(const char* name, uint32_t type, ICommonStream* stream) {
@@ -175,6 +182,10 @@ CommonResult REGFolderAccess::WriteFileSpec(const char* name, uint32_t type, con
 
 CommonResult REGFolderAccess::WriteFileSpec(int32_t index, const ICommonFileSpec* spec) {
     return WriteFileSpec(IndexName(index).text, REGType::FileSpec, spec, true);
+}
+
+CommonResult REGFolderAccess::SetFileSpec(int32_t index, const ICommonFileSpec* spec) {
+    return WriteFileSpec(IndexName(index).text, REGType::FileSpec, spec, false);
 }
 
 CommonResult REGFolderAccess::ReadFileSpec(const char* name, uint32_t type, ICommonFileSpec* spec) {

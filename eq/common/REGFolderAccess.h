@@ -58,6 +58,7 @@ public:
     CommonResult WriteStream(const char* name, ICommonStream* stream) { return WriteStream(name, REGType::Stream, stream, true); }
     CommonResult WriteStream(int32_t index, ICommonStream* stream);
     CommonResult SetStream(const char* name, ICommonStream* stream) { return WriteStream(name, REGType::Stream, stream, false); }
+    CommonResult SetStream(int32_t index, ICommonStream* stream);
     CommonResult ReadStream(const char* name, uint32_t type, ICommonStream* stream);
     CommonResult ReadStream(const char* name, ICommonStream* stream) { return ReadStream(name, REGType::Stream, stream); }
     CommonResult ReadStream(int32_t index, ICommonStream* stream);
@@ -66,6 +67,7 @@ public:
     CommonResult WriteFileSpec(const char* name, const ICommonFileSpec* spec) { return WriteFileSpec(name, REGType::FileSpec, spec, true); }
     CommonResult WriteFileSpec(int32_t index, const ICommonFileSpec* spec);
     CommonResult SetFileSpec(const char* name, const ICommonFileSpec* spec) { return WriteFileSpec(name, REGType::FileSpec, spec, false); }
+    CommonResult SetFileSpec(int32_t index, const ICommonFileSpec* spec);
     CommonResult ReadFileSpec(const char* name, uint32_t type, ICommonFileSpec* spec);
     CommonResult ReadFileSpec(const char* name, ICommonFileSpec* spec) { return ReadFileSpec(name, REGType::FileSpec, spec); }
     CommonResult ReadFileSpec(int32_t index, ICommonFileSpec* spec);

@@ -16,6 +16,7 @@ TDoubleList::TDoubleList(bool owns) : TCollection(owns ? uint32_t{kOwnsElements}
 
 TDoubleList::TDoubleList(const TDoubleList& other) : TCollection(other.flags_ & 7), context_(other.context_) {
     CopyFrom(other, 0);
+    flags_ = other.flags_ & 7;  // the clones stand in the same order: a sorted list stays known sorted
 }
 
 TDoubleList::~TDoubleList() {
@@ -184,6 +185,7 @@ void TDoubleList::Reverse() {
     TListElement* t = first_;
     first_ = last_;
     last_ = t;
+    if (count_ > 1) flags_ &= ~kSorted;  // the order is no longer the one Sort made
 }
 
 int32_t TDoubleList::CountAfter(const TListElement* e) {

@@ -78,6 +78,7 @@ TEST(CommonFileSpecTest, FileTypesOnSpecs) {
     EXPECT_STREQ(spec.GetPath().GetText(), "C:\\Music\\take.txt.wav");
     EXPECT_EQ(spec.SetFileType(kWave, 5), CommonCode::BadFileTypeMode);
     EXPECT_THROW(CommonFileSpec(CommonString("a"), 0, 2), CommonFailure);
+    EXPECT_EQ(CommonFileSpec(CommonString(""), kWave, 2).IsValid(), 0);  // empty: nothing else happens
     CommonFileSpec made(CommonString("C:\\x\\song"), kGpf, 0);
     EXPECT_STREQ(made.GetPath().GetText(), "C:\\x\\song.gpf");
 }

@@ -33,6 +33,19 @@ TEST_F(CommonFileStreamTest, OpenModesAndClose) {
     EXPECT_TRUE(temp.exists("new"));
 }
 
+// A closed file cannot tell its position or size; operations that return codes report that
+// with the file-call code instead of letting the thrown code escape.
+TEST_F(CommonFileStreamTest, ClosedFileFailsWithCodes) {
+    CommonFileStreamWrapper closed(Spec("keep"));
+    uint32_t length = 0;
+    int64_t body = -1;
+    EXPECT_EQ(closed.Get()->FindChunk(CommonFourCC("VERS"), CommonFourCC("VERS"), &length, &body),
+              CommonCode::FileCallFailed);
+    EXPECT_EQ(body, 0);
+    CommonMemStreamWrapper memory(1, 64);
+    EXPECT_EQ(memory.Get()->CopyFrom(closed.Get(), 0, 0, -1), CommonCode::FileCallFailed);
+}
+
 TEST_F(CommonFileStreamTest, PositionsReadsAndWrites) {
     temp.writeFile("f", "0123456789");
     CommonFileStreamWrapper f(Spec("f"));

@@ -122,6 +122,24 @@ TEST(TDoubleListTest, SwapMoveReverseSplit) {
     EXPECT_EQ(TDoubleList::IsEqual(list, copy, 0), 1);
 }
 
+// The sorted flag says the order is the one Sort made: a copy keeps it, a reversal drops it, so
+// a later Merge does not take a descending list for a sorted one.
+TEST(TDoubleListTest, SortedFlagFollowsTheOrder) {
+    TDoubleList list(true);
+    for (char t : std::string("cab")) list.AddLast(new Item(t, t));
+    list.Sort();
+    const TDoubleList copy(list);
+    EXPECT_TRUE(copy.GetFlags() & TCollection::kSorted);
+    list.Reverse();
+    EXPECT_EQ(Order(list), "cba");
+    EXPECT_FALSE(list.GetFlags() & TCollection::kSorted);
+    TDoubleList more(true);
+    more.AddLast(new Item('b', 'B'));
+    more.Sort();
+    EXPECT_EQ(list.Merge(more), 0);  // inserted one by one, not merged as if sorted
+    EXPECT_EQ(Order(list), "Bcba");
+}
+
 TEST(CommonListTest, AppendRemoveAndIterate) {
     CommonList<int*, int*> list;
     int values[3] = {1, 2, 3};
@@ -140,8 +158,12 @@ TEST(CommonListTest, AppendRemoveAndIterate) {
     EXPECT_EQ(empty.GetOrNull(), nullptr);
     strings.Append("x");
     strings.Append("y");
+    strings.Append("z");
     CommonListIterator<std::string> walk(strings);
     walk.RemoveAt(false);
+    EXPECT_EQ(*walk.Get(), "y");
+    walk.Next();
+    strings.RemoveAt(walk, true);
     EXPECT_EQ(*walk.Get(), "y");
     EXPECT_EQ(strings.GetCount(), 1);
 }

@@ -97,6 +97,21 @@ TEST(CommonStringTest, ReplaceAllEndsWhenTheReplacementContainsTheSearch) {
     EXPECT_EQ(s.ReplaceAll(CommonString("x"), CommonString("y")), -1);
 }
 
+TEST(CommonStringTest, ReplaceAllSearchesFromTheStartWhileTheTextShrinks) {
+    struct Case { const char* text; const char* find; const char* replace; int32_t result; const char* after; };
+    const Case cases[] = {
+        {"abb", "ab", "a", 0, "a"},          // the replacement forms "ab" again, then the whole text
+        {"xaabb", "ab", "", 1, "x"},         // nested occurrences vanish from the inside out
+        {"a--b---c", "--", "-", 3, "a-b-c"},
+        {"ab", "ab", "a", -1, "a"},          // the whole text, as ReplaceFirst
+    };
+    for (const Case& c : cases) {
+        CommonString s(c.text);
+        EXPECT_EQ(s.ReplaceAll(CommonString(c.find), CommonString(c.replace)), c.result) << c.text;
+        EXPECT_STREQ(s.GetText(), c.after) << c.text;
+    }
+}
+
 TEST(CommonStringTest, Formats) {
     CommonString s;
     struct Duration { int ms; const char* text; };

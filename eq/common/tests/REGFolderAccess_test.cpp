@@ -47,6 +47,9 @@ TEST_F(FolderAccess, StreamsAndFileSpecs) {
     EXPECT_EQ(source.Get()->GetPosition(), 4);
     CommonMemStreamWrapper empty(1, 64);
     EXPECT_EQ(folder.WriteStream("S", empty.Get()), CommonCode::OutOfMemory);
+    EXPECT_EQ(folder.SetStream(3, source.Get()), CommonCode::RegNotFound);  // Set creates nothing
+    EXPECT_EQ(folder.WriteStream(3, source.Get()), 0);
+    EXPECT_EQ(folder.SetStream(3, source.Get()), 0);
 
     CommonMemStreamWrapper target(1, 64);
     target.Write("old contents that are longer", 28);
@@ -63,6 +66,10 @@ TEST_F(FolderAccess, StreamsAndFileSpecs) {
     EXPECT_EQ(folder.ReadFileSpec("Spec", &spec), 0);
     EXPECT_STREQ(spec.GetPath().GetText(), "C:\\Presets\\a.gpf");
     EXPECT_EQ(spec.GetFileType(), CommonFourCC("GPFp"));
+    EXPECT_EQ(folder.SetFileSpec(5, &written), CommonCode::RegNotFound);
+    EXPECT_EQ(folder.WriteFileSpec(5, &written), 0);
+    EXPECT_EQ(folder.SetFileSpec(5, &written), 0);
+    EXPECT_EQ(folder.ReadFileSpec(5, &spec), 0);
 }
 
 TEST(REGFolderAccessTest, NullStoreThrows) { EXPECT_THROW(REGFolderAccess(nullptr), CommonFailure); }
