@@ -40,4 +40,18 @@ int ShowMessageBox(WindowHandle owner, const std::string& text, const std::strin
 void SetRealtimeThread(bool realtime) noexcept;
 bool IsRealtimeThread() noexcept;
 
+// Marks the calling thread as real-time for the life of the object (an audio callback);
+// hosts that render offline call it from their main thread, which must stay able to show
+// messages outside the callback.
+class ScopedRealtimeThread {
+ public:
+  ScopedRealtimeThread() noexcept : previous(IsRealtimeThread()) { SetRealtimeThread(true); }
+  ~ScopedRealtimeThread() { SetRealtimeThread(previous); }
+  ScopedRealtimeThread(const ScopedRealtimeThread&) = delete;
+  ScopedRealtimeThread& operator=(const ScopedRealtimeThread&) = delete;
+
+ private:
+  bool previous;
+};
+
 }  // namespace platform::os
