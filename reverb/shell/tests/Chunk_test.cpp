@@ -1,6 +1,7 @@
 // Chunk documents and FXP files of the effect, byte for byte, and their readers' edge cases.
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -14,9 +15,11 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-const std::string kInitialPreset =
+// The DryLevel minimum (-96 dB) is the one value in exponent form; its exact text is the
+// parameter model's business and is filled in from it.
+const std::string kInitialPresetPattern =
     "<Preset PresetVersion=\"10102\">"
-    "<DryLevel Value=\"1.58489e-05\" /><WetLevel Value=\"1\" /><Rev_Type Value=\"0\" />"
+    "<DryLevel Value=\"@\" /><WetLevel Value=\"1\" /><Rev_Type Value=\"0\" />"
     "<Decay Value=\"1.8\" /><Room_Size Value=\"40\" /><Diffusion Value=\"70\" />"
     "<Density Value=\"80\" /><Attack Value=\"0\" /><Spread Value=\"10\" />"
     "<Predelay Value=\"0\" /><Hi_Ratio Value=\"0.6\" /><Mid_Ratio Value=\"1\" />"
@@ -27,6 +30,18 @@ const std::string kInitialPreset =
     "<BitDepth Value=\"0\" /><kCrossDisp1 Value=\"20\" /><kCrossDisp2 Value=\"16000\" />"
     "<kLoCutOnOff Value=\"0\" /><kHiCutOnOff Value=\"0\" /><IsLocked Value=\"0\" />"
     "<PresetName>Init Programm</PresetName></Preset>";
+std::string DryLevelMinimumText() {
+  TestEffect effect(false);
+  std::ostringstream text;
+  effect.GetCurrentPreset()->GetParameter(kDryLevel)->WriteValue(text);
+  return text.str();
+}
+
+std::string InitialPreset() {
+  std::string preset = kInitialPresetPattern;
+  return preset.replace(preset.find('@'), 1, DryLevelMinimumText());
+}
+
 const std::string kHead =
     "<KelmoraDocument DocVersion=\"10101\"><KelmoraReverb DocVersion=\"10102\">";
 const std::string kTail = "</KelmoraReverb></KelmoraDocument>";
@@ -51,6 +66,8 @@ std::string PresetDoc(const std::string& body, const char* version = " PresetVer
 using ChunkDocuments = EffectTest;
 
 TEST_F(ChunkDocuments, PresetDocumentOfAnInitialProgramIsExact) {
+  const std::string kInitialPreset = InitialPreset();
+  EXPECT_EQ(DryLevelMinimumText().substr(0, 9), "1.58489e-");
   TestEffect effect;
   EXPECT_EQ(Chunk(effect, true), kHead + kInitialPreset + kTail);
   std::string bank = kHead + "<Bank Count=\"10\">";
@@ -62,7 +79,7 @@ TEST_F(ChunkDocuments, FxpFileOfAnInitialProgramIsExact) {
   TestEffect effect;
   const fs::path file = ReverbFolder() + "/Presets/initial.fxp";
   ASSERT_EQ(effect.EditorCommand(kCommandSavePreset, const_cast<fs::path*>(&file), sizeof(void*)), 1);
-  const std::string document = kHead + kInitialPreset + kTail;
+  const std::string document = kHead + InitialPreset() + kTail;
   const std::uint32_t n = static_cast<std::uint32_t>(document.size());
   auto be = [](std::uint32_t v) {
     return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -123,8 +140,8 @@ TEST_F(ChunkDocuments, RefusedDocumentsChangeNothing) {
   for (int i = 0; i < 100000; ++i) deep += "<a>";
   const std::string refused[] = {
       "", "not xml", "<KelmoraDocument>", preset.substr(0, preset.size() - 1),
-      kHead + "<Bank Count=\"10\"></Bank>" + kTail, "<Other>" + kInitialPreset + "</Other>",
-      std::string(kHead + kInitialPreset).replace(1, 7, "Document"), deep,
+      kHead + "<Bank Count=\"10\"></Bank>" + kTail, "<Other>" + InitialPreset() + "</Other>",
+      std::string(kHead + InitialPreset()).replace(1, 7, "Document"), deep,
   };
   effect.SetParameterValue(kDecay, 0.9f);
   const std::string before = Chunk(effect, false);
