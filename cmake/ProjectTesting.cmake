@@ -30,9 +30,14 @@ function(project_add_gtest)
     list(APPEND labels tsan)
     set_property(GLOBAL APPEND PROPERTY PROJECT_TSAN_TESTS ${T_NAME})
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(props ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(labels)
+    # The discovery script passes properties unquoted, so a list of labels would split apart.
+    # One joined label still matches each name, since `ctest -L` takes a regular expression.
+    string(JOIN "_" labels ${labels})
+    list(APPEND props LABELS "${labels}")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()
 
 function(project_add_fuzzer)

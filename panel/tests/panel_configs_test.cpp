@@ -1,0 +1,159 @@
+// User configurations, first-run files and factory resets.
+#include "PanelTestSupport.h"
+
+namespace panel::test {
+namespace {
+
+class PanelConfigs : public PanelFixture {
+protected:
+    std::string config(int n, const char* section = "setting", const char* key = "settingToVoice") {
+        return readIni(file("UserConfig_" + std::to_string(n) + ".ini"), section, key);
+    }
+    std::string current() { return readIni(file("setting.ini"), "setting", "CurrentConfig"); }
+};
+
+TEST_F(PanelConfigs, FirstRunCreatesTheFourFilesAndSelectsTheFirst) {
+    start();
+    EXPECT_EQ(current(), "1");
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(config(n), "0f0f4f15bc2c2c3e") << n;
+        EXPECT_EQ(config(n, "moshi", "settingToVoiceYing"), "1") << n;
+    }
+    EXPECT_TRUE(checked(idc::kConfig1));
+}
+
+TEST_F(PanelConfigs, SecondStartChangesNoFile) {
+    start();
+    std::map<std::string, std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(work.path())) {
+        std::ifstream in(e.path());
+        before[e.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    dlg.reset();
+    host.reset();
+    start();
+    for (const auto& [name, content] : before) {
+        std::ifstream in(work.path() / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << name;
+    }
+}
+
+TEST_F(PanelConfigs, SettingIniWithoutConfigFilesRecreatesOnlyWhatIsMissing) {
+    core::writePrivateProfileString(file("setting.ini"), "setting", "CurrentConfig", "3");
+    core::writePrivateProfileString(file("UserConfig_2.ini"), "setting", "settingToVoice", "0000000000000000");
+    start();
+    EXPECT_EQ(config(1), "0f0f4f15bc2c2c3e");
+    EXPECT_EQ(config(2), "0000000000000000");
+    EXPECT_FALSE(core::fileExists(file("UserConfig_3.ini")));
+    EXPECT_TRUE(checked(idc::kConfig3));
+}
+
+TEST_F(PanelConfigs, OnlyTheFourSingleDigitsSelectAConfiguration) {
+    const std::pair<const char*, int> cases[] = {{"2", idc::kConfig2}, {"4", idc::kConfig4}, {"5", 0},
+                                                 {"", 0},              {"02", 0},            {"1x", 0}};
+    for (auto [value, toggle] : cases) {
+        SCOPED_TRACE(value);
+        TempFolder folder;
+        core::writePrivateProfileString(folder.path() / "setting.ini", "setting", "CurrentConfig", value);
+        core::PanelContext context{clock, desktop, driver, nullptr, libraryFolder, folder.path()};
+        host::DialogHost h(core::mainDialogTemplate(), clock, desktop);
+        core::CPembriHid_CtlDlg d(h, context);
+        sim.setPresent(0);
+        h.create();
+        for (int id : {idc::kConfig1, idc::kConfig2, idc::kConfig3, idc::kConfig4})
+            EXPECT_EQ(h.checked(id), id == toggle) << id;
+    }
+}
+
+TEST_F(PanelConfigs, ChangesAreStoredInTheSelectedConfigurationOnly) {
+    start();
+    host->setChecked(idc::kConfig1, false);
+    host->setChecked(idc::kConfig2, true);
+    host->setChecked(idc::kConfig4, true);
+    spin(idc::kMonitorSpin, true);
+    EXPECT_EQ(config(1), "0f0f4f15bc2c2c3e");
+    EXPECT_EQ(config(2), "0f0f4f15bd2c2c3e");
+    EXPECT_EQ(config(4), "0f0f4f15bd2c2c3e");
+    host->setChecked(idc::kConfig2, false);
+    host->setChecked(idc::kConfig4, false);
+    spin(idc::kMonitorSpin, true);  // no configuration selected: sent, stored nowhere
+    EXPECT_EQ(sim.settings()[4], 0xBE);
+    EXPECT_EQ(config(2), "0f0f4f15bd2c2c3e");
+}
+
+TEST_F(PanelConfigs, SelectingAConfigurationLoadsSendsAndRemembersIt) {
+    start();
+    // Upper-case digits and a top bit no control holds.
+    core::writePrivateProfileString(file("UserConfig_3.ini"), "setting", "settingToVoice", "8F0F4FD51C2C2C3E");
+    sim.clearOutputs();
+    click(idc::kConfig3);
+    EXPECT_EQ(current(), "3");
+    EXPECT_TRUE(checked(idc::kConfig3));
+    EXPECT_FALSE(checked(idc::kConfig1));
+    EXPECT_EQ(text(idc::kMonitorField), "12");
+    EXPECT_TRUE(checked(idc::kModeChat));
+    EXPECT_EQ(config(3), "8f0f4f151c2c2c3e");
+    const std::array<uint8_t, 8> sent{0x8F, 0x0F, 0x4F, 0x15, 0x1C, 0x2C, 0x2C, 0x3E};
+    ASSERT_EQ(sim.commands().size(), 1u);
+    EXPECT_EQ(sim.commands()[0], settingsReport(sent));
+
+    click(idc::kConfig3);  // the selected one again: still on, reloaded and resent
+    EXPECT_TRUE(checked(idc::kConfig3));
+    EXPECT_EQ(sim.commands().size(), 2u);
+}
+
+TEST_F(PanelConfigs, ShortOrMissingConfigurationTextReadsAsZeros) {
+    start();
+    core::writePrivateProfileString(file("UserConfig_4.ini"), "setting", "settingToVoice", "0f0");
+    click(idc::kConfig4);
+    EXPECT_EQ(config(4), "0f00000000000000");
+}
+
+TEST_F(PanelConfigs, HardwareResetWithConfigurationTwo) {
+    start();
+    click(idc::kModeSoftware);
+    click(idc::kConfig2);
+    sim.clearOutputs();
+    core::writePrivateProfileString(file("UserConfig_2.ini"), "setting", "settingToVoice", "0000000000000000");
+    click(idc::kHardwareReset);
+    EXPECT_EQ(config(2), "0f0f4f15bc2c2c3e");
+    EXPECT_EQ(config(2, "moshi", "settingToVoiceYing"), "2");
+    EXPECT_EQ(current(), "2");
+    EXPECT_EQ(sim.settings(), kHardwareBytes);
+    EXPECT_TRUE(checked(idc::kModeSinging));
+    EXPECT_TRUE(enabled(idc::kEffectTypeField));
+    EXPECT_FALSE(enabled(idc::kDryField));
+}
+
+TEST_F(PanelConfigs, SoftwareResetWithConfigurationOne) {
+    start();
+    click(idc::kSoftwareReset);
+    EXPECT_EQ(config(1), "0f0f4f2c5c2cac3e");
+    EXPECT_EQ(config(1, "moshi", "settingToVoiceYing"), "1");
+    EXPECT_EQ(sim.settings(), (std::array<uint8_t, 8>{0x0F, 0x0F, 0x4F, 0x2C, 0x5C, 0x2C, 0xAC, 0x3E}));
+    EXPECT_TRUE(checked(idc::kModeSoftware));
+    EXPECT_TRUE(enabled(idc::kDryField));
+    EXPECT_TRUE(checked(idc::kMicMute));
+}
+
+TEST_F(PanelConfigs, ResetCopiesAMissingSecondFileFirst) {
+    start();
+    spin(idc::kMonitorSpin, false);  // file 1 now differs from the factory text
+    std::filesystem::remove(file("UserConfig_2.ini"));
+    click(idc::kHardwareReset);
+    EXPECT_EQ(config(2), "0f0f4f15bb2c2c3e");
+    EXPECT_EQ(config(1), "0f0f4f15bc2c2c3e");
+}
+
+TEST_F(PanelConfigs, ResetWithNoConfigurationSelectedChangesNothing) {
+    start();
+    host->setChecked(idc::kConfig1, false);
+    sim.clearOutputs();
+    click(idc::kSoftwareReset);
+    EXPECT_EQ(config(1), "0f0f4f15bc2c2c3e");
+    EXPECT_EQ(config(1, "moshi", "settingToVoiceYing"), "1");
+    EXPECT_TRUE(sim.commands().empty());
+}
+
+}  // namespace
+}  // namespace panel::test

@@ -1,0 +1,150 @@
+#include "reverb/programs/CPreset.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace Kelmora {
+
+CPreset::CPreset(const std::string& name) : name_(name.substr(0, kMaxNameLength)) {}
+
+CPreset::CPreset(const CPreset& source) : name_(source.name_) { *this = source; }
+
+CPreset& CPreset::operator=(const CPreset& source) {
+    if (this == &source) return *this;
+    // Clone first, so that a failed allocation leaves this preset as it was.
+    std::map<int, IParameter*> clones;
+    try {
+        for (const auto& [index, parameter] : source.parameters_) {
+            std::unique_ptr<IParameter> clone(parameter->Clone());
+            clones.emplace(index, clone.get());
+            clone.release();
+        }
+    } catch (...) {
+        for (auto& entry : clones) delete entry.second;
+        throw;
+    }
+    DeleteParameters();
+    parameters_.clear();
+    hostParameterCount_ = 0;
+    internalParameterCount_ = 0;
+    for (const auto& entry : clones) AddParameter(entry.second);  // recounts the flags
+    name_ = source.name_;
+    return *this;
+}
+
+CPreset::~CPreset() { DeleteParameters(); }
+
+CPreset* CPreset::Clone() const { return new CPreset(*this); }
+
+CPreset* CPreset::CloneWithName(const std::string& name) const {
+    std::unique_ptr<CPreset> copy(new CPreset(*this));
+    copy->SetName(name);
+    return copy.release();
+}
+
+void CPreset::SetName(const std::string& name) { name_ = name.substr(0, kMaxNameLength); }
+
+void CPreset::DeleteParameters() {
+    for (auto& entry : parameters_) {
+        delete entry.second;
+        entry.second = nullptr;
+    }
+}
+
+void CPreset::AddParameter(IParameter* parameter) {
+    if (parameter == nullptr) return;
+    std::unique_ptr<IParameter> owned(parameter);
+    const int index = owned->GetIndex();
+    if (parameters_.count(index) != 0) return;  // already held: the offered object goes
+    parameters_.emplace(index, owned.get());
+    owned.release();
+    const int flags = parameter->GetFlags();
+    if (flags & kParameterHostVisible) ++hostParameterCount_;
+    if (flags & kParameterInternal) ++internalParameterCount_;
+}
+
+IParameter* CPreset::Find(int index) const {
+    const auto found = parameters_.find(index);
+    return found == parameters_.end() ? nullptr : found->second;
+}
+
+IParameter* CPreset::GetParameter(int index) const {
+    IParameter* parameter = Find(index);
+    if (parameter == nullptr) throw std::out_of_range("Out of Range in \"CPreset::GetParameter\"");
+    return parameter;
+}
+
+ParameterValue CPreset::GetValue(int index) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetValue() : ParameterValue();
+}
+
+void CPreset::SetValue(int index, ParameterValue value) {
+    if (IParameter* p = Find(index)) p->SetValue(value);
+}
+
+ParameterValue CPreset::GetMin(int index) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetMin() : ParameterValue();
+}
+
+ParameterValue CPreset::GetMax(int index) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetMax() : ParameterValue();
+}
+
+ParameterValue CPreset::GetDefault(int index) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetDefault() : ParameterValue();
+}
+
+float CPreset::GetNormalized(int index) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetNormalized() : 0.0f;
+}
+
+float CPreset::ToNormalized(int index, const ParameterValue& value) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->ToNormalized(value) : 0.0f;
+}
+
+void CPreset::SetNormalized(int index, float normalized) {
+    if (IParameter* p = Find(index)) p->SetNormalized(normalized);
+}
+
+std::string CPreset::GetDisplayText(int index) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetDisplayText() : std::string();
+}
+
+std::string CPreset::GetDisplayTextWithUnit(int index, const std::string& separator) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetDisplayTextWithUnit(separator) : std::string();
+}
+
+std::string CPreset::ValueToText(int index, const ParameterValue& value) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->ValueToText(value) : std::string();
+}
+
+bool CPreset::SetFromText(int index, const std::string& text) {
+    IParameter* p = Find(index);
+    return p != nullptr && p->SetFromText(text);
+}
+
+bool CPreset::TextToValue(int index, const std::string& text, ParameterValue* out) const {
+    const IParameter* p = Find(index);
+    return p != nullptr && p->TextToValue(text, out);
+}
+
+std::string CPreset::GetParameterName(int index) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetName() : std::string();
+}
+
+std::string CPreset::GetUnit(int index) const {
+    const IParameter* p = Find(index);
+    return p != nullptr ? p->GetUnit() : std::string();
+}
+
+}  // namespace Kelmora
