@@ -1,4 +1,4 @@
-#include "app_folders.h"
+#include "platform/os/app_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "platform/os/message_box.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
