@@ -110,6 +110,8 @@ class Naldor_vst : public AudioEffectX {
   // engine calls.
   virtual bool CreateEngine(CReverbBase** holder, float sampleRate, int blockSize, int quality,
                             int bitDepth);
+  // Replaces the engine by one of the other precision (SetEngineBitDepth); the same kind of seam.
+  virtual bool SwitchEnginePrecision(CReverbBase** holder, int bitDepth);
 
  private:
   void PassThrough(float** inputs, float** outputs, int frames, bool replacing);

@@ -113,7 +113,7 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
       case kBitDepth:
         if (!bitDepthSwitching) {
           CScopedLock processing(processLock);
-          if (SetEngineBitDepth(&engine, x != 0.0f ? 1 : 0)) {
+          if (SwitchEnginePrecision(&engine, x != 0.0f ? 1 : 0)) {
             FlagScope switching(bitDepthSwitching);
             PushAllParameters();
           }
@@ -123,6 +123,10 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
     }
   }
   if (effectEditor != nullptr) effectEditor->setParameter(index, n);
+}
+
+bool Naldor_vst::SwitchEnginePrecision(CReverbBase** holder, int bitDepth) {
+  return SetEngineBitDepth(holder, bitDepth);
 }
 
 void Naldor_vst::BeforeParameterChange(int index, float* value) {

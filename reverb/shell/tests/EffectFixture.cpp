@@ -116,6 +116,13 @@ bool TestEffect::CreateEngine(CReverbBase** holder, float sampleRate, int blockS
   return true;
 }
 
+bool TestEffect::SwitchEnginePrecision(CReverbBase** holder, int bitDepth) {
+  if (!failPrecisionSwitch) return Naldor_vst::SwitchEnginePrecision(holder, bitDepth);
+  delete *holder;
+  *holder = nullptr;
+  return false;
+}
+
 EffectTest::EffectTest() { Host().calls.clear(); }
 
 EffectTest::~EffectTest() {

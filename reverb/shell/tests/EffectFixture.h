@@ -116,11 +116,13 @@ class TestEffect : public Naldor_vst {
   std::vector<std::string> engineLog;
   bool useRecordingEngine;
   bool failEngine = false;
+  bool failPrecisionSwitch = false;  // the switch loses the engine, as when memory runs out
   int enginesBuilt = 0;
 
  protected:
   bool CreateEngine(CReverbBase** holder, float sampleRate, int blockSize, int quality,
                     int bitDepth) override;
+  bool SwitchEnginePrecision(CReverbBase** holder, int bitDepth) override;
 };
 
 // Every test of the effect runs with its own application-data folders and a message sink.

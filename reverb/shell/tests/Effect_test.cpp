@@ -224,6 +224,20 @@ TEST_F(EffectObject, ResumeBuildsTheEngineOnceAndRetargetsIt) {
   EXPECT_EQ(effect.enginesBuilt, 1);
   EXPECT_EQ(effect.engineLog, std::vector<std::string>{"Reset"});
 
+  // A precision switch that loses the engine: audio passes through, and the next resume
+  // builds the engine again instead of leaving the effect without one for good.
+  effect.failPrecisionSwitch = true;
+  effect.SetParameterValue(kBitDepth, 1.0f);
+  EXPECT_FALSE(effect.HasEngine());
+  StereoBlock block(256, 0.5f);
+  effect.processReplacing(block.in, block.out, 256);
+  EXPECT_EQ(block.outLeft, block.left);
+  effect.failPrecisionSwitch = false;
+  effect.resume();
+  EXPECT_TRUE(effect.HasEngine());
+  effect.processReplacing(block.in, block.out, 256);
+  EXPECT_NE(block.outLeft, block.left);
+
   TestEffect failing(false, true);
   failing.failEngine = true;
   failing.resume();
