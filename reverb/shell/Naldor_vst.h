@@ -114,6 +114,7 @@ class Naldor_vst : public AudioEffectX {
   virtual bool SwitchEnginePrecision(CReverbBase** holder, int bitDepth);
 
  private:
+  void ProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
   void PassThrough(float** inputs, float** outputs, int frames, bool replacing);
   bool BuildEngineOnDemand();
   platform::os::WindowHandle MessageOwner();

@@ -85,32 +85,26 @@ void Naldor_vst::PassThrough(float** inputs, float** outputs, int frames, bool r
 }
 
 void Naldor_vst::processReplacing(float** inputs, float** outputs, VstInt32 frames) {
+  ProcessBlock(inputs, outputs, frames, true);
+}
+
+// The older accumulating entry: the engine adds its result to the outputs.
+void Naldor_vst::process(float** inputs, float** outputs, VstInt32 frames) {
+  ProcessBlock(inputs, outputs, frames, false);
+}
+
+void Naldor_vst::ProcessBlock(float** inputs, float** outputs, int frames, bool replacing) {
   const platform::os::ScopedRealtimeThread realtime;
   MeasureInputPeak(inputs, frames);
   {
     CScopedTryLock processing(processLock);
     // A block longer than the host announced would be left untouched by the engine: pass
-    // it through instead of handing back whatever the buffers held.
+    // it through instead of handing back whatever the buffers held. Accumulating hosts get
+    // the dry input added to what their outputs hold.
     if (processing.locked && engine != nullptr && engineReady && frames <= blockSize) {
-      engine->Process(inputs, outputs, frames, true);
+      engine->Process(inputs, outputs, frames, replacing);
     } else {
-      PassThrough(inputs, outputs, frames, true);
-    }
-    MeasureOutputPeak(outputs, frames);
-    meterDataReady = true;
-  }
-}
-
-void Naldor_vst::process(float** inputs, float** outputs, VstInt32 frames) {
-  const platform::os::ScopedRealtimeThread realtime;
-  MeasureInputPeak(inputs, frames);
-  {
-    CScopedTryLock processing(processLock);
-    if (processing.locked && engine != nullptr && engineReady && frames <= blockSize) {
-      engine->Process(inputs, outputs, frames, false);
-    } else {
-      // Accumulating hosts expect the effect's output added to theirs: add the dry input.
-      PassThrough(inputs, outputs, frames, false);
+      PassThrough(inputs, outputs, frames, replacing);
     }
     MeasureOutputPeak(outputs, frames);
     meterDataReady = true;

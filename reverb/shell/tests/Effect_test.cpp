@@ -181,6 +181,17 @@ TEST_F(EffectObject, ProcessingPassesThroughUntilResumeAndMetersFollowBothPaths)
   EXPECT_EQ(in, 0.75f);
   EXPECT_EQ(out, 0.25f);
 
+  // The accumulating entry adds: the engine's result, or the dry input while it cannot run.
+  StereoBlock added(64, 0.5f);
+  added.outLeft.assign(64, 1.0f);
+  effect.process(added.in, added.out, 64);
+  EXPECT_EQ(added.outLeft[0], 0.25f);  // the recording engine writes its result in either mode
+  effect.suspend();
+  TestEffect idle(false, true);
+  added.outLeft.assign(64, 1.0f);
+  idle.process(added.in, added.out, 64);
+  EXPECT_EQ(added.outLeft[5], 1.5f);
+
   // A block longer than announced passes through instead of leaving stale output.
   StereoBlock longer(65, 0.125f);
   effect.processReplacing(longer.in, longer.out, 65);
