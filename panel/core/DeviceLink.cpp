@@ -139,6 +139,11 @@ bool CPembriHid_CtlDlg::waitCycle(uint32_t t0, uint32_t minimum) {
             m_bExit = true;
             return false;
         }
+        // A handler ended the dialog (Escape): the program is ending, so the wait ends too.
+        if (host_.ended()) {
+            m_bExit = true;
+            return false;
+        }
         const uint32_t elapsed = clock.tickCount() - t0;
         if (m_bReplyArrived || elapsed >= minimum) return true;
     }

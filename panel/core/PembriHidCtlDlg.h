@@ -132,8 +132,9 @@ protected:
 
 private:
     // One wait cycle of a command: steps of {10 ms; dispatch at most one message} until a
-    // reply arrived or `minimum` ms have passed since t0. False when a quit message was taken:
-    // it is posted again for the message loop and the program counts as exiting.
+    // reply arrived or `minimum` ms have passed since t0. False when a quit message was taken
+    // (it is posted again for the message loop) or the dialog was ended: the program counts as
+    // exiting.
     bool waitCycle(uint32_t t0, uint32_t minimum);
     void sendReport(const Report& report);
     void sendAcknowledgement();

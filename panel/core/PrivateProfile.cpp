@@ -82,8 +82,11 @@ std::vector<std::string_view> splitLines(std::string_view data) {
     return lines;
 }
 
-// "[name]" gives name; anything else is no section header.
+// "[name]" gives name; anything else is no section header. Editors that save UTF-8 may put a
+// byte-order mark before the first header; it is no part of the line's text.
 std::optional<std::string_view> sectionName(std::string_view line) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
     line = trim(line);
     if (line.size() < 2 || line.front() != '[') return std::nullopt;
     const size_t close = line.find(']');

@@ -205,6 +205,20 @@ TEST_F(PanelScenario, RemovalDuringAReadClosesAndArrivalReopens) {
     EXPECT_EQ(text(idc::kMonitorField), "12");
 }
 
+TEST_F(PanelScenario, ReplugDuringASettingsWaitOpensOnceTheWaitIsOver) {
+    start();
+    sim.setReplyMode(SIMHID_REPLY_SILENT);
+    clock.after(50, [&] { removeDevice(); });
+    clock.after(100, [&] {
+        sim.setReplyMode(SIMHID_REPLY_NORMAL);
+        plugDevice();
+    });
+    spin(idc::kMonitorSpin, true);
+    EXPECT_TRUE(dlg->deviceOpen());
+    EXPECT_TRUE(enabled(idc::kMonitorField));
+    EXPECT_TRUE(enabled(idc::kModelLabel));
+}
+
 TEST_F(PanelScenario, RemovingAnotherHidDeviceOnlyRestartsTheMonitor) {
     start();
     const int monitors = sim.callCount("PEMBRI_OpenHIDMonitor");
@@ -234,6 +248,16 @@ TEST_F(PanelScenario, ExitFromTheTrayEndsAReadThatGoesUnanswered) {
     // The wait took the quit message, handed it back and stopped: the loop sees it.
     EXPECT_EQ(host->quitCode(), 0);
     EXPECT_TRUE(dlg->exiting());
+    EXPECT_FALSE(dlg->commandPending());
+    EXPECT_LT(clock.now(), 2000u + 1000u);
+}
+
+TEST_F(PanelScenario, EscapeEndsTheProgramWhileAReadGoesUnanswered) {
+    sim.setReplyMode(SIMHID_REPLY_SILENT);
+    clock.after(500, [&] { host->userCancel(); });
+    start();
+    EXPECT_TRUE(host->ended());
+    EXPECT_EQ(host->dialogResult(), host::IDCANCEL);
     EXPECT_FALSE(dlg->commandPending());
     EXPECT_LT(clock.now(), 2000u + 1000u);
 }

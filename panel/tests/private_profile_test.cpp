@@ -38,6 +38,13 @@ TEST_F(PrivateProfileTest, LookupIgnoresCaseAndTrimsValues) {
     EXPECT_EQ(get("setting", "post"), "dflt");
 }
 
+TEST_F(PrivateProfileTest, ByteOrderMarkBeforeTheFirstSectionIsKept) {
+    write("\xEF\xBB\xBF[setting]\npost=今晚八点\n");
+    EXPECT_EQ(get("setting", "post"), "今晚八点");
+    ASSERT_TRUE(writePrivateProfileString(file_, "setting", "CurrentConfig", "2"));
+    EXPECT_EQ(content(), "\xEF\xBB\xBF[setting]\npost=今晚八点\nCurrentConfig=2\n");
+}
+
 TEST_F(PrivateProfileTest, ReadsAreCutToTheBufferWithoutSplittingACharacter) {
     write("[setting]\npost=公告公告\nn=0123456789\n");
     EXPECT_EQ(get("setting", "n", 5), "0123");

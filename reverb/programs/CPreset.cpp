@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace Kelmora {
 
@@ -11,25 +12,16 @@ CPreset::CPreset(const CPreset& source) : name_(source.name_) { *this = source; 
 
 CPreset& CPreset::operator=(const CPreset& source) {
     if (this == &source) return *this;
-    // Clone first, so that a failed allocation leaves this preset as it was.
-    std::map<int, IParameter*> clones;
-    try {
-        for (const auto& [index, parameter] : source.parameters_) {
-            std::unique_ptr<IParameter> clone(parameter->Clone());
-            clones.emplace(index, clone.get());
-            clone.release();
-        }
-    } catch (...) {
-        for (auto& entry : clones) delete entry.second;
-        throw;
-    }
-    DeleteParameters();
-    parameters_.clear();
-    hostParameterCount_ = 0;
-    internalParameterCount_ = 0;
-    for (const auto& entry : clones) AddParameter(entry.second);  // recounts the flags
-    name_ = source.name_;
-    return *this;
+    // Build the new set aside and swap it in: a failed allocation (a clone, a map node, the name)
+    // leaves this preset as it was and leaks nothing. AddParameter recounts the flags of the clones.
+    CPreset copy{std::string()};
+    for (const auto& entry : source.parameters_) copy.AddParameter(entry.second->Clone());
+    std::string name = source.name_;
+    parameters_.swap(copy.parameters_);
+    std::swap(hostParameterCount_, copy.hostParameterCount_);
+    std::swap(internalParameterCount_, copy.internalParameterCount_);
+    name_.swap(name);
+    return *this;  // copy now holds the old parameters and deletes them
 }
 
 CPreset::~CPreset() { DeleteParameters(); }

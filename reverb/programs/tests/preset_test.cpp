@@ -121,6 +121,26 @@ TEST(PresetTest, CopiesAreDeepAndNamesAreLimited) {
     EXPECT_EQ(copy->GetName(), target.GetName());
 }
 
+// A parameter that cannot be copied, as when memory runs out half-way through copying a program.
+struct UncopyableParameter : LinearParameter {
+    UncopyableParameter() : LinearParameter(9, 1.0f, 0.0f, 100.0f, 0.0f, "U", "%", "%3.0f", "%f", 1) {}
+    IParameter* Clone() const override { throw std::bad_alloc(); }
+};
+
+TEST(PresetTest, AFailedCopyLeavesTheTargetAsItWas) {
+    CPreset source("source");
+    source.AddParameter(Percent(5, 40.0f));
+    source.AddParameter(new UncopyableParameter);
+    CPreset target("target");
+    target.AddParameter(Percent(1, 10.0f, 3));
+    EXPECT_THROW(target = source, std::bad_alloc);
+    EXPECT_EQ(target.GetName(), "target");
+    ASSERT_EQ(target.GetParameters().size(), 1u);
+    EXPECT_EQ(target.GetValue(1).ToFloat(), 10.0f);
+    EXPECT_EQ(target.GetHostParameterCount(), 1);
+    EXPECT_EQ(target.GetInternalParameterCount(), 1);
+}
+
 TEST(PresetBankTest, RangeAndInPlaceAssignment) {
     CPresetBank bank;
     EXPECT_EQ(bank.GetCount(), 0);
