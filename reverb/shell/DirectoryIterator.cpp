@@ -54,6 +54,7 @@ bool DirectoryIteratorImplementation::HasExtension(const std::string& name,
 
 void DirectoryIteratorImplementation::Reset() {
   entries.clear();
+  foldersRead.clear();
   for (const std::string& root : roots) entries.push_back({kNotEvaluated, root});
   current = entries.begin();
   repositionPending = true;
@@ -65,9 +66,14 @@ void DirectoryIteratorImplementation::AddRoot(const std::vector<std::string>& fo
 }
 
 std::list<DirectoryIteratorImplementation::Entry> DirectoryIteratorImplementation::ScanFolder(
-    const Entry& folder) const {
+    const Entry& folder) {
   std::list<Entry> folders;
   std::list<Entry> files;
+  struct stat info {};
+  if (::stat(folder.path.c_str(), &info) != 0 ||
+      !foldersRead.emplace(info.st_dev, info.st_ino).second) {
+    return folders;
+  }
   for (const FolderItem& item : ReadFolder(folder.path)) {
     const fs::path path = fs::path(folder.path) / item.name;
     if (item.isFolder) {

@@ -5,6 +5,7 @@
 // told which file is current, so that the next step continues from it.
 #include <iosfwd>
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ class DirectoryIteratorImplementation final : public DirectoryIterator {
 
  private:
   bool Evaluate(std::string* path);
-  std::list<Entry> ScanFolder(const Entry& folder) const;
+  std::list<Entry> ScanFolder(const Entry& folder);
   void Reposition();
 
   std::vector<std::string> roots;
@@ -70,6 +71,9 @@ class DirectoryIteratorImplementation final : public DirectoryIterator {
   bool firstStep = true;
   std::string currentPath;
   bool repositionPending = false;
+  // Folders read since the last Reset, by device and inode: a folder reached a second time
+  // (through a symbolic link that loops back) is not read again, so the walk always ends.
+  std::set<std::pair<unsigned long long, unsigned long long>> foldersRead;
 };
 
 }  // namespace Kelmora::GUI

@@ -5,6 +5,8 @@
 #include <memory>
 #include <sstream>
 
+#include <boost/filesystem/operations.hpp>
+
 #include "TestSupport.h"
 
 using Kelmora::GUI::DirectoryIterator;
@@ -122,6 +124,13 @@ TEST_F(DirectoryIteratorTest, ResetAfterAStepWithNothingRememberedPassesOverTheF
   EXPECT_EQ(path, P("R/A/a1.fxp"));
   ASSERT_TRUE(iterator->Previous(&path));
   EXPECT_EQ(path, P("S/s1.fxp"));
+}
+
+TEST_F(DirectoryIteratorTest, FolderLinksThatLoopBackAreWalkedOnce) {
+  boost::filesystem::create_directory_symlink(temp.Path() / "S", temp.Path() / "S/loop");
+  iterator->AddRoot({P("S"), P("S")});
+  ASSERT_TRUE(iterator->SetCurrent(P("R/b.fxp")));  // not in the walk: the search must end
+  EXPECT_EQ(Walk(), std::vector<std::string>{P("S/s1.fxp")});
 }
 
 TEST_F(DirectoryIteratorTest, DumpListsTheWalkAndMarksTheRememberedFile) {
