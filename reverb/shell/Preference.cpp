@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <mutex>
 #include <cstdlib>
 #include <optional>
 
@@ -250,7 +251,7 @@ TiXmlElement* CPreference::FindKeyElement(int key) {
 }
 
 bool CPreference::Get(int key, void* out) {
-  std::lock_guard<std::recursive_mutex> guard(documentLock);
+  CScopedLock guard(documentLock);
   if (!loaded || out == nullptr) return false;
   TiXmlElement* element = FindKeyElement(key);
   if (element == nullptr) return false;
@@ -267,7 +268,7 @@ bool CPreference::Get(int key, void* out) {
 }
 
 bool CPreference::Set(int key, const void* value) {
-  std::lock_guard<std::recursive_mutex> guard(documentLock);
+  CScopedLock guard(documentLock);
   if (!loaded || value == nullptr || key < 0 || key >= kPreferenceKeyCount) return false;
   TiXmlElement* element = FindKeyElement(key);
   bool changed = false;
@@ -295,7 +296,7 @@ bool CPreference::Set(int key, const void* value) {
 }
 
 void CPreference::Reload() {
-  std::lock_guard<std::recursive_mutex> guard(documentLock);
+  CScopedLock guard(documentLock);
   if (!loaded) return;
   const std::string file = document.ValueStr();
   document.Clear();
@@ -304,19 +305,19 @@ void CPreference::Reload() {
 }
 
 void CPreference::Notify(int key, const void* value) {
-  std::lock_guard<std::recursive_mutex> guard(listenerLock);
+  CScopedLock guard(listenerLock);
   for (CPreferenceListener* listener : listeners) listener->PreferenceChanged(key, value);
 }
 
 void CPreference::AddListener(CPreferenceListener* listener) {
   if (listener == nullptr) return;
-  std::lock_guard<std::recursive_mutex> guard(listenerLock);
+  CScopedLock guard(listenerLock);
   listeners.push_back(listener);
 }
 
 void CPreference::RemoveListener(CPreferenceListener* listener) {
   if (listener == nullptr) return;
-  std::lock_guard<std::recursive_mutex> guard(listenerLock);
+  CScopedLock guard(listenerLock);
   const auto at = std::find(listeners.begin(), listeners.end(), listener);
   if (at != listeners.end()) listeners.erase(at);
 }

@@ -5,12 +5,13 @@
 // announced to the listeners and then written to the file at once.
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
 #include <tinyxml.h>
+
+#include "reverb/shell/sync/CriticalSection.h"
 
 namespace Kelmora::Persistence {
 
@@ -89,9 +90,9 @@ class CPreference {
   TiXmlDocument document;
   bool loaded = false;
   std::vector<CPreferenceListener*> listeners;
-  std::recursive_mutex listenerLock;  // guards `listeners` only
+  CCriticalSection listenerLock;  // guards `listeners` only
   // Get, Set and Reload run one at a time, whichever thread calls them.
-  std::recursive_mutex documentLock;
+  CCriticalSection documentLock;
 };
 
 // The first existing path among the user's and the common application-data folders

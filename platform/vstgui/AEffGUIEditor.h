@@ -1,0 +1,49 @@
+// The VST 2 editor of a plug-in with a kit frame: hands the host its rectangle, runs the frame's
+// idle redraw, passes keys and the wheel to the frame, and turns the frame's edit gestures into
+// the effect's begin and end of an automation edit.
+#pragma once
+
+#include "platform/vst2/AEffEditor.h"
+#include "platform/vstgui/CFrame.h"
+
+class AudioEffect;
+
+class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface {
+public:
+    // Registers itself as the effect's editor (the effect then owns it); a null effect is allowed.
+    explicit AEffGUIEditor(AudioEffect* effect);
+    ~AEffGUIEditor() override;
+
+    bool getRect(ERect** rect) override;
+    bool open(void* ptr) override;
+    void close() override;
+    // Redraws what is dirty, unless a mouse loop is already inside doIdleStuff.
+    void idle() override;
+    bool onKeyDown(VstKeyCode& keyCode) override;
+    bool onKeyUp(VstKeyCode& keyCode) override;
+    bool onWheel(float distance) override;
+    // The knob mode of every editor of the process: 0 circular, 1 relative circular, 2 linear.
+    bool setKnobMode(VstInt32 val) override;
+
+    // A parameter changed in the effect (normalized value).
+    virtual void setParameter(long index, float value) {}
+    void beginEdit(long index) override;
+    void endEdit(long index) override;
+    // Called by the controls' mouse loops: idle of the frame and of the host.
+    void doIdleStuff() override;
+    long getKnobMode() const override { return knobMode; }
+    CFrame* getFrame() const override { return frame; }
+    // Redraws the whole frame.
+    virtual void draw(ERect* rect);
+
+    unsigned long getTicks() const;
+    bool isInIdleStuff() const { return inIdleStuff; }
+
+    static long knobMode;
+
+protected:
+    ERect rect{0, 0, 0, 0};
+    CFrame* frame = nullptr;
+    unsigned long lastTicks = 0;
+    bool inIdleStuff = false;
+};

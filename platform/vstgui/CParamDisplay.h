@@ -1,0 +1,101 @@
+// Text controls: CParamDisplay shows a value as text over a background or a filled box;
+// CTextEdit lets the user type the text in a platform entry field.
+#pragma once
+
+#include "platform/vstgui/CControl.h"
+
+#include <memory>
+
+enum CParamDisplayStyle {
+    kNoFrame = 1 << 0,
+    kShadowText = 1 << 2,
+    k3DIn = 1 << 3,
+    k3DOut = 1 << 4,
+    kPopupStyle = 1 << 5,
+    kCheckStyle = 1 << 10,
+    kMultipleCheckStyle = kCheckStyle | 1,
+    kNoTextStyle = 1 << 11,
+    kNoDrawStyle = 1 << 12,
+    kDoubleClickStyle = 1 << 13,
+    kMultiLineStyle = 1 << 15
+};
+
+class CParamDisplay : public CControl {
+public:
+    CParamDisplay(const CRect& size, CBitmap* background = nullptr, long style = 0);
+
+    void draw(CDrawContext* context) override;
+    bool isTypeOf(const char* name) const override;
+
+    virtual void setFont(long fontID) { this->fontID = fontID; setDirty(); }
+    long getFont() const { return fontID; }
+    virtual void setFontColor(const CColor& color) { fontColor = color; setDirty(); }
+    CColor getFontColor() const { return fontColor; }
+    virtual void setBackColor(const CColor& color) { backColor = color; setDirty(); }
+    CColor getBackColor() const { return backColor; }
+    virtual void setFrameColor(const CColor& color) { frameColor = color; setDirty(); }
+    CColor getFrameColor() const { return frameColor; }
+    virtual void setShadowColor(const CColor& color) { shadowColor = color; setDirty(); }
+    CColor getShadowColor() const { return shadowColor; }
+    virtual void setHoriAlign(long align) { horiTxtAlign = align; setDirty(); }
+    long getHoriAlign() const { return horiTxtAlign; }
+    virtual void setTxtFace(long face) { txtFace = face; setDirty(); }
+    long getTxtFace() const { return txtFace; }
+    virtual void setStyle(long val) { style = val; setDirty(); }
+    long getStyle() const { return style; }
+    virtual void setTextTransparency(bool val) { bTextTransparencyEnabled = val; setDirty(); }
+    bool getTextTransparency() const { return bTextTransparencyEnabled; }
+
+    // Converts the value to the text shown; without one the value is printed with two decimals.
+    void setStringConvert(void (*convert)(float value, char* string)) { stringConvert = convert; }
+    void setStringConvert(void (*convert)(float value, char* string, void* userData), void* userData)
+    {
+        stringConvert2 = convert;
+        this->userData = userData;
+    }
+
+protected:
+    // Background (bitmap from the back offset, or the back colour and a frame), then the text.
+    void drawText(CDrawContext* context, const char* string, CBitmap* newBack = nullptr);
+
+    void (*stringConvert)(float, char*) = nullptr;
+    void (*stringConvert2)(float, char*, void*) = nullptr;
+    void* userData = nullptr;
+    long horiTxtAlign = 1;
+    long style;
+    long fontID = 3;
+    long txtFace = 0;
+    CColor fontColor = kWhiteCColor;
+    CColor backColor = kBlackCColor;
+    CColor frameColor = kBlackCColor;
+    CColor shadowColor = kRedCColor;
+    bool bTextTransparencyEnabled = false;
+};
+
+class CTextEdit : public CParamDisplay, public ITextEditListener {
+public:
+    CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* txt = nullptr,
+              CBitmap* background = nullptr, long style = 0);
+    ~CTextEdit() override;
+
+    virtual void setText(const char* txt);
+    virtual void getText(char* txt) const;
+    const char* getTextPointer() const { return text; }
+
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+    void takeFocus(CDrawContext* context = nullptr) override;
+    void looseFocus(CDrawContext* context = nullptr) override;
+    bool removed(CView* parent) override;
+    bool isTypeOf(const char* name) const override;
+
+    bool isEditing() const { return editing; }
+    // From the platform's entry field.
+    void textEditEnded(bool accepted) override;
+
+protected:
+    char text[256] = {};
+    std::unique_ptr<IPlatformTextEdit> platformEdit;
+    bool editing = false;
+    bool escaped = false;
+};

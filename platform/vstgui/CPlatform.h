@@ -1,0 +1,141 @@
+// The interfaces through which the kit reaches the system: the frame's window with its input
+// source and clock, the popup-menu presenter, the text-entry field and the file dialog. The kit
+// core never talks to a window system; a backend (headless/ for tests, an X11 one for hosts)
+// implements these and registers its factory.
+#pragma once
+
+#include "platform/vstgui/CColor.h"
+#include "platform/vstgui/CGeometry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CFrame;
+class CMenuPopup;
+
+// Mouse buttons and modifier keys as one bit set.
+enum CButton {
+    kLButton = 1 << 0,
+    kMButton = 1 << 1,
+    kRButton = 1 << 2,
+    kShift = 1 << 3,
+    kControl = 1 << 4,
+    kAlt = 1 << 5,
+    kApple = 1 << 6
+};
+inline constexpr long kModifierMask = kShift | kControl | kAlt | kApple;
+inline constexpr long kButtonMask = kLButton | kMButton | kRButton;
+
+enum CCursorType {
+    kCursorDefault = 0,
+    kCursorWait,
+    kCursorHSize,
+    kCursorVSize,
+    kCursorSizeAll,
+    kCursorNESWSize,
+    kCursorNWSESize,
+    kCursorCopy,
+    kCursorNotAllowed,
+    kCursorHand
+};
+
+// Receives what happens while a popup menu is shown: a popup about to open (its items may still
+// be filled) and the item under the pointer. An observer answers true when the event was its own.
+class CMenuObserver {
+public:
+    virtual ~CMenuObserver() = default;
+    virtual bool popupOpening(CMenuPopup* popup) = 0;
+    virtual bool itemHighlighted(CMenuPopup* popup, long position) = 0;
+};
+
+// Shows a popup menu modally and answers the chosen command id, or -1 when nothing was chosen.
+class IMenuPresenter {
+public:
+    virtual ~IMenuPresenter() = default;
+    virtual long track(CMenuPopup& root, const CPoint& whereInFrame, CMenuObserver& observer) = 0;
+};
+
+// What a one-line text entry field looks like.
+struct CTextEditStyle {
+    std::string fontFamily;
+    long fontSize = 12;
+    long horizontalAlign = 1;   // 0 left, 1 centred, 2 right
+    bool multiLine = false;
+    CColor textColor = kBlackCColor;
+    CColor backColor = kWhiteCColor;
+    size_t maxLength = 255;
+};
+
+// The owner of a text entry field hears how an edit ends.
+class ITextEditListener {
+public:
+    virtual ~ITextEditListener() = default;
+    // accepted: Return or loss of focus; false: Escape.
+    virtual void textEditEnded(bool accepted) = 0;
+};
+
+// A text entry field over the frame (the platform's child edit window).
+class IPlatformTextEdit {
+public:
+    virtual ~IPlatformTextEdit() = default;
+    virtual void show(const CRect& frameRect, const CTextEditStyle& style) = 0;
+    virtual void hide() = 0;
+    virtual bool isVisible() const = 0;
+    virtual void setText(const std::string& text) = 0;
+    virtual std::string getText() const = 0;
+    virtual void focusAndSelectAll() = 0;
+};
+
+struct CFileDialogType {
+    std::string name;        // "Preset File"
+    std::string extension;   // without the dot: "fxp"
+};
+
+struct CFileDialogRequest {
+    enum Kind { kLoadFile, kSaveFile, kMultipleFiles, kFolder } kind = kLoadFile;
+    std::string title;
+    std::string initialPath;   // folder, or folder and proposed file name
+    std::vector<CFileDialogType> types;
+};
+
+// A modal file or folder dialog. Answers the chosen paths, nothing when cancelled.
+class IFileDialog {
+public:
+    virtual ~IFileDialog() = default;
+    virtual std::optional<std::vector<std::string>> run(const CFileDialogRequest& request) = 0;
+};
+
+// The system side of one frame: its window, the pointer and buttons, the clock and the services
+// that need a window.
+class IPlatformFrame {
+public:
+    virtual ~IPlatformFrame() = default;
+
+    virtual void* getSystemWindow() const = 0;
+    // Current mouse buttons and modifiers (CButton bits).
+    virtual long getMouseButtons() = 0;
+    // Current pointer position in frame coordinates.
+    virtual CPoint getMouseLocation() = 0;
+    // Milliseconds of a monotonic clock.
+    virtual unsigned long getTicks() = 0;
+    virtual unsigned long getDoubleClickTime() = 0;
+    virtual void setCursor(CCursorType type) = 0;
+    virtual bool setSize(long width, long height) = 0;
+    // Shows the area of the frame's picture that changed.
+    virtual void present(const CRect& area) = 0;
+    // Lets the system deliver pending events; mouse loops call it on every pass.
+    virtual void pollEvents() = 0;
+
+    virtual IMenuPresenter* getMenuPresenter() = 0;
+    virtual IFileDialog* getFileDialog() = 0;
+    virtual std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) = 0;
+};
+
+// Creates the platform side of a frame in a parent window (null parent: no window at all).
+using PlatformFrameFactory = std::unique_ptr<IPlatformFrame> (*)(CFrame& frame, void* parentWindow);
+
+// The factory new frames use. Without one the headless backend is used.
+void setPlatformFrameFactory(PlatformFrameFactory factory);
+PlatformFrameFactory getPlatformFrameFactory();

@@ -1,0 +1,161 @@
+// The headless backend: a frame with no window. Tests drive it with scripted presses, moves and
+// releases (with modifiers) and a fake millisecond clock, answer its popup menus, file dialogs
+// and text fields from scripts, and read its picture back (pixels or a PNG file).
+#pragma once
+
+#include "platform/vstgui/CPlatform.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CFrame;
+
+namespace headless {
+
+std::unique_ptr<IPlatformFrame> createHeadlessFrame(CFrame& frame, void* parentWindow);
+
+// One state of the pointer: where it is and which buttons and modifiers are down.
+struct PointerState {
+    CPoint where;
+    long buttons = 0;
+};
+
+// Answers popup menus from a queue of choices, each a path of item texts from the root.
+class ScriptedMenuPresenter : public IMenuPresenter {
+public:
+    struct ShownItem {
+        std::string text;
+        unsigned flags = 0;
+        bool separator = false;
+        bool submenu = false;
+        std::vector<ShownItem> children;
+    };
+
+    // The next showing picks this path ({"Factory", "Rooms", "Small"}); an empty path cancels.
+    void choose(std::vector<std::string> path) { choices.push_back(std::move(path)); }
+    long track(CMenuPopup& root, const CPoint& where, CMenuObserver& observer) override;
+
+    // What the last showing looked like (submenus as far as they were opened).
+    const std::vector<ShownItem>& lastShown() const { return shown; }
+    CPoint lastWhere() const { return where; }
+    int showCount() const { return count; }
+
+private:
+    std::deque<std::vector<std::string>> choices;
+    std::vector<ShownItem> shown;
+    CPoint where;
+    int count = 0;
+};
+
+// Answers file dialogs from a queue; records what was asked.
+class ScriptedFileDialog : public IFileDialog {
+public:
+    void answer(std::optional<std::vector<std::string>> paths) { answers.push_back(std::move(paths)); }
+    std::optional<std::vector<std::string>> run(const CFileDialogRequest& request) override;
+    const std::vector<CFileDialogRequest>& requests() const { return asked; }
+
+private:
+    std::deque<std::optional<std::vector<std::string>>> answers;
+    std::vector<CFileDialogRequest> asked;
+};
+
+// A text field without a window: tests type into it and end the edit.
+class HeadlessTextEdit : public IPlatformTextEdit {
+public:
+    explicit HeadlessTextEdit(ITextEditListener& l) : listener(l) {}
+    void show(const CRect& frameRect, const CTextEditStyle& s) override;
+    void hide() override { visible = false; }
+    bool isVisible() const override { return visible; }
+    void setText(const std::string& t) override { text = t; }
+    std::string getText() const override { return text; }
+    void focusAndSelectAll() override { selectedAll = true; }
+
+    // Typing replaces the selection (all of the text after focusAndSelectAll), else appends.
+    void type(const std::string& characters);
+    void pressReturn() { listener.textEditEnded(true); }
+    void pressEscape() { listener.textEditEnded(false); }
+
+    const CRect& rect() const { return area; }
+    const CTextEditStyle& style() const { return editStyle; }
+
+private:
+    ITextEditListener& listener;
+    std::string text;
+    CRect area;
+    CTextEditStyle editStyle;
+    bool visible = false;
+    bool selectedAll = false;
+};
+
+class HeadlessFrame : public IPlatformFrame {
+public:
+    explicit HeadlessFrame(CFrame& frame);
+    ~HeadlessFrame() override;
+
+    // The headless side of a frame, or null when the frame has another backend.
+    static HeadlessFrame* of(CFrame& frame);
+
+    // A press at where with these buttons and modifiers; while the control's mouse loop runs,
+    // each pass moves on to the next state of then (one state per pass, the clock advancing
+    // by stepMs), and after the last state every button is up.
+    void press(const CPoint& where, long buttons, std::vector<PointerState> then = {});
+    void click(const CPoint& where, long buttons = 1) { press(where, buttons); }
+    // Press at from, move in steps to to with the same buttons, release there.
+    void drag(const CPoint& from, const CPoint& to, long buttons = 1, int steps = 8);
+    bool wheel(const CPoint& where, float distance, long modifiers = 0);
+
+    // The pointer (hovering) and modifier state outside a press.
+    void setPointer(const CPoint& where, long buttons = 0) { state = {where, buttons}; }
+    void advanceClock(unsigned long ms) { ticks += ms; }
+    void setStepMs(unsigned long ms) { stepMs = ms; }
+    void setDoubleClickTime(unsigned long ms) { doubleClickTime = ms; }
+
+    // Draws what is dirty and returns the picture's pixel / writes it as PNG.
+    CColor pixel(CCoord x, CCoord y);
+    bool writePNG(const std::string& path);
+
+    ScriptedMenuPresenter& menus() { return menuPresenter; }
+    ScriptedFileDialog& files() { return fileDialog; }
+    // The text field of the edit in progress (the last one shown), or null.
+    HeadlessTextEdit* activeTextEdit() const;
+    CCursorType cursor() const { return currentCursor; }
+    int presentCount() const { return presents; }
+
+    // IPlatformFrame
+    void* getSystemWindow() const override { return nullptr; }
+    long getMouseButtons() override;
+    CPoint getMouseLocation() override;
+    unsigned long getTicks() override { return ticks; }
+    unsigned long getDoubleClickTime() override { return doubleClickTime; }
+    void setCursor(CCursorType type) override { currentCursor = type; }
+    bool setSize(long, long) override { return true; }
+    void present(const CRect&) override { ++presents; }
+    void pollEvents() override;
+    IMenuPresenter* getMenuPresenter() override { return &menuPresenter; }
+    IFileDialog* getFileDialog() override { return &fileDialog; }
+    std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) override;
+
+private:
+    void advance();
+
+    CFrame& frame;
+    PointerState state;
+    std::deque<PointerState> script;
+    bool scripted = false;
+    bool advancedThisPass = false;
+    unsigned long pollsWithoutAdvance = 0;
+    unsigned long ticks = 1000;
+    unsigned long stepMs = 10;
+    unsigned long doubleClickTime = 500;
+    CCursorType currentCursor = kCursorDefault;
+    int presents = 0;
+    ScriptedMenuPresenter menuPresenter;
+    ScriptedFileDialog fileDialog;
+    std::vector<HeadlessTextEdit*> textEdits;   // not owned; each removes itself when destroyed
+    friend class TrackedTextEdit;
+};
+
+}  // namespace headless

@@ -1,0 +1,178 @@
+// The VST 2 editor on a kit frame, and the file selector.
+#include "KitFixture.h"
+
+#include "platform/vst2/AudioEffectX.h"
+
+#include <cstring>
+
+using namespace kittest;
+
+namespace {
+
+std::vector<std::string>* hostLog = nullptr;
+
+VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion) return 2400;
+    if (hostLog && opcode == audioMasterBeginEdit) hostLog->push_back("begin " + std::to_string(index));
+    if (hostLog && opcode == audioMasterEndEdit) hostLog->push_back("end " + std::to_string(index));
+    if (hostLog && opcode == audioMasterIdle) hostLog->push_back("idle");
+    return 1;
+}
+
+struct Effect : AudioEffectX {
+    Effect() : AudioEffectX(recordingHost, 1, 4) {}
+    void processReplacing(float**, float**, VstInt32) override {}
+};
+
+// An editor with one knob (tag 3) on a 200 x 100 frame.
+struct Editor : AEffGUIEditor {
+    explicit Editor(AudioEffect* e) : AEffGUIEditor(e) { rect = ERect{0, 0, 100, 200}; }
+    bool open(void* ptr) override
+    {
+        AEffGUIEditor::open(ptr);
+        frame = new CFrame(CRect(0, 0, 200, 100), ptr, this);
+        knob = new CKnob(CRect(20, 20, 60, 60), nullptr, 3, nullptr, nullptr, CPoint(0, 0));
+        frame->addView(knob);
+        knob->forget();
+        return true;
+    }
+    void close() override
+    {
+        delete frame;
+        frame = nullptr;
+        AEffGUIEditor::close();
+    }
+    CKnob* knob = nullptr;
+};
+
+}  // namespace
+
+class GuiEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hostLog = &log;
+        effect = new Effect;
+        editor = new Editor(effect);
+    }
+    void TearDown() override
+    {
+        AEffGUIEditor::knobMode = kCircularMode;
+        delete effect;   // owns the editor
+        hostLog = nullptr;
+    }
+    std::vector<std::string> log;
+    Effect* effect = nullptr;
+    Editor* editor = nullptr;
+};
+
+TEST_F(GuiEditor, RegistersWithTheEffectAndHandsOutItsRectangle)
+{
+    EXPECT_EQ(effect->getEditor(), editor);
+    ERect* rect = nullptr;
+    ASSERT_TRUE(editor->getRect(&rect));
+    EXPECT_EQ(rect->right, 200);
+    EXPECT_EQ(rect->bottom, 100);
+    EXPECT_FALSE(editor->isOpen());
+    int parent = 0;
+    EXPECT_TRUE(editor->open(&parent));
+    EXPECT_TRUE(editor->isOpen());
+    editor->close();
+    EXPECT_FALSE(editor->isOpen());
+}
+
+TEST_F(GuiEditor, DragIsOneHostEditGestureAndTheLoopLetsTheHostIdle)
+{
+    int parent = 0;
+    editor->open(&parent);
+    AEffGUIEditor::knobMode = kLinearMode;   // process-wide, read by every frame
+    editor->setKnobMode(kLinearMode);
+    editor->knob->setValue(0.2f);
+    headless::HeadlessFrame::of(*editor->getFrame())->drag(CPoint(40, 40), CPoint(40, 0));
+    EXPECT_NEAR(editor->knob->getValue(), 0.4f, 1e-4f);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front(), "begin 3");
+    EXPECT_EQ(log.back(), "end 3");
+    EXPECT_GT(std::count(log.begin(), log.end(), "idle"), 0);
+    editor->close();
+}
+
+TEST_F(GuiEditor, ArrowKeysReachTheFocusViewAndWheelTheViewUnderThePointer)
+{
+    int parent = 0;
+    editor->open(&parent);
+    editor->knob->setValue(0.5f);
+    editor->getFrame()->setFocusView(editor->knob);
+    VstKeyCode up{0, VKEY_UP, 0};
+    EXPECT_TRUE(editor->onKeyDown(up));
+    EXPECT_NEAR(editor->knob->getValue(), 0.6f, 1e-6f);
+    editor->getFrame()->setFocusView(nullptr);
+    headless::HeadlessFrame::of(*editor->getFrame())->setPointer(CPoint(40, 40));
+    EXPECT_TRUE(editor->onWheel(-1.f));
+    EXPECT_NEAR(editor->knob->getValue(), 0.5f, 1e-6f);
+    editor->close();
+}
+
+class FileSelector : public ::testing::Test {
+protected:
+    void SetUp() override { setDefaultFileDialog(&dialog); }
+    void TearDown() override { setDefaultFileDialog(nullptr); }
+
+    VstFileSelect request(VstInt32 command, char* buffer)
+    {
+        VstFileSelect r{};
+        r.command = command;
+        r.nbFileTypes = 1;
+        r.fileTypes = &type;
+        std::strcpy(r.title, command == kVstFileSave ? "Save Preset" : "Load Preset");
+        r.initialPath = initial;
+        r.returnPath = buffer;
+        return r;
+    }
+    headless::ScriptedFileDialog dialog;
+    VstFileType type{"Preset File", ".fxp", "fxp", "fxp", "", ""};
+    char initial[32] = "/presets/Warm.fxp";
+};
+
+TEST_F(FileSelector, SaveGetsTheDefaultExtensionInThePluginsBuffer)
+{
+    char buffer[260];
+    std::memset(buffer, 'x', sizeof buffer);
+    VstFileSelect r = request(kVstFileSave, buffer);
+    dialog.answer(std::vector<std::string>{"/presets/Warm Room"});
+    CFileSelector selector(nullptr);
+    EXPECT_EQ(selector.run(&r), 1);
+    EXPECT_STREQ(buffer, "/presets/Warm Room.fxp");
+    ASSERT_EQ(dialog.requests().size(), 1u);
+    EXPECT_EQ(dialog.requests()[0].kind, CFileDialogRequest::kSaveFile);
+    EXPECT_EQ(dialog.requests()[0].title, "Save Preset");
+    EXPECT_EQ(dialog.requests()[0].initialPath, "/presets/Warm.fxp");
+    EXPECT_EQ(dialog.requests()[0].types[0].extension, "fxp");
+}
+
+TEST_F(FileSelector, CancelEmptiesTheBufferAndATooLongPathIsNotCutShort)
+{
+    char buffer[260] = "old";
+    VstFileSelect r = request(kVstFileLoad, buffer);
+    dialog.answer(std::nullopt);
+    CFileSelector selector(nullptr);
+    EXPECT_EQ(selector.run(&r), 0);
+    EXPECT_STREQ(buffer, "");
+    dialog.answer(std::vector<std::string>{"/" + std::string(300, 'a') + ".fxp"});
+    EXPECT_EQ(selector.run(&r), 0);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(FileSelector, WithoutABufferTheSelectorLendsItsOwnUntilItGoes)
+{
+    VstFileSelect r = request(kVstFileLoad, nullptr);
+    dialog.answer(std::vector<std::string>{"/presets/Hall.fxp"});
+    {
+        CFileSelector selector(nullptr);
+        EXPECT_EQ(selector.run(&r), 1);
+        ASSERT_NE(r.returnPath, nullptr);
+        EXPECT_STREQ(r.returnPath, "/presets/Hall.fxp");
+    }
+    EXPECT_EQ(r.returnPath, nullptr);
+}

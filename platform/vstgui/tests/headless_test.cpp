@@ -1,0 +1,71 @@
+// The headless backend's script moves on once per pass of a mouse loop, whatever the loop's shape.
+#include "KitFixture.h"
+
+using namespace kittest;
+
+namespace {
+
+// A push button that acts on release inside: the pointer is read at the start of each pass.
+struct ReleaseButton : CControl {
+    using CControl::CControl;
+    int presses = 0;
+    std::vector<CPoint> seen;
+    void mouse(CDrawContext* context, CPoint& where, long buttons) override
+    {
+        bool inside = false;
+        while (context->getMouseButtons() == kLButton) {
+            getMouseLocation(context, where);
+            seen.push_back(where);
+            inside = size.pointInside(where);
+            doIdleStuff();
+        }
+        if (inside) ++presses;
+    }
+};
+
+// A switch that acts on the press and then only waits for the release.
+struct WaitingSwitch : CControl {
+    using CControl::CControl;
+    int passes = 0;
+    void mouse(CDrawContext* context, CPoint&, long) override
+    {
+        value = value > 0.5f ? 0.f : 1.f;
+        while (context->getMouseButtons() & kButtonMask) {
+            ++passes;
+            doIdleStuff();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(KitTest, ReleaseInsideCountsAndDraggingOutBeforeTheReleaseDoesNot)
+{
+    auto* button = add(new ReleaseButton(CRect(10, 10, 50, 30)));
+    host->press(CPoint(20, 20), kLButton, {{CPoint(25, 20), kLButton}, {CPoint(25, 20), 0}});
+    EXPECT_EQ(button->presses, 1);
+    host->press(CPoint(20, 20), kLButton,
+                {{CPoint(80, 80), kLButton}, {CPoint(30, 20), kLButton}, {CPoint(90, 90), kLButton}, {CPoint(90, 90), 0}});
+    EXPECT_EQ(button->presses, 1);
+    // Each pass reads the next scripted position (the last one where the button comes up).
+    const std::vector<CPoint> expected{{80, 80}, {30, 20}, {90, 90}, {90, 90}};
+    EXPECT_EQ(std::vector<CPoint>(button->seen.end() - 4, button->seen.end()), expected);
+}
+
+TEST_F(KitTest, LoopThatOnlyIdlesStillReachesTheRelease)
+{
+    auto* toggle = add(new WaitingSwitch(CRect(10, 10, 50, 30)));
+    host->press(CPoint(20, 20), kLButton, {{CPoint(20, 20), kLButton}, {CPoint(20, 20), kLButton}});
+    EXPECT_FLOAT_EQ(toggle->getValue(), 1.f);
+    EXPECT_EQ(toggle->passes, 3);   // the press, two held states, then every button is up
+}
+
+TEST_F(KitTest, ClockAdvancesWithEveryPassAndOnRequest)
+{
+    add(new WaitingSwitch(CRect(10, 10, 50, 30)));
+    const unsigned long before = frame->getTicks();
+    host->press(CPoint(20, 20), kLButton, {{CPoint(20, 20), kLButton}});
+    EXPECT_EQ(frame->getTicks() - before, 30u);   // two passes of 10 ms and the release
+    host->advanceClock(1000);
+    EXPECT_EQ(frame->getTicks() - before, 1030u);
+}

@@ -1,0 +1,193 @@
+// Bitmaps, drawing, containers and rendering a whole frame.
+#include "KitFixture.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+
+using namespace kittest;
+
+TEST(Bitmaps, MissingIdGivesAnEmptyBitmapAndRegisteredIdsTheirSize)
+{
+    registerTestPictures();
+    CBitmap missing(123456);
+    EXPECT_EQ(missing.getWidth(), 0);
+    EXPECT_EQ(missing.getHeight(), 0);
+    EXPECT_FALSE(missing.isLoaded());
+    CBitmap strip(kFilmStrip);
+    EXPECT_EQ(strip.getWidth(), 30);
+    EXPECT_EQ(strip.getHeight(), 150);
+    const uint8_t garbage[] = {0x89, 'P', 'N', 'G', 0, 0, 0, 0, 1, 2, 3};
+    CBitmap broken(garbage, sizeof garbage);
+    EXPECT_FALSE(broken.isLoaded());
+}
+
+TEST_F(KitTest, TransparentDrawingLeavesTransparentPixelsAndKeyColourOut)
+{
+    Picture dot(kDot);
+    CDrawContext context(frame, nullptr);
+    context.setFillColor(CColor{255, 0, 255, 255});
+    context.fillRect(CRect(100, 100, 106, 106));
+    dot->drawTransparent(&context, CRect(100, 100, 106, 106));
+    EXPECT_EQ(context.getPoint(CPoint(100, 100)), (CColor{255, 0, 255, 255}));   // transparent ring
+    EXPECT_EQ(context.getPoint(CPoint(102, 102)), (CColor{255, 255, 255, 255}));
+    dot->setTransparentColor(CColor{255, 255, 255, 255});
+    context.setFillColor(kBlackCColor);
+    context.fillRect(CRect(110, 100, 116, 106));
+    dot->drawTransparent(&context, CRect(110, 100, 116, 106));
+    EXPECT_EQ(context.getPoint(CPoint(112, 102)), kBlackCColor);   // the key colour is left out
+}
+
+TEST_F(KitTest, ClassicPrimitivesDrawOpaqueAndPathsBlendTheirAlpha)
+{
+    CDrawContext context(frame, nullptr);
+    context.setFillColor(CColor{200, 0, 0, 0});   // alpha 0 still fills: the kit ignores it here
+    context.fillRect(CRect(10, 10, 20, 20));
+    EXPECT_EQ(context.getPoint(CPoint(15, 15)), (CColor{200, 0, 0, 255}));
+    context.fillGraphicsRect(CRect(10, 10, 20, 20), CColor{0, 0, 200, 128});
+    const CColor blended = context.getPoint(CPoint(15, 15));
+    EXPECT_NEAR(blended.red, 100, 2);
+    EXPECT_NEAR(blended.blue, 100, 2);
+    context.offset = CPoint(50, 50);
+    context.setFillColor(kWhiteCColor);
+    context.fillRect(CRect(0, 0, 2, 2));
+    context.offset = CPoint(0, 0);
+    EXPECT_EQ(context.getPoint(CPoint(51, 51)), kWhiteCColor);
+}
+
+TEST_F(KitTest, ContainersHoldTheirOwnReferenceAndTellViewsTheyLeave)
+{
+    struct Watched : CView {
+        using CView::CView;
+        int attachedCount = 0, removedCount = 0;
+        bool attached(CView* p) override { ++attachedCount; return CView::attached(p); }
+        bool removed(CView* p) override { ++removedCount; return CView::removed(p); }
+    };
+    auto* view = new Watched(CRect(0, 0, 10, 10));
+    auto* page = new CViewContainer(CRect(0, 0, 300, 200), frame);
+    page->addView(view);
+    frame->addView(view);
+    EXPECT_EQ(view->getNbReference(), 3);
+    EXPECT_EQ(view->getParentView(), frame);
+    page->removeAll(false);
+    EXPECT_EQ(view->getNbReference(), 2);
+    EXPECT_EQ(view->removedCount, 1);
+    page->addView(nullptr);
+    EXPECT_EQ(page->getNbViews(), 0);
+    page->forget();
+    view->forget();
+    EXPECT_EQ(frame->getViewAt(CPoint(5, 5)), view);
+}
+
+TEST_F(KitTest, DeepViewSearchFindsTheTopmostViewInsideNestedContainers)
+{
+    auto* page = add(new CViewContainer(CRect(100, 50, 200, 150), frame));
+    auto* under = new CView(CRect(0, 0, 50, 50));
+    auto* over = new CView(CRect(10, 10, 30, 30));
+    page->addView(under);
+    page->addView(over);
+    under->forget();
+    over->forget();
+    EXPECT_EQ(frame->getViewAt(CPoint(115, 65), true), over);
+    EXPECT_EQ(frame->getViewAt(CPoint(105, 55), true), under);
+    EXPECT_EQ(frame->getViewAt(CPoint(105, 55), false), page);
+    EXPECT_EQ(frame->getViewAt(CPoint(5, 5), true), nullptr);
+}
+
+TEST_F(KitTest, FrameWithEveryStandardControlRendersToPng)
+{
+    Picture handle(kHandle), twoState(kTwoState), strip(kFilmStrip), dot(kDot);
+    add(new CKnob(CRect(20, 20, 60, 60), &recorder, 1, nullptr, dot, CPoint(0, 0)))->setValue(0.5f);
+    add(new CKnob(CRect(70, 20, 110, 60), &recorder, 2, nullptr, nullptr, CPoint(0, 0)));
+    add(new CAnimKnob(CRect(120, 20, 150, 50), &recorder, 3, 5, 30, strip, CPoint(0, 0)))->setValue(1.f);
+    add(new CHorizontalSlider(CRect(20, 100, 220, 120), &recorder, 4, 20, 200, handle, nullptr, CPoint(0, 0), kLeft))
+        ->setValue(0.5f);
+    add(new CVerticalSlider(CRect(250, 20, 270, 130), &recorder, 5, 20, 120, handle, nullptr));
+    add(new COnOffButton(CRect(230, 140, 250, 150), &recorder, 6, twoState));
+    add(new CMovieButton(CRect(230, 160, 250, 170), &recorder, 7, 10, twoState, CPoint(0, 0)));
+    add(new CMovieBitmap(CRect(160, 20, 190, 50), nullptr, 8, 5, 30, strip))->setValue(0.5f);
+    auto* display = add(new CParamDisplay(CRect(20, 130, 100, 145)));
+    display->setValue(0.25f);
+    add(new CTextEdit(CRect(20, 150, 120, 165), &recorder, 9, "text"));
+    auto* menu = add(new COptionMenu(CRect(130, 150, 220, 165), &recorder, 10));
+    menu->addEntry("Choice");
+    menu->setValue(0.f);
+
+    const auto path = std::filesystem::temp_directory_path() / "platform_vstgui_all_controls.png";
+    ASSERT_TRUE(host->writePNG(path.string()));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(png), 300);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 200);
+    cairo_surface_destroy(png);
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(host->pixel(280, 190), (CColor{128, 128, 128, 255}));   // bare panel
+    EXPECT_EQ(host->pixel(135, 35), (CColor{255, 255, 255, 255}));    // last picture of the strip
+    EXPECT_EQ(host->pixel(22, 132), kBlackCColor);                    // display box
+    EXPECT_EQ(host->pixel(120, 105), (CColor{255, 0, 0, 255}));       // slider handle at 0.5
+    EXPECT_GT(host->presentCount(), 0);
+}
+
+TEST_F(KitTest, OnlyDirtyViewsAreRedrawnAndOverlappingViewsStayOnTop)
+{
+    struct Counting : CView {
+        using CView::CView;
+        int draws = 0;
+        CColor color;
+        void draw(CDrawContext* c) override
+        {
+            ++draws;
+            c->setFillColor(color);
+            c->fillRect(size);
+            setDirty(false);
+        }
+    };
+    auto* below = add(new Counting(CRect(0, 0, 40, 40)));
+    below->color = kRedCColor;
+    auto* above = add(new Counting(CRect(20, 20, 60, 60)));
+    above->color = kBlueCColor;
+    auto* apart = add(new Counting(CRect(100, 100, 110, 110)));
+    frame->idle();
+    const int apartDraws = apart->draws;
+    below->setDirty();
+    frame->idle();
+    EXPECT_EQ(apart->draws, apartDraws);
+    EXPECT_EQ(host->pixel(30, 30), kBlueCColor);
+    EXPECT_EQ(host->pixel(10, 10), kRedCColor);
+}
+
+TEST_F(KitTest, StandardFontsByNumber)
+{
+    struct Case {
+        long id;
+        const char* name;
+        long size;
+    } cases[] = {{kNormalFont, "Arial", 12}, {kNormalFontSmall, "Arial", 11}, {kNormalFontVerySmall, "Arial", 9},
+                 {kSymbolFont, "Symbol", 13}, {99, "Arial", 12}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(standardFont(c.id).name, c.name) << c.id;
+        EXPECT_EQ(standardFont(c.id).size, c.size) << c.id;
+    }
+    EXPECT_STREQ(standardFont(kNormalFont).family, "Liberation Sans");
+    CDrawContext context(frame, nullptr);
+    context.setFont(kNormalFontSmall);
+    EXPECT_EQ(context.getFontSize(), 11);
+    const long small = context.getStringWidth("Reverb");
+    context.setFont(kNormalFontSmall, 22);
+    EXPECT_GT(context.getStringWidth("Reverb"), small * 3 / 2);
+}
+
+TEST(Containers, PageOutlivingItsFrameLetsGoOfItsViewsSafely)
+{
+    auto* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
+    auto* page = new CViewContainer(CRect(0, 0, 100, 100), frame);
+    auto* view = new CView(CRect(0, 0, 10, 10));
+    page->addView(view);
+    frame->addView(page);
+    frame->forget();   // the page stays: its creator still holds it
+    EXPECT_FALSE(page->isAttached());
+    page->removeAll();
+    EXPECT_EQ(view->getNbReference(), 1);
+    view->forget();
+    page->forget();
+}

@@ -1,0 +1,22 @@
+// The GUI kit in one include.
+#pragma once
+
+#include "platform/vstgui/AEffGUIEditor.h"
+#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CButtons.h"
+#include "platform/vstgui/CColor.h"
+#include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/CFileSelector.h"
+#include "platform/vstgui/CFont.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CGeometry.h"
+#include "platform/vstgui/CGraphicsPath.h"
+#include "platform/vstgui/CKnob.h"
+#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/CParamDisplay.h"
+#include "platform/vstgui/CPlatform.h"
+#include "platform/vstgui/CReferenceCounter.h"
+#include "platform/vstgui/CSlider.h"
+#include "platform/vstgui/CView.h"
+#include "platform/vstgui/PictureRegistry.h"

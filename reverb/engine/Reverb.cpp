@@ -1,0 +1,917 @@
+#include "reverb/engine/Reverb.h"
+
+#include "reverb/engine/DspMath.h"
+#include "reverb/engine/PatternTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+using reverb_dsp::Clamp;
+using reverb_dsp::TruncToInt;
+
+namespace {
+
+inline bool Finite(float v) { return std::isfinite(v); }
+
+// Largest internal block the engine accepts; beyond it SetBlockSize fails cleanly instead
+// of overflowing its sizes.
+constexpr double kMaxInternalFrames = 1 << 22;
+
+// True when [a, a + n) and [b, b + n) share memory.
+inline bool Overlaps(const float* a, const float* b, int n) {
+    // Compared as addresses: the buffers are unrelated arrays as far as the language knows.
+    const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t bytes = sizeof(float) * std::uintptr_t(n);
+    return a && b && x < y + bytes && y < x + bytes;
+}
+
+// The longest comb input tap the stages can ask for at an internal rate: pairs spread over
+// 20 ms at 44.1 kHz, scaled with the rate.
+inline int MaxCombTap(float internalRate) {
+    return TruncToInt(20.0 / 44.1 * internalRate) + 1;
+}
+
+}  // namespace
+
+template <typename S>
+CReverb<S>::CReverb() {
+    try {
+        for (int i = 0; i < kCombs; ++i) {
+            combs_[i] = std::make_unique<CComb<S>>(kCombCapacity);
+            combList_[i] = combs_[i].get();
+            allpasses_[i] = std::make_unique<CAllpass<S>>();
+        }
+        for (auto& d : predelay_)
+            d = std::make_unique<CDelay<S>>(kPredelayCapacity);
+        pattern_ = std::make_unique<CPattern<S>>();
+        lowPass_[0] = std::make_unique<CBiQuad<S>>();
+        lowPass_[1] = std::make_unique<CBiQuad<S>>();
+        highPass_[0] = std::make_unique<CBiQuad<S>>();
+        highPass_[1] = std::make_unique<CBiQuad<S>>();
+        modDelay_ = std::make_unique<CStereoModDelay<S>>();
+        echoDelay_ = std::make_unique<CStereoModDelay<S>>();
+        inConvert_[0] = std::make_unique<CSampleRateConvert<S>>();
+        inConvert_[1] = std::make_unique<CSampleRateConvert<S>>();
+        outConvert_[0] = std::make_unique<CSampleRateConvert<S>>();
+        outConvert_[1] = std::make_unique<CSampleRateConvert<S>>();
+    } catch (const std::bad_alloc&) {
+        return;  // constructed stays false; what exists is freed by the destructor
+    }
+    // The echo's feedback distance must never be 0 (the feedback would then overwrite the
+    // input it just received and the late network would stay silent until the first
+    // SetEcho): start it at the stored echo size.
+    echoDelay_->SetDelays(S(0.9) * echoSize_, S(1.1) * echoSize_);
+    constructed_ = true;
+}
+
+template <typename S>
+CReverb<S>::~CReverb() = default;
+
+template <typename S>
+S CReverb<S>::T(int column) const {
+    return S(ReverbTypeTable[revType_][column]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Processing
+
+template <typename S>
+void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool replacing) {
+    if (!inputs || !outputs || !inputs[0] || !outputs[0] || !outputs[1] || frames <= 0)
+        return;
+    const float wet = wetOn_.load(std::memory_order_relaxed)
+                          ? wetLevel_.load(std::memory_order_relaxed) : 0.0f;
+    const float dry = dryOn_.load(std::memory_order_relaxed)
+                          ? dryLevel_.load(std::memory_order_relaxed) : 0.0f;
+    const int blockSize = blockSize_.load(std::memory_order_relaxed);
+    if (blockSize == 0 || frames > blockSize)
+        return;
+
+    float* out0 = outputs[0];
+    float* out1 = outputs[1];
+    const float* in0 = inputs[0];
+    const float* in1 = inputs[1] ? inputs[1] : inputs[0];
+
+    CScopedTryLock guard(engineLock_);
+    if (!guard.locked) {
+        // A configuration change is running: pass the block through. Both inputs are read
+        // before either output is written, so shared and crossed buffers stay correct.
+        if (replacing) {
+            for (int i = 0; i < frames; ++i) {
+                const float l = in0[i], r = in1[i];
+                out0[i] = l;
+                out1[i] = r;
+            }
+        }
+        return;
+    }
+    if (blockSize_.load(std::memory_order_relaxed) == 0 ||
+        frames > blockSize_.load(std::memory_order_relaxed))
+        return;
+    ApplyPending(false);
+
+    const S a = (widthGain_ * S(0.5) + S(0.5)) * gin_;
+    const S b = gin_ - a;
+
+    // Any input that shares memory with an output is copied first, so that clearing and
+    // summing into the outputs never changes what is read as input.
+    const float* inL = in0;
+    const float* inR = in1;
+    if (Overlaps(in0, out0, frames) || Overlaps(in0, out1, frames)) {
+        std::memcpy(hostCopy_[0].get(), in0, sizeof(float) * frames);
+        inL = hostCopy_[0].get();
+    }
+    if (!inputs[1]) {
+        inR = inL;
+    } else if (Overlaps(in1, out0, frames) || Overlaps(in1, out1, frames)) {
+        std::memcpy(hostCopy_[1].get(), in1, sizeof(float) * frames);
+        inR = hostCopy_[1].get();
+    }
+    if (replacing) {
+        std::fill_n(out0, frames, 0.0f);
+        std::fill_n(out1, frames, 0.0f);
+    }
+
+    S* inputL = input_[0].get();
+    S* inputR = input_[1].get();
+    S* lateL = late_[0].get();
+    S* lateR = late_[1].get();
+    S* earlyL = early_[0].get();
+    S* earlyR = early_[1].get();
+
+    inConvert_[0]->Convert(inL, inputL, frames);
+    int m = inConvert_[1]->Convert(inR, inputR, frames);
+    m = Clamp(m, 0, bufferLength_ - 10);
+
+    // A tiny alternating offset keeps denormals out of the recursive blocks.
+    S offset = S(1e-18);
+    for (int i = 0; i < m; ++i) {
+        inputL[i] += offset;
+        inputR[i] += offset;
+        offset = -offset;
+    }
+
+    predelay_[0]->Process(inputL, inputL, m);
+    predelay_[1]->Process(inputR, inputR, m);
+    if (modulation_ > 0)
+        modDelay_->Process(inputL, inputR, inputL, inputR, m);
+    pattern_->Process(inputL, inputR, earlyL, earlyR, m);
+    echoDelay_->Process(earlyL, earlyR, lateL, lateR, m);
+
+    // Feed the comb input rings, written backwards, with a little high-frequency emphasis.
+    {
+        S* ringL = ring_[0].get();
+        S* ringR = ring_[1].get();
+        int w = ringWrite_;
+        S pv = previousV_, pt = previousT_;
+        for (int i = 0; i < m; ++i) {
+            const S l = lateL[i], r = lateR[i];
+            const S v = a * l + b * r;
+            const S t = b * l + a * r;
+            ringL[w] = S(1.5) * v - S(0.5) * pv;
+            ringR[w] = S(1.5) * t - S(0.5) * pt;
+            pv = v;
+            pt = t;
+            if (--w < 0)
+                w = ringLength_ - 1;
+        }
+        previousV_ = pv;
+        previousT_ = pt;
+        ringWrite_ = w;
+    }
+
+    std::fill_n(lateL, m, S(0));
+    std::fill_n(lateR, m, S(0));
+    CComb<S>::ProcessPairs(combList_, combPairs_, lateL, lateR, m);
+    for (int k = 0; k < allpassPairs_; ++k) {
+        allpasses_[2 * k]->Process(lateL, lateL, m);
+        allpasses_[2 * k + 1]->Process(lateR, lateR, m);
+    }
+
+    const S gout = gout_, er = earlyLevel_, w = S(wet);
+    for (int i = 0; i < m; ++i) {
+        lateL[i] = (lateL[i] * gout + earlyL[i] * er) * w;
+        lateR[i] = (lateR[i] * gout + earlyR[i] * er) * w;
+    }
+    if (hiCutOn_.load(std::memory_order_relaxed)) {
+        lowPass_[0]->Process(lateL, lateL, m);
+        lowPass_[1]->Process(lateR, lateR, m);
+    }
+    if (loCutOn_.load(std::memory_order_relaxed)) {
+        highPass_[0]->Process(lateL, lateL, m);
+        highPass_[1]->Process(lateR, lateR, m);
+    }
+
+    outConvert_[0]->ConvertAdd(lateL, out0, m, frames);
+    outConvert_[1]->ConvertAdd(lateR, out1, m, frames);
+    for (int i = 0; i < frames; ++i) {
+        out0[i] = out0[i] + dry * inL[i];
+        out1[i] = out1[i] + dry * inR[i];
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Configuration
+
+// Frees every block buffer and detaches the combs from the rings, so that no length or
+// pointer outlives the memory it describes.
+template <typename S>
+void CReverb<S>::FreeBuffers() {
+    for (int c = 0; c < 2; ++c) {
+        hostCopy_[c].reset();
+        input_[c].reset();
+        late_[c].reset();
+        early_[c].reset();
+        ring_[c].reset();
+    }
+    for (auto& comb : combs_)
+        if (comb)
+            comb->SetInputRing(nullptr, 0);
+    ringLength_ = 0;
+    bufferLength_ = 0;
+    ringWrite_ = 0;
+}
+
+template <typename S>
+void CReverb<S>::SetBlockSize(int frames) {
+    CScopedLock guard(engineLock_);
+    ApplyPending(true);
+    blockSize_.store(0, std::memory_order_relaxed);
+    // Without a usable size the buffers go at once: a ring length that no longer matched
+    // the ring still allocated would let the next Reset write past its end.
+    if (frames <= 0 || !constructed_) {
+        FreeBuffers();
+        return;
+    }
+    const double internalFrames = frames * double(internalRate_ / hostRate_);
+    if (!(internalFrames < kMaxInternalFrames)) {
+        FreeBuffers();  // a block this large (or a nonsense rate) cannot be served
+        return;
+    }
+    const int m = TruncToInt(frames * (internalRate_ / hostRate_));
+    try {
+        FreeBuffers();
+        // The combs read the ring up to their longest tap behind the sample being written,
+        // and the whole block is written before they read: longest tap plus block must fit.
+        ringLength_ = TruncToInt(0.6 * internalRate_);
+        const int needed = MaxCombTap(internalRate_) + m + 17;
+        if (needed > ringLength_ || m + 1 > ringLength_)
+            ringLength_ = std::max(needed, m + 17);
+        bufferLength_ = m + 11;
+        for (int c = 0; c < 2; ++c) {
+            input_[c].reset(new S[bufferLength_]());
+            late_[c].reset(new S[bufferLength_]());
+            early_[c].reset(new S[bufferLength_]());
+            ring_[c].reset(new S[ringLength_]());
+            hostCopy_[c].reset(new float[frames]());
+        }
+        ringWrite_ = ringLength_ - 1;
+        for (int i = 0; i < kCombs; ++i)
+            combs_[i]->SetInputRing(ring_[i & 1].get(), ringLength_);
+        bool ok = pattern_->SetBlockSize(m + 1) &&
+                  inConvert_[0]->SetBlockSize(frames, m + 1) &&
+                  inConvert_[1]->SetBlockSize(frames, m + 1) &&
+                  outConvert_[0]->SetBlockSize(m + 1, frames) &&
+                  outConvert_[1]->SetBlockSize(m + 1, frames);
+        outConvert_[1]->Arm();
+        outConvert_[0]->Arm();
+        inConvert_[1]->Arm();
+        inConvert_[0]->Arm();
+        if (ok)
+            blockSize_.store(frames, std::memory_order_relaxed);
+    } catch (const std::bad_alloc&) {
+        // No block size: Process writes nothing until a later SetBlockSize succeeds.
+        FreeBuffers();
+    }
+}
+
+template <typename S>
+void CReverb<S>::SetQuality(int quality) {
+    CScopedLock guard(engineLock_);
+    ApplyPending(true);  // settings made before the change apply before it
+    if (quality == quality_)
+        return;
+    const int remembered = blockSize_.load(std::memory_order_relaxed);
+    blockSize_.store(0, std::memory_order_relaxed);
+    quality_ = quality;
+    internalRate_ = quality ? 44100.0f : 22050.0f;
+    pattern_->SetSampleRate(internalRate_);
+    for (int c = 0; c < 2; ++c) {
+        lowPass_[c]->SetSampleRate(internalRate_);
+        highPass_[c]->SetSampleRate(internalRate_);
+    }
+    modDelay_->SetSampleRate(internalRate_);
+    echoDelay_->SetSampleRate(internalRate_);
+    ApplyPredelay(predelayMs_);
+    for (int c = 0; c < 2; ++c) {
+        inConvert_[c]->SetTargetRate(internalRate_);
+        outConvert_[c]->SetSourceRate(internalRate_);
+    }
+    // The crossover coefficients keep the values of the last SetBands.
+    UpdateStages({0, 1, 2, 3, 4, 5, 6, 7});
+    SetBlockSize(remembered);
+    Reset();
+}
+
+template <typename S>
+void CReverb<S>::SetSampleRate(float hostRate) {
+    if (!(hostRate > 0) || !Finite(hostRate))
+        return;  // keep the last usable host rate
+    CScopedLock guard(engineLock_);
+    ApplyPending(true);
+    hostRate_ = hostRate;
+    for (int c = 0; c < 2; ++c) {
+        inConvert_[c]->SetSourceRate(hostRate);
+        outConvert_[c]->SetTargetRate(hostRate);
+    }
+    SetBlockSize(blockSize_.load(std::memory_order_relaxed));
+    Reset();
+    outConvert_[1]->Arm();
+    outConvert_[0]->Arm();
+    inConvert_[1]->Arm();
+    inConvert_[0]->Arm();
+}
+
+template <typename S>
+void CReverb<S>::Reset() {
+    CScopedLock guard(engineLock_);
+    ApplyPending(true);
+    if (!constructed_)
+        return;
+    for (int i = 0; i < 2 * combPairs_; ++i)
+        combs_[i]->Reset();
+    for (int i = 0; i < 2 * allpassPairs_; ++i)
+        allpasses_[i]->Clear();
+    for (int c = 0; c < 2; ++c) {
+        lowPass_[c]->Reset();
+        highPass_[c]->Reset();
+        predelay_[c]->Clear();
+    }
+    pattern_->Reset();
+    modDelay_->Clear();
+    echoDelay_->Clear();
+    for (int c = 0; c < 2; ++c) {
+        inConvert_[c]->Reset();
+        outConvert_[c]->Reset();
+    }
+    const int blockSize = blockSize_.load(std::memory_order_relaxed);
+    for (int c = 0; c < 2; ++c) {
+        if (input_[c]) std::fill_n(input_[c].get(), bufferLength_, S(0));
+        if (late_[c]) std::fill_n(late_[c].get(), bufferLength_, S(0));
+        if (early_[c]) std::fill_n(early_[c].get(), bufferLength_, S(0));
+        if (ring_[c]) std::fill_n(ring_[c].get(), ringLength_, S(0));
+        if (hostCopy_[c]) std::fill_n(hostCopy_[c].get(), blockSize, 0.0f);
+    }
+    previousV_ = previousT_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameter settings. A setter only checks its arguments and leaves them in its pending
+// slot; the change itself (clamp, store, rerun the stages that read the value) is applied at
+// the start of the next block, on the audio thread, or earlier by any operation that needs
+// the settled state. So Process never meets half-changed lengths, rings or positions, and
+// automation never makes it pass a block through. Stages recompute from the stored values
+// alone, so the last value of every setting gives the same settings as applying each call.
+
+template <typename S>
+void CReverb<S>::Post(PendingSetting which, std::initializer_list<float> args) {
+    if (!constructed_)
+        return;
+    for (float a : args)
+        if (!Finite(a))
+            return;  // non-finite values never reach the stored state
+    CScopedLock guard(settingsLock_);
+    float* slot = pending_[which];
+    for (float a : args)
+        *slot++ = a;
+    pendingMask_ |= 1u << which;
+    hasPending_.store(true, std::memory_order_release);
+}
+
+template <typename S>
+void CReverb<S>::ApplyPending(bool wait) {
+    if (!hasPending_.load(std::memory_order_acquire))
+        return;
+    float args[kPendingCount][5];
+    unsigned mask;
+    {
+        // The audio thread never waits: a setter writing its slot right now leaves the
+        // hand-over to the next block.
+        CScopedTryLock attempt(settingsLock_);
+        if (!attempt.locked) {
+            if (!wait)
+                return;
+            CScopedLock guard(settingsLock_);
+            mask = TakePending(args);
+        } else {
+            mask = TakePending(args);
+        }
+    }
+    for (int which = 0; which < kPendingCount; ++which) {
+        if (!(mask & (1u << which)))
+            continue;
+        const float* a = args[which];
+        switch (PendingSetting(which)) {
+        case kPendingDecay: ApplyDecay(a[0]); break;
+        case kPendingBands: ApplyBands(a[0], a[1], a[2], a[3], a[4]); break;
+        case kPendingRoomSize: ApplyRoomSize(a[0]); break;
+        case kPendingAttack: ApplyAttack(a[0]); break;
+        case kPendingSpread: ApplySpread(a[0]); break;
+        case kPendingDiffusion: ApplyDiffusion(a[0]); break;
+        case kPendingDensity: ApplyDensity(a[0]); break;
+        case kPendingEcho: ApplyEcho(a[0], a[1]); break;
+        case kPendingPredelay: ApplyPredelay(S(a[0])); break;
+        case kPendingRoomWidth: ApplyRoomWidth(S(a[0])); break;
+        case kPendingModulation: ApplyModulation(a[0]); break;
+        case kPendingCutFrequencies: ApplyCutFrequencies(a[0], a[1]); break;
+        default: break;
+        }
+    }
+}
+
+// Called with the settings lock held.
+template <typename S>
+unsigned CReverb<S>::TakePending(float (&args)[kPendingCount][5]) {
+    const unsigned mask = pendingMask_;
+    std::memcpy(args, pending_, sizeof pending_);
+    pendingMask_ = 0;
+    hasPending_.store(false, std::memory_order_relaxed);
+    return mask;
+}
+
+template <typename S>
+void CReverb<S>::Settle() {
+    if (!hasPending_.load(std::memory_order_acquire))
+        return;
+    CScopedLock guard(engineLock_);
+    ApplyPending(true);
+}
+
+template <typename S>
+void CReverb<S>::SetDecay(float seconds) { Post(kPendingDecay, {seconds}); }
+template <typename S>
+void CReverb<S>::SetBands(float f1, float f2, float hi, float mid, float lo) {
+    Post(kPendingBands, {f1, f2, hi, mid, lo});
+}
+template <typename S>
+void CReverb<S>::SetRoomSize(float position) { Post(kPendingRoomSize, {position}); }
+template <typename S>
+void CReverb<S>::SetAttack(float position) { Post(kPendingAttack, {position}); }
+template <typename S>
+void CReverb<S>::SetSpread(float position) { Post(kPendingSpread, {position}); }
+template <typename S>
+void CReverb<S>::SetDiffusion(float position) { Post(kPendingDiffusion, {position}); }
+template <typename S>
+void CReverb<S>::SetDensity(float position) { Post(kPendingDensity, {position}); }
+template <typename S>
+void CReverb<S>::SetEcho(float intensity, float sizeMs) {
+    Post(kPendingEcho, {intensity, sizeMs});
+}
+template <typename S>
+void CReverb<S>::SetPredelay(float ms) { Post(kPendingPredelay, {ms}); }
+template <typename S>
+void CReverb<S>::SetRoomWidth(float position) { Post(kPendingRoomWidth, {position}); }
+template <typename S>
+void CReverb<S>::SetModulation(float fraction) { Post(kPendingModulation, {fraction}); }
+template <typename S>
+void CReverb<S>::SetCutFrequencies(float loCutHz, float hiCutHz) {
+    Post(kPendingCutFrequencies, {loCutHz, hiCutHz});
+}
+
+template <typename S>
+void CReverb<S>::ApplyDecay(float seconds) {
+    decay_ = std::max(S(0.01), S(seconds));
+    pattern_->SetDecay(decay_);
+    UpdateStage(2);
+}
+
+template <typename S>
+void CReverb<S>::SetDryLevel(float gain) {
+    if (Finite(gain))
+        dryLevel_.store(gain, std::memory_order_relaxed);
+}
+
+template <typename S>
+void CReverb<S>::SetWetLevel(float gain) {
+    if (Finite(gain))
+        wetLevel_.store(gain, std::memory_order_relaxed);
+}
+
+template <typename S>
+void CReverb<S>::SetRevType(int type) {
+    if (!constructed_)
+        return;
+    type = Clamp(type, 0, 9);
+    CScopedLock guard(engineLock_);
+    ApplyPending(true);
+    if (type == revType_)
+        return;
+    pattern_->SetType(type);
+    revType_ = type;
+    Reset();
+    UpdateStages({0, 1, 2, 3, 4, 5, 6, 7});
+}
+
+template <typename S>
+void CReverb<S>::ApplyBands(float f1, float f2, float hi, float mid, float lo) {
+    // A negative ratio would make its band grow instead of decay.
+    hiRatio_ = std::max(S(hi), S(0));
+    midRatio_ = std::max(S(mid), S(0));
+    loRatio_ = std::max(S(lo), S(0));
+    S c1 = S(f1), c2 = S(f2);
+    if (c1 > c2) {
+        const S c = (c1 + c2) / S(2);
+        c1 = S(0.9) * c;
+        c2 = S(1.1) * c;
+    }
+    const S top = S(0.48) * S(internalRate_);
+    c1 = Clamp(c1, S(5), top);
+    c2 = Clamp(c2, S(5), top);
+    auto coefficient = [this](S f) {
+        const double w = 2.0 * 3.14159265358979323846 * double(f) / double(internalRate_);
+        return S((1.0 - std::fabs(std::sin(w))) / std::cos(w));
+    };
+    crossLoMid_ = coefficient(c1);
+    crossMidHi_ = coefficient(c2);
+    UpdateStage(2);
+}
+
+template <typename S>
+void CReverb<S>::ApplyRoomSize(float position) {
+    size_ = Clamp(S(position), S(0), S(0.99));
+    pattern_->SetRoomSize(size_);
+    UpdateStages({0, 1, 2, 3, 4, 7});
+}
+
+template <typename S>
+void CReverb<S>::ApplyAttack(float position) {
+    attack_ = Clamp(S(position), S(0), S(1));
+    pattern_->SetAttack(attack_);
+    UpdateStage(3);
+}
+
+template <typename S>
+void CReverb<S>::ApplySpread(float position) {
+    spread_ = Clamp(S(position), S(0), S(1));
+    pattern_->SetSpread(S(0.5) * spread_ + S(0.07));
+    UpdateStages({3, 2});
+}
+
+template <typename S>
+void CReverb<S>::ApplyDiffusion(float position) {
+    diffusion_ = Clamp(S(position), S(0), S(1));
+    UpdateStages({0, 3, 4});
+}
+
+template <typename S>
+void CReverb<S>::ApplyDensity(float position) {
+    density_ = Clamp(S(position), S(0), S(1));
+    UpdateStages({0, 1, 2, 3, 4});
+    pattern_->SetDensity(density_);
+}
+
+template <typename S>
+void CReverb<S>::ApplyEcho(float intensity, float sizeMs) {
+    echo_ = Clamp(S(intensity), S(0), S(1));
+    S size = Clamp(S(sizeMs), S(50), S(750));
+    if (echo_ == 0)
+        size = S(300);
+    echoSize_ = size;
+    echoDelay_->SetDelays(S(0.9) * size, S(1.1) * size);
+    UpdateStage(2);
+}
+
+template <typename S>
+void CReverb<S>::ApplyPredelay(S ms) {
+    const int samples = TruncToInt(double(ms / S(1000) * S(internalRate_)));
+    predelay_[0]->SetDelay(samples);
+    predelay_[1]->SetDelay(samples);
+    predelayMs_ = ms;
+}
+
+template <typename S>
+void CReverb<S>::ApplyRoomWidth(S width) {
+    roomWidth_ = Clamp(width, S(0), S(1));
+    if (modulation_ > S(0.2)) {
+        combShare_ = roomWidth_;
+        widthGain_ = std::sqrt(roomWidth_);
+    } else if (roomWidth_ < S(0.5)) {
+        combShare_ = 0;
+        widthGain_ = std::sqrt(S(2) * roomWidth_);
+    } else {
+        combShare_ = S(2) * roomWidth_ - S(1);
+        widthGain_ = S(1);
+    }
+    UpdateStages({1, 2, 3, 4});
+    pattern_->SetWidth(roomWidth_);
+}
+
+template <typename S>
+void CReverb<S>::ApplyModulation(float fraction) {
+    const S m = S(0.1) + S(0.9) * Clamp(S(fraction), S(0), S(1));
+    if (modulation_ == 0 && m > 0)
+        modDelay_->Clear();
+    modulation_ = m;
+    UpdateStage(7);
+    ApplyRoomWidth(roomWidth_);
+}
+
+template <typename S>
+void CReverb<S>::ApplyCutFrequencies(float loCutHz, float hiCutHz) {
+    hiCut_ = std::max(S(5), S(hiCutHz));
+    // A corner at or below 0 Hz has no stable design; 5 Hz is the floor of every corner.
+    loCut_ = Clamp(S(loCutHz), S(5), S(0.48) * S(internalRate_));
+    appliedLoCut_.store(float(loCut_), std::memory_order_relaxed);
+    appliedHiCut_.store(float(hiCut_), std::memory_order_relaxed);
+    UpdateStage(6);
+}
+
+template <typename S>
+void CReverb<S>::GetCutFrequencies(float* loCutHz, float* hiCutHz) {
+    if (!loCutHz || !hiCutHz)
+        return;
+    Settle();
+    *loCutHz = appliedLoCut_.load(std::memory_order_relaxed);
+    *hiCutHz = appliedHiCut_.load(std::memory_order_relaxed);
+}
+
+template <typename S>
+void CReverb<S>::SetCutEnable(bool loCutOn, bool hiCutOn) {
+    loCutOn_.store(loCutOn, std::memory_order_relaxed);
+    hiCutOn_.store(hiCutOn, std::memory_order_relaxed);
+}
+
+template <typename S>
+void CReverb<S>::SetDryOn(bool on) {
+    dryOn_.store(on, std::memory_order_relaxed);
+}
+
+template <typename S>
+void CReverb<S>::SetWetOn(bool on) {
+    wetOn_.store(on, std::memory_order_relaxed);
+}
+
+template <typename S>
+void CReverb<S>::GetEarlyReflections(EarlyReflectionList* list) {
+    if (!list || !constructed_)
+        return;
+    // The pattern is written while settings are applied: read it under the engine lock.
+    CScopedLock guard(engineLock_);
+    ApplyPending(true);
+    list->count = Clamp(list->count, 0, EarlyReflectionList::kCapacity);
+    pattern_->ExportTaps(list);
+    for (int i = 0; i < list->count; ++i)
+        list->reflections[i].level = float(S(list->reflections[i].level) * earlyLevel_);
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameter stages
+
+template <typename S>
+void CReverb<S>::UpdateStage(int stage) {
+    switch (stage) {
+    case 0: Stage0(); break;
+    case 1: Stage1(); break;
+    case 2: Stage2(); break;
+    case 3: Stage3(); break;
+    case 4: Stage4(); break;
+    case 5: Stage5(); break;
+    case 6: Stage6(); break;
+    case 7: Stage7(); break;
+    default: return;
+    }
+    UpdateGains();
+}
+
+template <typename S>
+void CReverb<S>::UpdateStages(std::initializer_list<int> stages) {
+    for (int stage : stages)
+        UpdateStage(stage);
+}
+
+// Structure: counts, base lengths, taper, early-reflection level.
+template <typename S>
+void CReverb<S>::Stage0() {
+    combPairs_ = int(S(6) * size_) + int(T(4) * density_) + 4;
+    allpassPairs_ = int(density_ * density_ * T(9));
+    combPairs_ = Clamp(combPairs_, 1, kCombs / 2);
+    allpassPairs_ = Clamp(allpassPairs_, 0, kAllpasses / 2);
+    taper_ = T(6);
+    combBase_ = T(0) * size_ + T(1);
+    combRatio_ = T(2) * size_ + T(3);
+    allpassBase_ = T(7) * size_ + T(8);
+    earlyLevel_ = S(0.6) * (S(1) - diffusion_);
+}
+
+// Comb lengths: geometric spacing from A to E with seeded jitter.
+template <typename S>
+void CReverb<S>::Stage1() {
+    const int n = combPairs_;
+    const S fs = S(internalRate_);
+    const S B = combBase_, R = combRatio_;
+    const S A = B * (S(1) + S(0.3) * R * (S(1) - density_));
+    const S E = B * R;
+    const S P = T(5);
+    const S start = std::log(A) / std::log(P);
+    const S step = (std::log(E) - std::log(A)) / (S(2 * n) * std::log(P));
+    random_.Seed(34);
+    S previous = A;
+    const int k = int(S(n) * combShare_);
+    int len[kCombs] = {};
+    for (int i = 0; i < 2 * n; ++i) {
+        const S target = std::pow(P, start + S(i) * step);
+        const double u = random_.Unit();
+        const S length = S(target + 2 * (target - previous) * (u - 0.5));
+        previous = length;
+        len[i] = TruncToInt(double(S(0.001) * length * fs));
+        if (i >= 2 * k) {
+            len[i + 1] = len[i];
+            ++i;
+        }
+    }
+    // Interleave the lengths over the pairs so that neighbouring pairs differ.
+    const int t = n / 3;
+    for (int p = 0; p < n; ++p) {
+        int first, second;
+        if (p < t) {
+            first = len[6 * p], second = len[6 * p + 1];
+        } else if (p < 2 * t) {
+            const int q = p - t;
+            first = len[6 * q + 3], second = len[6 * q + 2];
+        } else if (p < 3 * t) {
+            const int q = p - 2 * t;
+            first = len[6 * q + 4], second = len[6 * q + 5];
+        } else {
+            first = len[2 * p + 1], second = len[2 * p];
+        }
+        combs_[2 * p]->SetLength(first);
+        combs_[2 * p + 1]->SetLength(second);
+    }
+    for (int i = 2 * n; i < kCombs; ++i)
+        if (!combs_[i]->IsCleared())
+            combs_[i]->Reset();
+    const S v = S(0.9) * size_ + S(0.6);
+    modDelay_->SetDelays(S(307) * v, S(229) * v);
+}
+
+// Decay: three-band loop filters of the combs, the echo and the modulation delay.
+template <typename S>
+void CReverb<S>::Stage2() {
+    const S fs = S(internalRate_);
+    const S ef = S(0.8) * std::sqrt(echo_) + S(0.04) + S(0.1) * spread_;
+    const S ratios[3] = {hiRatio_, midRatio_, loRatio_};
+    S time[3];
+    for (int b = 0; b < 3; ++b)
+        time[b] = decay_ * ratios[b] * (S(1) - S(0.9) * ef * ef);
+    const S Bs = combBase_ / S(1000);
+    const S Bn = Bs * fs;
+    double g[3], p[3];
+    for (int b = 0; b < 3; ++b) {
+        g[b] = std::pow(10.0, -3.0 * double(Bs) / double(time[b]));
+        p[b] = std::pow(g[b], 1.0 / double(Bn));
+    }
+    // The lowest ratio the parameters allow kills its band outright.
+    const S lowest = S(0.05f);
+    auto atLowest = [lowest](S ratio, bool orBelow) {
+        return orBelow ? ratio <= lowest : ratio == lowest;
+    };
+    constexpr bool kDouble = sizeof(S) == sizeof(double);
+    if (atLowest(hiRatio_, kDouble))
+        p[0] = 0;
+    if (atLowest(loRatio_, kDouble))
+        p[2] = 0;
+    S loMid = crossLoMid_;
+    if (time[0] < S(0.08) && time[1] < S(0.08) && time[2] < S(0.08)) {
+        g[2] = std::pow(10.0, -3.0 * double(Bs) / 0.2);
+        p[2] = std::pow(g[2], 1.0 / double(Bn));
+        loMid = S(0.9981);
+    }
+    for (int i = 0; i < 2 * combPairs_; ++i)
+        combs_[i]->SetDecayBands(loMid, crossMidHi_, p[0], p[1], p[2]);
+    for (int b = 0; b < 3; ++b)
+        bandGain_[b] = g[b];
+
+    double ge[3], pe[3];
+    for (int b = 0; b < 3; ++b) {
+        const S te = ratios[b] * decay_ * std::sqrt(S(1.3) * ef);
+        ge[b] = std::pow(10.0, -3.0 * double(Bs) / double(te));
+        pe[b] = std::pow(ge[b], 1.0 / double(Bn));
+    }
+    if (atLowest(hiRatio_, false))
+        pe[0] = 0;
+    if (atLowest(loRatio_, false))
+        pe[2] = 0;
+    echoDelay_->SetDecayBands(crossLoMid_, crossMidHi_, pe[0], pe[1], pe[2]);
+    for (int b = 0; b < 3; ++b)
+        bandGain_[b] = (bandGain_[b] + ge[b]) / 2;
+
+    const double q = double(T(10)) *
+                     std::pow(10.0, -3.0 * double(Bs) / double(std::min(S(1.5), decay_ / S(2))));
+    const double pm = std::pow(q, 1.0 / double(Bn));
+    modDelay_->SetDecayBands(S(0.9), S(-0.9), pm, pm, pm);
+}
+
+// Comb inputs: tap distances, attack offsets and the taper of short combs.
+template <typename S>
+void CReverb<S>::Stage3() {
+    const int n = combPairs_;
+    const S fs = S(internalRate_);
+    for (int p = 0; p < n; ++p) {
+        const int tap = TruncToInt(double(S(p * 20) / S(44.1) * fs / S(n) * spread_));
+        combs_[2 * p]->SetInputTap(tap, ringWrite_);
+        combs_[2 * p + 1]->SetInputTap(tap, ringWrite_);
+    }
+    const double l1 = std::log(double(S(1) - S(0.9) * attack_));
+    const double inc = (std::log(double(S(1) + S(2) * attack_)) - l1) / n;
+    const int taperLimit = TruncToInt(double(size_ * S(10) / S(44.1) * fs));
+    for (int p = 0; p < n; ++p) {
+        const S offset = (std::exp(S(l1 + p * inc)) - S(0.5)) * attack_;
+        for (int c = 0; c < 2; ++c) {
+            combs_[2 * p + c]->SetInputOffset(offset);
+            combs_[2 * p + c]->SetInputTaper(taper_, taperLimit);
+        }
+    }
+}
+
+// Allpass lengths with seeded jitter and shuffle.
+template <typename S>
+void CReverb<S>::Stage4() {
+    const int a = allpassPairs_;
+    const S fs = S(internalRate_);
+    const S AB = allpassBase_;
+    const S step = a > 0 ? (S(1.2) * AB - AB) / S(a) : S(0);
+    random_.Seed(34);
+    int len[kAllpasses / 2] = {};
+    S current = AB;
+    for (int k = 0; k < a; ++k) {
+        len[k] = TruncToInt(double(S(0.001) * current * fs));
+        const double u = random_.Unit();
+        current = S(current + step + 0.27 * u - 0.135);
+    }
+    for (int k = 0; k < a; ++k) {
+        const int j = std::min(int(random_.Unit() * a), a - 1);
+        std::swap(len[k], len[j]);
+    }
+    for (int k = 0; k < a; ++k) {
+        allpasses_[2 * k]->SetDelay(len[k]);
+        int extra = 0;
+        if (roomWidth_ > S(0.9))
+            extra = int(random_.Unit() * 100);
+        allpasses_[2 * k + 1]->SetDelay(len[k] + extra);
+    }
+    for (int i = 2 * a; i < kAllpasses; ++i)
+        if (!allpasses_[i]->IsCleared())
+            allpasses_[i]->Clear();
+}
+
+template <typename S>
+void CReverb<S>::Stage5() {
+    for (auto& ap : allpasses_)
+        ap->SetGain(S(-0.5));
+}
+
+template <typename S>
+void CReverb<S>::Stage6() {
+    for (int c = 0; c < 2; ++c) {
+        lowPass_[c]->SetLowPass(hiCut_, S(2.5));
+        highPass_[c]->SetHighPass(loCut_, S(2.5));
+    }
+}
+
+template <typename S>
+void CReverb<S>::Stage7() {
+    const S m = modulation_;
+    S depth, rate;
+    if (m == 0) {
+        depth = rate = 0;
+    } else if (m <= S(0.6)) {
+        depth = S(2) * m;
+        rate = S(1);
+    } else {
+        depth = S(1.2);
+        rate = S(1) + S(0.4) * (m - S(0.6));
+    }
+    modDelay_->SetRates(S(0.19) * rate, S(0.23) * rate);
+    modDelay_->SetDepths(S(0.18) * depth, S(0.21) * depth);
+    echoDelay_->SetRates(S(0.45) * rate, S(0.35) * rate);
+    echoDelay_->SetDepths(S(0.13) * depth, S(0.18) * depth);
+}
+
+template <typename S>
+void CReverb<S>::UpdateGains() {
+    const double sumSquares =
+        bandGain_[0] * bandGain_[0] + bandGain_[1] * bandGain_[1] + bandGain_[2] * bandGain_[2];
+    const double gout =
+        std::sqrt((1.0 + std::exp(1.38629 - 1.3375 * double(decay_))) / (0.5 * std::sqrt(sumSquares)));
+    gout_ = S(gout);
+    gin_ = S(3.5) * (S(0.3) * diffusion_ + S(0.7)) / S(10 + combPairs_) * (S(0.5) + S(0.5) * size_) *
+           (S(1) + S(1.2) * taper_) *
+           (S(0.4) + S(0.2) * spread_ + S(0.8) * (spread_ + S(0.2)) * echo_) *
+           (S(1) - S(0.2) * attack_ * attack_) * gout_;
+}
+
+template class CReverb<float>;
+template class CReverb<double>;
