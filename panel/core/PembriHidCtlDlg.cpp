@@ -229,9 +229,15 @@ void CPembriHid_CtlDlg::EnableWindowFALSE() {
 
 void CPembriHid_CtlDlg::OnSysCommand(uint32_t id, intptr_t lParam) {
     if ((id & 0xFFF0) == 0x10) return;
-    // Minimise and close hide the window; it stays reachable through the tray icon.
+    // Minimise and close hide the window while the tray icon is on show to bring it back;
+    // without one the window minimises like any other, so it can never be lost. Asking the
+    // desktop to modify the icon tells whether it is still there (a tray may have gone).
     if (id == SC_MINIMIZE || id == SC_CLOSE) {
-        host_.showWindow(SW_HIDE);
+        host::NotifyIconData probe = m_trayIcon.notifyData();
+        probe.flags = 0;
+        const bool trayShown = m_trayIcon.iconAdded() && !m_trayIcon.iconHidden() &&
+                               host_.desktop().notifyIcon(NIM_MODIFY, probe);
+        host_.showWindow(trayShown ? SW_HIDE : SW_MINIMIZE);
         return;
     }
     Dialog::OnSysCommand(id, lParam);

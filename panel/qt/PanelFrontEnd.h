@@ -1,0 +1,60 @@
+#pragma once
+// ZelvoPanel on a Qt desktop: the panel's application and dialog with the Qt clock, desktop
+// services, window and udev device notifications. `main` runs it; tests run it in-process.
+#include "panel/core/PembriHidCtlApp.h"
+#include "panel/core/PembriHidCtlDlg.h"
+#include "panel/qt/DialogWindow.h"
+#include "panel/qt/QtClock.h"
+#include "panel/qt/QtDesktop.h"
+#include "panel/qt/UdevDeviceNotifier.h"
+#include "platform/hid/PembriLibrary.h"
+#include "platform/vaudio/VirtualAudioDriver.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace panel::qt {
+
+struct FrontEndOptions {
+    // Where RIZOZAVAZIZEZ.dll is loaded from: the program's own folder.
+    std::filesystem::path libraryFolder = platform::hid::programFolder();
+    // Where the INI files live: the working directory.
+    std::filesystem::path workingFolder = ".";
+    std::string instanceName = "ZelvoPanel";
+    std::filesystem::path lockFolder;  // empty: the user's runtime folder
+    // The virtual audio driver; null: the system's (on Linux: none present).
+    platform::vaudio::DriverAccess* driver = nullptr;
+};
+
+class PanelFrontEnd {
+public:
+    explicit PanelFrontEnd(FrontEndOptions options = {});
+    ~PanelFrontEnd();
+
+    // Runs the program to its end (a QApplication must exist); returns the process exit code.
+    int run();
+    // Ends the program the way the tray menu's "退出" does; safe to call at any time.
+    void requestExit();
+    // SIGINT and SIGTERM then end the program cleanly through requestExit (once per process).
+    void exitOnTerminationSignals();
+
+    // Called once the window exists, before the dialog starts; for tests.
+    std::function<void(host::DialogHost&, core::CPembriHid_CtlDlg&, DialogWindow&)> onWindowCreated;
+
+    QtDesktop& desktop() { return desktop_; }
+    QtClock& clock() { return clock_; }
+    UdevDeviceNotifier& notifier() { return notifier_; }
+
+private:
+    FrontEndOptions options_;
+    QtClock clock_;
+    QtDesktop desktop_;
+    UdevDeviceNotifier notifier_;
+    platform::vaudio::SystemDriverAccess systemDriver_;
+    std::unique_ptr<DialogWindow> window_;
+    host::DialogHost* host_ = nullptr;  // while the dialog's window exists
+};
+
+}  // namespace panel::qt
