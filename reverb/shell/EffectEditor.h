@@ -1,0 +1,30 @@
+#pragma once
+// What the effect object calls on its editor. The reverb editor implements this beside its
+// GUI editor base; the effect reaches the editor's AEffEditor side through AsEffEditor.
+#include <string>
+
+#include "platform/os/message_box.h"
+
+class AEffEditor;
+
+namespace Naldor_Reverb {
+
+class IEffectEditor {
+ public:
+  virtual ~IEffectEditor() = default;
+
+  // The editor side the host sees; the effect attaches it with setEditor and deletes it.
+  virtual AEffEditor* AsEffEditor() = 0;
+  // A parameter (or kPresetNameIndex) changed; called on the changing thread inside the
+  // effect's parameter lock. Returns at once while the window is closed.
+  virtual void setParameter(int index, float normalized) = 0;
+  // True while the user drags the crossover range slider or the frequency display.
+  virtual bool IsCrossoverDragActive() = 0;
+  // The preset file that was just loaded or saved.
+  virtual void SetCurrentPresetFile(const std::string& path) = 0;
+  // The native window that owns the effect's messages: the frame's window while the editor
+  // is open, null otherwise.
+  virtual platform::os::WindowHandle GetMessageOwner() = 0;
+};
+
+}  // namespace Naldor_Reverb

@@ -1,0 +1,155 @@
+// Parameter routing: every change ends here, in the current program, the engine and the
+// editor, with the crossover coupling, the cut switches and the precision switch.
+#include <stdexcept>
+
+#include "reverb/engine/FloatingPointGuard.h"
+#include "reverb/engine/ReverbBase.h"
+#include "reverb/shell/Naldor_vst.h"
+
+using namespace Kelmora;
+
+namespace {
+
+// Clears a flag when the scope ends, also by an exception.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+  ~FlagScope() { flag = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag;
+};
+
+// The minimum gap between the two crossovers on their shared display scale.
+constexpr float kCrossoverGap = 0.1f;
+
+}  // namespace
+
+void Naldor_vst::SetParameterValue(int index, float value) {
+  FloatingPointGuard guard;
+  // The whole change runs under the parameter lock: a program switch on another thread
+  // replaces the parameter objects, so they may only be touched while it is held.
+  CScopedLock lock(parameterLock);
+  IParameter* parameter = nullptr;
+  try {
+    parameter = currentPreset->GetParameter(index);
+  } catch (const std::out_of_range&) {
+    return;
+  }
+  if (parameter->GetNormalized() == value) return;
+  BeforeParameterChange(index, &value);
+  parameter->SetNormalized(value);
+  ApplyParameterToEngine(index, currentPreset);
+}
+
+bool Naldor_vst::ApplyPreset(const CPreset& program) {
+  CScopedLock lock(parameterLock);
+  *currentPreset = program;
+  PushAllParameters();
+  return true;
+}
+
+void Naldor_vst::PushAllParameters() {
+  FloatingPointGuard guard;
+  CScopedLock lock(parameterLock);
+  for (const auto& entry : currentPreset->GetParameters()) {
+    ApplyParameterToEngine(entry.first, currentPreset);
+  }
+  if (effectEditor != nullptr && !bitDepthSwitching) {
+    effectEditor->setParameter(kPresetNameIndex, 1.0f);
+  }
+}
+
+void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
+  const float x = program->GetValue(index).ToFloat();
+  const float n = program->GetNormalized(index);
+  auto plain = [program](int other) { return program->GetValue(other).ToFloat(); };
+
+  if (engine != nullptr && index >= 0 && index <= kBitDepth) {
+    switch (index) {
+      case kDryLevel:
+        engine->SetDryLevel(x <= program->GetMin(kDryLevel).ToFloat() ? 0.0f : x);
+        break;
+      case kWetLevel:
+        engine->SetWetLevel(x <= program->GetMin(kWetLevel).ToFloat() ? 0.0f : x);
+        break;
+      case kRevType: engine->SetRevType(program->GetValue(index).ToInt()); break;
+      case kDecay: engine->SetDecay(x); break;
+      case kRoomSize: engine->SetRoomSize(n); break;
+      case kDiffusion: engine->SetDiffusion(n); break;
+      case kDensity: engine->SetDensity(n); break;
+      case kAttack: engine->SetAttack(n); break;
+      case kSpread: engine->SetSpread(n); break;
+      case kPredelay: engine->SetPredelay(x); break;
+      case kHiRatio:
+      case kMidRatio:
+      case kLoRatio:
+      case kCrossLoMid:
+      case kCrossMidHi:
+        engine->SetBands(plain(kCrossLoMid), plain(kCrossMidHi), plain(kHiRatio), plain(kMidRatio),
+                         plain(kLoRatio));
+        break;
+      case kRoomWidth: engine->SetRoomWidth(n); break;
+      case kModulation: engine->SetModulation(x / 100.0f); break;
+      case kEchoInt: engine->SetEcho(n, plain(kEchoSize)); break;
+      case kEchoSize: engine->SetEcho(program->GetNormalized(kEchoInt), x); break;
+      case kLoCut:
+      case kHiCut: {
+        if (index == kLoCut) {
+          SetParameterValue(kLoCutOnOff, x < program->GetMin(kLoCut).ToFloat() + 1.0f ? 0.0f : 1.0f);
+        } else {
+          SetParameterValue(kHiCutOnOff, x > program->GetMax(kHiCut).ToFloat() - 1.0f ? 0.0f : 1.0f);
+        }
+        engine->SetCutEnable(program->GetValue(kLoCutOnOff).ToBool(),
+                             program->GetValue(kHiCutOnOff).ToBool());
+        engine->SetCutFrequencies(plain(kLoCut), plain(kHiCut));
+        break;
+      }
+      case kQuality: engine->SetQuality(program->GetValue(index).ToInt()); break;
+      case kDryLevelEnable: engine->SetDryOn(program->GetValue(index).ToBool()); break;
+      case kWetLevelEnable: engine->SetWetOn(program->GetValue(index).ToBool()); break;
+      case kBitDepth:
+        if (!bitDepthSwitching) {
+          CScopedLock processing(processLock);
+          if (SwitchEnginePrecision(&engine, x != 0.0f ? 1 : 0)) {
+            FlagScope switching(bitDepthSwitching);
+            PushAllParameters();
+          }
+        }
+        break;
+      default: break;
+    }
+  }
+  if (effectEditor != nullptr) effectEditor->setParameter(index, n);
+}
+
+bool Naldor_vst::SwitchEnginePrecision(CReverbBase** holder, int bitDepth) {
+  return SetEngineBitDepth(holder, bitDepth);
+}
+
+void Naldor_vst::BeforeParameterChange(int index, float* value) {
+  if (value == nullptr || (index != kCrossLoMid && index != kCrossMidHi)) return;
+  CPreset* p = currentPreset;
+  const bool dragging = effectEditor != nullptr && effectEditor->IsCrossoverDragActive();
+  if (index == kCrossLoMid) {
+    p->SetNormalized(kCrossLoMid, *value);
+    const float a = p->ToNormalized(kCrossDisp1, p->GetValue(kCrossLoMid));
+    const float b = p->ToNormalized(kCrossDisp2, p->GetValue(kCrossMidHi));
+    if (dragging) return;
+    if (a > b - kCrossoverGap) {
+      p->SetNormalized(kCrossDisp1, b - kCrossoverGap);
+      *value = p->ToNormalized(kCrossLoMid, p->GetValue(kCrossDisp1));
+    }
+  } else {
+    p->SetNormalized(kCrossMidHi, *value);
+    const float a = p->ToNormalized(kCrossDisp2, p->GetValue(kCrossMidHi));
+    const float b = p->ToNormalized(kCrossDisp1, p->GetValue(kCrossLoMid));
+    if (dragging) return;
+    if (b + kCrossoverGap > a) {
+      p->SetNormalized(kCrossDisp2, b + kCrossoverGap);
+      *value = p->ToNormalized(kCrossMidHi, p->GetValue(kCrossDisp2));
+    }
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// User-facing reports of failed file and preference operations: the message table,
+// the placeholder filler and the message object that shows itself as a task-modal box.
+#include <string>
+
+#include "platform/os/message_box.h"
+
+// Indexes into the message table that the plug-in shows.
+enum MessageIndex : int {
+  kMsgPreferenceCaption = 0,
+  kMsgPresetReadCaption = 17,
+  kMsgPresetOpenFailed = 18,
+  kMsgPresetTruncated = 19,
+  kMsgPresetForeign = 20,
+  kMsgPresetMissing = 22,
+  kMsgPresetSaveCaption = 23,
+  kMsgPresetCreateFailed = 24,
+  kMsgSaveDialogError = 26,
+  kMsgUserFolderMissing = 27,
+  kMsgPreferenceStoreFailed = 29,
+  kMessageCount = 34,
+};
+
+// The text with the given index (0..33); an empty text for any other index.
+std::string GetMessageText(int index);
+
+// Replaces the first "%STRING%" in *text by `value`; texts shorter than the placeholder,
+// texts without it and a null pointer are left alone.
+void ReplaceStringPlaceholder(const std::string& value, std::string* text);
+
+class UserMessage {
+ public:
+  using WindowHandle = platform::os::WindowHandle;
+
+  // The argument order is text before caption. With showNow the box is shown before the
+  // constructor returns; `type` is kept with the message but does not change the box.
+  UserMessage(WindowHandle owner, const std::string& text, const std::string& caption, int type,
+              bool showNow);
+
+  void Show() const;
+
+  const std::string& GetCaption() const { return caption; }
+  const std::string& GetText() const { return text; }
+  int GetType() const { return type; }
+  WindowHandle GetOwner() const { return owner; }
+
+ private:
+  std::string caption;
+  std::string text;
+  int type;
+  WindowHandle owner;
+};
+
+// One table-based report: body `textIndex` with "%STRING%" filled by `word`, caption
+// `captionIndex`, shown at once.
+void ShowTableMessage(UserMessage::WindowHandle owner, int textIndex, int captionIndex,
+                      const std::string& word = std::string());

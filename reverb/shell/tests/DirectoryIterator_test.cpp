@@ -1,0 +1,153 @@
+#include "reverb/shell/DirectoryIterator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include <boost/filesystem/operations.hpp>
+
+#include "TestSupport.h"
+
+using Kelmora::GUI::DirectoryIterator;
+using Kelmora::GUI::DirectoryIteratorImplementation;
+
+namespace {
+
+class DirectoryIteratorTest : public ::testing::Test {
+ protected:
+  DirectoryIteratorTest() {
+    // R: folder A {a1.fxp}, b.fxp, folder C {c1.fxp}, d.fxp, plus things never delivered.
+    temp.Write("R/A/a1.fxp", "x");
+    temp.Write("R/b.fxp", "x");
+    temp.Write("R/C/c1.fxp", "x");
+    temp.Write("R/d.fxp", "x");
+    temp.Write("R/x.FXP", "x");
+    temp.Write("R/notes.txt", "x");
+    temp.Write("R/.hidden.fxp", "x");
+    temp.Write("R/.hiddenfolder/h.fxp", "x");
+    temp.Write("S/s1.fxp", "x");
+    iterator->SetExtension(".fxp");
+  }
+  std::string P(const std::string& relative) const { return temp / relative; }
+
+  // Steps with `next` until false and returns what was delivered.
+  std::vector<std::string> Walk(bool next = true) {
+    std::vector<std::string> seen;
+    std::string path;
+    while (next ? iterator->Next(&path) : iterator->Previous(&path)) seen.push_back(path);
+    return seen;
+  }
+
+  shelltest::TempFolder temp;
+  std::unique_ptr<DirectoryIterator> iterator{DirectoryIterator::Create()};
+};
+
+TEST_F(DirectoryIteratorTest, WalksDepthFirstWithSubfolderFilesBeforeTheFolderOwnFiles) {
+  iterator->AddRoot({P("R"), P("missing"), P("S")});
+  std::string path = "untouched";
+  EXPECT_FALSE(iterator->Previous(&path));
+  EXPECT_EQ(path, "untouched");
+  EXPECT_EQ(Walk(), (std::vector<std::string>{P("R/A/a1.fxp"), P("R/C/c1.fxp"), P("R/b.fxp"),
+                                              P("R/d.fxp"), P("S/s1.fxp")}));
+  EXPECT_FALSE(iterator->Next(&path));
+  EXPECT_EQ(path, "untouched");
+  // On the last file Previous goes back one.
+  ASSERT_TRUE(iterator->Previous(&path));
+  EXPECT_EQ(path, P("R/d.fxp"));
+  EXPECT_EQ(Walk(false), (std::vector<std::string>{P("R/b.fxp"), P("R/C/c1.fxp"), P("R/A/a1.fxp")}));
+}
+
+TEST_F(DirectoryIteratorTest, EndOfWalkInEmptyFoldersLeavesPreviousOnTheLastFile) {
+  temp.MakeFolder("E/empty");
+  iterator->AddRoot({P("S"), P("E")});
+  EXPECT_EQ(Walk(), std::vector<std::string>{P("S/s1.fxp")});
+  std::string path;
+  EXPECT_FALSE(iterator->Next(&path));
+  ASSERT_TRUE(iterator->Previous(&path));
+  EXPECT_EQ(path, P("S/s1.fxp"));
+}
+
+TEST_F(DirectoryIteratorTest, ExtensionIsCaseSensitiveAndFilterDecides) {
+  EXPECT_TRUE(DirectoryIteratorImplementation::HasExtension(".fxp", ".fxp"));
+  EXPECT_FALSE(DirectoryIteratorImplementation::HasExtension("x.FXP", ".fxp"));
+  EXPECT_TRUE(DirectoryIteratorImplementation::HasExtension("anything", ""));
+  iterator->SetFilter([](const boost::filesystem::path& file) { return file.filename() != "b.fxp"; });
+  iterator->AddRoot({P("R")});
+  EXPECT_EQ(Walk(), (std::vector<std::string>{P("R/A/a1.fxp"), P("R/C/c1.fxp"), P("R/d.fxp")}));
+  EXPECT_EQ(iterator->GetExtension(), ".fxp");
+}
+
+TEST_F(DirectoryIteratorTest, SetCurrentRepositionsTheNextStep) {
+  std::string path;
+  EXPECT_FALSE(iterator->SetCurrent(P("R/b.fxp")));  // no roots yet
+  iterator->AddRoot({P("R"), P("S")});
+  EXPECT_FALSE(iterator->SetCurrent(P("R/none.fxp")));
+  ASSERT_TRUE(iterator->SetCurrent(P("R/b.fxp")));
+  EXPECT_FALSE(iterator->SetCurrent(P("R/b.fxp")));  // already remembered
+  ASSERT_TRUE(iterator->Next(&path));
+  EXPECT_EQ(path, P("R/d.fxp"));
+
+  ASSERT_TRUE(iterator->SetCurrent(P("R/C/c1.fxp")));
+  ASSERT_TRUE(iterator->Previous(&path));
+  EXPECT_EQ(path, P("R/A/a1.fxp"));
+  EXPECT_FALSE(iterator->Previous(&path));
+
+  // A new root list that still holds the remembered file continues after it.
+  ASSERT_TRUE(iterator->SetCurrent(P("R/d.fxp")));
+  iterator->AddRoot({P("R"), P("S")});
+  ASSERT_TRUE(iterator->Next(&path));
+  EXPECT_EQ(path, P("S/s1.fxp"));
+}
+
+TEST_F(DirectoryIteratorTest, CurrentFileOutsideTheRootsStartsFromTheBeginning) {
+  const std::string outside = temp.Write("elsewhere/o.fxp", "x");
+  iterator->AddRoot({P("S"), P("R")});
+  ASSERT_TRUE(iterator->SetCurrent(outside));
+  std::string path;
+  EXPECT_FALSE(iterator->Previous(&path));
+  ASSERT_TRUE(iterator->Next(&path));  // first step: the first file itself
+  EXPECT_EQ(path, P("S/s1.fxp"));
+
+  // With the first step used up, the same situation delivers the second file.
+  iterator->Reset();
+  ASSERT_TRUE(iterator->Next(&path));
+  EXPECT_EQ(path, P("R/A/a1.fxp"));
+}
+
+TEST_F(DirectoryIteratorTest, ResetAfterAStepWithNothingRememberedPassesOverTheFirstRoot) {
+  iterator->AddRoot({P("S"), P("R")});
+  std::string path;
+  ASSERT_TRUE(iterator->Next(&path));
+  iterator->Reset();
+  ASSERT_TRUE(iterator->Next(&path));
+  EXPECT_EQ(path, P("R/A/a1.fxp"));
+  ASSERT_TRUE(iterator->Previous(&path));
+  EXPECT_EQ(path, P("S/s1.fxp"));
+}
+
+TEST_F(DirectoryIteratorTest, FolderLinksThatLoopBackAreWalkedOnce) {
+  boost::filesystem::create_directory_symlink(temp.Path() / "S", temp.Path() / "S/loop");
+  iterator->AddRoot({P("S"), P("S")});
+  ASSERT_TRUE(iterator->SetCurrent(P("R/b.fxp")));  // not in the walk: the search must end
+  EXPECT_EQ(Walk(), std::vector<std::string>{P("S/s1.fxp")});
+}
+
+TEST_F(DirectoryIteratorTest, DumpListsTheWalkAndMarksTheRememberedFile) {
+  auto* impl = static_cast<DirectoryIteratorImplementation*>(iterator.get());
+  std::ostringstream empty;
+  impl->DumpTo(empty);
+  EXPECT_EQ(empty.str(), "\nDUMP:\n" + std::string(52, '-') + "\n");
+  std::string path;
+  EXPECT_FALSE(iterator->Next(&path));
+
+  iterator->AddRoot({P("S"), P("R")});
+  iterator->SetCurrent(P("S/s1.fxp"));
+  EXPECT_FALSE(iterator->Previous(&path));  // repositions onto s1, the first file
+  std::ostringstream out;
+  impl->DumpTo(out);
+  EXPECT_EQ(out.str(), "\nDUMP:\n<kFile>             " + P("S/s1.fxp") + "<------current-----------\n" +
+                           "<kNotEvaluated>     " + P("R") + "\n" + std::string(52, '-') + "\n");
+}
+
+}  // namespace
