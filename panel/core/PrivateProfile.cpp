@@ -1,5 +1,7 @@
 #include "panel/core/PrivateProfile.h"
 
+#include "platform/os/atomic_file.h"
+
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -28,26 +30,7 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 }
 
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& data) {
-    // A fresh temporary beside the target (never an existing file or link), then a rename.
-    std::string pattern = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    struct stat st {};
-    ::fchmod(fd, ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool written = done == data.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(pattern.c_str(), file.c_str()) != 0) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    return true;
+    return platform::os::ReplaceFileContents(file.string(), data);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }

@@ -1,5 +1,7 @@
 #include "registry_store.h"
 
+#include "platform/os/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -300,16 +302,8 @@ std::optional<std::string> readWhole(const std::string& path) {
 }
 
 bool writeAtomically(const std::string& path, const std::string& text) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = writeFile(fd, text.data(), static_cast<int64_t>(text.size())) == static_cast<int64_t>(text.size());
-    ok = ::fchmod(fd, 0600) == 0 && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    // The registry can hold personal settings: only its owner may read it.
+    return ReplaceFileContents(path, text, 0600);
 }
 
 }  // namespace

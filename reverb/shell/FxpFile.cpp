@@ -12,7 +12,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "reverb/shell/FileReplace.h"
+#include "platform/os/atomic_file.h"
 
 namespace fs = boost::filesystem;
 
@@ -100,7 +100,7 @@ bool WriteProgramFile(const std::vector<char>* chunk, const fs::path& file, cons
                       UserMessage::WindowHandle owner) {
   if (chunk == nullptr) return false;
   const std::vector<char> image = BuildProgramFile(*chunk, info);
-  if (!ReplaceFileContents(file.string(), image.data(), image.size())) {
+  if (!platform::os::ReplaceFileContents(file.string(), image.data(), image.size())) {
     ShowTableMessage(owner, kMsgPresetCreateFailed, kMsgPresetSaveCaption, file.filename().string());
     return false;
   }

@@ -10,7 +10,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "platform/os/app_folders.h"
-#include "reverb/shell/FileReplace.h"
+#include "platform/os/atomic_file.h"
 #include "reverb/shell/UserMessage.h"
 
 namespace fs = boost::filesystem;
@@ -102,7 +102,7 @@ TiXmlElement* RootOf(TiXmlDocument& document) {
 bool SaveDocument(const TiXmlDocument& document) {
   TiXmlPrinter printer;
   document.Accept(&printer);
-  return ReplaceFileContents(document.ValueStr(), printer.CStr(), printer.Size());
+  return platform::os::ReplaceFileContents(document.ValueStr(), printer.CStr(), printer.Size());
 }
 
 // Appends the default elements that the file lacks and saves it.

@@ -1,5 +1,7 @@
 #include "tools/vsthost/Session.h"
 
+#include "platform/os/atomic_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -179,21 +181,8 @@ std::vector<uint8_t> readBinaryFile(const std::string& path) {
 }
 
 void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& data) {
-  // Written beside the target and renamed over it, so a failed write never leaves half a file.
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      throw Error("cannot write " + path);
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    throw Error("cannot write " + path);
-  }
+  // Replaced whole, so a failed write never leaves half a chunk file.
+  if (!platform::os::ReplaceFileContents(path, data.data(), data.size())) throw Error("cannot write " + path);
 }
 
 void describeParameters(Plugin& plugin, std::ostream& out) {

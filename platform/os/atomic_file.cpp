@@ -1,12 +1,13 @@
-#include "reverb/shell/FileReplace.h"
+#include "platform/os/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <vector>
+
+namespace platform::os {
 
 namespace {
 
@@ -25,17 +26,19 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size) {
+bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size,
+                         std::optional<mode_t> mode) {
   if (path.empty() || (data == nullptr && size > 0)) return false;
   std::string pattern = path + ".tmp-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
   if (fd < 0) return false;
-  // Keep the permissions of the file being replaced; a new file gets the usual 0644.
-  struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0;
+  if (!mode) {
+    struct stat existing {};
+    mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+  }
+  bool ok = ::fchmod(fd, *mode) == 0;
   ok = ok && WriteAll(fd, static_cast<const char*>(data), size);
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -43,3 +46,5 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
   if (!ok) ::unlink(name.data());
   return ok;
 }
+
+}  // namespace platform::os

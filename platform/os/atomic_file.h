@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file writes that either succeed completely or leave the old file as it was, so a crash or a
+// full disk never leaves half a preference, preset or configuration file behind.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace platform::os {
+
+// Writes `size` bytes into a fresh temporary file beside `path` (never an existing file or link),
+// checks every write, syncs and closes it, then renames it over `path`. The new file keeps the
+// permissions of the file it replaces (a new one gets 0644) unless `mode` is given. On any failure
+// the temporary file is removed, an existing `path` is untouched and the result is false.
+bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size,
+                         std::optional<mode_t> mode = std::nullopt);
+
+inline bool ReplaceFileContents(const std::string& path, const std::string& text,
+                                std::optional<mode_t> mode = std::nullopt) {
+  return ReplaceFileContents(path, text.data(), text.size(), mode);
+}
+
+}  // namespace platform::os
