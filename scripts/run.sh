@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, renders demo audio through the plug-ins with
-# vsthost into out/, and starts the control panel when there is a display.
+# The main job: installs what is missing, builds, installs the reverb plug-in into ~/.vst, renders
+# demo audio through the plug-ins with vsthost into out/, and starts the control panel when there
+# is a display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,7 +14,15 @@ mkdir -p out
 # The test plug-in is loaded from the build folder and never installed.
 "$host" info build/tools/testplugin/TestGain.so
 "$host" render build/tools/testplugin/TestGain.so out/demo-input.wav out/demo-testgain.wav --program 1 --tail 0.5
-echo "run: demo audio in out/"
+
+# KelmoraReverb: installed where Linux VST 2 hosts look, with its user preset folder, then the demo
+# phrase rendered through its first program with the dry signal mixed in.
+mkdir -p "$HOME/.vst" "${XDG_DATA_HOME:-$HOME/.local/share}/Kelmora/Reverb/Presets"
+cp build/reverb/shell/KelmoraReverb.so "$HOME/.vst/"
+"$host" info "$HOME/.vst/KelmoraReverb.so"
+"$host" render "$HOME/.vst/KelmoraReverb.so" out/demo-input.wav out/demo-kelmora.wav --tail 3 \
+  --param DryLevel=0.708 --param Decay=0.4
+echo "run: demo audio in out/ (demo-input.wav, demo-testgain.wav, demo-kelmora.wav)"
 
 # ZelvoPanel keeps its INI files in its working folder. With the interface plugged in it uses the
 # real device library; otherwise the copy beside the simulated device, so it can be tried anyway.

@@ -185,11 +185,45 @@ void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& data) 
   if (!platform::os::ReplaceFileContents(path, data.data(), data.size())) throw Error("cannot write " + path);
 }
 
+namespace {
+
+// Plug-ins hand over texts in an 8-bit code page (a degree sign is the single byte 0xB0); shown
+// as Latin-1 unless the text already is valid UTF-8, so a terminal shows them as intended.
+bool isUtf8(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+    if (extra == 4 || text.size() - i <= extra) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string forTerminal(const std::string& text) {
+  if (isUtf8(text)) return text;
+  std::string converted;
+  for (const unsigned char c : text) {
+    if (c < 0x80) {
+      converted += static_cast<char>(c);
+    } else {
+      converted += static_cast<char>(0xC0 | (c >> 6));
+      converted += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return converted;
+}
+
+}  // namespace
+
 void describeParameters(Plugin& plugin, std::ostream& out) {
   for (VstInt32 i = 0; i < plugin.numParams(); ++i) {
     out << "  " << std::setw(3) << i << "  " << plugin.parameterName(i) << " = " << std::fixed << std::setprecision(6)
-        << plugin.getParameter(i) << "  \"" << plugin.parameterDisplay(i) << "\"";
-    const std::string label = plugin.parameterLabel(i);
+        << plugin.getParameter(i) << "  \"" << forTerminal(plugin.parameterDisplay(i)) << "\"";
+    const std::string label = forTerminal(plugin.parameterLabel(i));
     if (!label.empty()) out << " " << label;
     out << "\n";
   }
