@@ -224,7 +224,8 @@ void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect
 {
     if (pBackground) {
         pBackground->draw(context, rect, CPoint(rect.left + backgroundOffset.h, rect.top + backgroundOffset.v));
-    } else {
+    } else if (!bTransparencyEnabled) {
+        // A transparent container without picture leaves what lies under it.
         context->setFillColor(backgroundColor);
         context->fillRect(rect);
     }

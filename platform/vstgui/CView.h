@@ -127,7 +127,8 @@ public:
     CColor getBackgroundColor() const { return backgroundColor; }
     void setBackgroundOffset(const CPoint& p) { backgroundOffset = p; }
     const CPoint& getBackgroundOffset() const { return backgroundOffset; }
-    // Paints the container's background under rect (container coordinates).
+    // Paints the container's background under rect (container coordinates): its picture, else its
+    // colour unless the container is transparent.
     virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
 
     void draw(CDrawContext* context) override;
