@@ -120,7 +120,8 @@ public:
     bool isChild(CView* view) const;
     long getNbViews() const { return long(children.size()); }
     CView* getView(long index) const;
-    // The topmost view under where (container coordinates); deep descends into containers.
+    // The topmost view whose mouseable area holds where, all edges included (container
+    // coordinates); deep descends into containers.
     CView* getViewAt(const CPoint& where, bool deep = false) const;
 
     void setBackgroundColor(const CColor& color) { backgroundColor = color; }

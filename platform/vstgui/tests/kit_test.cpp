@@ -143,6 +143,12 @@ TEST_F(KitTest, DeepViewSearchFindsTheTopmostViewInsideNestedContainers)
     EXPECT_EQ(frame->getViewAt(CPoint(105, 55), true), under);
     EXPECT_EQ(frame->getViewAt(CPoint(105, 55), false), page);
     EXPECT_EQ(frame->getViewAt(CPoint(5, 5), true), nullptr);
+    // The right and bottom edges of a view's area belong to it, as they do for a press.
+    EXPECT_EQ(frame->getViewAt(CPoint(130, 80), true), over);
+    EXPECT_EQ(frame->getViewAt(CPoint(150, 100), true), under);
+    EXPECT_EQ(frame->getViewAt(CPoint(151, 100), true), page);
+    EXPECT_TRUE(CPoint(30, 30).isInside(CRect(10, 10, 30, 30)));
+    EXPECT_FALSE(CRect(10, 10, 30, 30).pointInside(CPoint(30, 30)));
 }
 
 TEST_F(KitTest, FrameWithEveryStandardControlRendersToPng)
