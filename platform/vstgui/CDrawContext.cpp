@@ -58,6 +58,7 @@ void CDrawContext::attachSurface(cairo_surface_t* target)
 
 void CDrawContext::applyClip()
 {
+    ++drawCount;   // every shape, path and fill starts here
     cairo_reset_clip(cr);
     cairo_rectangle(cr, double(clipRect.left), double(clipRect.top), double(clipRect.width()),
                     double(clipRect.height()));
@@ -408,6 +409,7 @@ long CDrawContext::getStringWidth(const char* text)
 void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, long hAlign)
 {
     if (!cr || !text || rect.isEmpty()) return;
+    ++drawCount;
     selectFont();
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
@@ -502,6 +504,7 @@ void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& rect, cons
                                 bool opaque)
 {
     if (!cr || !source) return;
+    ++drawCount;
     CRect dest(rect);
     dest.offset(offset.h, offset.v);
     dest.bound(clipRect);

@@ -91,6 +91,9 @@ public:
     // Waits up to the double-click time for a second press; true when one came.
     bool waitDoubleClick();
 
+    // Whether anything was drawn through this context (the frame shows its picture only then).
+    bool hasDrawn() const { return drawCount != 0; }
+
     void* getWindow() const { return window; }
     void setWindow(void* w) { window = w; }
     CFrame* getFrame() const { return frame; }
@@ -141,6 +144,7 @@ private:
     long fontStyle = 0;
     bool antialias = true;
     bool rasterGroup = false;   // a classic shape of a raster mode is being drawn aside
+    unsigned long drawCount = 0;
 };
 
 // A context that draws into a picture of its own; copy it to another context in one step.

@@ -52,6 +52,12 @@ struct DragText : CControl {
         startY = where.v;
         startValue = value;
     }
+    void draw(CDrawContext* context) override
+    {
+        context->setFillColor(kWhiteCColor);
+        context->fillRect(size);
+        setDirty(false);
+    }
     void update(CDrawContext* context) override
     {
         if (dragging) {
@@ -62,7 +68,10 @@ struct DragText : CControl {
                 CPoint where;
                 getMouseLocation(context, where);
                 value = startValue + float(startY - where.v) / 100.f;
-                if (isDirty() && listener) listener->valueChanged(context, this);
+                if (isDirty()) {
+                    if (listener) listener->valueChanged(context, this);
+                    draw(context);   // drawn here: the frame saw a clean control
+                }
             }
         }
         CControl::update(context);
@@ -80,11 +89,17 @@ TEST_F(KitTest, HeldPressFeedsDragsThatTheFrameIdleFollows)
     EXPECT_NEAR(text->getValue(), 0.2f, 1e-6f);
     host->moveHeld(CPoint(20, -30));
     EXPECT_NEAR(text->getValue(), 0.5f, 1e-6f);
+    EXPECT_EQ(recorder.count("changed 3"), 2);
+    // What the drag drew in the idle pass was shown although the control was clean before it.
+    const int shown = host->presentCount();
+    host->moveHeld(CPoint(20, -40));
+    EXPECT_GT(host->presentCount(), shown);
+    host->moveHeld(CPoint(20, -40));   // nothing moved, nothing drawn, nothing shown
+    EXPECT_EQ(host->presentCount(), shown + 1);
     host->release();
     EXPECT_FALSE(text->dragging);
     EXPECT_EQ(recorder.events.front(), "begin 3");
     EXPECT_EQ(recorder.events.back(), "end 3");
-    EXPECT_EQ(recorder.count("changed 3"), 2);
     // A control that loops in mouse sees the held press end instead of hanging.
     auto* toggle = add(new WaitingSwitch(CRect(100, 10, 150, 30)));
     host->hold(CPoint(120, 20));
