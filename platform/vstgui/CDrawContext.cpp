@@ -300,10 +300,14 @@ void CDrawContext::fillArc(const CRect& rect, const CPoint& p1, const CPoint& p2
 void CDrawContext::drawPoint(const CPoint& point, const CColor& color)
 {
     if (!cr) return;
+    // A point is set to its colour whatever the draw mode, as the system sets a pixel.
     const CColor saved = fillColor;
+    const CDrawMode savedMode = drawMode;
     fillColor = color;
+    drawMode = kCopyMode;
     fillRect(CRect(point.h, point.v, point.h + 1, point.v + 1));
     fillColor = saved;
+    drawMode = savedMode;
 }
 
 CColor CDrawContext::getPoint(const CPoint& point)

@@ -84,6 +84,10 @@ TEST_F(KitTest, RasterModesCombineThePenWithEachPixelBitByBit)
         EXPECT_EQ(context.getPoint(CPoint(12, 28)), c.expected) << int(c.mode);
         EXPECT_EQ(context.getPoint(CPoint(12, 12)), ground) << int(c.mode);   // beside the shapes
     }
+    // A single point is set to its colour whatever the mode.
+    const CColor point{0x12, 0x80, 0x40, 255};
+    context.drawPoint(CPoint(12, 12), point);
+    EXPECT_EQ(context.getPoint(CPoint(12, 12)), point);
     // Drawing the same shape twice in Xor mode gives the picture back.
     context.setDrawMode(kCopyMode);
     context.setFillColor(ground);
