@@ -20,5 +20,5 @@ inline constexpr CColor kRedCColor{255, 0, 0, 255};
 inline constexpr CColor kGreenCColor{0, 255, 0, 255};
 inline constexpr CColor kBlueCColor{0, 0, 255, 255};
 inline constexpr CColor kYellowCColor{255, 255, 0, 255};
-inline constexpr CColor kCyanCColor{255, 0, 255, 255};
+inline constexpr CColor kCyanCColor{0, 255, 255, 255};
 inline constexpr CColor kMagentaCColor{255, 0, 255, 255};

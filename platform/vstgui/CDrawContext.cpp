@@ -6,7 +6,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -56,6 +58,7 @@ void CDrawContext::attachSurface(cairo_surface_t* target)
 
 void CDrawContext::applyClip()
 {
+    ++drawCount;   // every shape, path and fill starts here
     cairo_reset_clip(cr);
     cairo_rectangle(cr, double(clipRect.left), double(clipRect.top), double(clipRect.width()),
                     double(clipRect.height()));
@@ -66,11 +69,12 @@ void CDrawContext::prepareClassic(const CColor& color)
 {
     applyClip();
     cairo_set_antialias(cr, drawMode == kAntialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    switch (drawMode) {
-    case kOrMode: cairo_set_operator(cr, CAIRO_OPERATOR_LIGHTEN); break;
-    case kXorMode: cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE); break;
-    default: cairo_set_operator(cr, CAIRO_OPERATOR_OVER); break;
-    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The raster modes combine the pen with each pixel bit by bit, which no Cairo operator does:
+    // the shape is drawn aside and combined by hand when it is finished.
+    rasterGroup = (drawMode == kOrMode || drawMode == kXorMode) && surface &&
+                  cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE;
+    if (rasterGroup) cairo_push_group_with_content(cr, CAIRO_CONTENT_COLOR_ALPHA);
     setSourceOpaque(cr, color);
     cairo_set_line_width(cr, double(lineWidth));
     if (lineStyle == kLineOnOffDash) {
@@ -85,7 +89,63 @@ void CDrawContext::strokeClassic()
 {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    cairo_stroke(cr);
+    finishClassic(false);
+}
+
+void CDrawContext::finishClassic(bool fill)
+{
+    if (fill)
+        cairo_fill(cr);
+    else
+        cairo_stroke(cr);
+    if (!rasterGroup) return;
+    rasterGroup = false;
+    cairo_pattern_t* pattern = cairo_pop_group(cr);
+    cairo_surface_t* shape = nullptr;
+    if (cairo_pattern_get_surface(pattern, &shape) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(shape) == CAIRO_SURFACE_TYPE_IMAGE) {
+        combineRaster(shape);
+    }
+    cairo_pattern_destroy(pattern);
+}
+
+void CDrawContext::combineRaster(cairo_surface_t* shape)
+{
+    // Or: the pen's bits are added to the pixel's. Xor: the pixel keeps the bits where it agrees
+    // with the pen and loses the others (a white pen leaves it, a black pen inverts it).
+    cairo_surface_flush(shape);
+    cairo_surface_flush(surface);
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(shape, &dx, &dy);
+    const int sw = cairo_image_surface_get_width(shape);
+    const int sh = cairo_image_surface_get_height(shape);
+    const int sStride = cairo_image_surface_get_stride(shape);
+    const unsigned char* sData = cairo_image_surface_get_data(shape);
+    unsigned char* tData = cairo_image_surface_get_data(surface);
+    const int tStride = cairo_image_surface_get_stride(surface);
+    if (!sData || !tData) return;
+    for (int y = 0; y < sh; ++y) {
+        const long ty = long(y - dy);
+        if (ty < clipRect.top || ty >= clipRect.bottom) continue;
+        const auto* s = reinterpret_cast<const uint32_t*>(sData + y * sStride);
+        auto* t = reinterpret_cast<uint32_t*>(tData + ty * tStride);
+        for (int x = 0; x < sw; ++x) {
+            const long tx = long(x - dx);
+            if (tx < clipRect.left || tx >= clipRect.right || (s[x] >> 24) < 128) continue;
+            // The shape is opaque where it covers; the classic primitives leave opaque pixels.
+            const uint32_t pen = s[x] & 0xFFFFFF;
+            const uint32_t alpha = t[tx] >> 24;
+            uint32_t pixel = t[tx] & 0xFFFFFF;
+            if (alpha != 0xFF) {
+                auto unmultiply = [alpha](uint32_t c) { return alpha ? std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha) : 0; };
+                pixel = (unmultiply((pixel >> 16) & 0xFF) << 16) | (unmultiply((pixel >> 8) & 0xFF) << 8) |
+                        unmultiply(pixel & 0xFF);
+            }
+            pixel = drawMode == kOrMode ? (pixel | pen) : (~(pixel ^ pen) & 0xFFFFFF);
+            t[tx] = 0xFF000000u | pixel;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
 }
 
 void CDrawContext::moveTo(const CPoint& point)
@@ -146,7 +206,7 @@ void CDrawContext::fillPolygon(const CPoint* points, long count)
     cairo_move_to(cr, double(points[0].h + offset.h), double(points[0].v + offset.v));
     for (long i = 1; i < count; ++i) cairo_line_to(cr, double(points[i].h + offset.h), double(points[i].v + offset.v));
     cairo_close_path(cr);
-    cairo_fill(cr);
+    finishClassic(true);
 }
 
 void CDrawContext::drawRect(const CRect& rect)
@@ -157,7 +217,7 @@ void CDrawContext::drawRect(const CRect& rect)
     cairo_rectangle(cr, rect.left + offset.h + inset, rect.top + offset.v + inset,
                     std::max(0.0, rect.width() - 2 * inset), std::max(0.0, rect.height() - 2 * inset));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    cairo_stroke(cr);
+    finishClassic(false);
 }
 
 void CDrawContext::fillRect(const CRect& rect)
@@ -166,7 +226,7 @@ void CDrawContext::fillRect(const CRect& rect)
     prepareClassic(fillColor);
     cairo_rectangle(cr, double(rect.left + offset.h), double(rect.top + offset.v), double(rect.width()),
                     double(rect.height()));
-    cairo_fill(cr);
+    finishClassic(true);
 }
 
 static void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)
@@ -186,7 +246,7 @@ void CDrawContext::drawEllipse(const CRect& rect)
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     ellipsePath(cr, rect.left + offset.h + rect.width() / 2.0, rect.top + offset.v + rect.height() / 2.0,
                 (rect.width() - lineWidth) / 2.0, (rect.height() - lineWidth) / 2.0);
-    cairo_stroke(cr);
+    finishClassic(false);
 }
 
 void CDrawContext::fillEllipse(const CRect& rect)
@@ -196,7 +256,7 @@ void CDrawContext::fillEllipse(const CRect& rect)
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     ellipsePath(cr, rect.left + offset.h + rect.width() / 2.0, rect.top + offset.v + rect.height() / 2.0,
                 rect.width() / 2.0, rect.height() / 2.0);
-    cairo_fill(cr);
+    finishClassic(true);
 }
 
 void CDrawContext::arcPath(const CRect& rect, const CPoint& p1, const CPoint& p2, bool pie)
@@ -225,7 +285,7 @@ void CDrawContext::drawArc(const CRect& rect, const CPoint& p1, const CPoint& p2
     prepareClassic(frameColor);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     arcPath(rect, p1, p2, false);
-    cairo_stroke(cr);
+    finishClassic(false);
 }
 
 void CDrawContext::fillArc(const CRect& rect, const CPoint& p1, const CPoint& p2)
@@ -234,16 +294,20 @@ void CDrawContext::fillArc(const CRect& rect, const CPoint& p1, const CPoint& p2
     prepareClassic(fillColor);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     arcPath(rect, p1, p2, true);
-    cairo_fill(cr);
+    finishClassic(true);
 }
 
 void CDrawContext::drawPoint(const CPoint& point, const CColor& color)
 {
     if (!cr) return;
+    // A point is set to its colour whatever the draw mode, as the system sets a pixel.
     const CColor saved = fillColor;
+    const CDrawMode savedMode = drawMode;
     fillColor = color;
+    drawMode = kCopyMode;
     fillRect(CRect(point.h, point.v, point.h + 1, point.v + 1));
     fillColor = saved;
+    drawMode = savedMode;
 }
 
 CColor CDrawContext::getPoint(const CPoint& point)
@@ -349,6 +413,7 @@ long CDrawContext::getStringWidth(const char* text)
 void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, long hAlign)
 {
     if (!cr || !text || rect.isEmpty()) return;
+    ++drawCount;
     selectFont();
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
@@ -443,6 +508,7 @@ void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& rect, cons
                                 bool opaque)
 {
     if (!cr || !source) return;
+    ++drawCount;
     CRect dest(rect);
     dest.offset(offset.h, offset.v);
     dest.bound(clipRect);

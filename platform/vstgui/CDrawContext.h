@@ -19,6 +19,9 @@ class CFrame;
 
 enum CLineStyle { kLineSolid = 0, kLineOnOffDash };
 
+// Classic primitives: kCopyMode paints the pen, kOrMode adds its bits to each pixel's, kXorMode
+// keeps the bits where pixel and pen agree (a black pen inverts, a white one leaves the pixel),
+// kAntialias paints with smoothed edges.
 enum CDrawMode { kCopyMode = 0, kOrMode, kXorMode, kAntialias };
 
 class CDrawContext : public CReferenceCounter {
@@ -88,6 +91,9 @@ public:
     // Waits up to the double-click time for a second press; true when one came.
     bool waitDoubleClick();
 
+    // Whether anything was drawn through this context (the frame shows its picture only then).
+    bool hasDrawn() const { return drawCount != 0; }
+
     void* getWindow() const { return window; }
     void setWindow(void* w) { window = w; }
     CFrame* getFrame() const { return frame; }
@@ -113,6 +119,9 @@ private:
     void applyClip();
     void prepareClassic(const CColor& color);
     void strokeClassic();
+    // Strokes or fills the current path; in the raster modes it then combines it into the pixels.
+    void finishClassic(bool fill);
+    void combineRaster(cairo_surface_t* shape);
     void selectFont();
     void tracePath(const CGraphicsPath& path);
     void arcPath(const CRect& rect, const CPoint& p1, const CPoint& p2, bool pie);
@@ -134,6 +143,8 @@ private:
     long fontSize = 12;
     long fontStyle = 0;
     bool antialias = true;
+    bool rasterGroup = false;   // a classic shape of a raster mode is being drawn aside
+    unsigned long drawCount = 0;
 };
 
 // A context that draws into a picture of its own; copy it to another context in one step.

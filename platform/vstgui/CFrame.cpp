@@ -56,14 +56,11 @@ void CFrame::makeBacking()
 
 void CFrame::idle()
 {
-    if (!isDirty()) {
-        // Views may follow drags in their update even when clean.
-        CDrawContext context(this, nullptr);
-        update(&context);
-        return;
-    }
+    // Views may follow drags in their update even when clean: what they draw there is shown too.
+    const bool dirty = isDirty();
     CDrawContext context(this, nullptr);
     update(&context);
+    if (!dirty && !context.hasDrawn()) return;
     cairo_surface_flush(backing);
     if (platform) platform->present(size);
 }

@@ -14,6 +14,7 @@ struct CPoint {
     constexpr CPoint(CCoord x, CCoord y) : h(x), v(y) {}
 
     CPoint& offset(CCoord dx, CCoord dy) { h += dx; v += dy; return *this; }
+    // All four edges of r count as inside (unlike CRect::pointInside).
     bool isInside(const struct CRect& r) const;
 
     constexpr bool operator==(const CPoint&) const = default;
@@ -73,4 +74,7 @@ struct CRect {
     constexpr bool operator==(const CRect&) const = default;
 };
 
-inline bool CPoint::isInside(const CRect& r) const { return r.pointInside(*this); }
+inline bool CPoint::isInside(const CRect& r) const
+{
+    return h >= r.left && h <= r.right && v >= r.top && v <= r.bottom;
+}

@@ -214,7 +214,8 @@ CCoord CAnimKnob::frameOffsetForValue(float value, long frames, CCoord frameHeig
 
 void CAnimKnob::draw(CDrawContext* context)
 {
-    const float shown = bInverseBitmap ? 1.f - value : value;
+    // A value below the scale shows the first picture whichever way the strip runs.
+    const float shown = !(value >= 0.f) ? value : bInverseBitmap ? 1.f - value : value;
     const CPoint where(0, frameOffsetForValue(shown, subPixmaps, heightOfOneImage));
     drawPicture(pBackground, context, size, where);
     setDirty(false);

@@ -200,7 +200,8 @@ CView* CViewContainer::getViewAt(const CPoint& p, bool deep) const
         CView* view = *it;
         CRect area;
         view->getMouseableArea(area);
-        if (!area.pointInside(where)) continue;
+        // Edges included, as for a press (hitTest).
+        if (!where.isInside(area)) continue;
         if (deep && view->isContainer()) {
             if (CView* inner = static_cast<CViewContainer*>(view)->getViewAt(where, deep)) return inner;
         }
@@ -224,7 +225,8 @@ void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect
 {
     if (pBackground) {
         pBackground->draw(context, rect, CPoint(rect.left + backgroundOffset.h, rect.top + backgroundOffset.v));
-    } else {
+    } else if (!bTransparencyEnabled) {
+        // A transparent container without picture leaves what lies under it.
         context->setFillColor(backgroundColor);
         context->fillRect(rect);
     }

@@ -120,14 +120,16 @@ public:
     bool isChild(CView* view) const;
     long getNbViews() const { return long(children.size()); }
     CView* getView(long index) const;
-    // The topmost view under where (container coordinates); deep descends into containers.
+    // The topmost view whose mouseable area holds where, all edges included (container
+    // coordinates); deep descends into containers.
     CView* getViewAt(const CPoint& where, bool deep = false) const;
 
     void setBackgroundColor(const CColor& color) { backgroundColor = color; }
     CColor getBackgroundColor() const { return backgroundColor; }
     void setBackgroundOffset(const CPoint& p) { backgroundOffset = p; }
     const CPoint& getBackgroundOffset() const { return backgroundOffset; }
-    // Paints the container's background under rect (container coordinates).
+    // Paints the container's background under rect (container coordinates): its picture, else its
+    // colour unless the container is transparent.
     virtual void drawBackgroundRect(CDrawContext* context, const CRect& rect);
 
     void draw(CDrawContext* context) override;

@@ -123,7 +123,7 @@ HeadlessFrame* HeadlessFrame::of(CFrame& frame)
     return dynamic_cast<HeadlessFrame*>(frame.getPlatform());
 }
 
-void HeadlessFrame::press(const CPoint& where, long buttons, std::vector<PointerState> then)
+void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then)
 {
     state = {where, buttons};
     script.assign(then.begin(), then.end());
@@ -133,8 +133,13 @@ void HeadlessFrame::press(const CPoint& where, long buttons, std::vector<Pointer
     frame.onMouseDown(where, buttons);
     scripted = false;
     script.clear();
-    state.buttons = 0;
     ticks += stepMs;
+}
+
+void HeadlessFrame::press(const CPoint& where, long buttons, std::vector<PointerState> then)
+{
+    runPress(where, buttons, then);
+    state.buttons = 0;
 }
 
 void HeadlessFrame::drag(const CPoint& from, const CPoint& to, long buttons, int steps)
@@ -147,6 +152,30 @@ void HeadlessFrame::drag(const CPoint& from, const CPoint& to, long buttons, int
     }
     then.push_back({to, buttons & kModifierMask});
     press(from, buttons, std::move(then));
+}
+
+void HeadlessFrame::hold(const CPoint& where, long buttons)
+{
+    // Two held states: one for the pass the press itself may take, one for the frame's idle
+    // after it. A looping control runs through them and then sees the buttons up.
+    const PointerState held{where, buttons};
+    runPress(where, buttons, {held, held});
+    // Whatever the control did, the buttons stay down until release().
+    state = {state.where, buttons};
+}
+
+void HeadlessFrame::moveHeld(const CPoint& to)
+{
+    state.where = to;
+    frame.idle();
+    ticks += stepMs;
+}
+
+void HeadlessFrame::release()
+{
+    state.buttons &= ~kButtonMask;
+    frame.idle();
+    ticks += stepMs;
 }
 
 bool HeadlessFrame::wheel(const CPoint& where, float distance, long modifiers)

@@ -107,6 +107,14 @@ public:
     void drag(const CPoint& from, const CPoint& to, long buttons = 1, int steps = 8);
     bool wheel(const CPoint& where, float distance, long modifiers = 0);
 
+    // For controls that start a drag in mouse and follow it in the frame's idle (update) until
+    // the release: a press that stays down after mouse returns, moves of the held pointer (each
+    // followed by an idle pass) and the release (one more pass). A control that loops in mouse
+    // instead sees the press for one pass and then every button up.
+    void hold(const CPoint& where, long buttons = kLButton);
+    void moveHeld(const CPoint& to);
+    void release();
+
     // The pointer (hovering) and modifier state outside a press.
     void setPointer(const CPoint& where, long buttons = 0) { state = {where, buttons}; }
     void advanceClock(unsigned long ms) { ticks += ms; }
@@ -140,6 +148,7 @@ public:
 
 private:
     void advance();
+    void runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then);
 
     CFrame& frame;
     PointerState state;

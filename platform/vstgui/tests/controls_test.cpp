@@ -177,16 +177,22 @@ TEST_F(Buttons, FilmStripsShowThePictureOfTheirValue)
     Picture strip(kFilmStrip);
     auto* movie = add(new CMovieBitmap(CRect(260, 20, 290, 50), nullptr, 11, 5, 30, strip));
     auto* anim = add(new CAnimKnob(CRect(260, 60, 290, 90), &recorder, 12, 5, 30, strip, CPoint(0, 0)));
+    auto* inverse = add(new CAnimKnob(CRect(260, 100, 290, 130), &recorder, 13, 5, 30, strip, CPoint(0, 0)));
+    inverse->setInverseBitmap(true);
     struct Case {
         float value;
-        uint8_t movieGrey;   // picture int(value * 4 + 0.5)
-        uint8_t animGrey;    // picture floor(value * 4)
-    } cases[] = {{0.f, 0, 0}, {0.3f, 64, 64}, {0.5f, 128, 128}, {0.9f, 255, 191}, {1.f, 255, 255}, {-1.f, 0, 0}};
+        uint8_t movieGrey;     // picture int(value * 4 + 0.5)
+        uint8_t animGrey;      // picture floor(value * 4)
+        uint8_t inverseGrey;   // picture floor((1 - value) * 4); below the scale the first one
+    } cases[] = {{0.f, 0, 0, 255},       {0.3f, 64, 64, 128}, {0.5f, 128, 128, 128},
+                 {0.9f, 255, 191, 0},    {1.f, 255, 255, 0},  {-1.f, 0, 0, 0}};
     for (const Case& c : cases) {
         movie->setValue(c.value);
         anim->setValue(c.value);
+        inverse->setValue(c.value);
         EXPECT_NEAR(host->pixel(275, 35).red, c.movieGrey, 1) << c.value;
         EXPECT_NEAR(host->pixel(275, 75).red, c.animGrey, 1) << c.value;
+        EXPECT_NEAR(host->pixel(275, 115).red, c.inverseGrey, 1) << c.value;
     }
 }
 

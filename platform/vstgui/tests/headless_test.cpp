@@ -37,7 +37,75 @@ struct WaitingSwitch : CControl {
     }
 };
 
+// A value text dragged vertically: the press starts the drag and every idle pass follows it
+// until the button comes up, as controls do that keep a drag state instead of looping.
+struct DragText : CControl {
+    using CControl::CControl;
+    bool dragging = false;
+    CCoord startY = 0;
+    float startValue = 0.f;
+    void mouse(CDrawContext*, CPoint& where, long buttons) override
+    {
+        if (dragging || !(buttons & kLButton)) return;
+        beginEdit();
+        dragging = true;
+        startY = where.v;
+        startValue = value;
+    }
+    void draw(CDrawContext* context) override
+    {
+        context->setFillColor(kWhiteCColor);
+        context->fillRect(size);
+        setDirty(false);
+    }
+    void update(CDrawContext* context) override
+    {
+        if (dragging) {
+            if (!(context->getMouseButtons() & kLButton)) {
+                dragging = false;
+                endEdit();
+            } else {
+                CPoint where;
+                getMouseLocation(context, where);
+                value = startValue + float(startY - where.v) / 100.f;
+                if (isDirty()) {
+                    if (listener) listener->valueChanged(context, this);
+                    draw(context);   // drawn here: the frame saw a clean control
+                }
+            }
+        }
+        CControl::update(context);
+    }
+};
+
 }  // namespace
+
+TEST_F(KitTest, HeldPressFeedsDragsThatTheFrameIdleFollows)
+{
+    auto* text = add(new DragText(CRect(10, 10, 60, 30), &recorder, 3));
+    host->hold(CPoint(20, 20));
+    EXPECT_TRUE(text->dragging);
+    host->moveHeld(CPoint(20, 0));
+    EXPECT_NEAR(text->getValue(), 0.2f, 1e-6f);
+    host->moveHeld(CPoint(20, -30));
+    EXPECT_NEAR(text->getValue(), 0.5f, 1e-6f);
+    EXPECT_EQ(recorder.count("changed 3"), 2);
+    // What the drag drew in the idle pass was shown although the control was clean before it.
+    const int shown = host->presentCount();
+    host->moveHeld(CPoint(20, -40));
+    EXPECT_GT(host->presentCount(), shown);
+    host->moveHeld(CPoint(20, -40));   // nothing moved, nothing drawn, nothing shown
+    EXPECT_EQ(host->presentCount(), shown + 1);
+    host->release();
+    EXPECT_FALSE(text->dragging);
+    EXPECT_EQ(recorder.events.front(), "begin 3");
+    EXPECT_EQ(recorder.events.back(), "end 3");
+    // A control that loops in mouse sees the held press end instead of hanging.
+    auto* toggle = add(new WaitingSwitch(CRect(100, 10, 150, 30)));
+    host->hold(CPoint(120, 20));
+    EXPECT_FLOAT_EQ(toggle->getValue(), 1.f);
+    host->release();
+}
 
 TEST_F(KitTest, ReleaseInsideCountsAndDraggingOutBeforeTheReleaseDoesNot)
 {

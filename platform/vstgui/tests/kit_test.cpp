@@ -55,6 +55,61 @@ TEST_F(KitTest, ClassicPrimitivesDrawOpaqueAndPathsBlendTheirAlpha)
     EXPECT_EQ(context.getPoint(CPoint(51, 51)), kWhiteCColor);
 }
 
+TEST_F(KitTest, RasterModesCombineThePenWithEachPixelBitByBit)
+{
+    CDrawContext context(frame, nullptr);
+    const CColor ground{0x30, 0xC0, 0x0F, 255};
+    struct Case {
+        CDrawMode mode;
+        CColor pen;
+        CColor expected;
+    } cases[] = {
+        {kCopyMode, {0x0C, 0x03, 0xF0, 255}, {0x0C, 0x03, 0xF0, 255}},
+        {kOrMode, {0x0C, 0x03, 0xF0, 255}, {0x3C, 0xC3, 0xFF, 255}},
+        {kXorMode, kWhiteCColor, ground},                        // a white pen leaves the pixel
+        {kXorMode, kBlackCColor, {0xCF, 0x3F, 0xF0, 255}},       // a black pen inverts it
+        {kXorMode, {0x30, 0x00, 0xFF, 255}, {0xFF, 0x3F, 0x0F, 255}},
+    };
+    for (const Case& c : cases) {
+        context.setDrawMode(kCopyMode);
+        context.setFillColor(ground);
+        context.fillRect(CRect(10, 10, 30, 30));
+        context.setDrawMode(c.mode);
+        context.setFillColor(c.pen);
+        context.fillRect(CRect(15, 15, 25, 25));
+        context.setFrameColor(c.pen);
+        context.moveTo(CPoint(10, 28));
+        context.lineTo(CPoint(29, 28));
+        EXPECT_EQ(context.getPoint(CPoint(20, 20)), c.expected) << int(c.mode);
+        EXPECT_EQ(context.getPoint(CPoint(12, 28)), c.expected) << int(c.mode);
+        EXPECT_EQ(context.getPoint(CPoint(12, 12)), ground) << int(c.mode);   // beside the shapes
+    }
+    // A single point is set to its colour whatever the mode.
+    const CColor point{0x12, 0x80, 0x40, 255};
+    context.drawPoint(CPoint(12, 12), point);
+    EXPECT_EQ(context.getPoint(CPoint(12, 12)), point);
+    // Drawing the same shape twice in Xor mode gives the picture back.
+    context.setDrawMode(kCopyMode);
+    context.setFillColor(ground);
+    context.fillRect(CRect(10, 10, 30, 30));
+    context.setDrawMode(kXorMode);
+    context.setFillColor(CColor{0x12, 0x34, 0x56, 255});
+    context.fillRect(CRect(15, 15, 25, 25));
+    context.fillRect(CRect(15, 15, 25, 25));
+    EXPECT_EQ(context.getPoint(CPoint(20, 20)), ground);
+}
+
+TEST_F(KitTest, TransparentContainerWithoutPictureLeavesWhatLiesUnderIt)
+{
+    auto* page = add(new CViewContainer(CRect(50, 50, 100, 100), frame));
+    page->setBackgroundColor(kBlueCColor);
+    auto* glass = add(new CViewContainer(CRect(150, 50, 200, 100), frame));
+    glass->setBackgroundColor(kBlueCColor);
+    glass->setTransparency(true);
+    EXPECT_EQ(host->pixel(75, 75), kBlueCColor);
+    EXPECT_EQ(host->pixel(175, 75), (CColor{128, 128, 128, 255}));   // the frame's panel
+}
+
 TEST_F(KitTest, ContainersHoldTheirOwnReferenceAndTellViewsTheyLeave)
 {
     struct Watched : CView {
@@ -92,6 +147,12 @@ TEST_F(KitTest, DeepViewSearchFindsTheTopmostViewInsideNestedContainers)
     EXPECT_EQ(frame->getViewAt(CPoint(105, 55), true), under);
     EXPECT_EQ(frame->getViewAt(CPoint(105, 55), false), page);
     EXPECT_EQ(frame->getViewAt(CPoint(5, 5), true), nullptr);
+    // The right and bottom edges of a view's area belong to it, as they do for a press.
+    EXPECT_EQ(frame->getViewAt(CPoint(130, 80), true), over);
+    EXPECT_EQ(frame->getViewAt(CPoint(150, 100), true), under);
+    EXPECT_EQ(frame->getViewAt(CPoint(151, 100), true), page);
+    EXPECT_TRUE(CPoint(30, 30).isInside(CRect(10, 10, 30, 30)));
+    EXPECT_FALSE(CRect(10, 10, 30, 30).pointInside(CPoint(30, 30)));
 }
 
 TEST_F(KitTest, FrameWithEveryStandardControlRendersToPng)

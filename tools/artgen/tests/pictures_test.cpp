@@ -4,7 +4,10 @@
 #include "platform/vstgui/PictureRegistry.h"
 #include "tools/artgen/PictureSets.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -39,6 +42,22 @@ const Expected kEq[] = {
     {10011, 161, 7, 1},  {10012, 161, 7, 1},
 };
 
+// True when the two stacked pictures first and second (frame indexes) have the same pixels.
+bool sameFrames(CBitmap& bitmap, long frameHeight, long first, long second)
+{
+    cairo_surface_t* surface = bitmap.getSurface();
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const size_t rowBytes = size_t(bitmap.getWidth()) * 4;
+    for (long row = 0; row < frameHeight; ++row) {
+        if (std::memcmp(data + (first * frameHeight + row) * stride, data + (second * frameHeight + row) * stride,
+                        rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 void check(const Expected& e)
 {
     CBitmap* bitmap = new CBitmap(e.id);
@@ -46,6 +65,12 @@ void check(const Expected& e)
     EXPECT_EQ(bitmap->getWidth(), e.width) << e.id;
     EXPECT_EQ(bitmap->getHeight(), e.height) << e.id;
     EXPECT_EQ(bitmap->getHeight() % e.frames, 0) << e.id;   // equally tall stacked pictures
+    // Every state or step of a stacked picture must show: no two neighbours look the same.
+    if (bitmap->isLoaded() && e.frames > 1 && bitmap->getHeight() % e.frames == 0) {
+        const long frameHeight = bitmap->getHeight() / e.frames;
+        for (long i = 0; i + 1 < e.frames; ++i)
+            EXPECT_FALSE(sameFrames(*bitmap, frameHeight, i, i + 1)) << e.id << " pictures " << i << ", " << i + 1;
+    }
     bitmap->forget();
 }
 
