@@ -299,9 +299,13 @@ void DialogWindow::syncWindow() {
     } else if (host_->isMinimized()) {
         showMinimized();
     } else {
-        if (isMinimized() || !isVisible()) showNormal();
+        // Showing a hidden or minimised window also brings it forward, as a normal show
+        // activates a window (the tray's double click relies on it).
+        const bool appearing = isMinimized() || !isVisible();
+        if (appearing) showNormal();
         // Without a screen there is nothing to bring forward.
-        if (host_->isForeground() && !wasForeground_ && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        if ((appearing || (host_->isForeground() && !wasForeground_)) &&
+            QGuiApplication::platformName() != QLatin1String("offscreen")) {
             raise();
             activateWindow();
         }
