@@ -103,6 +103,9 @@ DialogWindow::DialogWindow(DialogHost& host, TextColour textColour)
     : host_(&host), textColour_(std::move(textColour)) {
     registerSubstitutes();
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A fixed dialog frame: title, system menu, minimise and close boxes, no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     const std::vector<Control>& controls = host.controls();
     widgets_.reserve(controls.size());
     for (size_t i = 0; i < controls.size(); ++i) {

@@ -155,6 +155,10 @@ TEST_F(PanelWindowTest, ShowsTheUserAreaWithEveryTextWhole) {
         EXPECT_EQ(window->width(), frame.right + frame.left);
         EXPECT_EQ(window->height(), host->clientRect().height());
         EXPECT_EQ(window->pos(), QPoint(0, 0));
+        // The template's frame: caption, system menu, minimise box; no maximise box.
+        EXPECT_TRUE(window->windowFlags().testFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         // Controls inside the user area are whole, and their texts fit them.
         for (const host::Control& c : host->controls()) {
             if (!c.visible || c.id == -1) continue;
