@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,6 +56,35 @@ public:
     }
 };
 
+// A group frame drawn as the original platform draws one: an etched rectangle whose top line
+// runs through the middle of the caption, so the frame's rectangle reaches up to the caption's
+// top and the controls placed inside it sit clear of the line.
+class FrameBox final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+    // The y of the top line: half the caption's height.
+    int lineY() const { return QFontMetrics(font()).height() / 2; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect box = rect().adjusted(0, lineY(), -1, -1);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(box.adjusted(1, 1, 0, 0));
+        if (title().isEmpty()) return;
+        const QFontMetrics metrics(font());
+        constexpr int kIndent = 8, kGap = 2;
+        const QSize text = metrics.size(0, title());
+        const QRect caption(kIndent - kGap, 0, text.width() + 2 * kGap, text.height());
+        p.fillRect(caption, palette().brush(QPalette::Window));
+        style()->drawItemText(&p, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
+                              QPalette::WindowText);
+    }
+};
+
 // Font faces of the original platform and what stands in for them here; the CJK face covers
 // the Chinese texts that the Latin faces lack.
 void registerSubstitutes() {
@@ -73,6 +103,9 @@ DialogWindow::DialogWindow(DialogHost& host, TextColour textColour)
     : host_(&host), textColour_(std::move(textColour)) {
     registerSubstitutes();
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A fixed dialog frame: title, system menu, minimise and close boxes, no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     const std::vector<Control>& controls = host.controls();
     widgets_.reserve(controls.size());
     for (size_t i = 0; i < controls.size(); ++i) {
@@ -106,11 +139,14 @@ QFont DialogWindow::fontFor(FontRole role) const {
         return font;
     }
     // The program's fonts give the cell height (ascent + descent) in pixels; Qt sizes by the
-    // em, so shrink the em until the cell fits.
+    // em, so take the largest em whose cell fits (ascent and descent round up separately, so
+    // one proportional step can still come out a pixel too tall).
     const int cell = f ? f->height : 16;
-    font.setPixelSize(cell);
+    int em = cell;
+    font.setPixelSize(em);
     const int measured = QFontMetrics(font).height();
-    if (measured > cell) font.setPixelSize(std::max(1, cell * cell / measured));
+    if (measured > cell) em = std::max(1, cell * cell / measured);
+    for (font.setPixelSize(em); em > 1 && QFontMetrics(font).height() > cell;) font.setPixelSize(--em);
     return font;
 }
 
@@ -127,7 +163,7 @@ QWidget* DialogWindow::makeWidget(const Control& c) {
         break;
     }
     case ControlKind::GroupBox:
-        w = new QGroupBox(this);
+        w = new FrameBox(this);
         break;
     case ControlKind::PushButton: {
         auto* button = new QPushButton(this);
@@ -203,13 +239,17 @@ void DialogWindow::apply(size_t index) {
     w->setEnabled(c.enabled);
     if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
-        // A one-line label grows to the right to show its whole text: the stand-in faces run a
-        // little wider than the original's. Taller labels wrap within their rectangle.
+        // A label whose rectangle holds two lines of its font wraps within it, as a static
+        // does. A shorter one keeps to one line and grows to show that line whole: to the
+        // right, as the stand-in faces run a little wider than the original's, and down to the
+        // line's height (the fallback face of the Chinese glyphs stands taller than the Latin).
         const Rect r = host_->duToPixels(c.rect);
         const QFontMetrics metrics(label->font());
-        const bool oneLine = r.height() < 2 * metrics.lineSpacing();
-        label->setWordWrap(!oneLine);
-        label->resize(oneLine ? std::max(r.width(), metrics.horizontalAdvance(text) + 1) : r.width(), r.height());
+        const bool wraps = r.height() >= 2 * metrics.height();
+        label->setWordWrap(wraps);
+        const QSize line = metrics.size(0, text);
+        label->resize(wraps ? r.width() : std::max(r.width(), line.width() + 1),
+                      wraps ? r.height() : std::max(r.height(), line.height()));
     }
     else if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -262,9 +302,13 @@ void DialogWindow::syncWindow() {
     } else if (host_->isMinimized()) {
         showMinimized();
     } else {
-        if (isMinimized() || !isVisible()) showNormal();
+        // Showing a hidden or minimised window also brings it forward, as a normal show
+        // activates a window (the tray's double click relies on it).
+        const bool appearing = isMinimized() || !isVisible();
+        if (appearing) showNormal();
         // Without a screen there is nothing to bring forward.
-        if (host_->isForeground() && !wasForeground_ && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        if ((appearing || (host_->isForeground() && !wasForeground_)) &&
+            QGuiApplication::platformName() != QLatin1String("offscreen")) {
             raise();
             activateWindow();
         }

@@ -1,16 +1,19 @@
 #include "panel/qt/QtDesktop.h"
 
 #include "panel/host/DialogHost.h"
+#include "panel/qt/TrayClicks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QStyle>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -127,13 +130,14 @@ bool QtDesktop::notifyIcon(uint32_t operation, const NotifyIconData& data) {
         const uint32_t id = data.id;
         const uint32_t callback = data.callbackMessage;
         if (data.flags & NIF_MESSAGE) {
-            connect(icon.get(), &QSystemTrayIcon::activated, this, [owner, id, callback](QSystemTrayIcon::ActivationReason why) {
-                uint32_t mouse = 0;
-                if (why == QSystemTrayIcon::Context) mouse = WM_RBUTTONUP;
-                else if (why == QSystemTrayIcon::DoubleClick) mouse = WM_LBUTTONDBLCLK;
-                else if (why == QSystemTrayIcon::Trigger) mouse = WM_LBUTTONUP;
-                if (mouse && owner) owner->post(callback, id, static_cast<intptr_t>(mouse));
-            });
+            connect(icon.get(), &QSystemTrayIcon::activated, this,
+                    [owner, id, callback, clicks = TrayClicks{}](QSystemTrayIcon::ActivationReason why) mutable {
+                        static QElapsedTimer clock;
+                        if (!clock.isValid()) clock.start();
+                        const uint32_t mouse =
+                            clicks.message(why, clock.elapsed(), QGuiApplication::styleHints()->mouseDoubleClickInterval());
+                        if (mouse && owner) owner->post(callback, id, static_cast<intptr_t>(mouse));
+                    });
         }
         if (data.flags & NIF_ICON) icon->setIcon(iconFor(data.icon));
         if (data.flags & NIF_TIP) icon->setToolTip(tipText(data));

@@ -2,6 +2,7 @@
 #include "QtPanelHarness.h"
 
 #include "panel/host/MessageQueue.h"
+#include "panel/qt/TrayClicks.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,6 +60,34 @@ TEST(QtDesktop, ATipCutThroughACharacterLeavesThatCharacterOut) {
     data.tip.fill('\0');
     std::copy(whole.begin(), whole.end(), data.tip.begin());
     EXPECT_EQ(QtDesktop::tipText(data).toStdString(), whole);
+}
+
+TEST(TrayClicks, ClicksBecomeTheShellsMouseMessagesOnEitherKindOfTray) {
+    using R = QSystemTrayIcon::ActivationReason;
+    struct Step {
+        R why;
+        int64_t at;
+        uint32_t expected;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const uint32_t up = host::WM_LBUTTONUP, dbl = host::WM_LBUTTONDBLCLK, right = host::WM_RBUTTONUP;
+    const Case cases[] = {
+        // A tray that tells double clicks: one double click, then a new click begins afresh.
+        {"told", {{R::Trigger, 0, up}, {R::DoubleClick, 150, dbl}, {R::Trigger, 300, up}}},
+        // A tray that reports every click alone: two quick ones are a double click, a third
+        // begins a new one, slow ones stay single.
+        {"single clicks", {{R::Trigger, 0, up}, {R::Trigger, 200, dbl}, {R::Trigger, 300, up},
+                           {R::Trigger, 1000, up}, {R::Trigger, 1401, up}}},
+        // A right click in between breaks a double click; the middle button means nothing.
+        {"others", {{R::Trigger, 0, up}, {R::Context, 50, right}, {R::Trigger, 100, up}, {R::MiddleClick, 120, 0}}},
+    };
+    for (const Case& c : cases) {
+        TrayClicks clicks;
+        for (const Step& s : c.steps) EXPECT_EQ(clicks.message(s.why, s.at, 400), s.expected) << c.name << " at " << s.at;
+    }
 }
 
 TEST(QtClock, AnIdleWaitEndsWhenAnotherThreadPostsAndSleepsKeepQtRunning) {

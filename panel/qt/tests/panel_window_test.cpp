@@ -155,6 +155,10 @@ TEST_F(PanelWindowTest, ShowsTheUserAreaWithEveryTextWhole) {
         EXPECT_EQ(window->width(), frame.right + frame.left);
         EXPECT_EQ(window->height(), host->clientRect().height());
         EXPECT_EQ(window->pos(), QPoint(0, 0));
+        // The template's frame: caption, system menu, minimise box; no maximise box.
+        EXPECT_TRUE(window->windowFlags().testFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         // Controls inside the user area are whole, and their texts fit them.
         for (const host::Control& c : host->controls()) {
             if (!c.visible || c.id == -1) continue;
@@ -176,6 +180,52 @@ TEST_F(PanelWindowTest, ShowsTheUserAreaWithEveryTextWhole) {
         // The fonts the program sets, with a face that has the Chinese glyphs available.
         EXPECT_TRUE(window->control(idc::kModeFrame)->font().bold());
         EXPECT_FALSE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty());
+        postExitCommand(*host);
+    });
+    EXPECT_EQ(run(frontEnd, script), 0);
+}
+
+TEST_F(PanelWindowTest, FontsFrameLinesAndLongTextsFollowTheTemplate) {
+    // The announcement is long enough to need two lines; the notice line is shorter than its font.
+    std::ofstream(work.path() / "setting.ini")
+        << "[setting]\nCurrentConfig=1\n"
+           "post=公告：新版本固件已经发布，请到官方网站下载最新的驱动程序和控制面板软件，谢谢大家的支持！\n"
+           "notice=通知：本周六晚上八点直播间有抽奖活动\n";
+    PanelFrontEnd frontEnd(options);
+    Script script;
+    script.when("the window is up", [&] { return window && window->isVisible(); }, [&] {
+        // Each program font is the largest whose cell (ascent + descent) fits the height it asks for.
+        for (auto [role, cell] : {std::pair{host::FontRole::Label, 16}, std::pair{host::FontRole::Value, 24}}) {
+            QFont font = window->fontFor(role);
+            EXPECT_LE(QFontMetrics(font).height(), cell) << cell;
+            font.setPixelSize(font.pixelSize() + 1);
+            EXPECT_GT(QFontMetrics(font).height(), cell) << cell;
+        }
+
+        // A static tall enough for two lines wraps within its rectangle; a shorter one shows its
+        // one line whole.
+        auto* post = qobject_cast<QLabel*>(window->control(idc::kPostLine));
+        const host::Rect postRect = host->duToPixels(host->find(idc::kPostLine)->rect);
+        EXPECT_TRUE(post->wordWrap());
+        EXPECT_EQ(post->width(), postRect.width());
+        EXPECT_GT(post->heightForWidth(post->width()), QFontMetrics(post->font()).height());
+        auto* notice = qobject_cast<QLabel*>(window->control(idc::kNoticeLine));
+        EXPECT_FALSE(notice->wordWrap());
+        EXPECT_GE(notice->height(), QFontMetrics(notice->font()).size(0, notice->text()).height());
+
+        // A frame's top line runs through its caption, above the controls placed inside it.
+        const QColor background = window->palette().color(QPalette::Window);
+        for (auto [frameId, insideId] : {std::pair{idc::kConfigFrame, idc::kSoftwareReset},
+                                         std::pair{idc::kModeFrame, idc::kModeChat},
+                                         std::pair{idc::kHardwareFrame, idc::kEffectStrengthField}}) {
+            QWidget* frame = window->control(frameId);
+            const QImage image = frame->grab().toImage();
+            const int x = image.width() - 10;  // clear of the caption
+            int lineY = 0;
+            while (lineY < image.height() && image.pixelColor(x, lineY) == background) ++lineY;
+            EXPECT_LE(lineY, QFontMetrics(frame->font()).height() / 2 + 1) << frameId;
+            EXPECT_LT(frame->y() + lineY, window->control(insideId)->y()) << frameId;
+        }
         postExitCommand(*host);
     });
     EXPECT_EQ(run(frontEnd, script), 0);

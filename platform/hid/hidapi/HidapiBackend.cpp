@@ -1,9 +1,11 @@
 #include "platform/hid/hidapi/HidapiBackend.h"
 
 #include "platform/hid/hidapi/ReportFraming.h"
+#include "platform/hid/pembri_api.h"
 
 #include <hidapi.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,7 +59,12 @@ std::vector<HidInterfaceInfo> HidapiBackend::enumerate(uint16_t vendorId, uint16
 
 std::unique_ptr<HidConnection> HidapiBackend::open(const std::string& path) {
     hid_device* device = hid_open_path(path.c_str());
-    if (!device) return nullptr;
+    if (!device) {
+        // The panel itself stays silent and waits; say why, most often a missing udev rule.
+        const wchar_t* why = hid_error(nullptr);
+        std::fprintf(stderr, "%s: %ls\n", PEMBRI_LIBRARY_FILE_NAME, why ? why : L"the device cannot be opened");
+        return nullptr;
+    }
     return std::make_unique<HidapiConnection>(device, readUsesReportIds(path));
 }
 

@@ -1,5 +1,6 @@
 // The built RIZOZAVAZIZEZ.dll for real hardware, loaded the way the panel loads it.
 #include "platform/hid/PembriLibrary.h"
+#include "platform/hid/hidapi/HidapiBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -30,4 +31,14 @@ TEST(RealPembriLibrary, LoadsAndFindsNothingWhereNoSuchDeviceIsPlugged) {
     // Loading again after an unload starts from a clean state.
     ASSERT_TRUE(lib.load(PANEL_OUTPUT_DIR));
     EXPECT_EQ(lib.fn().findDeviceWithId(0xFFFE, 0xFFFD), 0);
+}
+
+TEST(RealPembriLibrary, ANodeThatCannotBeOpenedIsReportedWithTheReason) {
+    // Most often a missing udev rule: the panel waits silently, so the library says why.
+    platform::hid::HidapiBackend backend;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(backend.open("/dev/hidraw-not-there"), nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("RIZOZAVAZIZEZ.dll: "), std::string::npos) << said;
+    EXPECT_NE(said.find("/dev/hidraw-not-there"), std::string::npos) << said;
 }
