@@ -804,10 +804,14 @@ void CReverb<S>::Stage2() {
         time[b] = decay_ * ratios[b] * (S(1) - S(0.9) * ef * ef);
     const S Bs = combBase_ / S(1000);
     const S Bn = Bs * fs;
+    // The powers are double-precision functions; their arguments are formed in the engine's
+    // own precision like every other formula here.
+    auto loopGain = [Bs](S seconds) { return std::pow(10.0, double(S(-3) * Bs / seconds)); };
+    const double perSample = double(S(1) / Bn);
     double g[3], p[3];
     for (int b = 0; b < 3; ++b) {
-        g[b] = std::pow(10.0, -3.0 * double(Bs) / double(time[b]));
-        p[b] = std::pow(g[b], 1.0 / double(Bn));
+        g[b] = loopGain(time[b]);
+        p[b] = std::pow(g[b], perSample);
     }
     // The lowest ratio the parameters allow kills its band outright.
     const S lowest = S(0.05f);
@@ -821,8 +825,8 @@ void CReverb<S>::Stage2() {
         p[2] = 0;
     S loMid = crossLoMid_;
     if (time[0] < S(0.08) && time[1] < S(0.08) && time[2] < S(0.08)) {
-        g[2] = std::pow(10.0, -3.0 * double(Bs) / 0.2);
-        p[2] = std::pow(g[2], 1.0 / double(Bn));
+        g[2] = loopGain(S(0.2));
+        p[2] = std::pow(g[2], perSample);
         loMid = S(0.9981);
     }
     for (int i = 0; i < 2 * combPairs_; ++i)
@@ -833,8 +837,8 @@ void CReverb<S>::Stage2() {
     double ge[3], pe[3];
     for (int b = 0; b < 3; ++b) {
         const S te = ratios[b] * decay_ * std::sqrt(S(1.3) * ef);
-        ge[b] = std::pow(10.0, -3.0 * double(Bs) / double(te));
-        pe[b] = std::pow(ge[b], 1.0 / double(Bn));
+        ge[b] = loopGain(te);
+        pe[b] = std::pow(ge[b], perSample);
     }
     if (atLowest(hiRatio_, false))
         pe[0] = 0;
@@ -844,9 +848,8 @@ void CReverb<S>::Stage2() {
     for (int b = 0; b < 3; ++b)
         bandGain_[b] = (bandGain_[b] + ge[b]) / 2;
 
-    const double q = double(T(10)) *
-                     std::pow(10.0, -3.0 * double(Bs) / double(std::min(S(1.5), decay_ / S(2))));
-    const double pm = std::pow(q, 1.0 / double(Bn));
+    const double q = double(T(10)) * loopGain(std::min(S(1.5), decay_ / S(2)));
+    const double pm = std::pow(q, perSample);
     modDelay_->SetDecayBands(S(0.9), S(-0.9), pm, pm, pm);
 }
 
@@ -941,7 +944,8 @@ void CReverb<S>::UpdateGains() {
     const double sumSquares =
         bandGain_[0] * bandGain_[0] + bandGain_[1] * bandGain_[1] + bandGain_[2] * bandGain_[2];
     const double gout =
-        std::sqrt((1.0 + std::exp(1.38629 - 1.3375 * double(decay_))) / (0.5 * std::sqrt(sumSquares)));
+        std::sqrt((1.0 + std::exp(double(S(1.38629) - S(1.3375) * decay_))) /
+                  (0.5 * std::sqrt(sumSquares)));
     gout_ = S(gout);
     gin_ = S(3.5) * (S(0.3) * diffusion_ + S(0.7)) / S(10 + combPairs_) * (S(0.5) + S(0.5) * size_) *
            (S(1) + S(1.2) * taper_) *

@@ -374,8 +374,17 @@ TEST_P(EngineBits, ProcessAllocatesNothing) {
         float* outs[2] = {out.l.data(), out.r.data()};
         allocations = 0;
         countAllocations = true;
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 20; ++i) {
+            // Settings handed over between blocks are applied by Process itself.
+            const float x = float(i % 5) / 4;
+            e->SetRoomSize(x);
+            e->SetDensity(1 - x);
+            e->SetRoomWidth(x);
+            e->SetModulation(x);
+            e->SetBands(200 + 100 * x, 3000, 0.5f + x, 1, 1);
+            e->SetCutFrequencies(50 + 50 * x, 9000);
             e->Process(ins, outs, 512, i % 2 == 0);
+        }
         countAllocations = false;
         EXPECT_EQ(allocations.load(), 0) << rate;
     }
