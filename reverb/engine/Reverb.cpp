@@ -312,6 +312,8 @@ void CReverb<S>::SetBlockSize(int frames) {
 
 template <typename S>
 void CReverb<S>::SetQuality(int quality) {
+    if (!constructed_)
+        return;  // blocks are missing: nothing to retarget
     CScopedLock guard(engineLock_);
     ApplyPending(true);  // settings made before the change apply before it
     if (quality == quality_)
@@ -340,8 +342,8 @@ void CReverb<S>::SetQuality(int quality) {
 
 template <typename S>
 void CReverb<S>::SetSampleRate(float hostRate) {
-    if (!(hostRate > 0) || !Finite(hostRate))
-        return;  // keep the last usable host rate
+    if (!(hostRate > 0) || !Finite(hostRate) || !constructed_)
+        return;  // keep the last usable host rate; an engine missing blocks has none to retarget
     CScopedLock guard(engineLock_);
     ApplyPending(true);
     hostRate_ = hostRate;
