@@ -3,7 +3,7 @@
 //
 //   build/bench/bench_reverb_engine                      every case
 //   build/bench/bench_reverb_engine --benchmark_filter=Default/44100/1/0/512
-#include "reverb/engine/ReverbBase.h"
+#include "reverb/engine/Reverb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +90,7 @@ BENCHMARK(BM_Engine)->Apply(EngineArgs)->MinTime(0.1);
 
 // Cost of the setters that rebuild the most: a room-type change (reset and all stages),
 // a room-size change (stages 0-4 and 7, pattern layout; a setter only posts its value, the
-// work happens when the engine settles, here forced by reading the cut frequencies) and a
+// work happens when the engine settles at the next block, here forced by Settle) and a
 // precision switch.
 void BM_SetRevType(benchmark::State& state) {
     CReverbBase* engine = nullptr;
@@ -111,8 +111,10 @@ void BM_SetRoomSize(benchmark::State& state) {
     for (auto _ : state) {
         size = size >= 0.99f ? 0.0f : size + 0.01f;
         engine->SetRoomSize(size);
-        float lo, hi;
-        engine->GetCutFrequencies(&lo, &hi);
+        if (engine->Is64Bit())
+            static_cast<CReverb_64*>(engine)->Settle();
+        else
+            static_cast<CReverb_32*>(engine)->Settle();
     }
     delete engine;
 }

@@ -34,6 +34,27 @@ inline int MaxCombTap(float internalRate) {
     return TruncToInt(20.0 / 44.1 * internalRate) + 1;
 }
 
+// The stored values the setters derive from their arguments. The control side derives them
+// for the readers when a setter arrives, the audio side again when it applies the setting.
+template <typename S>
+S UnitValue(float position) { return Clamp(S(position), S(0), S(1)); }
+template <typename S>
+S RoomSizeValue(float position) { return Clamp(S(position), S(0), S(0.99)); }
+template <typename S>
+S DecayValue(float seconds) { return std::max(S(0.01), S(seconds)); }
+// The pattern's spread value for a stored Spread.
+template <typename S>
+S PatternSpread(S spread) { return S(0.5) * spread + S(0.07); }
+template <typename S>
+S EarlyReflectionLevel(S diffusion) { return S(0.6) * (S(1) - diffusion); }
+template <typename S>
+S HiCutValue(float hz) { return std::max(S(5), S(hz)); }
+// A corner at or below 0 Hz has no stable design; 5 Hz is the floor of every corner.
+template <typename S>
+S LoCutValue(float hz, float internalRate) {
+    return Clamp(S(hz), S(5), S(0.48) * S(internalRate));
+}
+
 }  // namespace
 
 template <typename S>
@@ -57,6 +78,7 @@ CReverb<S>::CReverb() {
         inConvert_[1] = std::make_unique<CSampleRateConvert<S>>();
         outConvert_[0] = std::make_unique<CSampleRateConvert<S>>();
         outConvert_[1] = std::make_unique<CSampleRateConvert<S>>();
+        displayPattern_ = std::make_unique<CPattern<S>>();
     } catch (const std::bad_alloc&) {
         return;  // constructed stays false; what exists is freed by the destructor
     }
@@ -290,6 +312,8 @@ void CReverb<S>::SetBlockSize(int frames) {
 
 template <typename S>
 void CReverb<S>::SetQuality(int quality) {
+    if (!constructed_)
+        return;  // blocks are missing: nothing to retarget
     CScopedLock guard(engineLock_);
     ApplyPending(true);  // settings made before the change apply before it
     if (quality == quality_)
@@ -318,8 +342,8 @@ void CReverb<S>::SetQuality(int quality) {
 
 template <typename S>
 void CReverb<S>::SetSampleRate(float hostRate) {
-    if (!(hostRate > 0) || !Finite(hostRate))
-        return;  // keep the last usable host rate
+    if (!(hostRate > 0) || !Finite(hostRate) || !constructed_)
+        return;  // keep the last usable host rate; an engine missing blocks has none to retarget
     CScopedLock guard(engineLock_);
     ApplyPending(true);
     hostRate_ = hostRate;
@@ -377,18 +401,19 @@ void CReverb<S>::Reset() {
 // alone, so the last value of every setting gives the same settings as applying each call.
 
 template <typename S>
-void CReverb<S>::Post(PendingSetting which, std::initializer_list<float> args) {
+bool CReverb<S>::Post(PendingSetting which, std::initializer_list<float> args) {
     if (!constructed_)
-        return;
+        return false;
     for (float a : args)
         if (!Finite(a))
-            return;  // non-finite values never reach the stored state
+            return false;  // non-finite values never reach the stored state
     CScopedLock guard(settingsLock_);
     float* slot = pending_[which];
     for (float a : args)
         *slot++ = a;
     pendingMask_ |= 1u << which;
     hasPending_.store(true, std::memory_order_release);
+    return true;
 }
 
 template <typename S>
@@ -451,19 +476,31 @@ void CReverb<S>::Settle() {
 }
 
 template <typename S>
-void CReverb<S>::SetDecay(float seconds) { Post(kPendingDecay, {seconds}); }
+void CReverb<S>::SetDecay(float seconds) {
+    if (Post(kPendingDecay, {seconds}))
+        displayPattern_->SetDecay(DecayValue<S>(seconds));
+}
 template <typename S>
 void CReverb<S>::SetBands(float f1, float f2, float hi, float mid, float lo) {
     Post(kPendingBands, {f1, f2, hi, mid, lo});
 }
 template <typename S>
-void CReverb<S>::SetRoomSize(float position) { Post(kPendingRoomSize, {position}); }
+void CReverb<S>::SetRoomSize(float position) {
+    if (Post(kPendingRoomSize, {position}))
+        displayPattern_->SetRoomSize(RoomSizeValue<S>(position));
+}
 template <typename S>
 void CReverb<S>::SetAttack(float position) { Post(kPendingAttack, {position}); }
 template <typename S>
-void CReverb<S>::SetSpread(float position) { Post(kPendingSpread, {position}); }
+void CReverb<S>::SetSpread(float position) {
+    if (Post(kPendingSpread, {position}))
+        displayPattern_->SetSpread(PatternSpread(UnitValue<S>(position)));
+}
 template <typename S>
-void CReverb<S>::SetDiffusion(float position) { Post(kPendingDiffusion, {position}); }
+void CReverb<S>::SetDiffusion(float position) {
+    if (Post(kPendingDiffusion, {position}))
+        displayDiffusion_ = UnitValue<S>(position);
+}
 template <typename S>
 void CReverb<S>::SetDensity(float position) { Post(kPendingDensity, {position}); }
 template <typename S>
@@ -478,12 +515,17 @@ template <typename S>
 void CReverb<S>::SetModulation(float fraction) { Post(kPendingModulation, {fraction}); }
 template <typename S>
 void CReverb<S>::SetCutFrequencies(float loCutHz, float hiCutHz) {
-    Post(kPendingCutFrequencies, {loCutHz, hiCutHz});
+    if (!Post(kPendingCutFrequencies, {loCutHz, hiCutHz}))
+        return;
+    // The internal rate changes only in SetQuality, which applies pending settings first, so
+    // this is the value that the audio side will hold.
+    appliedLoCut_.store(float(LoCutValue<S>(loCutHz, internalRate_)), std::memory_order_relaxed);
+    appliedHiCut_.store(float(HiCutValue<S>(hiCutHz)), std::memory_order_relaxed);
 }
 
 template <typename S>
 void CReverb<S>::ApplyDecay(float seconds) {
-    decay_ = std::max(S(0.01), S(seconds));
+    decay_ = DecayValue<S>(seconds);
     pattern_->SetDecay(decay_);
     UpdateStage(2);
 }
@@ -510,6 +552,7 @@ void CReverb<S>::SetRevType(int type) {
     if (type == revType_)
         return;
     pattern_->SetType(type);
+    displayPattern_->SetType(type);
     revType_ = type;
     Reset();
     UpdateStages({0, 1, 2, 3, 4, 5, 6, 7});
@@ -541,41 +584,41 @@ void CReverb<S>::ApplyBands(float f1, float f2, float hi, float mid, float lo) {
 
 template <typename S>
 void CReverb<S>::ApplyRoomSize(float position) {
-    size_ = Clamp(S(position), S(0), S(0.99));
+    size_ = RoomSizeValue<S>(position);
     pattern_->SetRoomSize(size_);
     UpdateStages({0, 1, 2, 3, 4, 7});
 }
 
 template <typename S>
 void CReverb<S>::ApplyAttack(float position) {
-    attack_ = Clamp(S(position), S(0), S(1));
+    attack_ = UnitValue<S>(position);
     pattern_->SetAttack(attack_);
     UpdateStage(3);
 }
 
 template <typename S>
 void CReverb<S>::ApplySpread(float position) {
-    spread_ = Clamp(S(position), S(0), S(1));
-    pattern_->SetSpread(S(0.5) * spread_ + S(0.07));
+    spread_ = UnitValue<S>(position);
+    pattern_->SetSpread(PatternSpread(spread_));
     UpdateStages({3, 2});
 }
 
 template <typename S>
 void CReverb<S>::ApplyDiffusion(float position) {
-    diffusion_ = Clamp(S(position), S(0), S(1));
+    diffusion_ = UnitValue<S>(position);
     UpdateStages({0, 3, 4});
 }
 
 template <typename S>
 void CReverb<S>::ApplyDensity(float position) {
-    density_ = Clamp(S(position), S(0), S(1));
+    density_ = UnitValue<S>(position);
     UpdateStages({0, 1, 2, 3, 4});
     pattern_->SetDensity(density_);
 }
 
 template <typename S>
 void CReverb<S>::ApplyEcho(float intensity, float sizeMs) {
-    echo_ = Clamp(S(intensity), S(0), S(1));
+    echo_ = UnitValue<S>(intensity);
     S size = Clamp(S(sizeMs), S(50), S(750));
     if (echo_ == 0)
         size = S(300);
@@ -611,7 +654,7 @@ void CReverb<S>::ApplyRoomWidth(S width) {
 
 template <typename S>
 void CReverb<S>::ApplyModulation(float fraction) {
-    const S m = S(0.1) + S(0.9) * Clamp(S(fraction), S(0), S(1));
+    const S m = S(0.1) + S(0.9) * UnitValue<S>(fraction);
     if (modulation_ == 0 && m > 0)
         modDelay_->Clear();
     modulation_ = m;
@@ -621,11 +664,8 @@ void CReverb<S>::ApplyModulation(float fraction) {
 
 template <typename S>
 void CReverb<S>::ApplyCutFrequencies(float loCutHz, float hiCutHz) {
-    hiCut_ = std::max(S(5), S(hiCutHz));
-    // A corner at or below 0 Hz has no stable design; 5 Hz is the floor of every corner.
-    loCut_ = Clamp(S(loCutHz), S(5), S(0.48) * S(internalRate_));
-    appliedLoCut_.store(float(loCut_), std::memory_order_relaxed);
-    appliedHiCut_.store(float(hiCut_), std::memory_order_relaxed);
+    hiCut_ = HiCutValue<S>(hiCutHz);
+    loCut_ = LoCutValue<S>(loCutHz, internalRate_);
     UpdateStage(6);
 }
 
@@ -633,7 +673,6 @@ template <typename S>
 void CReverb<S>::GetCutFrequencies(float* loCutHz, float* hiCutHz) {
     if (!loCutHz || !hiCutHz)
         return;
-    Settle();
     *loCutHz = appliedLoCut_.load(std::memory_order_relaxed);
     *hiCutHz = appliedHiCut_.load(std::memory_order_relaxed);
 }
@@ -658,13 +697,12 @@ template <typename S>
 void CReverb<S>::GetEarlyReflections(EarlyReflectionList* list) {
     if (!list || !constructed_)
         return;
-    // The pattern is written while settings are applied: read it under the engine lock.
-    CScopedLock guard(engineLock_);
-    ApplyPending(true);
+    // Read from the control side's copy: the live pattern belongs to the audio thread.
     list->count = Clamp(list->count, 0, EarlyReflectionList::kCapacity);
-    pattern_->ExportTaps(list);
+    displayPattern_->ExportTaps(list);
+    const S level = EarlyReflectionLevel(displayDiffusion_);
     for (int i = 0; i < list->count; ++i)
-        list->reflections[i].level = float(S(list->reflections[i].level) * earlyLevel_);
+        list->reflections[i].level = float(S(list->reflections[i].level) * level);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -703,7 +741,7 @@ void CReverb<S>::Stage0() {
     combBase_ = T(0) * size_ + T(1);
     combRatio_ = T(2) * size_ + T(3);
     allpassBase_ = T(7) * size_ + T(8);
-    earlyLevel_ = S(0.6) * (S(1) - diffusion_);
+    earlyLevel_ = EarlyReflectionLevel(diffusion_);
 }
 
 // Comb lengths: geometric spacing from A to E with seeded jitter.
@@ -768,10 +806,14 @@ void CReverb<S>::Stage2() {
         time[b] = decay_ * ratios[b] * (S(1) - S(0.9) * ef * ef);
     const S Bs = combBase_ / S(1000);
     const S Bn = Bs * fs;
+    // The powers are double-precision functions; their arguments are formed in the engine's
+    // own precision like every other formula here.
+    auto loopGain = [Bs](S seconds) { return std::pow(10.0, double(S(-3) * Bs / seconds)); };
+    const double perSample = double(S(1) / Bn);
     double g[3], p[3];
     for (int b = 0; b < 3; ++b) {
-        g[b] = std::pow(10.0, -3.0 * double(Bs) / double(time[b]));
-        p[b] = std::pow(g[b], 1.0 / double(Bn));
+        g[b] = loopGain(time[b]);
+        p[b] = std::pow(g[b], perSample);
     }
     // The lowest ratio the parameters allow kills its band outright.
     const S lowest = S(0.05f);
@@ -785,8 +827,8 @@ void CReverb<S>::Stage2() {
         p[2] = 0;
     S loMid = crossLoMid_;
     if (time[0] < S(0.08) && time[1] < S(0.08) && time[2] < S(0.08)) {
-        g[2] = std::pow(10.0, -3.0 * double(Bs) / 0.2);
-        p[2] = std::pow(g[2], 1.0 / double(Bn));
+        g[2] = loopGain(S(0.2));
+        p[2] = std::pow(g[2], perSample);
         loMid = S(0.9981);
     }
     for (int i = 0; i < 2 * combPairs_; ++i)
@@ -797,8 +839,8 @@ void CReverb<S>::Stage2() {
     double ge[3], pe[3];
     for (int b = 0; b < 3; ++b) {
         const S te = ratios[b] * decay_ * std::sqrt(S(1.3) * ef);
-        ge[b] = std::pow(10.0, -3.0 * double(Bs) / double(te));
-        pe[b] = std::pow(ge[b], 1.0 / double(Bn));
+        ge[b] = loopGain(te);
+        pe[b] = std::pow(ge[b], perSample);
     }
     if (atLowest(hiRatio_, false))
         pe[0] = 0;
@@ -808,9 +850,8 @@ void CReverb<S>::Stage2() {
     for (int b = 0; b < 3; ++b)
         bandGain_[b] = (bandGain_[b] + ge[b]) / 2;
 
-    const double q = double(T(10)) *
-                     std::pow(10.0, -3.0 * double(Bs) / double(std::min(S(1.5), decay_ / S(2))));
-    const double pm = std::pow(q, 1.0 / double(Bn));
+    const double q = double(T(10)) * loopGain(std::min(S(1.5), decay_ / S(2)));
+    const double pm = std::pow(q, perSample);
     modDelay_->SetDecayBands(S(0.9), S(-0.9), pm, pm, pm);
 }
 
@@ -905,7 +946,8 @@ void CReverb<S>::UpdateGains() {
     const double sumSquares =
         bandGain_[0] * bandGain_[0] + bandGain_[1] * bandGain_[1] + bandGain_[2] * bandGain_[2];
     const double gout =
-        std::sqrt((1.0 + std::exp(1.38629 - 1.3375 * double(decay_))) / (0.5 * std::sqrt(sumSquares)));
+        std::sqrt((1.0 + std::exp(double(S(1.38629) - S(1.3375) * decay_))) /
+                  (0.5 * std::sqrt(sumSquares)));
     gout_ = S(gout);
     gin_ = S(3.5) * (S(0.3) * diffusion_ + S(0.7)) / S(10 + combPairs_) * (S(0.5) + S(0.5) * size_) *
            (S(1) + S(1.2) * taper_) *

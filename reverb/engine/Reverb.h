@@ -110,7 +110,8 @@ private:
         kPendingCutFrequencies,
         kPendingCount
     };
-    void Post(PendingSetting which, std::initializer_list<float> args);
+    // False when the values were refused (not constructed, or a value is not finite).
+    bool Post(PendingSetting which, std::initializer_list<float> args);
     // Applies the pending settings; called with the engine lock held. Without wait it
     // gives up when a setter is writing its slot at this moment.
     void ApplyPending(bool wait);
@@ -185,8 +186,14 @@ private:
     S earlyLevel_ = 0;
     S gin_ = S(1), gout_ = S(1);
     S loCut_ = S(20), hiCut_ = S(10000);
-    // The cut frequencies as last applied, for readers on other threads.
+    // What the editor reads, kept by the control side as each setter arrives: the cut
+    // frequencies after clamping, a pattern that follows the setters which shape the
+    // exported taps, and the diffusion behind the early level. So the readers never wait for
+    // the next block and never take the engine lock, which would make Process pass a block
+    // through. Only the control side (which the shell serialises) touches them.
     std::atomic<float> appliedLoCut_{20.0f}, appliedHiCut_{10000.0f};
+    std::unique_ptr<CPattern<S>> displayPattern_;
+    S displayDiffusion_ = S(0.8);
     std::atomic<bool> loCutOn_{false}, hiCutOn_{false};
     bool constructed_ = false;
     S previousV_ = 0, previousT_ = 0;

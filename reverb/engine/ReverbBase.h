@@ -10,10 +10,11 @@
 // Threads: Process runs on the audio thread; everything else on the shell's control
 // threads (the shell serialises those among themselves). The parameter setters only hand
 // their values over; the engine applies them at the start of the next block, or at once
-// when an operation needs the settled state (the getters, the configuration operations).
-// SetRevType, SetQuality, SetSampleRate, SetBlockSize, Reset and GetEarlyReflections take
-// the engine lock; Process only tries it and passes the block through while one of them
-// runs, so the audio thread never waits.
+// when a configuration operation needs the settled state. The readers for the editor
+// (GetEarlyReflections, GetCutFrequencies) answer with the values last set and take no lock.
+// SetRevType, SetQuality, SetSampleRate, SetBlockSize and Reset take the engine lock;
+// Process only tries it and passes the block through while one of them runs, so the audio
+// thread never waits.
 class CReverbBase {
 public:
     CReverbBase() = default;

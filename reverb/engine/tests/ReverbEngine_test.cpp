@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <new>
 #include <thread>
@@ -94,20 +96,37 @@ TEST_P(EngineBits, BlocksBeyondTheBlockSizeAreLeftUntouched) {
     EXPECT_EQ(kept.r, std::vector<float>(16, 3.0f));
 }
 
+// Holds a lock on another thread for its lifetime, the way a running reconfiguration does.
+class OtherThreadHolds {
+public:
+    explicit OtherThreadHolds(CCriticalSection& section)
+        : holder_([this, &section] {
+              CScopedLock guard(section);
+              held_ = true;
+              while (!release_)
+                  std::this_thread::yield();
+          }) {
+        while (!held_)
+            std::this_thread::yield();
+    }
+    ~OtherThreadHolds() { Release(); }
+    void Release() {
+        release_ = true;
+        if (holder_.joinable())
+            holder_.join();
+    }
+
+private:
+    std::atomic<bool> held_{false}, release_{false};
+    std::thread holder_;
+};
+
 template <typename S>
 void HoldLockAndProcess(CReverb<S>& engine) {
     Stereo in = Noise(64, 2), out(64, 9.0f);
     float* ins[2] = {in.l.data(), nullptr};
     float* outs[2] = {out.l.data(), out.r.data()};
-    std::atomic<bool> held{false}, release{false};
-    std::thread holder([&] {
-        CScopedLock guard(engine.EngineLockForTesting());
-        held = true;
-        while (!release)
-            std::this_thread::yield();
-    });
-    while (!held)
-        std::this_thread::yield();
+    OtherThreadHolds lock(engine.EngineLockForTesting());
     engine.Process(ins, outs, 64, false);  // accumulating: nothing changes
     EXPECT_EQ(out.l, std::vector<float>(64, 9.0f));
     engine.Process(ins, outs, 64, true);  // replacing: the input, left to both sides
@@ -121,8 +140,6 @@ void HoldLockAndProcess(CReverb<S>& engine) {
     engine.Process(cin, cout, 64, true);
     EXPECT_EQ(crossed.r, original.l);
     EXPECT_EQ(crossed.l, original.r);
-    release = true;
-    holder.join();
 }
 
 TEST(EngineBypass, BusyLockPassesTheBlockThrough) {
@@ -132,6 +149,54 @@ TEST(EngineBypass, BusyLockPassesTheBlockThrough) {
             HoldLockAndProcess(static_cast<CReverb_64&>(*e));
         else
             HoldLockAndProcess(static_cast<CReverb_32&>(*e));
+    }
+}
+
+// The editor's readers answer with the values last set, before the engine has applied
+// them, and take no engine lock: a reader holding it would make Process pass a block
+// through each time the editor redraws while a knob moves.
+template <typename S>
+void ReadWhileTheLockIsHeld(CReverb<S>& engine) {
+    engine.SetRevType(3);
+    engine.SetRoomSize(0.8f);
+    engine.SetDecay(0.4f);
+    engine.SetSpread(0.2f);
+    engine.SetDiffusion(0.4f);
+    engine.SetCutFrequencies(30000, 2);  // lo cut at most 0.48 x 44100, hi cut at least 5
+
+    EarlyReflectionList read{};
+    float lo = 0, hi = 0;
+    OtherThreadHolds lock(engine.EngineLockForTesting());
+    auto reader = std::async(std::launch::async, [&] {
+        engine.GetEarlyReflections(&read);
+        engine.GetCutFrequencies(&lo, &hi);
+    });
+    const bool answered = reader.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    lock.Release();
+    reader.wait();
+    EXPECT_TRUE(answered);
+
+    EXPECT_EQ(lo, 21168.0f);
+    EXPECT_EQ(hi, 5.0f);
+    EarlyReflectionList settled{};
+    engine.Pattern().ExportTaps(&settled);  // the engine's own pattern once applied
+    ASSERT_EQ(read.count, 34);              // type 3: 17 rows
+    ASSERT_EQ(settled.count, read.count);
+    for (int i = 0; i < read.count; ++i) {
+        EXPECT_EQ(read.reflections[i].timeMs, settled.reflections[i].timeMs) << i;
+        EXPECT_EQ(read.reflections[i].level,
+                  float(S(settled.reflections[i].level) * engine.EarlyLevel()))
+            << i;
+    }
+}
+
+TEST(EngineReaders, AnswerTheLastSettingsWithoutTheEngineLock) {
+    for (int bits : {0, 1}) {
+        auto e = Engine(bits, 44100, 64);
+        if (bits)
+            ReadWhileTheLockIsHeld(static_cast<CReverb_64&>(*e));
+        else
+            ReadWhileTheLockIsHeld(static_cast<CReverb_32&>(*e));
     }
 }
 
@@ -309,8 +374,17 @@ TEST_P(EngineBits, ProcessAllocatesNothing) {
         float* outs[2] = {out.l.data(), out.r.data()};
         allocations = 0;
         countAllocations = true;
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 20; ++i) {
+            // Settings handed over between blocks are applied by Process itself.
+            const float x = float(i % 5) / 4;
+            e->SetRoomSize(x);
+            e->SetDensity(1 - x);
+            e->SetRoomWidth(x);
+            e->SetModulation(x);
+            e->SetBands(200 + 100 * x, 3000, 0.5f + x, 1, 1);
+            e->SetCutFrequencies(50 + 50 * x, 9000);
             e->Process(ins, outs, 512, i % 2 == 0);
+        }
         countAllocations = false;
         EXPECT_EQ(allocations.load(), 0) << rate;
     }
@@ -353,9 +427,10 @@ TEST_P(EngineBits, SettingsTakeEffectAtTheNextBlock) {
                 e->SetModulation(0.8f);
                 e->SetCutFrequencies(300, 5000);
                 if (settleFirst) {
-                    float lo = 0, hi = 0;
-                    e->GetCutFrequencies(&lo, &hi);
-                    EXPECT_EQ(lo, 300.0f);
+                    if (GetParam())
+                        static_cast<CReverb_64&>(*e).Settle();
+                    else
+                        static_cast<CReverb_32&>(*e).Settle();
                 }
             }
             float* ins[2] = {const_cast<float*>(input.l.data()) + 512 * b,

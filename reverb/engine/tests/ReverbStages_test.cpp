@@ -206,6 +206,61 @@ TYPED_TEST(Stages, DecayBandsFollowTheRatios) {
     EXPECT_GT(dc, ny);
 }
 
+// Stage 2 and the late gain from their rule: arithmetic in the engine's precision, the
+// powers and the exponential as double-precision functions. Exact, in both precisions.
+TYPED_TEST(Stages, DecayFactorsAndLateGainRepeatExactly) {
+    using S = TypeParam;
+    struct Case {
+        int type;
+        float size, spread, echo, decay, hi, mid, lo;
+    };
+    const Case cases[] = {{2, 0.45f, 0.3f, 0.4f, 1.7f, 0.7f, 1.0f, 1.3f},
+                          {0, 0.9f, 0.0f, 0.0f, 3.3f, 0.6f, 1.0f, 1.0f},
+                          {5, 0.1f, 1.0f, 1.0f, 0.6f, 2.5f, 0.8f, 4.0f},
+                          {8, 0.7f, 0.5f, 0.2f, 12.0f, 0.3f, 1.7f, 0.9f}};
+    for (const Case& c : cases) {
+        auto e = MakeEngine<S>();
+        e->SetRevType(c.type);
+        e->SetRoomSize(c.size);
+        e->SetSpread(c.spread);
+        e->SetEcho(c.echo, 300);
+        e->SetDecay(c.decay);
+        e->SetBands(400, 3500, c.hi, c.mid, c.lo);
+
+        const float* T = ReverbTypeTable[c.type];
+        const S fs = S(44100), size = S(c.size), decay = S(c.decay);
+        const S ratios[3] = {S(c.hi), S(c.mid), S(c.lo)};
+        const S ef = S(0.8) * std::sqrt(S(c.echo)) + S(0.04) + S(0.1) * S(c.spread);
+        const S Bs = (S(T[0]) * size + S(T[1])) / S(1000);
+        const double perSample = double(S(1) / (Bs * fs));
+        double p[3], gain[3];
+        for (int b = 0; b < 3; ++b) {
+            const S time = decay * ratios[b] * (S(1) - S(0.9) * ef * ef);
+            const S echoTime = ratios[b] * decay * std::sqrt(S(1.3) * ef);
+            const double g = std::pow(10.0, double(S(-3) * Bs / time));
+            const double ge = std::pow(10.0, double(S(-3) * Bs / echoTime));
+            p[b] = std::pow(g, perSample);
+            gain[b] = (g + ge) / 2;
+        }
+        const double sum = gain[0] * gain[0] + gain[1] * gain[1] + gain[2] * gain[2];
+        const S gout = S(std::sqrt((1.0 + std::exp(double(S(1.38629) - S(1.3375) * decay))) /
+                                   (0.5 * std::sqrt(sum))));
+        EXPECT_EQ(e->LateGain(), gout) << "type " << c.type;
+
+        for (int comb : {0, 1, 5}) {
+            CComb<S> reference(15000);
+            reference.SetLength(e->Comb(comb).GetLength());
+            reference.SetDecayBands(e->CrossoverCoefficient(0), e->CrossoverCoefficient(1), p[0],
+                                    p[1], p[2]);
+            S want[5], got[5];
+            reference.GetCoefficients(want[0], want[1], want[2], want[3], want[4]);
+            e->Comb(comb).GetCoefficients(got[0], got[1], got[2], got[3], got[4]);
+            for (int k = 0; k < 5; ++k)
+                EXPECT_EQ(got[k], want[k]) << "type " << c.type << " comb " << comb;
+        }
+    }
+}
+
 TYPED_TEST(Stages, SettersClampAndStore) {
     using S = TypeParam;
     auto e = MakeEngine<S>();
