@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -134,6 +135,17 @@ TEST_F(FxpFileTest, FailedSaveReportsAndKeepsTheOldFile) {
   for (const auto& entry : fs::directory_iterator(temp.Path())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
   }
+}
+
+TEST_F(FxpFileTest, WriteProtectedFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write into any file";
+  const std::vector<char> chunk = Bytes(kDocument);
+  const std::string locked = temp.Write("locked.fxp", "old contents");
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  EXPECT_FALSE(fxp::WriteProgramFile(&chunk, locked, Info("x"), nullptr));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].caption, GetMessageText(kMsgPresetSaveCaption));
+  EXPECT_EQ(shelltest::ReadFile(locked), "old contents");
 }
 
 TEST_F(FxpFileTest, FilterAcceptsReverbProgramFilesWhateverTheirHeaderBytes) {
