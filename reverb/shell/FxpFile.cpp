@@ -35,7 +35,9 @@ std::uint32_t GetBigEndian(const char* at) {
 // A file descriptor that closes itself.
 class File {
  public:
-  explicit File(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Non-blocking, so that opening a named pipe returns at once (and is then refused as
+  // no regular file) instead of waiting for a writer; reads of regular files are unaffected.
+  explicit File(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
   ~File() {
     if (fd >= 0) ::close(fd);
   }

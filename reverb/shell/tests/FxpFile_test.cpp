@@ -171,4 +171,12 @@ TEST_F(FxpFileTest, FilterAcceptsReverbProgramFilesWhateverTheirHeaderBytes) {
   EXPECT_FALSE(PresetFileFilter(temp.Write("foreign.fxp", foreign)));
 }
 
+TEST_F(FxpFileTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+  const std::string pipe = temp / "pipe.fxp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(PresetFileFilter(pipe));
+  std::vector<char> chunk;
+  EXPECT_EQ(ReadIndex(pipe, &chunk), kMsgPresetOpenFailed);
+}
+
 }  // namespace
