@@ -177,7 +177,7 @@ void DirectoryIteratorImplementation::Dump() { DumpTo(std::cout); }
 void DirectoryIteratorImplementation::DumpTo(std::ostream& out) const {
   out << std::endl << "DUMP:" << std::endl;
   for (const Entry& entry : entries) {
-    out << std::left << std::setw(20) << (entry.kind == kNotEvaluated ? "<kNotEvaluated>" : "<kFile>")
+    out << "<" << std::left << std::setw(20) << (entry.kind == kNotEvaluated ? "kNotEvaluated>" : "kFile>")
         << entry.path;
     if (SamePath(entry.path, currentPath)) out << "<------current-----------";
     out << std::endl;

@@ -18,10 +18,11 @@ class IEffectEditor {
   // A parameter (or kPresetNameIndex) changed; called on the changing thread inside the
   // effect's parameter lock. Returns at once while the window is closed.
   virtual void setParameter(int index, float normalized) = 0;
-  // True while the user drags the crossover range slider or the frequency display.
-  virtual bool IsCrossoverDragActive() = 0;
-  // The preset file that was just loaded or saved.
-  virtual void SetCurrentPresetFile(const std::string& path) = 0;
+  // True while the crossover range slider or the frequency display is the frame's focus
+  // view (they hold the focus while the mouse drags them).
+  virtual bool IsCrossoverControlFocused() = 0;
+  // The preset file that the effect loaded itself (the autoload file) becomes the current one.
+  virtual void SetCurrentPresetPath(const std::string& path) = 0;
   // The native window that owns the effect's messages: the frame's window while the editor
   // is open, null otherwise.
   virtual platform::os::WindowHandle GetMessageOwner() = 0;

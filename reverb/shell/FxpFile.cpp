@@ -35,7 +35,9 @@ std::uint32_t GetBigEndian(const char* at) {
 // A file descriptor that closes itself.
 class File {
  public:
-  explicit File(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  // Non-blocking, so that opening a named pipe returns at once (and is then refused as
+  // no regular file) instead of waiting for a writer; reads of regular files are unaffected.
+  explicit File(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
   ~File() {
     if (fd >= 0) ::close(fd);
   }
@@ -100,7 +102,11 @@ bool WriteProgramFile(const std::vector<char>* chunk, const fs::path& file, cons
                       UserMessage::WindowHandle owner) {
   if (chunk == nullptr) return false;
   const std::vector<char> image = BuildProgramFile(*chunk, info);
-  if (!platform::os::ReplaceFileContents(file.string(), image.data(), image.size())) {
+  // The new file replaces the old one by renaming, which a write-protected file would not
+  // stop: a file that we could not open for writing is refused as such.
+  const bool writeProtected = ::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0;
+  if (writeProtected ||
+      !platform::os::ReplaceFileContents(file.string(), image.data(), image.size())) {
     ShowTableMessage(owner, kMsgPresetCreateFailed, kMsgPresetSaveCaption, file.filename().string());
     return false;
   }

@@ -68,7 +68,7 @@ Naldor_vst::Naldor_vst(audioMasterCallback audioMaster, EditorFactory editorFact
     if (fs::exists(autoload, error) &&
         EditorCommand(kCommandAutoloadPreset, &autoload, static_cast<int>(sizeof(void*))) != 0 &&
         effectEditor != nullptr) {
-      effectEditor->SetCurrentPresetFile(autoload.string());
+      effectEditor->SetCurrentPresetPath(autoload.string());
     }
   }
 

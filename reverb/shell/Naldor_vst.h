@@ -26,6 +26,8 @@ class CReverbBase;
 class TiXmlElement;
 
 // The commands that the editor (and the autoload) send through Naldor_vst::EditorCommand.
+// The file commands take the address of a boost::filesystem::path, never of a std::string
+// holding the path text: the effect reads the payload as a path object.
 enum EditorCommandType : int {
   kCommandGetReflections = 0,     // EarlyReflectionList, filled in
   kCommandRenamePreset = 1,       // const std::string* new name

@@ -132,7 +132,7 @@ bool Naldor_vst::SwitchEnginePrecision(CReverbBase** holder, int bitDepth) {
 void Naldor_vst::BeforeParameterChange(int index, float* value) {
   if (value == nullptr || (index != kCrossLoMid && index != kCrossMidHi)) return;
   CPreset* p = currentPreset;
-  const bool dragging = effectEditor != nullptr && effectEditor->IsCrossoverDragActive();
+  const bool dragging = effectEditor != nullptr && effectEditor->IsCrossoverControlFocused();
   if (index == kCrossLoMid) {
     p->SetNormalized(kCrossLoMid, *value);
     const float a = p->ToNormalized(kCrossDisp1, p->GetValue(kCrossLoMid));

@@ -43,7 +43,7 @@ constexpr std::array<ScrambledText, kMessageCount> kTable = {
     Scramble("Overwrite the preset \"%STRING%\"?"),                                    // 16
     Scramble("Kelmora Reverb - Load Preset"),                                          // 17
     Scramble("The preset file \"%STRING%\" could not be opened for reading."),         // 18
-    Scramble("The preset file \"%STRING%\" is damaged: it ends before its program data."),  // 19
+    Scramble("The preset file \"%STRING%\" is damaged: its header or its program data is incomplete."),  // 19
     Scramble("The file \"%STRING%\" is not a preset of Kelmora Reverb."),              // 20
     Scramble("The preset file \"%STRING%\" could not be read."),                       // 21
     Scramble("The preset file \"%STRING%\" does not exist."),                          // 22

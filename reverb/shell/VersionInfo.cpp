@@ -1,5 +1,6 @@
 #include "reverb/shell/VersionInfo.h"
 
+#include <cctype>
 #include <cstdio>
 #include <utility>
 
@@ -18,9 +19,21 @@ constexpr VersionResource kOwnResource{kTranslations, 1, kValues,
 // The user's default language when the record names no translation (US English).
 constexpr unsigned kDefaultLanguage = 0x0409;
 
+// Sub-block names match whatever the case of their letters, as version queries do
+// ("040704e4" finds "040704E4").
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 const VersionResource::Value* Query(const VersionResource& r, std::string_view subBlock) {
   for (int i = 0; i < r.valueCount; ++i) {
-    if (r.values[i].subBlock == subBlock) return &r.values[i];
+    if (SameName(r.values[i].subBlock, subBlock)) return &r.values[i];
   }
   return nullptr;
 }
@@ -32,7 +45,9 @@ const VersionResource* GetOwnVersionResource() { return &kOwnResource; }
 std::string GetVersionString(const VersionResource* resource) {
   if (resource == nullptr) return std::string();
   char subBlock[64];
-  if (resource->translationCount >= 1 && resource->translations != nullptr) {
+  // Only a record with exactly one translation names the language and code page; any other
+  // falls back to the user's language with the Western code page.
+  if (resource->translationCount == 1 && resource->translations != nullptr) {
     const std::uint32_t t = resource->translations[0];
     const unsigned language = t & 0xFFFFu;
     const unsigned codePage = t >> 16;

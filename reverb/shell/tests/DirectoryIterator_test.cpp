@@ -146,8 +146,9 @@ TEST_F(DirectoryIteratorTest, DumpListsTheWalkAndMarksTheRememberedFile) {
   EXPECT_FALSE(iterator->Previous(&path));  // repositions onto s1, the first file
   std::ostringstream out;
   impl->DumpTo(out);
-  EXPECT_EQ(out.str(), "\nDUMP:\n<kFile>             " + P("S/s1.fxp") + "<------current-----------\n" +
-                           "<kNotEvaluated>     " + P("R") + "\n" + std::string(52, '-') + "\n");
+  // "<", then the kind left-aligned in a field of 20 characters, then the path.
+  EXPECT_EQ(out.str(), "\nDUMP:\n<kFile>              " + P("S/s1.fxp") + "<------current-----------\n" +
+                           "<kNotEvaluated>      " + P("R") + "\n" + std::string(52, '-') + "\n");
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ class FakeEditor : public AEffEditor, public Naldor_Reverb::IEffectEditor {
     notified.push_back(index);
     values.push_back(normalized);
   }
-  bool IsCrossoverDragActive() override { return dragging; }
-  void SetCurrentPresetFile(const std::string& path) override { currentFile = path; }
+  bool IsCrossoverControlFocused() override { return dragging; }
+  void SetCurrentPresetPath(const std::string& path) override { currentFile = path; }
   platform::os::WindowHandle GetMessageOwner() override { return owner; }
 
   std::vector<int> Notified() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -136,6 +137,17 @@ TEST_F(FxpFileTest, FailedSaveReportsAndKeepsTheOldFile) {
   }
 }
 
+TEST_F(FxpFileTest, WriteProtectedFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write into any file";
+  const std::vector<char> chunk = Bytes(kDocument);
+  const std::string locked = temp.Write("locked.fxp", "old contents");
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  EXPECT_FALSE(fxp::WriteProgramFile(&chunk, locked, Info("x"), nullptr));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].caption, GetMessageText(kMsgPresetSaveCaption));
+  EXPECT_EQ(shelltest::ReadFile(locked), "old contents");
+}
+
 TEST_F(FxpFileTest, FilterAcceptsReverbProgramFilesWhateverTheirHeaderBytes) {
   const std::vector<char> chunk = Bytes(kDocument);
   auto write = [&](const char* name, const std::string& program, std::vector<char> body) {
@@ -157,6 +169,14 @@ TEST_F(FxpFileTest, FilterAcceptsReverbProgramFilesWhateverTheirHeaderBytes) {
   std::string foreign = shelltest::ReadFile(temp / "plain.fxp");
   foreign.replace(16, 4, "Abcd");
   EXPECT_FALSE(PresetFileFilter(temp.Write("foreign.fxp", foreign)));
+}
+
+TEST_F(FxpFileTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+  const std::string pipe = temp / "pipe.fxp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(PresetFileFilter(pipe));
+  std::vector<char> chunk;
+  EXPECT_EQ(ReadIndex(pipe, &chunk), kMsgPresetOpenFailed);
 }
 
 }  // namespace

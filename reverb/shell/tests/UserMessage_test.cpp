@@ -63,6 +63,12 @@ TEST(VersionString, ReadsFileVersionThroughTheTranslationOrFallsBack) {
   const std::uint32_t other[] = {0x04B00409u};
   const VersionResource otherTranslation{other, 1, values, 1};
   EXPECT_EQ(GetVersionString(&otherTranslation), "");
+  // Two translations are not the one the record must name: the fallback applies, and the
+  // sub-block matches whatever the case of its hex digits.
+  const std::uint32_t two[] = {0x04B00407u, 0x04E40407u};
+  const VersionResource::Value upper[] = {{"\\StringFileInfo\\040904E4\\FileVersion", "3.0"}};
+  const VersionResource twoTranslations{two, 2, upper, 1};
+  EXPECT_EQ(GetVersionString(&twoTranslations), "Version: 3.0");
 
   std::string text = "unchanged";
   GetVersionString(text);
