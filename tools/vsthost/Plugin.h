@@ -18,6 +18,9 @@ struct Error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The largest chunk vsthost takes from a plug-in or a file: far above any plug-in state.
+constexpr size_t kMaxChunkBytes = size_t{64} << 20;
+
 // What the host tells a plug-in about itself.
 struct HostOptions {
   VstIntPtr version = kVstVersion;  // the answer to audioMasterVersion; 0 makes well-behaved plug-ins refuse
@@ -106,7 +109,7 @@ class Plugin {
   size_t countCalls(VstInt32 opcode) const;
   void clearCalls();
 
-  // The callback every loaded plug-in gets; finds its Plugin through AEffect::resvd1.
+  // The callback every loaded plug-in gets; finds its Plugin by the address of the effect record.
   static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                 float opt);
 

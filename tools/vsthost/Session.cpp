@@ -14,8 +14,6 @@
 namespace vsthost {
 namespace {
 
-constexpr size_t kMaxChunkFile = size_t{64} << 20;  // far above any plug-in state
-
 const char* const kCategoryNames[] = {"unknown",     "effect",      "synth",       "analysis",
                                       "mastering",   "spatializer", "room effect", "surround effect",
                                       "restoration", "offline",     "shell",       "generator"};
@@ -175,7 +173,7 @@ std::vector<uint8_t> readBinaryFile(const std::string& path) {
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     data.insert(data.end(), buffer, buffer + in.gcount());
-    if (data.size() > kMaxChunkFile) throw Error(path + " is too large for a chunk");
+    if (data.size() > kMaxChunkBytes) throw Error(path + " is too large for a chunk");
   }
   return data;
 }
