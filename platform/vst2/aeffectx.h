@@ -12,7 +12,7 @@ enum AEffectXOpcodes {
   effCanBeAutomated,                   // 26: index
   effString2Parameter,                 // 27: index, ptr = text (null: capability query)
   effGetNumProgramCategories,          // 28: older interface
-  effGetProgramNameIndexed,            // 29: index = program, value = category, ptr = char[64]
+  effGetProgramNameIndexed,            // 29: index = program, value = category, ptr = char[kVstMaxProgNameLen]
   effCopyProgram,                      // 30: older interface; index = destination
   effConnectInput,                     // 31: older interface
   effConnectOutput,                    // 32: older interface

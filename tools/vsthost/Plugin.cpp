@@ -255,6 +255,10 @@ void Plugin::process(float** inputs, float** outputs, VstInt32 frames) {
   processing_.store(false, std::memory_order_relaxed);
 }
 
+void Plugin::idle() {
+  if (wantsIdle_.load(std::memory_order_relaxed)) dispatch(effIdle);
+}
+
 std::vector<HostCall> Plugin::calls() const {
   std::lock_guard<std::mutex> lock(callsMutex_);
   return calls_;
@@ -323,8 +327,10 @@ VstIntPtr Plugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void*
       return 1;  // English
     case audioMasterSizeWindow:
       return onSizeWindow ? (onSizeWindow(index, static_cast<int>(value)) ? 1 : 0) : 1;
-    case audioMasterIdle:
     case audioMasterNeedIdle:
+      wantsIdle_.store(true, std::memory_order_relaxed);
+      return 1;
+    case audioMasterIdle:
     case audioMasterIOChanged:
     case audioMasterUpdateDisplay:
     case audioMasterBeginEdit:

@@ -100,6 +100,9 @@ class Plugin {
   bool resumed() const { return resumed_; }
   // Replacing processing, or the accumulating call into zeroed outputs for plug-ins without it.
   void process(float** inputs, float** outputs, VstInt32 frames);
+  // The host's idle call (effIdle) on the calling thread, once the plug-in has asked for idle calls
+  // (audioMasterNeedIdle); otherwise nothing.
+  void idle();
 
   // Called when the editor asks for a new window size (audioMasterSizeWindow); unset: accepted, ignored.
   std::function<bool(int width, int height)> onSizeWindow;
@@ -127,6 +130,7 @@ class Plugin {
   VstInt32 blockSize_;
   bool resumed_ = false;
   std::atomic<bool> processing_{false};
+  std::atomic<bool> wantsIdle_{false};
   mutable std::mutex callsMutex_;
   std::vector<HostCall> calls_;
 };

@@ -159,6 +159,7 @@ AudioBuffer render(Plugin& plugin, const AudioBuffer& input, const RenderOptions
       for (size_t i = 0; i < n; ++i) dst[i] = pos + i < inFrames ? source[pos + i] : 0.0f;
     }
     plugin.process(block.inPtr.data(), block.outPtr.data(), static_cast<VstInt32>(n));
+    plugin.idle();  // between blocks, where a host's user-interface thread would give it
     for (int c = 0; c < numOut; ++c)
       std::copy(block.outPtr[static_cast<size_t>(c)], block.outPtr[static_cast<size_t>(c)] + n,
                 output.channels[static_cast<size_t>(c)].begin() + static_cast<std::ptrdiff_t>(pos));
