@@ -2,7 +2,8 @@
 // (never installed). It is written on the bare effect record, not on AudioEffect, so that it can say
 // what the base classes never would:
 // - its entry calls the host with its own record while the record's host field still holds rubbish;
-// - negative parameter and program counts, a category no list knows, a canDo answer of 7;
+// - a negative program count, parameters without parameter entries, a category no list knows and a
+//   canDo answer of 7;
 // - a program chunk that claims 2 GB behind a 16-byte buffer, a bank chunk with a size and no data;
 // - an editor flag with no editor rect, names it never writes, no audio entry at all.
 #include <cstring>
@@ -42,9 +43,6 @@ VstIntPtr dispatch(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* p
   }
 }
 
-float getParameter(AEffect*, VstInt32) { return 0.5f; }
-void setParameter(AEffect*, VstInt32, float) {}
-
 }  // namespace
 
 VST2_PLUGIN_MAIN(audioMaster) {
@@ -52,10 +50,8 @@ VST2_PLUGIN_MAIN(audioMaster) {
   std::memset(&record, 0, sizeof record);
   record.magic = kEffectMagic;
   record.dispatcher = dispatch;
-  record.getParameter = getParameter;
-  record.setParameter = setParameter;
   record.numPrograms = -1;
-  record.numParams = -3;
+  record.numParams = 2;  // yet no getParameter or setParameter
   record.numInputs = 2;
   record.numOutputs = 2;
   record.flags = effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks;  // yet no process entry

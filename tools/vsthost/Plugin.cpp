@@ -160,8 +160,13 @@ bool Plugin::pinProperties(bool input, VstInt32 index, VstPinProperties& propert
   return true;
 }
 
-float Plugin::getParameter(VstInt32 index) { return effect_->getParameter(effect_, index); }
-void Plugin::setParameter(VstInt32 index, float value) { effect_->setParameter(effect_, index, value); }
+// A record may leave the parameter entries empty although it counts parameters.
+float Plugin::getParameter(VstInt32 index) {
+  return effect_->getParameter != nullptr ? effect_->getParameter(effect_, index) : 0.0f;
+}
+void Plugin::setParameter(VstInt32 index, float value) {
+  if (effect_->setParameter != nullptr) effect_->setParameter(effect_, index, value);
+}
 std::string Plugin::parameterName(VstInt32 index) { return text(effGetParamName, index); }
 std::string Plugin::parameterDisplay(VstInt32 index) { return text(effGetParamDisplay, index); }
 std::string Plugin::parameterLabel(VstInt32 index) { return text(effGetParamLabel, index); }

@@ -19,8 +19,10 @@ TEST(HostilePlugin, BrokenAnswersNeverCrashTheHost) {
 
   std::ostringstream info;
   describe(*plugin, info);
-  for (const char* expected : {"parameters: -3\n", "programs: -1", "category: 1234 (?)", "canDo yes: sendVstEvents"})
+  for (const char* expected : {"parameters: 2\n", "    1   = 0.000000", "programs: -1", "category: 1234 (?)",
+                               "canDo yes: sendVstEvents"})
     EXPECT_NE(info.str().find(expected), std::string::npos) << expected << "\n" << info.str();
+  applySettings(*plugin, {"", false, -1, {{"1", 0.5f}}});
   ERect rect{};
   EXPECT_FALSE(plugin->editorRect(rect));
 
