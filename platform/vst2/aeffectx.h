@@ -40,7 +40,7 @@ enum AEffectXOpcodes {
   effGetIcon,                          // 54: older interface
   effSetViewPosition,                  // 55: older interface
   effGetParameterProperties,           // 56: index, ptr = VstParameterProperties*
-  effKeysRequired,                     // 57: older interface
+  effKeysRequired,                     // 57: older interface; answers 0 when the plug-in wants keys, 1 when not
   effGetVstVersion,                    // 58
   effEditKeyDown,                      // 59: index = character, value = virtual key, opt = modifiers
   effEditKeyUp,                        // 60
