@@ -326,7 +326,8 @@ VstIntPtr Plugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void*
     case audioMasterCanDo: {
       if (ptr == nullptr) return 0;
       const std::string_view what(static_cast<const char*>(ptr), strnlen(static_cast<const char*>(ptr), kMaxCanDoText));
-      return what == "startStopProcess" || what == "sizeWindow" ? 1 : 0;
+      // Idle calls are given to plug-ins that ask for them (audioMasterNeedIdle).
+      return what == "startStopProcess" || what == "sizeWindow" || what == "supplyIdle" ? 1 : 0;
     }
     case audioMasterGetLanguage:
       return 1;  // English
