@@ -213,6 +213,7 @@ std::vector<uint8_t> Plugin::getChunk(bool isPreset) {
 }
 
 VstIntPtr Plugin::setChunk(const std::vector<uint8_t>& data, bool isPreset) {
+  if (data.empty()) return 0;  // nothing to restore; some plug-ins would read from a null pointer
   // Plug-ins may keep reading from the pointer while they parse; hand them a private copy.
   std::vector<uint8_t> copy(data);
   return dispatch(effSetChunk, isPreset ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data());

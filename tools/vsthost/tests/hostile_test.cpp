@@ -28,6 +28,8 @@ TEST(HostilePlugin, BrokenAnswersNeverCrashTheHost) {
 
   EXPECT_THROW(plugin->getChunk(true), Error);    // 2 GB claimed behind 16 bytes
   EXPECT_TRUE(plugin->getChunk(false).empty());  // a size without data
+  EXPECT_EQ(plugin->setChunk({}, true), 0);        // it would take anything, but is never handed nothing
+  EXPECT_EQ(plugin->setChunk({1, 2, 3}, true), 1);
 
   // No audio entry at all: silence, at the plug-in's channel count.
   const AudioBuffer output = render(*plugin, generateSignal("noise", 44100.0, 0.01, 2));
