@@ -75,6 +75,7 @@ class AudioEffect {
   virtual void masterIdle();
 
   // ---- text helpers (classic "C" number format, whatever the process locale) -----------------
+  // maxLen is the size of text, NUL included, as for vst_strncpy.
   virtual void dB2string(float value, char* text, VstInt32 maxLen);  // "-oo" for silence
   virtual void Hz2string(float samples, char* text, VstInt32 maxLen);
   virtual void ms2string(float samples, char* text, VstInt32 maxLen);

@@ -63,7 +63,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effGetErrorText:
       return ptr != nullptr && getErrorText(static_cast<char*>(ptr)) ? 1 : 0;
     case effKeysRequired:
-      return keysRequired() ? 1 : 0;
+      return keysRequired() ? 0 : 1;  // inverted on the wire since the first interface: 0 means "send me keys"
     case effGetParameterProperties:
       return ptr != nullptr && getParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1 : 0;
     case effGetVstVersion:

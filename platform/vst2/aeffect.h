@@ -114,7 +114,10 @@ enum AudioMasterOpcodes {
   audioMasterPinConnected,  // 4: older interface; index = pin, value 1 = output; 0 means connected
 };
 
-// String buffer sizes, NUL included.
+// Text lengths in characters, the NUL not counted. A text handed over through a host's buffer
+// (program, parameter, effect, vendor and product texts) may fill this many characters and its NUL,
+// so such a buffer holds at least one byte more; record fields declared with these sizes hold their
+// NUL within.
 enum VstStringConstants {
   kVstMaxProgNameLen = 24,
   kVstMaxParamStrLen = 8,
@@ -123,7 +126,8 @@ enum VstStringConstants {
   kVstMaxEffectNameLen = 32,
 };
 
-// Copies at most maxLen - 1 bytes and always terminates (maxLen counts the NUL).
+// Copies at most maxLen - 1 bytes and always terminates: maxLen is the buffer's size, NUL included
+// (a constant above + 1 for a host's text buffer, sizeof for a record field).
 inline char* vst_strncpy(char* dst, const char* src, size_t maxLen) {
   if (dst == nullptr || maxLen == 0) return dst;
   size_t i = 0;

@@ -12,7 +12,7 @@ enum AEffectXOpcodes {
   effCanBeAutomated,                   // 26: index
   effString2Parameter,                 // 27: index, ptr = text (null: capability query)
   effGetNumProgramCategories,          // 28: older interface
-  effGetProgramNameIndexed,            // 29: index = program, value = category, ptr = char[64]
+  effGetProgramNameIndexed,            // 29: index = program, value = category, ptr = char[kVstMaxProgNameLen]
   effCopyProgram,                      // 30: older interface; index = destination
   effConnectInput,                     // 31: older interface
   effConnectOutput,                    // 32: older interface
@@ -40,7 +40,7 @@ enum AEffectXOpcodes {
   effGetIcon,                          // 54: older interface
   effSetViewPosition,                  // 55: older interface
   effGetParameterProperties,           // 56: index, ptr = VstParameterProperties*
-  effKeysRequired,                     // 57: older interface
+  effKeysRequired,                     // 57: older interface; answers 0 when the plug-in wants keys, 1 when not
   effGetVstVersion,                    // 58
   effEditKeyDown,                      // 59: index = character, value = virtual key, opt = modifiers
   effEditKeyUp,                        // 60

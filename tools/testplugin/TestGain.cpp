@@ -213,6 +213,12 @@ void TestGain::resume() {
   getTimeInfo(kVstTempoValid | kVstPpqPosValid);
   updateSampleRate();
   updateBlockSize();
+  needIdle();
+}
+
+VstInt32 TestGain::fxIdle() {
+  masterIdle();  // tells the host, so that its tests can count the idle calls it gave
+  return 1;
 }
 
 bool TestGain::getEffectName(char* name) {

@@ -68,6 +68,7 @@ class TestGain : public AudioEffectX {
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
   void resume() override;
+  VstInt32 fxIdle() override;
   bool getEffectName(char* name) override;
   bool getVendorString(char* text) override;
   bool getProductString(char* text) override;

@@ -97,6 +97,7 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
       if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) closed = true;
     }
     plugin.dispatch(effEditIdle);
+    plugin.idle();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (options.seconds > 0.0 && elapsed >= options.seconds) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(options.idleMilliseconds));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace vsthost {
 namespace {
@@ -14,9 +16,34 @@ typedef AEffect* (*PluginEntry)(audioMasterCallback);
 // The plug-in being created on this thread: during its entry call it has no AEffect we could know.
 thread_local Plugin* loadingPlugin = nullptr;
 
+// Every loaded plug-in by the address of its effect record. The callback only compares addresses and
+// never reads a record: a plug-in may call with one that is half-built, not its own, or whose host
+// field (resvd1) still holds rubbish.
+std::mutex registryMutex;
+std::vector<std::pair<const AEffect*, Plugin*>> registry;
+
+void enroll(const AEffect* effect, Plugin* plugin) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  registry.emplace_back(effect, plugin);
+}
+
+void withdraw(const Plugin* plugin) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  std::erase_if(registry, [plugin](const auto& entry) { return entry.second == plugin; });
+}
+
+Plugin* enrolled(const AEffect* effect) {
+  if (effect == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(registryMutex);
+  for (const auto& [known, plugin] : registry)
+    if (known == effect) return plugin;
+  return nullptr;
+}
+
 constexpr size_t kMaxRecordedCalls = 100000;  // a long render must not grow the log without end
 constexpr size_t kTextBuffer = 512;           // plug-ins often write past the nominal 8 or 24 bytes
 constexpr VstInt32 kMaxChannels = 256;
+constexpr size_t kMaxCanDoText = 256;          // a canDo text without its NUL is read no further
 
 }  // namespace
 
@@ -70,11 +97,11 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& path, const HostOptions&
   if (effect->magic != kEffectMagic || effect->dispatcher == nullptr)
     throw Error(file + ": the entry gave a record that is no VST 2 effect");
   plugin->effect_ = effect;
+  enroll(effect, plugin.get());
   if (effect->numInputs < 0 || effect->numInputs > kMaxChannels || effect->numOutputs < 0 ||
       effect->numOutputs > kMaxChannels)
     throw Error(file + ": implausible channel counts " + std::to_string(effect->numInputs) + " in, " +
                 std::to_string(effect->numOutputs) + " out");
-  effect->resvd1 = reinterpret_cast<VstIntPtr>(plugin.get());
 
   plugin->dispatch(effOpen);
   plugin->dispatch(effSetSampleRate, 0, 0, nullptr, plugin->sampleRate_);
@@ -88,6 +115,7 @@ Plugin::~Plugin() {
     dispatch(effClose);
     effect_ = nullptr;
   }
+  withdraw(this);
   if (library_ != nullptr) dlclose(library_);
 }
 
@@ -132,8 +160,13 @@ bool Plugin::pinProperties(bool input, VstInt32 index, VstPinProperties& propert
   return true;
 }
 
-float Plugin::getParameter(VstInt32 index) { return effect_->getParameter(effect_, index); }
-void Plugin::setParameter(VstInt32 index, float value) { effect_->setParameter(effect_, index, value); }
+// A record may leave the parameter entries empty although it counts parameters.
+float Plugin::getParameter(VstInt32 index) {
+  return effect_->getParameter != nullptr ? effect_->getParameter(effect_, index) : 0.0f;
+}
+void Plugin::setParameter(VstInt32 index, float value) {
+  if (effect_->setParameter != nullptr) effect_->setParameter(effect_, index, value);
+}
 std::string Plugin::parameterName(VstInt32 index) { return text(effGetParamName, index); }
 std::string Plugin::parameterDisplay(VstInt32 index) { return text(effGetParamDisplay, index); }
 std::string Plugin::parameterLabel(VstInt32 index) { return text(effGetParamLabel, index); }
@@ -171,11 +204,16 @@ std::vector<uint8_t> Plugin::getChunk(bool isPreset) {
   void* data = nullptr;
   const VstIntPtr size = dispatch(effGetChunk, isPreset ? 1 : 0, 0, &data);
   if (data == nullptr || size <= 0) return {};
+  // Nothing tells how far the plug-in's buffer really goes; a size beyond any real state is a lie
+  // that copying would turn into a read far past that buffer.
+  if (static_cast<size_t>(size) > kMaxChunkBytes)
+    throw Error("the plug-in gave an implausible chunk size of " + std::to_string(size) + " bytes");
   const auto* bytes = static_cast<const uint8_t*>(data);
   return std::vector<uint8_t>(bytes, bytes + size);
 }
 
 VstIntPtr Plugin::setChunk(const std::vector<uint8_t>& data, bool isPreset) {
+  if (data.empty()) return 0;  // nothing to restore; some plug-ins would read from a null pointer
   // Plug-ins may keep reading from the pointer while they parse; hand them a private copy.
   std::vector<uint8_t> copy(data);
   return dispatch(effSetChunk, isPreset ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data());
@@ -223,6 +261,10 @@ void Plugin::process(float** inputs, float** outputs, VstInt32 frames) {
   processing_.store(false, std::memory_order_relaxed);
 }
 
+void Plugin::idle() {
+  if (wantsIdle_.load(std::memory_order_relaxed)) dispatch(effIdle);
+}
+
 std::vector<HostCall> Plugin::calls() const {
   std::lock_guard<std::mutex> lock(callsMutex_);
   return calls_;
@@ -241,11 +283,8 @@ void Plugin::clearCalls() {
 
 VstIntPtr Plugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                float opt) {
-  Plugin* plugin = nullptr;
-  if (effect != nullptr && effect->magic == kEffectMagic && effect->resvd1 != 0)
-    plugin = reinterpret_cast<Plugin*>(effect->resvd1);
-  else
-    plugin = loadingPlugin;
+  Plugin* plugin = enrolled(effect);
+  if (plugin == nullptr) plugin = loadingPlugin;
   if (plugin == nullptr) return opcode == audioMasterVersion ? kVstVersion : 0;
   return plugin->answer(opcode, index, value, ptr, opt);
 }
@@ -255,7 +294,10 @@ VstIntPtr Plugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void*
     std::lock_guard<std::mutex> lock(callsMutex_);
     if (calls_.size() < kMaxRecordedCalls) {
       HostCall call{opcode, index, value, opt, {}};
-      if (opcode == audioMasterCanDo && ptr != nullptr) call.text = static_cast<const char*>(ptr);
+      if (opcode == audioMasterCanDo && ptr != nullptr) {
+        const auto* what = static_cast<const char*>(ptr);
+        call.text.assign(what, strnlen(what, kMaxCanDoText));
+      }
       calls_.push_back(std::move(call));
     }
   }
@@ -284,15 +326,18 @@ VstIntPtr Plugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void*
       return options_.vendorVersion;
     case audioMasterCanDo: {
       if (ptr == nullptr) return 0;
-      const char* what = static_cast<const char*>(ptr);
-      return std::strcmp(what, "startStopProcess") == 0 || std::strcmp(what, "sizeWindow") == 0 ? 1 : 0;
+      const std::string_view what(static_cast<const char*>(ptr), strnlen(static_cast<const char*>(ptr), kMaxCanDoText));
+      // Idle calls are given to plug-ins that ask for them (audioMasterNeedIdle).
+      return what == "startStopProcess" || what == "sizeWindow" || what == "supplyIdle" ? 1 : 0;
     }
     case audioMasterGetLanguage:
       return 1;  // English
     case audioMasterSizeWindow:
       return onSizeWindow ? (onSizeWindow(index, static_cast<int>(value)) ? 1 : 0) : 1;
-    case audioMasterIdle:
     case audioMasterNeedIdle:
+      wantsIdle_.store(true, std::memory_order_relaxed);
+      return 1;
+    case audioMasterIdle:
     case audioMasterIOChanged:
     case audioMasterUpdateDisplay:
     case audioMasterBeginEdit:

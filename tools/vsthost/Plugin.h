@@ -18,6 +18,9 @@ struct Error : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The largest chunk vsthost takes from a plug-in or a file: far above any plug-in state.
+constexpr size_t kMaxChunkBytes = size_t{64} << 20;
+
 // What the host tells a plug-in about itself.
 struct HostOptions {
   VstIntPtr version = kVstVersion;  // the answer to audioMasterVersion; 0 makes well-behaved plug-ins refuse
@@ -97,6 +100,9 @@ class Plugin {
   bool resumed() const { return resumed_; }
   // Replacing processing, or the accumulating call into zeroed outputs for plug-ins without it.
   void process(float** inputs, float** outputs, VstInt32 frames);
+  // The host's idle call (effIdle) on the calling thread, once the plug-in has asked for idle calls
+  // (audioMasterNeedIdle); otherwise nothing.
+  void idle();
 
   // Called when the editor asks for a new window size (audioMasterSizeWindow); unset: accepted, ignored.
   std::function<bool(int width, int height)> onSizeWindow;
@@ -106,7 +112,7 @@ class Plugin {
   size_t countCalls(VstInt32 opcode) const;
   void clearCalls();
 
-  // The callback every loaded plug-in gets; finds its Plugin through AEffect::resvd1.
+  // The callback every loaded plug-in gets; finds its Plugin by the address of the effect record.
   static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                 float opt);
 
@@ -124,6 +130,7 @@ class Plugin {
   VstInt32 blockSize_;
   bool resumed_ = false;
   std::atomic<bool> processing_{false};
+  std::atomic<bool> wantsIdle_{false};
   mutable std::mutex callsMutex_;
   std::vector<HostCall> calls_;
 };

@@ -14,8 +14,6 @@
 namespace vsthost {
 namespace {
 
-constexpr size_t kMaxChunkFile = size_t{64} << 20;  // far above any plug-in state
-
 const char* const kCategoryNames[] = {"unknown",     "effect",      "synth",       "analysis",
                                       "mastering",   "spatializer", "room effect", "surround effect",
                                       "restoration", "offline",     "shell",       "generator"};
@@ -161,6 +159,7 @@ AudioBuffer render(Plugin& plugin, const AudioBuffer& input, const RenderOptions
       for (size_t i = 0; i < n; ++i) dst[i] = pos + i < inFrames ? source[pos + i] : 0.0f;
     }
     plugin.process(block.inPtr.data(), block.outPtr.data(), static_cast<VstInt32>(n));
+    plugin.idle();  // between blocks, where a host's user-interface thread would give it
     for (int c = 0; c < numOut; ++c)
       std::copy(block.outPtr[static_cast<size_t>(c)], block.outPtr[static_cast<size_t>(c)] + n,
                 output.channels[static_cast<size_t>(c)].begin() + static_cast<std::ptrdiff_t>(pos));
@@ -175,7 +174,7 @@ std::vector<uint8_t> readBinaryFile(const std::string& path) {
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     data.insert(data.end(), buffer, buffer + in.gcount());
-    if (data.size() > kMaxChunkFile) throw Error(path + " is too large for a chunk");
+    if (data.size() > kMaxChunkBytes) throw Error(path + " is too large for a chunk");
   }
   return data;
 }

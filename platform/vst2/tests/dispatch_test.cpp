@@ -68,6 +68,10 @@ struct Recorder : AudioEffectX {
     note("fxIdle");
     return 1;
   }
+  bool keysRequired() override {
+    note("keysRequired");
+    return true;
+  }
   bool getParameterProperties(VstInt32 i, VstParameterProperties*) override {
     note("getParameterProperties " + n(i));
     return true;
@@ -135,6 +139,7 @@ TEST(Vst2Dispatch, ExtendedOpcodesReachTheirCallbacks) {
       {effGetTailSize, 0, 0, nullptr, 0, "getGetTailSize", 44100},
       {effIdle, 0, 0, nullptr, 0, "fxIdle", 1},
       {effGetParameterProperties, 3, 0, &props, 0, "getParameterProperties 3", 1},
+      {effKeysRequired, 0, 0, nullptr, 0, "keysRequired", 0},  // inverted: 0 means keys wanted
       {effBeginSetProgram, 0, 0, nullptr, 0, "beginSetProgram", 1},
       {effEndSetProgram, 0, 0, nullptr, 0, "endSetProgram", 1},
       {effStartProcess, 0, 0, nullptr, 0, "startProcess", 1},

@@ -186,6 +186,7 @@ TEST_F(Vst2Effect, OpcodesReachTheirCallbacks) {
   EXPECT_EQ(dispatch(effCanBeAutomated, 1), 1);
   EXPECT_EQ(dispatch(effString2Parameter, 0, 0, nullptr), 0);
   EXPECT_EQ(dispatch(effSetBypass, 0, 1), 0);
+  EXPECT_EQ(dispatch(effKeysRequired), 1);  // by default no keys: 1 on the wire
   EXPECT_EQ(dispatch(999), 0);  // unknown opcodes answer 0
 
   effect->setParameter(effect, 1, 0.25f);

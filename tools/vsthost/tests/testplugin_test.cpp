@@ -66,6 +66,14 @@ TEST(TestPlugin, RecordsTheHostCallsItMakes) {
   plugin->resume();
   EXPECT_EQ(plugin->countCalls(audioMasterGetTime), 1u);
   EXPECT_EQ(plugin->countCalls(audioMasterGetSampleRate), 1u);
+  EXPECT_EQ(plugin->countCalls(audioMasterNeedIdle), 1u);
+
+  // Having asked for idle calls, the plug-in gets one between rendered blocks (it reports each back).
+  plugin->clearCalls();
+  RenderOptions options;
+  options.blockSize = 100;
+  render(*plugin, generateSignal("impulse", 44100.0, 0.01, 2), options);
+  EXPECT_EQ(plugin->countCalls(audioMasterIdle), 5u);  // 441 frames in blocks of 100
 
   plugin->clearCalls();
   EXPECT_EQ(plugin->dispatch(effVendorSpecific, testplugin::kPokeIndex, 0, nullptr, 0.75f), 1);
