@@ -7,7 +7,11 @@ thread_local bool realtimeThread = false;
 
 }  // namespace
 
-void SetRealtimeThread(bool realtime) noexcept { realtimeThread = realtime; }
-bool IsRealtimeThread() noexcept { return realtimeThread; }
+void SetRealtimeThread(bool realtime) noexcept {
+    realtimeThread = realtime;
+}
+bool IsRealtimeThread() noexcept {
+    return realtimeThread;
+}
 
 }  // namespace platform::os
