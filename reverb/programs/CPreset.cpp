@@ -49,7 +49,7 @@ void CPreset::AddParameter(IParameter* parameter) {
     const int index = owned->GetIndex();
     if (parameters_.count(index) != 0) return;  // already held: the offered object goes
     parameters_.emplace(index, owned.get());
-    owned.release();
+    static_cast<void>(owned.release());  // the preset owns it now that the insert cannot throw
     const int flags = parameter->GetFlags();
     if (flags & kParameterHostVisible) ++hostParameterCount_;
     if (flags & kParameterInternal) ++internalParameterCount_;

@@ -116,7 +116,7 @@ TEST(ParameterValueTest, TagsLayoutAndAssignment) {
     // 16 bytes: tag, four zero bytes, the value.
     const ParameterValue v(1.5f);
     unsigned char raw[16];
-    std::memcpy(raw, &v, sizeof raw);
+    std::memcpy(raw, &v, sizeof raw);  // NOLINT(bugprone-undefined-memory-manipulation): reads the bytes only
     int32_t tag;
     std::memcpy(&tag, raw, 4);
     EXPECT_EQ(tag, ParameterValue::kFloat);
