@@ -50,7 +50,9 @@ TEST(ScanNumber, ReadsLikeScanfWithADefinedValueForEveryText) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" base " + std::to_string(c.base));
         const auto scanned = ScanNumber(c.text, c.base);
         EXPECT_EQ(scanned.status, c.status);
-        if (c.status == 1) EXPECT_EQ(scanned.value, c.value);
+        if (c.status == 1) {
+            EXPECT_EQ(scanned.value, c.value);
+        }
         EXPECT_EQ(scanned.end, c.text + c.consumed);
     }
 }
