@@ -34,7 +34,7 @@
 #include "reverb/shell/EffectEditor.h"
 #include "reverb/shell/HostParameterMailbox.h"
 #include "reverb/shell/ParameterChanges.h"
-#include "reverb/shell/sync/CriticalSection.h"
+#include "reverb/sync/CriticalSection.h"
 
 class CReverbBase;
 class TiXmlElement;
