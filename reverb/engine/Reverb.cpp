@@ -392,12 +392,12 @@ void CReverb<S>::SetBlockSize(int frames) {
 
 template <typename S>
 void CReverb<S>::SetQuality(int quality) {
-    if (!constructed_)
+    // The quality is written only here, on the control side: an unchanged one is answered
+    // without the engine lock, so a program push never makes processing pass a block through.
+    if (!constructed_ || quality == quality_)
         return;  // blocks are missing: nothing to retarget
     CScopedLock guard(engineLock_);
     ApplyPending(true);  // settings made before the change apply before it
-    if (quality == quality_)
-        return;
     const int remembered = blockSize_.load(std::memory_order_relaxed);
     blockSize_.store(0, std::memory_order_relaxed);
     quality_ = quality;
