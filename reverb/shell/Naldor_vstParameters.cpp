@@ -166,6 +166,9 @@ void Naldor_vst::RebuildEngine(int quality, int bitDepth) {
     } done{engineUnderConstruction};
     PushAllParameters();
   }
+  // Reset applies the settings just handed over here, on this thread, rather than in the
+  // new engine's first block on the audio thread. It is silent anyway.
+  fresh->Reset();
   // Processing is never kept out: the audio thread takes the new engine at its next block,
   // and the old one goes once no block can be using it any more.
   std::swap(fresh, engine);
