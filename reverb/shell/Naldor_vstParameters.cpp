@@ -1,5 +1,6 @@
 // Parameter routing: every change ends here, in the current program, the engine and the
 // editor, with the crossover coupling, the cut switches and the precision switch.
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -157,6 +158,7 @@ void Naldor_vst::RebuildEngine(int quality, int bitDepth) {
     delete old;
     return;
   }
+  std::unique_ptr<CReverbBase> owner(fresh);  // until it is handed over
   {
     FlagScope switching(bitDepthSwitching);
     engineUnderConstruction = fresh;
@@ -171,10 +173,11 @@ void Naldor_vst::RebuildEngine(int quality, int bitDepth) {
   fresh->Reset();
   // Processing is never kept out: the audio thread takes the new engine at its next block,
   // and the old one goes once no block can be using it any more.
-  std::swap(fresh, engine);
+  CReverbBase* old = engine;
+  engine = owner.release();
   audioEngine.store(engine);
   WaitForBlocksInProgress();
-  delete fresh;
+  delete old;
 }
 
 void Naldor_vst::BeforeParameterChange(int index, float* value) {
