@@ -2,6 +2,7 @@
 // editor, with the crossover coupling, the cut switches and the precision switch.
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "reverb/engine/FloatingPointGuard.h"
@@ -114,9 +115,13 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
       }
       case kQuality: {
         // A new internal rate means new buffers and a cut tail: build the engine anew aside
-        // rather than make processing wait while the running one reallocates.
+        // rather than make processing wait while the running one reallocates. On the audio
+        // thread itself (a host automating Quality there) nothing processes meanwhile, and
+        // retargeting in place allocates far less than a whole new engine.
         const int quality = program->GetValue(index).ToInt();
-        if (engine == this->engine && engine->GetQuality() != quality) {
+        const bool onAudioThread =
+            std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed);
+        if (engine == this->engine && engine->GetQuality() != quality && !onAudioThread) {
           RebuildEngine(quality, engine->Is64Bit());
         } else {
           engine->SetQuality(quality);

@@ -93,6 +93,20 @@ TEST_F(HandOver, OnTheAudioThreadSetParameterOnlyPostsAndTheNextBlockAppliesIt) 
     EXPECT_FLOAT_EQ(effect.GetCurrentPreset()->GetNormalized(kRoomSize), 0.125f);
     EXPECT_EQ(TakeEditorChanges(), std::set<int>{kRoomSize});
 
+    // Quality automated on the audio thread retargets the running engine instead of building
+    // a new one there.
+    TestEffect counted(false, false);
+    counted.setBlockSizeAndSampleRate(256, 48000.0f);
+    counted.resume();
+    counted.processReplacing(block.in, block.out, 256);
+    const int built = counted.enginesBuilt;
+    counted.setParameter(kQuality, 0.0f);
+    counted.processReplacing(block.in, block.out, 256);
+    EXPECT_EQ(counted.GetCurrentPreset()->GetValue(kQuality).ToInt(), 0);
+    EXPECT_EQ(counted.enginesBuilt, built);
+    std::thread([&] { counted.SetParameterValue(kQuality, 1.0f); }).join();
+    EXPECT_EQ(counted.enginesBuilt, built + 1);  // from another thread: built aside
+
     // Repeatable: the same automation on the same thread gives the same audio.
     auto render = [](TestEffect& e) {
         e.setBlockSizeAndSampleRate(256, 48000.0f);
