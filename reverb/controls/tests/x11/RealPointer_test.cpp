@@ -15,11 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,34 +41,40 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-// An Xvfb of our own on a free display number; stopped when the object goes.
+// An Xvfb of our own; the server picks a free display number itself and tells it through a pipe
+// (-displayfd), so parallel tests never race for one. Stopped when the object goes.
 class VirtualServer {
 public:
     bool start() {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const int number = 300 + int((getpid() + attempt * 37) % 600);
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-            name = ":" + std::to_string(number);
-            pid = fork();
-            if (pid == 0) {
-                const char* argv[] = {"Xvfb",       name.c_str(), "-screen", "0",
-                                      "800x600x24", "-nolisten",  "tcp",     nullptr};
-                ::freopen("/dev/null", "w", stderr);
-                execvp("Xvfb", const_cast<char* const*>(argv));
-                _exit(127);
-            }
-            for (int wait = 0; wait < 100; ++wait) {
-                if (Display* d = XOpenDisplay(name.c_str())) {
-                    XCloseDisplay(d);
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up (display taken)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            stop();
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                                  "800x600x24", "-nolisten",  "tcp",      nullptr};
+            if (!std::freopen("/dev/null", "w", stderr)) _exit(127);
+            execvp("Xvfb", const_cast<char* const*>(argv));
+            _exit(127);
         }
-        return false;
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            return false;
+        }
+        // The number arrives as a line once the server listens.
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            stop();
+            return false;
+        }
+        name = ":" + number;
+        return true;
     }
     void stop() {
         if (pid > 0) {
