@@ -7,89 +7,17 @@
 #include "reverb/controls/CFreqDisplay.h"
 #include "reverb/controls/CKnobEx.h"
 #include "tools/testsupport/ScopedEnv.h"
-
-// Xlib last: its macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "tools/testsupport/VirtualDisplay.h"
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace Kelmora::GUI;
 
 namespace {
-
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string all(path);
-    for (size_t start = 0; start <= all.size();) {
-        const size_t end = all.find(':', start);
-        const std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
-
-// An Xvfb of our own; the server picks a free display number itself and tells it through a pipe
-// (-displayfd), so parallel tests never race for one. Stopped when the object goes.
-class VirtualServer {
-public:
-    bool start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
-                                  "800x600x24", "-nolisten",  "tcp",      nullptr};
-            if (!std::freopen("/dev/null", "w", stderr)) _exit(127);
-            execvp("Xvfb", const_cast<char* const*>(argv));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            return false;
-        }
-        // The number arrives as a line once the server listens.
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) {
-            stop();
-            return false;
-        }
-        name = ":" + number;
-        return true;
-    }
-    void stop() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-    }
-    ~VirtualServer() { stop(); }
-    const std::string& display() const { return name; }
-
-private:
-    pid_t pid = -1;
-    std::string name;
-};
 
 struct Editor : CControlListener, VSTGUIEditorInterface {
     CFrame* frame = nullptr;
@@ -106,52 +34,35 @@ struct Editor : CControlListener, VSTGUIEditorInterface {
 };
 
 // Plays a press-drag-release of the left button from its own connection, a step every 30 ms.
-void playDrag(const std::string& display, CPoint from, CPoint to, int steps, std::atomic<bool>& done) {
-    Display* d = XOpenDisplay(display.c_str());
-    if (!d) {
-        done = true;
-        return;
-    }
+void playDrag(testsupport::PointerHand& hand, CPoint from, CPoint to, int steps, std::atomic<bool>& done) {
     auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
-    XTestFakeMotionEvent(d, -1, int(from.h), int(from.v), 0);
-    XFlush(d);
+    hand.moveTo(int(from.h), int(from.v));
     pause();
-    XTestFakeButtonEvent(d, 1, True, 0);
-    XFlush(d);
+    hand.press(1);
     pause();
     for (int i = 1; i <= steps; ++i) {
-        XTestFakeMotionEvent(d, -1, int(from.h + (to.h - from.h) * i / steps),
-                             int(from.v + (to.v - from.v) * i / steps), 0);
-        XFlush(d);
+        hand.moveTo(int(from.h + (to.h - from.h) * i / steps), int(from.v + (to.v - from.v) * i / steps));
         pause();
     }
-    XTestFakeButtonEvent(d, 1, False, 0);
-    XFlush(d);
+    hand.release(1);
     pause();
-    XCloseDisplay(d);
     done = true;
 }
 
 TEST(RealPointer, DragsAKnobAndTheFrequencyDisplay) {
-    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    VirtualServer server;
-    ASSERT_TRUE(server.start()) << "no Xvfb could be started";
+    if (!testsupport::VirtualDisplay::available())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    testsupport::VirtualDisplay server;
+    ASSERT_TRUE(server.isRunning()) << "no Xvfb could be started";
     testsupport::ScopedEnv displayVariable("DISPLAY", server.display());
-
-    Display* d = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(d, nullptr);
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor)) {
-        XCloseDisplay(d);
-        GTEST_SKIP() << "the X server has no XTest";
-    }
-    // The host's window at the screen's origin (no window manager moves it).
-    const Window host = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 500, 300, 0, 0, 0);
-    XMapWindow(d, host);
-    XSync(d, False);
+    testsupport::PointerHand hand(server.display());
+    if (!hand.ready()) GTEST_SKIP() << "the X server has no XTest";
+    // The host's window at the screen's origin, so frame and screen coordinates agree.
+    void* host = server.createHostWindow(500, 300);
+    ASSERT_NE(host, nullptr);
 
     Editor editor;
-    auto* frame = new CFrame(CRect(0, 0, 500, 300), reinterpret_cast<void*>(host), &editor);
+    auto* frame = new CFrame(CRect(0, 0, 500, 300), host, &editor);
     editor.frame = frame;
     ASSERT_NE(frame->getSystemWindow(), nullptr) << "the frame did not get an X window";
 
@@ -174,13 +85,13 @@ TEST(RealPointer, DragsAKnobAndTheFrequencyDisplay) {
 
     auto run = [&](CPoint from, CPoint to) {
         std::atomic<bool> done{false};
-        std::thread hand(playDrag, server.display(), from, to, 10, std::ref(done));
+        std::thread player(playDrag, std::ref(hand), from, to, 10, std::ref(done));
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done && std::chrono::steady_clock::now() < limit) {
             frame->doIdleStuff();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        hand.join();
+        player.join();
         for (int i = 0; i < 20; ++i) frame->doIdleStuff();
     };
     // Let the windows appear before the pointer moves.
@@ -205,8 +116,6 @@ TEST(RealPointer, DragsAKnobAndTheFrequencyDisplay) {
     EXPECT_GT(editor.changes, 2);
 
     delete frame;
-    XDestroyWindow(d, host);
-    XCloseDisplay(d);
 }
 
 }  // namespace
