@@ -179,6 +179,12 @@ public:
     CommonResult ActivateMessageApplication(const char* windowTitle, const char* applicationPath);
     void ShowErrorBox(const char* caption, const char* text, const char* detail);
 
+    // Readers into given programs (copies, for reading all or nothing).
+    CommonResult ReadBankChunkInto(ICommonStream* stream, const std::vector<GPFVstPreset*>& targets);
+    CommonResult ReadBankBodyInto(ICommonStream* stream, const std::vector<GPFVstPreset*>& targets);
+    CommonResult ReadPresetChunkInto(ICommonStream* stream, GPFVstPreset* target, bool includeGlobal);
+    CommonResult ReadPresetBodyInto(ICommonStream* stream, GPFVstPreset* target, bool includeGlobal);
+
     // Fixed vendor texts.
     static constexpr const char* kVendorString = "Trevka Works Audio Software";
     static constexpr const char* kDefaultShortVendor = "TREVKA WORKS";  // 12 characters, NUL-padded to 13
@@ -187,11 +193,6 @@ protected:
     // Makes, initialises and loads a registry-backed store; *access holds it (one reference) whenever it
     // was made, even when the load failed. The result is the load's.
     CommonResult OpenSettingsStore(ITrevkaRegistryAccess** access, const char* name);
-    // Readers into given programs (copies, for reading all or nothing).
-    CommonResult ReadBankChunkInto(ICommonStream* stream, const std::vector<GPFVstPreset*>& targets);
-    CommonResult ReadBankBodyInto(ICommonStream* stream, const std::vector<GPFVstPreset*>& targets);
-    CommonResult ReadPresetChunkInto(ICommonStream* stream, GPFVstPreset* target, bool includeGlobal);
-    CommonResult ReadPresetBodyInto(ICommonStream* stream, GPFVstPreset* target, bool includeGlobal);
     // Reads a program (into the current one) or a bank into copies and takes the values only when
     // everything was read.
     CommonResult ReadProgramsAtomically(ICommonStream* stream, bool isPreset);
