@@ -102,7 +102,7 @@ void Naldor_vst::WritePresetXml(const CPreset& preset, TiXmlElement* parent) {
 }
 
 int Naldor_vst::WriteChunk(void** data, bool isPreset) {
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   TiXmlDocument document;
   TiXmlElement root("KelmoraDocument");
   root.SetAttribute("DocVersion", kDocVersion);
@@ -144,7 +144,7 @@ int Naldor_vst::ReadChunk(const void* data, int size, bool isPreset, bool applyI
                               .ToElement();
   if (element == nullptr) return 0;
 
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   if (isPreset) {
     ReadPresetXml(GetCurrentPreset(), element, applyIgnorePreferences);
     PushAllParameters();

@@ -13,6 +13,7 @@
 #include "reverb/shell/Preference.h"
 
 using namespace Kelmora;
+using Naldor_Reverb::HostParameterMailbox;
 namespace fs = boost::filesystem;
 
 namespace {
@@ -101,21 +102,54 @@ platform::os::WindowHandle Naldor_vst::MessageOwner() {
 }
 
 bool Naldor_vst::HasEngine() {
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   return engine != nullptr;
+}
+
+Naldor_vst::ParameterSection::ParameterSection(Naldor_vst& effect) : effect(effect) {
+  effect.parameterLock.Enter();
+  ++effect.parameterDepth;
+}
+
+Naldor_vst::ParameterSection::~ParameterSection() {
+  const bool outermost = --effect.parameterDepth == 0;
+  effect.parameterLock.Leave();
+  if (outermost && effect.hostParameters.Pending()) effect.ApplyHostParameters();
+}
+
+void Naldor_vst::ApplyHostParameters() {
+  // Whoever posted a value tried the lock after posting, and a holder checks again after it
+  // let go, so a value is never left waiting while nobody holds the lock.
+  while (hostParameters.Pending()) {
+    CScopedTryLock lock(parameterLock);
+    if (!lock.locked) return;
+    ++parameterDepth;
+    struct Depth {
+      int& depth;
+      ~Depth() { --depth; }
+    } depth{parameterDepth};
+    hostParameters.TakeAll([this](int index, float value) { SetParameterValue(index, value); });
+  }
 }
 
 // ---- parameters and programs seen by the host ----------------------------------------------
 
-void Naldor_vst::setParameter(VstInt32 index, float value) { SetParameterValue(index, value); }
+void Naldor_vst::setParameter(VstInt32 index, float value) {
+  if (hostParameters.Post(index, value)) ApplyHostParameters();
+}
 
 float Naldor_vst::getParameter(VstInt32 index) {
-  CScopedLock lock(parameterLock);
-  return currentPreset->GetNormalized(index);
+  float value = 0.0f;
+  if (hostParameters.Peek(index, &value)) return value;
+  CScopedTryLock lock(parameterLock);
+  if (lock.locked) return currentPreset->GetNormalized(index);
+  // A program change or chunk load is running: the values last applied.
+  if (index < 0 || index >= HostParameterMailbox::kSlots) return 0.0f;
+  return publishedValues[index].load(std::memory_order_relaxed);
 }
 
 void Naldor_vst::setParameterAutomated(VstInt32 index, float value) {
-  SetParameterValue(index, value);
+  setParameter(index, value);
   if (index < cEffect.numParams && audioMaster != nullptr) {
     audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
   }
@@ -123,7 +157,7 @@ void Naldor_vst::setParameterAutomated(VstInt32 index, float value) {
 
 void Naldor_vst::setProgram(VstInt32 index) {
   if (index < 0 || index >= numPrograms) return;
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   presetBank->SetPreset(curProgram, *currentPreset);
   if (ApplyPreset(*presetBank->GetPreset(index))) curProgram = index;
 }
@@ -134,22 +168,22 @@ void Naldor_vst::setProgramName(char* text) {
 }
 
 void Naldor_vst::getProgramName(char* text) {
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   CopyText(currentPreset->GetName(), text, kVstMaxProgNameLen + 1);
 }
 
 void Naldor_vst::getParameterLabel(VstInt32 index, char* text) {
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   CopyText(currentPreset->GetUnit(index), text, kParameterTextSize);
 }
 
 void Naldor_vst::getParameterDisplay(VstInt32 index, char* text) {
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   CopyText(currentPreset->GetDisplayText(index), text, kParameterTextSize);
 }
 
 void Naldor_vst::getParameterName(VstInt32 index, char* text) {
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   CopyText(currentPreset->GetParameterName(index), text, kParameterTextSize);
 }
 
@@ -162,7 +196,7 @@ VstInt32 Naldor_vst::setChunk(void* data, VstInt32 size, bool isPreset) {
 bool Naldor_vst::string2parameter(VstInt32 index, char* text) {
   if (text == nullptr) return true;  // the host asks whether texts are understood
   const std::string parsed(text, strnlen(text, 64));
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   return GetCurrentPreset()->SetFromText(index, parsed);
 }
 
@@ -176,7 +210,7 @@ bool Naldor_vst::endEdit(VstInt32 index) {
 
 bool Naldor_vst::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text) {
   if (index < 0 || index >= numPrograms || text == nullptr) return false;
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   CopyText(presetBank->GetPreset(index)->GetName(), text, kVstMaxProgNameLen + 1);
   return true;
 }
@@ -218,13 +252,17 @@ void Naldor_vst::setBlockSizeAndSampleRate(VstInt32 size, float rate) {
 // ---- own operations ---------------------------------------------------------------------------
 
 void Naldor_vst::SetPresetName(const std::string& name) {
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   if (name == currentPreset->GetName()) return;
   currentPreset->SetName(name);
+  editorChanges.Mark(kPresetNameIndex);
   if (effectEditor != nullptr) effectEditor->setParameter(kPresetNameIndex, 1.0f);
 }
 
-const std::string& Naldor_vst::GetPresetName() { return currentPreset->GetName(); }
+std::string Naldor_vst::GetPresetName() {
+  ParameterSection lock(*this);
+  return currentPreset->GetName();
+}
 
 int Naldor_vst::GetPresetCount() { return presetBank != nullptr ? presetBank->GetCount() : 0; }
 

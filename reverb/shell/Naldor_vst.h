@@ -6,7 +6,19 @@
 // process and only ever tries processLock. Every other entry runs on the host's control
 // threads; whoever needs both locks takes parameterLock first, then processLock.
 // parameterLock also guards the current program and the bank against concurrent changes
-// (program switches, chunk loads and automation from different threads).
+// (program switches, chunk loads and automation from different threads). A new engine (other
+// precision or quality) is built and configured aside and handed to the audio thread through
+// an atomic pointer, so processing is never kept out for it.
+//
+// setParameter and setParameterAutomated may come on any thread, the audio thread included:
+// they post the value to a mailbox (atomics) and apply it only when parameterLock is free at
+// that moment; otherwise the thread holding the lock applies it before it lets go. getParameter
+// never waits either.
+//
+// The editor learns of changes through EditorChanges(): one flag per index (and
+// kPresetNameIndex for the program name), marked on the changing thread and taken by the
+// editor on its own thread, in its idle. IEffectEditor::setParameter is still called on the
+// changing thread, which may be the audio thread: it must only note the change.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -20,7 +32,9 @@
 #include "reverb/programs/CPresetBank.h"
 #include "reverb/programs/ParameterIndex.h"
 #include "reverb/shell/EffectEditor.h"
-#include "reverb/shell/sync/CriticalSection.h"
+#include "reverb/shell/HostParameterMailbox.h"
+#include "reverb/shell/ParameterChanges.h"
+#include "reverb/sync/CriticalSection.h"
 
 class CReverbBase;
 class TiXmlElement;
@@ -77,7 +91,8 @@ class Naldor_vst : public AudioEffectX {
 
   // ---- own operations (the editor calls them through its effect pointer) ----------------------
   virtual void SetPresetName(const std::string& name);
-  virtual const std::string& GetPresetName();
+  // A copy: the current program's name may be replaced by a program change at any time.
+  virtual std::string GetPresetName();
   virtual void SetParameterValue(int index, float normalized);
   virtual int GetPresetCount();
   virtual bool ReadMeters(float* input, float* output);
@@ -106,16 +121,38 @@ class Naldor_vst : public AudioEffectX {
   int GetCurrentProgramIndex() const { return curProgram; }
   bool HasEngine();
 
+  // The parameters (and kPresetNameIndex) that changed since the editor last took them.
+  Naldor_Reverb::ParameterChanges& EditorChanges() { return editorChanges; }
+
  protected:
   Naldor_Reverb::IEffectEditor* GetEffectEditor() { return effectEditor; }
   // Builds the engine into *holder (CreateReverbEngine); a seam for tests that watch the
   // engine calls.
   virtual bool CreateEngine(CReverbBase** holder, float sampleRate, int blockSize, int quality,
                             int bitDepth);
-  // Replaces the engine by one of the other precision (SetEngineBitDepth); the same kind of seam.
-  virtual bool SwitchEnginePrecision(CReverbBase** holder, int bitDepth);
 
  private:
+  // parameterLock taken by a control thread; when the outermost section ends, host values
+  // that arrived while it was held are applied.
+  class ParameterSection {
+   public:
+    explicit ParameterSection(Naldor_vst& effect);
+    ~ParameterSection();
+    ParameterSection(const ParameterSection&) = delete;
+    ParameterSection& operator=(const ParameterSection&) = delete;
+
+   private:
+    Naldor_vst& effect;
+  };
+
+  // Applies the values waiting in the host mailbox when parameterLock can be had at once.
+  void ApplyHostParameters();
+  // Builds an engine with the given quality and precision aside, gives it every parameter and
+  // swaps it in under processLock. Called with parameterLock held.
+  void RebuildEngine(int quality, int bitDepth);
+  // The engine that parameter changes address: the running one, or the one being built.
+  CReverbBase* SettingsEngine() { return engineUnderConstruction ? engineUnderConstruction : engine; }
+  void WaitForBlocksInProgress();
   void ProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
   void PassThrough(float** inputs, float** outputs, int frames, bool replacing);
   bool BuildEngineOnDemand();
@@ -134,6 +171,17 @@ class Naldor_vst : public AudioEffectX {
   CCriticalSection processLock;
   std::int32_t startPresetIndex = 0;
   Naldor_Reverb::IEffectEditor* effectEditor = nullptr;
+  CReverbBase* engineUnderConstruction = nullptr;
+  int parameterDepth = 0;  // nesting of ParameterSection; changed only by the lock holder
+  Naldor_Reverb::HostParameterMailbox hostParameters;
+  // The normalized values last applied, for getParameter while the lock is busy.
+  std::atomic<float> publishedValues[Naldor_Reverb::HostParameterMailbox::kSlots] = {};
+  Naldor_Reverb::ParameterChanges editorChanges;
+  // The engine as the audio thread reads it, and how many blocks entered and left processing:
+  // a replaced engine is deleted once every block that could still see it has left.
+  std::atomic<CReverbBase*> audioEngine{nullptr};
+  std::atomic<std::uint64_t> audioBlocksEntered{0};
+  std::atomic<std::uint64_t> audioBlocksLeft{0};
 };
 
 // The plug-in's unique ID, 'Vomb'.

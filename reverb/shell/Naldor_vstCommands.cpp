@@ -23,10 +23,10 @@ bool Naldor_vst::BuildEngineOnDemand() {
   // never sees it half-built, even after a failed precision switch left none.
   {
     CScopedLock processing(processLock);
-    if (!CreateEngine(&engine, getSampleRate(), getBlockSize(),
-                            currentPreset->GetValue(kQuality).ToInt(), 0)) {
-      return false;
-    }
+    const bool built = CreateEngine(&engine, getSampleRate(), getBlockSize(),
+                                    currentPreset->GetValue(kQuality).ToInt(), 0);
+    audioEngine.store(engine);
+    if (!built) return false;
   }
   PushAllParameters();
   return engine != nullptr;
@@ -36,14 +36,14 @@ int Naldor_vst::EditorCommand(int type, void* data, int size) {
   switch (type) {
     case kCommandGetReflections: {
       if (size != kReflectionsSize || data == nullptr) return 0;
-      CScopedLock lock(parameterLock);
+      ParameterSection lock(*this);
       if (!BuildEngineOnDemand()) return 0;
       engine->GetEarlyReflections(static_cast<EarlyReflectionList*>(data));
       return 1;
     }
     case kCommandGetCutFrequencies: {
       if (size != kCutFrequenciesSize || data == nullptr) return 0;
-      CScopedLock lock(parameterLock);
+      ParameterSection lock(*this);
       if (!BuildEngineOnDemand()) return 0;
       float* cuts = static_cast<float*>(data);
       engine->GetCutFrequencies(&cuts[0], &cuts[1]);
@@ -52,7 +52,7 @@ int Naldor_vst::EditorCommand(int type, void* data, int size) {
     case kCommandRenamePreset:
       if (size == kPointerSize && data != nullptr) {
         {
-          CScopedLock lock(parameterLock);
+          ParameterSection lock(*this);
           currentPreset->SetName(*static_cast<const std::string*>(data));
         }
         updateDisplay();
@@ -93,7 +93,7 @@ bool Naldor_vst::WriteFxpFile(const std::vector<char>* chunk, const fs::path& fi
   info.pluginVersion = static_cast<std::uint32_t>(getVendorVersion());
   info.parameterCount = static_cast<std::uint32_t>(numParams);
   {
-    CScopedLock lock(parameterLock);
+    ParameterSection lock(*this);
     info.programName = currentPreset->GetName();
   }
   return fxp::WriteProgramFile(chunk, file, info, MessageOwner());

@@ -1,12 +1,14 @@
 // Parameter routing: every change ends here, in the current program, the engine and the
 // editor, with the crossover coupling, the cut switches and the precision switch.
 #include <stdexcept>
+#include <utility>
 
 #include "reverb/engine/FloatingPointGuard.h"
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/shell/Naldor_vst.h"
 
 using namespace Kelmora;
+using Naldor_Reverb::HostParameterMailbox;
 
 namespace {
 
@@ -31,7 +33,7 @@ void Naldor_vst::SetParameterValue(int index, float value) {
   FloatingPointGuard guard;
   // The whole change runs under the parameter lock: a program switch on another thread
   // replaces the parameter objects, so they may only be touched while it is held.
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   IParameter* parameter = nullptr;
   try {
     parameter = currentPreset->GetParameter(index);
@@ -45,7 +47,7 @@ void Naldor_vst::SetParameterValue(int index, float value) {
 }
 
 bool Naldor_vst::ApplyPreset(const CPreset& program) {
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   *currentPreset = program;
   PushAllParameters();
   return true;
@@ -53,12 +55,13 @@ bool Naldor_vst::ApplyPreset(const CPreset& program) {
 
 void Naldor_vst::PushAllParameters() {
   FloatingPointGuard guard;
-  CScopedLock lock(parameterLock);
+  ParameterSection lock(*this);
   for (const auto& entry : currentPreset->GetParameters()) {
     ApplyParameterToEngine(entry.first, currentPreset);
   }
-  if (effectEditor != nullptr && !bitDepthSwitching) {
-    effectEditor->setParameter(kPresetNameIndex, 1.0f);
+  if (!bitDepthSwitching) {
+    editorChanges.Mark(kPresetNameIndex);
+    if (effectEditor != nullptr) effectEditor->setParameter(kPresetNameIndex, 1.0f);
   }
 }
 
@@ -66,6 +69,7 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
   const float x = program->GetValue(index).ToFloat();
   const float n = program->GetNormalized(index);
   auto plain = [program](int other) { return program->GetValue(other).ToFloat(); };
+  CReverbBase* engine = SettingsEngine();
 
   if (engine != nullptr && index >= 0 && index <= kBitDepth) {
     switch (index) {
@@ -107,26 +111,67 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
         engine->SetCutFrequencies(plain(kLoCut), plain(kHiCut));
         break;
       }
-      case kQuality: engine->SetQuality(program->GetValue(index).ToInt()); break;
-      case kDryLevelEnable: engine->SetDryOn(program->GetValue(index).ToBool()); break;
-      case kWetLevelEnable: engine->SetWetOn(program->GetValue(index).ToBool()); break;
-      case kBitDepth:
-        if (!bitDepthSwitching) {
-          CScopedLock processing(processLock);
-          if (SwitchEnginePrecision(&engine, x != 0.0f ? 1 : 0)) {
-            FlagScope switching(bitDepthSwitching);
-            PushAllParameters();
-          }
+      case kQuality: {
+        // A new internal rate means new buffers and a cut tail: build the engine anew aside
+        // rather than make processing wait while the running one reallocates.
+        const int quality = program->GetValue(index).ToInt();
+        if (engine == this->engine && engine->GetQuality() != quality) {
+          RebuildEngine(quality, engine->Is64Bit());
+        } else {
+          engine->SetQuality(quality);
         }
         break;
+      }
+      case kDryLevelEnable: engine->SetDryOn(program->GetValue(index).ToBool()); break;
+      case kWetLevelEnable: engine->SetWetOn(program->GetValue(index).ToBool()); break;
+      case kBitDepth: {
+        const int bitDepth = x != 0.0f ? 1 : 0;
+        if (!bitDepthSwitching && engine == this->engine && engine->Is64Bit() != bitDepth) {
+          RebuildEngine(engine->GetQuality(), bitDepth);
+        }
+        break;
+      }
       default: break;
     }
   }
+  if (index >= 0 && index < HostParameterMailbox::kSlots) {
+    publishedValues[index].store(n, std::memory_order_relaxed);
+  }
+  editorChanges.Mark(index);
   if (effectEditor != nullptr) effectEditor->setParameter(index, n);
 }
 
-bool Naldor_vst::SwitchEnginePrecision(CReverbBase** holder, int bitDepth) {
-  return SetEngineBitDepth(holder, bitDepth);
+void Naldor_vst::RebuildEngine(int quality, int bitDepth) {
+  CReverbBase* fresh = nullptr;
+  // The running engine's rate and block size stay put while parameterLock is held: only
+  // setSampleRate and setBlockSize change them, and they take that lock first.
+  if (!CreateEngine(&fresh, engine->GetSampleRate(), engine->GetBlockSize(), quality, bitDepth)) {
+    // As when the precision factory fails: no engine is left, audio passes through until
+    // the next resume builds one.
+    CReverbBase* old = nullptr;
+    {
+      CScopedLock processing(processLock);
+      std::swap(old, engine);
+      audioEngine.store(nullptr);
+    }
+    delete old;
+    return;
+  }
+  {
+    FlagScope switching(bitDepthSwitching);
+    engineUnderConstruction = fresh;
+    struct Done {
+      CReverbBase*& target;
+      ~Done() { target = nullptr; }
+    } done{engineUnderConstruction};
+    PushAllParameters();
+  }
+  // Processing is never kept out: the audio thread takes the new engine at its next block,
+  // and the old one goes once no block can be using it any more.
+  std::swap(fresh, engine);
+  audioEngine.store(engine);
+  WaitForBlocksInProgress();
+  delete fresh;
 }
 
 void Naldor_vst::BeforeParameterChange(int index, float* value) {

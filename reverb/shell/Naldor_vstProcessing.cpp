@@ -1,9 +1,11 @@
 // Audio processing under the two locks, engine start and re-targeting, and the meters.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstring>
 
-#include "platform/os/message_box.h"
+#include "platform/os/realtime_thread.h"
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/shell/Naldor_vst.h"
 
@@ -27,13 +29,15 @@ bool Differs(float a, float b) { return !(a == b); }  // a NaN always differs
 }  // namespace
 
 void Naldor_vst::resume() {
-  CScopedLock parameters(parameterLock);
+  ParameterSection parameters(*this);
   // A missing engine is built again here, also after a failed precision switch removed it.
   if (!engineReady || engine == nullptr) {
     CScopedLock processing(processLock);
     const int quality = currentPreset->GetValue(kQuality).ToInt();
     const int bitDepth = currentPreset->GetValue(kBitDepth).ToBool() ? 1 : 0;
-    if (!CreateEngine(&engine, getSampleRate(), getBlockSize(), quality, bitDepth)) return;
+    const bool built = CreateEngine(&engine, getSampleRate(), getBlockSize(), quality, bitDepth);
+    audioEngine.store(engine);
+    if (!built) return;
     PushAllParameters();
     engineReady = true;
   }
@@ -50,21 +54,21 @@ bool Naldor_vst::CreateEngine(CReverbBase** holder, float rate, int size, int qu
 }
 
 void Naldor_vst::suspend() {
-  CScopedLock parameters(parameterLock);
+  ParameterSection parameters(*this);
   CScopedLock processing(processLock);
   if (engine != nullptr && engineReady) engine->Reset();
   ResetMeters();
 }
 
 void Naldor_vst::setSampleRate(float rate) {
-  CScopedLock parameters(parameterLock);
+  ParameterSection parameters(*this);
   CScopedLock processing(processLock);
   sampleRate = rate;
   if (engine != nullptr && Differs(engine->GetSampleRate(), rate)) engine->SetSampleRate(rate);
 }
 
 void Naldor_vst::setBlockSize(VstInt32 size) {
-  CScopedLock parameters(parameterLock);
+  ParameterSection parameters(*this);
   CScopedLock processing(processLock);
   blockSize = size;
   if (engine != nullptr && engine->GetBlockSize() != size) engine->SetBlockSize(size);
@@ -98,16 +102,29 @@ void Naldor_vst::ProcessBlock(float** inputs, float** outputs, int frames, bool 
   MeasureInputPeak(inputs, frames);
   {
     CScopedTryLock processing(processLock);
-    // A block longer than the host announced would be left untouched by the engine: pass
-    // it through instead of handing back whatever the buffers held. Accumulating hosts get
-    // the dry input added to what their outputs hold.
-    if (processing.locked && engine != nullptr && engineReady && frames <= blockSize) {
+    // Counted so that an engine replaced meanwhile is deleted only after this block.
+    audioBlocksEntered.fetch_add(1);
+    CReverbBase* const engine = audioEngine.load();
+    // The engine takes a block longer than the host announced in pieces of its block size.
+    // Without a block size (its buffers could not be had) it would write nothing: pass the
+    // block through instead. Accumulating hosts get the dry input added to their outputs.
+    if (processing.locked && engine != nullptr && engineReady && engine->GetBlockSize() > 0) {
       engine->Process(inputs, outputs, frames, replacing);
     } else {
       PassThrough(inputs, outputs, frames, replacing);
     }
+    audioBlocksLeft.fetch_add(1, std::memory_order_release);
     MeasureOutputPeak(outputs, frames);
     meterDataReady = true;
+  }
+}
+
+void Naldor_vst::WaitForBlocksInProgress() {
+  // A block that entered before the new engine was published may still use the old one;
+  // a block entering later reads the new one. Blocks are short: wait in small sleeps.
+  const std::uint64_t entered = audioBlocksEntered.load();
+  while (audioBlocksLeft.load(std::memory_order_acquire) < entered) {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
 }
 

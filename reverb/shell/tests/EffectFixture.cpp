@@ -101,7 +101,7 @@ TestEffect::TestEffect(bool withEditor, bool recordingEngine)
 
 bool TestEffect::CreateEngine(CReverbBase** holder, float sampleRate, int blockSize, int quality,
                               int bitDepth) {
-  if (failEngine) return false;
+  if (failEngine || failPrecisionSwitch) return false;
   ++enginesBuilt;
   if (!useRecordingEngine) {
     return Naldor_vst::CreateEngine(holder, sampleRate, blockSize, quality, bitDepth);
@@ -116,12 +116,6 @@ bool TestEffect::CreateEngine(CReverbBase** holder, float sampleRate, int blockS
   return true;
 }
 
-bool TestEffect::SwitchEnginePrecision(CReverbBase** holder, int bitDepth) {
-  if (!failPrecisionSwitch) return Naldor_vst::SwitchEnginePrecision(holder, bitDepth);
-  delete *holder;
-  *holder = nullptr;
-  return false;
-}
 
 EffectTest::EffectTest() { Host().calls.clear(); }
 

@@ -2,6 +2,7 @@
 // Fixtures for tests of the effect object: a recording host, a recording editor, a
 // recording engine and an effect whose engine can be swapped for the recording one.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,9 +33,12 @@ class FakeEditor : public AEffEditor, public Naldor_Reverb::IEffectEditor {
   explicit FakeEditor(AudioEffect* effect) : AEffEditor(effect) {}
   AEffEditor* AsEffEditor() override { return this; }
   void setParameter(int index, float normalized) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    notified.push_back(index);
-    values.push_back(normalized);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      notified.push_back(index);
+      values.push_back(normalized);
+    }
+    if (onNotify) onNotify(index);
   }
   bool IsCrossoverControlFocused() override { return dragging; }
   void SetCurrentPresetPath(const std::string& path) override { currentFile = path; }
@@ -58,6 +62,8 @@ class FakeEditor : public AEffEditor, public Naldor_Reverb::IEffectEditor {
   std::vector<int> notified;
   std::vector<float> values;
   bool dragging = false;
+  // Runs on the notifying thread, inside the effect's parameter lock.
+  std::function<void(int)> onNotify;
   std::string currentFile;
   platform::os::WindowHandle owner = nullptr;
 };
@@ -122,7 +128,6 @@ class TestEffect : public Naldor_vst {
  protected:
   bool CreateEngine(CReverbBase** holder, float sampleRate, int blockSize, int quality,
                     int bitDepth) override;
-  bool SwitchEnginePrecision(CReverbBase** holder, int bitDepth) override;
 };
 
 // Every test of the effect runs with its own application-data folders and a message sink.

@@ -192,10 +192,11 @@ TEST_F(EffectObject, ProcessingPassesThroughUntilResumeAndMetersFollowBothPaths)
   idle.process(added.in, added.out, 64);
   EXPECT_EQ(added.outLeft[5], 1.5f);
 
-  // A block longer than announced passes through instead of leaving stale output.
+  // A block longer than announced reaches the engine (which takes it in pieces of its
+  // block size) instead of passing through dry.
   StereoBlock longer(65, 0.125f);
   effect.processReplacing(longer.in, longer.out, 65);
-  EXPECT_EQ(longer.outLeft, longer.left);
+  EXPECT_EQ(longer.outLeft[64], 0.25f);
 
   // Mono input: the first channel feeds both outputs and alone is metered.
   effect.suspend();
