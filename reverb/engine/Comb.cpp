@@ -57,9 +57,13 @@ void CComb<S>::SetLength(int samples) {
 
 template <typename S>
 void CComb<S>::SetDecayBands(S loMid, S midHi, double hi, double mid, double lo) {
-    largestBandFactor_ = std::max(lo, std::max(hi, mid));
-    RecomputeInputGain();
+    const double largest = std::max(lo, std::max(hi, mid));
     const ThreeBandDesign<S> d = ThreeBandDesign<S>::Make(loMid, midHi, hi, mid, lo, length_);
+    if (largest == largestBandFactor_ && d.a1 == a1_ && d.a2 == a2_ && d.b0 == b0_ &&
+        d.b1 == b1_ && d.b2 == b2_)
+        return;
+    largestBandFactor_ = largest;
+    RecomputeInputGain();
     a1_ = d.a1, a2_ = d.a2, b0_ = d.b0, b1_ = d.b1, b2_ = d.b2;
     s1_ = s2_ = 0;
 }
@@ -84,6 +88,14 @@ void CComb<S>::SetInputTap(int distance, int ringWriteIndex) {
         pendingRead_ -= pendingRingLength_;
     tapPending_.store(true, std::memory_order_release);
     RecomputeInputGain();
+}
+
+template <typename S>
+void CComb<S>::AlignInputTap(int ringWriteIndex) {
+    pendingRead_ = ringWriteIndex + tapDistance_;
+    if (pendingRingLength_ > 0 && pendingRead_ >= pendingRingLength_)
+        pendingRead_ -= pendingRingLength_;
+    tapPending_.store(true, std::memory_order_release);
 }
 
 template <typename S>

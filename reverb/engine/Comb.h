@@ -16,6 +16,7 @@ public:
     // Clamped to capacity, then to at least 10. The loop filter is not redesigned.
     void SetLength(int samples);
     // A, C: crossover poles (lo-mid, mid-hi); factors: per-sample amplitude factor per band.
+    // A design equal to the one in force changes nothing (the loop state runs on).
     void SetDecayBands(S loMidCoefficient, S midHiCoefficient, double hiFactor, double midFactor,
                        double loFactor);
     // The ring the comb reads from; taken over at the start of the next Process.
@@ -23,6 +24,9 @@ public:
     // distance is rounded down to a multiple of the loop length; the read position is given
     // as an index into the ring (the engine's current write index), never as a pointer.
     void SetInputTap(int distance, int ringWriteIndex);
+    // Puts the read position at the current tap distance from the ring's write index again
+    // (after the engine rebuilt or restarted its rings), leaving the distance as it is.
+    void AlignInputTap(int ringWriteIndex);
     void SetInputOffset(S offset);
     void SetInputTaper(S strength, int limit);
     // Adds the comb output to accumulator (never overwrites) and runs the loop.
@@ -32,6 +36,7 @@ public:
     int GetLength() const { return length_; }
     int GetTapDistance() const { return tapDistance_; }
     S GetInputGain() const { return inputGain_; }
+    S GetLoopState() const { return s1_; }
     void GetCoefficients(S& a1, S& a2, S& b0, S& b1, S& b2) const {
         a1 = a1_, a2 = a2_, b0 = b0_, b1 = b1_, b2 = b2_;
     }

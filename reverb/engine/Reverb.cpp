@@ -93,10 +93,6 @@ CReverb<S>::CReverb() {
 template <typename S>
 CReverb<S>::~CReverb() = default;
 
-template <typename S>
-S CReverb<S>::T(int column) const {
-    return S(ReverbTypeTable[revType_][column]);
-}
 
 // ---------------------------------------------------------------------------------------
 // Processing
@@ -109,45 +105,53 @@ void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool repla
                           ? wetLevel_.load(std::memory_order_relaxed) : 0.0f;
     const float dry = dryOn_.load(std::memory_order_relaxed)
                           ? dryLevel_.load(std::memory_order_relaxed) : 0.0f;
-    const int blockSize = blockSize_.load(std::memory_order_relaxed);
-    if (blockSize == 0 || frames > blockSize)
+    if (blockSize_.load(std::memory_order_relaxed) == 0)
         return;
 
     float* out0 = outputs[0];
     float* out1 = outputs[1];
     const float* in0 = inputs[0];
-    const float* in1 = inputs[1] ? inputs[1] : inputs[0];
+    const float* in1 = inputs[1];
 
     CScopedTryLock guard(engineLock_);
     if (!guard.locked) {
         // A configuration change is running: pass the block through. Both inputs are read
         // before either output is written, so shared and crossed buffers stay correct.
         if (replacing) {
+            const float* right = in1 ? in1 : in0;
             for (int i = 0; i < frames; ++i) {
-                const float l = in0[i], r = in1[i];
+                const float l = in0[i], r = right[i];
                 out0[i] = l;
                 out1[i] = r;
             }
         }
         return;
     }
-    if (blockSize_.load(std::memory_order_relaxed) == 0 ||
-        frames > blockSize_.load(std::memory_order_relaxed))
+    const int blockSize = blockSize_.load(std::memory_order_relaxed);
+    if (blockSize == 0)
         return;
     ApplyPending(false);
+    // A block longer than the block size (a host that announced less than it sends) runs
+    // in pieces of the block size, exactly as if it had come as that many blocks.
+    for (int done = 0; done < frames; done += blockSize) {
+        const int n = std::min(blockSize, frames - done);
+        ProcessPiece(in0 + done, in1 ? in1 + done : nullptr, out0 + done, out1 + done, n,
+                     replacing, dry, wet);
+    }
+}
 
-    const S a = (widthGain_ * S(0.5) + S(0.5)) * gin_;
-    const S b = gin_ - a;
-
+template <typename S>
+void CReverb<S>::ProcessPiece(const float* in0, const float* in1, float* out0, float* out1,
+                              int frames, bool replacing, float dry, float wet) {
     // Any input that shares memory with an output is copied first, so that clearing and
     // summing into the outputs never changes what is read as input.
     const float* inL = in0;
-    const float* inR = in1;
+    const float* inR = in1 ? in1 : in0;
     if (Overlaps(in0, out0, frames) || Overlaps(in0, out1, frames)) {
         std::memcpy(hostCopy_[0].get(), in0, sizeof(float) * frames);
         inL = hostCopy_[0].get();
     }
-    if (!inputs[1]) {
+    if (!in1) {
         inR = inL;
     } else if (Overlaps(in1, out0, frames) || Overlaps(in1, out1, frames)) {
         std::memcpy(hostCopy_[1].get(), in1, sizeof(float) * frames);
@@ -158,54 +162,113 @@ void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool repla
         std::fill_n(out1, frames, 0.0f);
     }
 
+    const int m = ConvertInput(inL, inR, frames);
+    if (!GuardInput(m)) {
+        // The converters' histories hold what was just refused.
+        inConvert_[0]->Reset();
+        inConvert_[1]->Reset();
+    }
+    RunEarlyPath(m);
+    FeedCombRings(m);
+    RunLateNetwork(m);
+    MixWet(m, wet);
+    if (!WetIsFinite(m)) {
+        // State that overflowed never recovers by itself: start the tail again from silence
+        // and give this block no wet part.
+        ClearState();
+        std::fill_n(late_[0].get(), m, S(0));
+        std::fill_n(late_[1].get(), m, S(0));
+    }
+    outConvert_[0]->ConvertAdd(late_[0].get(), out0, m, frames);
+    outConvert_[1]->ConvertAdd(late_[1].get(), out1, m, frames);
+    for (int i = 0; i < frames; ++i) {
+        out0[i] = out0[i] + dry * inL[i];
+        out1[i] = out1[i] + dry * inR[i];
+    }
+}
+
+// Host rate to the internal rate; answers the internal sample count.
+template <typename S>
+int CReverb<S>::ConvertInput(const float* inL, const float* inR, int frames) {
+    inConvert_[0]->Convert(inL, input_[0].get(), frames);
+    const int m = inConvert_[1]->Convert(inR, input_[1].get(), frames);
+    return Clamp(m, 0, bufferLength_ - 10);
+}
+
+// Adds the alternating offset that keeps denormals out of the recursive blocks, and in the
+// same pass looks for samples that are not finite; those are silenced before they reach
+// any line. False when there were any.
+template <typename S>
+bool CReverb<S>::GuardInput(int m) {
     S* inputL = input_[0].get();
     S* inputR = input_[1].get();
-    S* lateL = late_[0].get();
-    S* lateR = late_[1].get();
-    S* earlyL = early_[0].get();
-    S* earlyR = early_[1].get();
-
-    inConvert_[0]->Convert(inL, inputL, frames);
-    int m = inConvert_[1]->Convert(inR, inputR, frames);
-    m = Clamp(m, 0, bufferLength_ - 10);
-
-    // A tiny alternating offset keeps denormals out of the recursive blocks.
+    constexpr S kLargest = std::numeric_limits<S>::max();
     S offset = S(1e-18);
+    bool finite = true;
     for (int i = 0; i < m; ++i) {
+        finite &= std::fabs(inputL[i]) <= kLargest;
+        finite &= std::fabs(inputR[i]) <= kLargest;
         inputL[i] += offset;
         inputR[i] += offset;
         offset = -offset;
     }
+    if (!finite) {
+        for (int i = 0; i < m; ++i) {
+            if (!(std::fabs(inputL[i]) <= kLargest))
+                inputL[i] = 0;
+            if (!(std::fabs(inputR[i]) <= kLargest))
+                inputR[i] = 0;
+        }
+    }
+    return finite;
+}
 
+// Pre-delay, modulation delay, early reflections and echo: input_ to early_ and late_.
+template <typename S>
+void CReverb<S>::RunEarlyPath(int m) {
+    S* inputL = input_[0].get();
+    S* inputR = input_[1].get();
     predelay_[0]->Process(inputL, inputL, m);
     predelay_[1]->Process(inputR, inputR, m);
     if (modulation_ > 0)
         modDelay_->Process(inputL, inputR, inputL, inputR, m);
-    pattern_->Process(inputL, inputR, earlyL, earlyR, m);
-    echoDelay_->Process(earlyL, earlyR, lateL, lateR, m);
+    pattern_->Process(inputL, inputR, early_[0].get(), early_[1].get(), m);
+    echoDelay_->Process(early_[0].get(), early_[1].get(), late_[0].get(), late_[1].get(), m);
+}
 
-    // Feed the comb input rings, written backwards, with a little high-frequency emphasis.
-    {
-        S* ringL = ring_[0].get();
-        S* ringR = ring_[1].get();
-        int w = ringWrite_;
-        S pv = previousV_, pt = previousT_;
-        for (int i = 0; i < m; ++i) {
-            const S l = lateL[i], r = lateR[i];
-            const S v = a * l + b * r;
-            const S t = b * l + a * r;
-            ringL[w] = S(1.5) * v - S(0.5) * pv;
-            ringR[w] = S(1.5) * t - S(0.5) * pt;
-            pv = v;
-            pt = t;
-            if (--w < 0)
-                w = ringLength_ - 1;
-        }
-        previousV_ = pv;
-        previousT_ = pt;
-        ringWrite_ = w;
+// The comb input rings, written backwards, with the width mix and a little high-frequency
+// emphasis.
+template <typename S>
+void CReverb<S>::FeedCombRings(int m) {
+    const S a = (widthGain_ * S(0.5) + S(0.5)) * gin_;
+    const S b = gin_ - a;
+    const S* lateL = late_[0].get();
+    const S* lateR = late_[1].get();
+    S* ringL = ring_[0].get();
+    S* ringR = ring_[1].get();
+    int w = ringWrite_;
+    S pv = previousV_, pt = previousT_;
+    for (int i = 0; i < m; ++i) {
+        const S l = lateL[i], r = lateR[i];
+        const S v = a * l + b * r;
+        const S t = b * l + a * r;
+        ringL[w] = S(1.5) * v - S(0.5) * pv;
+        ringR[w] = S(1.5) * t - S(0.5) * pt;
+        pv = v;
+        pt = t;
+        if (--w < 0)
+            w = ringLength_ - 1;
     }
+    previousV_ = pv;
+    previousT_ = pt;
+    ringWrite_ = w;
+}
 
+// Comb bank and allpass chain into late_.
+template <typename S>
+void CReverb<S>::RunLateNetwork(int m) {
+    S* lateL = late_[0].get();
+    S* lateR = late_[1].get();
     std::fill_n(lateL, m, S(0));
     std::fill_n(lateR, m, S(0));
     CComb<S>::ProcessPairs(combList_, combPairs_, lateL, lateR, m);
@@ -213,7 +276,15 @@ void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool repla
         allpasses_[2 * k]->Process(lateL, lateL, m);
         allpasses_[2 * k + 1]->Process(lateR, lateR, m);
     }
+}
 
+// Late and early parts at their levels, the wet gain, then the cut filters.
+template <typename S>
+void CReverb<S>::MixWet(int m, float wet) {
+    S* lateL = late_[0].get();
+    S* lateR = late_[1].get();
+    const S* earlyL = early_[0].get();
+    const S* earlyR = early_[1].get();
     const S gout = gout_, er = earlyLevel_, w = S(wet);
     for (int i = 0; i < m; ++i) {
         lateL[i] = (lateL[i] * gout + earlyL[i] * er) * w;
@@ -227,13 +298,18 @@ void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool repla
         highPass_[0]->Process(lateL, lateL, m);
         highPass_[1]->Process(lateR, lateR, m);
     }
+}
 
-    outConvert_[0]->ConvertAdd(lateL, out0, m, frames);
-    outConvert_[1]->ConvertAdd(lateR, out1, m, frames);
-    for (int i = 0; i < frames; ++i) {
-        out0[i] = out0[i] + dry * inL[i];
-        out1[i] = out1[i] + dry * inR[i];
-    }
+// Once per block: non-finite state shows in the comb loops (a NaN or infinity there never
+// leaves) and in the last wet samples, which pass every filter.
+template <typename S>
+bool CReverb<S>::WetIsFinite(int m) const {
+    S probe = 0;
+    if (m > 0)
+        probe = late_[0][m - 1] + late_[1][m - 1];
+    for (int i = 0; i < 2 * combPairs_; ++i)
+        probe += combs_[i]->GetLoopState();
+    return std::isfinite(probe);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -294,6 +370,9 @@ void CReverb<S>::SetBlockSize(int frames) {
         ringWrite_ = ringLength_ - 1;
         for (int i = 0; i < kCombs; ++i)
             combs_[i]->SetInputRing(ring_[i & 1].get(), ringLength_);
+        // The new rings start writing at their end: read each comb's tap from there, not
+        // from the ring's start, whatever order the setters came in.
+        AlignCombTaps();
         bool ok = pattern_->SetBlockSize(m + 1) &&
                   inConvert_[0]->SetBlockSize(frames, m + 1) &&
                   inConvert_[1]->SetBlockSize(frames, m + 1) &&
@@ -313,12 +392,12 @@ void CReverb<S>::SetBlockSize(int frames) {
 
 template <typename S>
 void CReverb<S>::SetQuality(int quality) {
-    if (!constructed_)
+    // The quality is written only here, on the control side: an unchanged one is answered
+    // without the engine lock, so a program push never makes processing pass a block through.
+    if (!constructed_ || quality == quality_)
         return;  // blocks are missing: nothing to retarget
     CScopedLock guard(engineLock_);
     ApplyPending(true);  // settings made before the change apply before it
-    if (quality == quality_)
-        return;
     const int remembered = blockSize_.load(std::memory_order_relaxed);
     blockSize_.store(0, std::memory_order_relaxed);
     quality_ = quality;
@@ -336,7 +415,7 @@ void CReverb<S>::SetQuality(int quality) {
         outConvert_[c]->SetSourceRate(internalRate_);
     }
     // The crossover coefficients keep the values of the last SetBands.
-    UpdateStages({0, 1, 2, 3, 4, 5, 6, 7});
+    UpdateStages(kAllStages);
     SetBlockSize(remembered);
     Reset();
 }
@@ -364,8 +443,12 @@ template <typename S>
 void CReverb<S>::Reset() {
     CScopedLock guard(engineLock_);
     ApplyPending(true);
-    if (!constructed_)
-        return;
+    if (constructed_)
+        ClearState();
+}
+
+template <typename S>
+void CReverb<S>::ClearState() {
     for (int i = 0; i < 2 * combPairs_; ++i)
         combs_[i]->Reset();
     for (int i = 0; i < 2 * allpassPairs_; ++i)
@@ -391,6 +474,14 @@ void CReverb<S>::Reset() {
         if (hostCopy_[c]) std::fill_n(hostCopy_[c].get(), blockSize, 0.0f);
     }
     previousV_ = previousT_ = 0;
+    // The write positions stay; each comb reads at its tap distance from them again.
+    AlignCombTaps();
+}
+
+template <typename S>
+void CReverb<S>::AlignCombTaps() {
+    for (auto& comb : combs_)
+        comb->AlignInputTap(ringWrite_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -436,26 +527,35 @@ void CReverb<S>::ApplyPending(bool wait) {
             mask = TakePending(args);
         }
     }
+    unsigned stale = 0;
     for (int which = 0; which < kPendingCount; ++which) {
         if (!(mask & (1u << which)))
             continue;
         const float* a = args[which];
         switch (PendingSetting(which)) {
-        case kPendingDecay: ApplyDecay(a[0]); break;
-        case kPendingBands: ApplyBands(a[0], a[1], a[2], a[3], a[4]); break;
-        case kPendingRoomSize: ApplyRoomSize(a[0]); break;
-        case kPendingAttack: ApplyAttack(a[0]); break;
-        case kPendingSpread: ApplySpread(a[0]); break;
-        case kPendingDiffusion: ApplyDiffusion(a[0]); break;
-        case kPendingDensity: ApplyDensity(a[0]); break;
-        case kPendingEcho: ApplyEcho(a[0], a[1]); break;
-        case kPendingPredelay: ApplyPredelay(S(a[0])); break;
-        case kPendingRoomWidth: ApplyRoomWidth(S(a[0])); break;
-        case kPendingModulation: ApplyModulation(a[0]); break;
-        case kPendingCutFrequencies: ApplyCutFrequencies(a[0], a[1]); break;
+        case kPendingRevType: stale |= ApplyRevType(int(a[0])); break;
+        case kPendingDecay: stale |= ApplyDecay(a[0]); break;
+        case kPendingBands: stale |= ApplyBands(a[0], a[1], a[2], a[3], a[4]); break;
+        case kPendingRoomSize: stale |= ApplyRoomSize(a[0]); break;
+        case kPendingAttack: stale |= ApplyAttack(a[0]); break;
+        case kPendingSpread: stale |= ApplySpread(a[0]); break;
+        case kPendingDiffusion: stale |= ApplyDiffusion(a[0]); break;
+        case kPendingDensity: stale |= ApplyDensity(a[0]); break;
+        case kPendingEcho: stale |= ApplyEcho(a[0], a[1]); break;
+        case kPendingPredelay:
+            if (!Unchanged(kPendingPredelay, S(a[0]) == predelayMs_))
+                ApplyPredelay(S(a[0]));
+            break;
+        case kPendingRoomWidth: stale |= ApplyRoomWidth(S(a[0])); break;
+        case kPendingModulation: stale |= ApplyModulation(a[0]); break;
+        case kPendingCutFrequencies: stale |= ApplyCutFrequencies(a[0], a[1]); break;
         default: CHECKED(!"every pending setting has its case"); break;
         }
     }
+    // Every stage that a changed value feeds runs once, in stage order, from the stored
+    // values alone: the result does not depend on how the settings arrived.
+    if (stale)
+        UpdateStages(stale);
 }
 
 // Called with the settings lock held.
@@ -525,13 +625,6 @@ void CReverb<S>::SetCutFrequencies(float loCutHz, float hiCutHz) {
 }
 
 template <typename S>
-void CReverb<S>::ApplyDecay(float seconds) {
-    decay_ = DecayValue<S>(seconds);
-    pattern_->SetDecay(decay_);
-    UpdateStage(2);
-}
-
-template <typename S>
 void CReverb<S>::SetDryLevel(float gain) {
     if (Finite(gain))
         dryLevel_.store(gain, std::memory_order_relaxed);
@@ -545,26 +638,39 @@ void CReverb<S>::SetWetLevel(float gain) {
 
 template <typename S>
 void CReverb<S>::SetRevType(int type) {
-    if (!constructed_)
-        return;
     type = Clamp(type, 0, 9);
-    CScopedLock guard(engineLock_);
-    ApplyPending(true);
-    if (type == revType_)
-        return;
-    pattern_->SetType(type);
-    displayPattern_->SetType(type);
-    revType_ = type;
-    Reset();
-    UpdateStages({0, 1, 2, 3, 4, 5, 6, 7});
+    // The switch itself (pattern, reset, all stages) happens at the start of a block, so
+    // processing never waits for it.
+    if (Post(kPendingRevType, {float(type)}))
+        displayPattern_->SetType(type);
 }
 
 template <typename S>
-void CReverb<S>::ApplyBands(float f1, float f2, float hi, float mid, float lo) {
+unsigned CReverb<S>::ApplyRevType(int type) {
+    if (type == revType_)
+        return 0;
+    pattern_->SetType(type);
+    revType_ = type;
+    ClearState();
+    return kAllStages;
+}
+
+// True when the value equals the one in force and its setter was applied before: the first
+// application of every setter runs in full, as the stored defaults never reached the blocks.
+template <typename S>
+bool CReverb<S>::Unchanged(PendingSetting which, bool equal) {
+    const unsigned bit = 1u << which;
+    const bool skip = equal && (appliedSettings_ & bit);
+    appliedSettings_ |= bit;
+    return skip;
+}
+
+template <typename S>
+unsigned CReverb<S>::ApplyBands(float f1, float f2, float hi, float mid, float lo) {
     // A negative ratio would make its band grow instead of decay.
-    hiRatio_ = std::max(S(hi), S(0));
-    midRatio_ = std::max(S(mid), S(0));
-    loRatio_ = std::max(S(lo), S(0));
+    const S hiRatio = std::max(S(hi), S(0));
+    const S midRatio = std::max(S(mid), S(0));
+    const S loRatio = std::max(S(lo), S(0));
     S c1 = S(f1), c2 = S(f2);
     if (c1 > c2) {
         const S c = (c1 + c2) / S(2);
@@ -578,54 +684,88 @@ void CReverb<S>::ApplyBands(float f1, float f2, float hi, float mid, float lo) {
         const double w = 2.0 * 3.14159265358979323846 * double(f) / double(internalRate_);
         return S((1.0 - std::fabs(std::sin(w))) / std::cos(w));
     };
-    crossLoMid_ = coefficient(c1);
-    crossMidHi_ = coefficient(c2);
-    UpdateStage(2);
+    const S loMid = coefficient(c1), midHi = coefficient(c2);
+    if (Unchanged(kPendingBands, hiRatio == hiRatio_ && midRatio == midRatio_ &&
+                                     loRatio == loRatio_ && loMid == crossLoMid_ &&
+                                     midHi == crossMidHi_))
+        return 0;
+    hiRatio_ = hiRatio, midRatio_ = midRatio, loRatio_ = loRatio;
+    crossLoMid_ = loMid, crossMidHi_ = midHi;
+    return kDecayBands;
 }
 
 template <typename S>
-void CReverb<S>::ApplyRoomSize(float position) {
-    size_ = RoomSizeValue<S>(position);
+unsigned CReverb<S>::ApplyDecay(float seconds) {
+    const S decay = DecayValue<S>(seconds);
+    if (Unchanged(kPendingDecay, decay == decay_))
+        return 0;
+    decay_ = decay;
+    pattern_->SetDecay(decay_);
+    return kDecayBands;
+}
+
+template <typename S>
+unsigned CReverb<S>::ApplyRoomSize(float position) {
+    const S size = RoomSizeValue<S>(position);
+    if (Unchanged(kPendingRoomSize, size == size_))
+        return 0;
+    size_ = size;
     pattern_->SetRoomSize(size_);
-    UpdateStages({0, 1, 2, 3, 4, 7});
+    return kStructure | kCombLengths | kDecayBands | kCombInputs | kAllpassLengths |
+           kModulationRates;
 }
 
 template <typename S>
-void CReverb<S>::ApplyAttack(float position) {
-    attack_ = UnitValue<S>(position);
+unsigned CReverb<S>::ApplyAttack(float position) {
+    const S attack = UnitValue<S>(position);
+    if (Unchanged(kPendingAttack, attack == attack_))
+        return 0;
+    attack_ = attack;
     pattern_->SetAttack(attack_);
-    UpdateStage(3);
+    return kCombInputs;
 }
 
 template <typename S>
-void CReverb<S>::ApplySpread(float position) {
-    spread_ = UnitValue<S>(position);
+unsigned CReverb<S>::ApplySpread(float position) {
+    const S spread = UnitValue<S>(position);
+    if (Unchanged(kPendingSpread, spread == spread_))
+        return 0;
+    spread_ = spread;
     pattern_->SetSpread(PatternSpread(spread_));
-    UpdateStages({3, 2});
+    return kCombInputs | kDecayBands;
 }
 
 template <typename S>
-void CReverb<S>::ApplyDiffusion(float position) {
-    diffusion_ = UnitValue<S>(position);
-    UpdateStages({0, 3, 4});
+unsigned CReverb<S>::ApplyDiffusion(float position) {
+    const S diffusion = UnitValue<S>(position);
+    if (Unchanged(kPendingDiffusion, diffusion == diffusion_))
+        return 0;
+    diffusion_ = diffusion;
+    return kStructure | kCombInputs | kAllpassLengths;
 }
 
 template <typename S>
-void CReverb<S>::ApplyDensity(float position) {
-    density_ = UnitValue<S>(position);
-    UpdateStages({0, 1, 2, 3, 4});
+unsigned CReverb<S>::ApplyDensity(float position) {
+    const S density = UnitValue<S>(position);
+    if (Unchanged(kPendingDensity, density == density_))
+        return 0;
+    density_ = density;
     pattern_->SetDensity(density_);
+    return kStructure | kCombLengths | kDecayBands | kCombInputs | kAllpassLengths;
 }
 
 template <typename S>
-void CReverb<S>::ApplyEcho(float intensity, float sizeMs) {
-    echo_ = UnitValue<S>(intensity);
+unsigned CReverb<S>::ApplyEcho(float intensity, float sizeMs) {
+    const S echo = UnitValue<S>(intensity);
     S size = Clamp(S(sizeMs), S(50), S(750));
-    if (echo_ == 0)
+    if (echo == 0)
         size = S(300);
+    if (Unchanged(kPendingEcho, echo == echo_ && size == echoSize_))
+        return 0;
+    echo_ = echo;
     echoSize_ = size;
-    echoDelay_->SetDelays(S(0.9) * size, S(1.1) * size);
-    UpdateStage(2);
+    echoDelay_->SetDelays(S(0.9) * size, S(1.1) * size);  // equal distances change nothing
+    return kDecayBands;
 }
 
 template <typename S>
@@ -637,37 +777,47 @@ void CReverb<S>::ApplyPredelay(S ms) {
 }
 
 template <typename S>
-void CReverb<S>::ApplyRoomWidth(S width) {
-    roomWidth_ = Clamp(width, S(0), S(1));
+unsigned CReverb<S>::ApplyRoomWidth(S width) {
+    width = Clamp(width, S(0), S(1));
+    S share, gain;
     if (modulation_ > S(0.2)) {
-        combShare_ = roomWidth_;
-        widthGain_ = std::sqrt(roomWidth_);
-    } else if (roomWidth_ < S(0.5)) {
-        combShare_ = 0;
-        widthGain_ = std::sqrt(S(2) * roomWidth_);
+        share = width;
+        gain = std::sqrt(width);
+    } else if (width < S(0.5)) {
+        share = 0;
+        gain = std::sqrt(S(2) * width);
     } else {
-        combShare_ = S(2) * roomWidth_ - S(1);
-        widthGain_ = S(1);
+        share = S(2) * width - S(1);
+        gain = S(1);
     }
-    UpdateStages({1, 2, 3, 4});
+    if (Unchanged(kPendingRoomWidth,
+                  width == roomWidth_ && share == combShare_ && gain == widthGain_))
+        return 0;
+    roomWidth_ = width, combShare_ = share, widthGain_ = gain;
     pattern_->SetWidth(roomWidth_);
+    return kCombLengths | kDecayBands | kCombInputs | kAllpassLengths;
 }
 
 template <typename S>
-void CReverb<S>::ApplyModulation(float fraction) {
+unsigned CReverb<S>::ApplyModulation(float fraction) {
     const S m = S(0.1) + S(0.9) * UnitValue<S>(fraction);
+    if (Unchanged(kPendingModulation, m == modulation_))
+        return 0;
     if (modulation_ == 0 && m > 0)
         modDelay_->Clear();
     modulation_ = m;
-    UpdateStage(7);
-    ApplyRoomWidth(roomWidth_);
+    // The width's derived values depend on the modulation.
+    return kModulationRates | ApplyRoomWidth(roomWidth_);
 }
 
 template <typename S>
-void CReverb<S>::ApplyCutFrequencies(float loCutHz, float hiCutHz) {
-    hiCut_ = HiCutValue<S>(hiCutHz);
-    loCut_ = LoCutValue<S>(loCutHz, internalRate_);
-    UpdateStage(6);
+unsigned CReverb<S>::ApplyCutFrequencies(float loCutHz, float hiCutHz) {
+    const S hi = HiCutValue<S>(hiCutHz), lo = LoCutValue<S>(loCutHz, internalRate_);
+    if (Unchanged(kPendingCutFrequencies, hi == hiCut_ && lo == loCut_))
+        return 0;
+    hiCut_ = hi;
+    loCut_ = lo;
+    return kCutFilters;
 }
 
 template <typename S>
@@ -710,50 +860,43 @@ void CReverb<S>::GetEarlyReflections(EarlyReflectionList* list) {
 // Parameter stages
 
 template <typename S>
-void CReverb<S>::UpdateStage(int stage) {
-    switch (stage) {
-    case 0: Stage0(); break;
-    case 1: Stage1(); break;
-    case 2: Stage2(); break;
-    case 3: Stage3(); break;
-    case 4: Stage4(); break;
-    case 5: Stage5(); break;
-    case 6: Stage6(); break;
-    case 7: Stage7(); break;
-    default: return;
-    }
+void CReverb<S>::UpdateStages(unsigned stages) {
+    if (stages & kStructure) UpdateStructure();
+    if (stages & kCombLengths) UpdateCombLengths();
+    if (stages & kDecayBands) UpdateDecayBands();
+    if (stages & kCombInputs) UpdateCombInputs();
+    if (stages & kAllpassLengths) UpdateAllpassLengths();
+    if (stages & kAllpassGains) UpdateAllpassGains();
+    if (stages & kCutFilters) UpdateCutFilters();
+    if (stages & kModulationRates) UpdateModulationRates();
     UpdateGains();
-}
-
-template <typename S>
-void CReverb<S>::UpdateStages(std::initializer_list<int> stages) {
-    for (int stage : stages)
-        UpdateStage(stage);
 }
 
 // Structure: counts, base lengths, taper, early-reflection level.
 template <typename S>
-void CReverb<S>::Stage0() {
-    combPairs_ = int(S(6) * size_) + int(T(4) * density_) + 4;
-    allpassPairs_ = int(density_ * density_ * T(9));
+void CReverb<S>::UpdateStructure() {
+    const RoomType& room = Room();
+    combPairs_ = int(S(6) * size_) + int(S(room.combPairsAtFullDensity) * density_) + 4;
+    allpassPairs_ = int(density_ * density_ * S(room.allpassPairsAtFullDensity));
     combPairs_ = Clamp(combPairs_, 1, kCombs / 2);
     allpassPairs_ = Clamp(allpassPairs_, 0, kAllpasses / 2);
-    taper_ = T(6);
-    combBase_ = T(0) * size_ + T(1);
-    combRatio_ = T(2) * size_ + T(3);
-    allpassBase_ = T(7) * size_ + T(8);
+    taper_ = S(room.taperStrength);
+    combBase_ = S(room.combBaseSlope) * size_ + S(room.combBaseOffset);
+    combRatio_ = S(room.combRatioSlope) * size_ + S(room.combRatioOffset);
+    allpassBase_ = S(room.allpassBaseSlope) * size_ + S(room.allpassBaseOffset);
     earlyLevel_ = EarlyReflectionLevel(diffusion_);
 }
 
 // Comb lengths: geometric spacing from A to E with seeded jitter.
 template <typename S>
-void CReverb<S>::Stage1() {
+void CReverb<S>::UpdateCombLengths() {
+    const RoomType& room = Room();
     const int n = combPairs_;
     const S fs = S(internalRate_);
     const S B = combBase_, R = combRatio_;
     const S A = B * (S(1) + S(0.3) * R * (S(1) - density_));
     const S E = B * R;
-    const S P = T(5);
+    const S P = S(room.combSpacingBase);
     const S start = std::log(A) / std::log(P);
     const S step = (std::log(E) - std::log(A)) / (S(2 * n) * std::log(P));
     random_.Seed(34);
@@ -798,7 +941,8 @@ void CReverb<S>::Stage1() {
 
 // Decay: three-band loop filters of the combs, the echo and the modulation delay.
 template <typename S>
-void CReverb<S>::Stage2() {
+void CReverb<S>::UpdateDecayBands() {
+    const RoomType& room = Room();
     const S fs = S(internalRate_);
     const S ef = S(0.8) * std::sqrt(echo_) + S(0.04) + S(0.1) * spread_;
     const S ratios[3] = {hiRatio_, midRatio_, loRatio_};
@@ -851,14 +995,14 @@ void CReverb<S>::Stage2() {
     for (int b = 0; b < 3; ++b)
         bandGain_[b] = (bandGain_[b] + ge[b]) / 2;
 
-    const double q = double(T(10)) * loopGain(std::min(S(1.5), decay_ / S(2)));
+    const double q = double(S(room.modulationLoopGain)) * loopGain(std::min(S(1.5), decay_ / S(2)));
     const double pm = std::pow(q, perSample);
     modDelay_->SetDecayBands(S(0.9), S(-0.9), pm, pm, pm);
 }
 
 // Comb inputs: tap distances, attack offsets and the taper of short combs.
 template <typename S>
-void CReverb<S>::Stage3() {
+void CReverb<S>::UpdateCombInputs() {
     const int n = combPairs_;
     const S fs = S(internalRate_);
     for (int p = 0; p < n; ++p) {
@@ -880,7 +1024,7 @@ void CReverb<S>::Stage3() {
 
 // Allpass lengths with seeded jitter and shuffle.
 template <typename S>
-void CReverb<S>::Stage4() {
+void CReverb<S>::UpdateAllpassLengths() {
     const int a = allpassPairs_;
     const S fs = S(internalRate_);
     const S AB = allpassBase_;
@@ -910,13 +1054,13 @@ void CReverb<S>::Stage4() {
 }
 
 template <typename S>
-void CReverb<S>::Stage5() {
+void CReverb<S>::UpdateAllpassGains() {
     for (auto& ap : allpasses_)
         ap->SetGain(S(-0.5));
 }
 
 template <typename S>
-void CReverb<S>::Stage6() {
+void CReverb<S>::UpdateCutFilters() {
     for (int c = 0; c < 2; ++c) {
         lowPass_[c]->SetLowPass(hiCut_, S(2.5));
         highPass_[c]->SetHighPass(loCut_, S(2.5));
@@ -924,7 +1068,7 @@ void CReverb<S>::Stage6() {
 }
 
 template <typename S>
-void CReverb<S>::Stage7() {
+void CReverb<S>::UpdateModulationRates() {
     const S m = modulation_;
     S depth, rate;
     if (m == 0) {

@@ -7,6 +7,7 @@
 #include "reverb/engine/Pattern.h"
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/engine/ReverbRandom.h"
+#include "reverb/engine/RoomTypes.h"
 #include "reverb/engine/SampleRateConvert.h"
 #include "reverb/engine/StereoModDelay.h"
 
@@ -90,12 +91,14 @@ public:
     S WidthGain() { return Settle(), widthGain_; }
     S CombShare() { return Settle(), combShare_; }
     S CrossoverCoefficient(int which) { return Settle(), which ? crossMidHi_ : crossLoMid_; }
-    int RevType() const { return revType_; }
+    int RevType() { return Settle(), revType_; }
     // The engine lock, so that tests can hold it the way a running reconfiguration does.
     CCriticalSection& EngineLockForTesting() { return engineLock_; }
 
 private:
+    // Setter hand-over slots, applied in this order at the start of a block.
     enum PendingSetting {
+        kPendingRevType,
         kPendingDecay,
         kPendingBands,
         kPendingRoomSize,
@@ -110,38 +113,73 @@ private:
         kPendingCutFrequencies,
         kPendingCount
     };
+    // The parameter stages, as bits of the set of stages a change makes stale.
+    enum Stage : unsigned {
+        kStructure = 1u << 0,       // pair counts, base lengths, taper, early level
+        kCombLengths = 1u << 1,     // comb lengths, unused combs, modulation delay lengths
+        kDecayBands = 1u << 2,      // loop filters of combs, echo and modulation delay
+        kCombInputs = 1u << 3,      // comb taps, input offsets and taper
+        kAllpassLengths = 1u << 4,  // allpass lengths, unused allpasses
+        kAllpassGains = 1u << 5,
+        kCutFilters = 1u << 6,
+        kModulationRates = 1u << 7,  // LFO rates and depths of both modulated delays
+        kAllStages = 0xFFu
+    };
+
     // False when the values were refused (not constructed, or a value is not finite).
     bool Post(PendingSetting which, std::initializer_list<float> args);
     // Applies the pending settings; called with the engine lock held. Without wait it
     // gives up when a setter is writing its slot at this moment.
     void ApplyPending(bool wait);
     unsigned TakePending(float (&args)[kPendingCount][5]);
-    void ApplyDecay(float seconds);
-    void ApplyBands(float f1, float f2, float hi, float mid, float lo);
-    void ApplyRoomSize(float position);
-    void ApplyAttack(float position);
-    void ApplySpread(float position);
-    void ApplyDiffusion(float position);
-    void ApplyDensity(float position);
-    void ApplyEcho(float intensity, float sizeMs);
-    void ApplyModulation(float fraction);
-    void ApplyCutFrequencies(float loCutHz, float hiCutHz);
-
-    void UpdateStage(int stage);
-    void UpdateStages(std::initializer_list<int> stages);
-    void Stage0();
-    void Stage1();
-    void Stage2();
-    void Stage3();
-    void Stage4();
-    void Stage5();
-    void Stage6();
-    void Stage7();
-    void UpdateGains();
-    void ApplyRoomWidth(S width);
+    // Each stores its clamped value and answers the stages that value makes stale; a value
+    // equal to the stored one changes nothing and answers none.
+    bool Unchanged(PendingSetting which, bool equal);
+    unsigned ApplyRevType(int type);
+    unsigned ApplyDecay(float seconds);
+    unsigned ApplyBands(float f1, float f2, float hi, float mid, float lo);
+    unsigned ApplyRoomSize(float position);
+    unsigned ApplyAttack(float position);
+    unsigned ApplySpread(float position);
+    unsigned ApplyDiffusion(float position);
+    unsigned ApplyDensity(float position);
+    unsigned ApplyEcho(float intensity, float sizeMs);
+    unsigned ApplyModulation(float fraction);
+    unsigned ApplyCutFrequencies(float loCutHz, float hiCutHz);
+    unsigned ApplyRoomWidth(S width);
     void ApplyPredelay(S ms);
+
+    // Reruns the given stages in order, then the two gains.
+    void UpdateStages(unsigned stages);
+    void UpdateStructure();
+    void UpdateCombLengths();
+    void UpdateDecayBands();
+    void UpdateCombInputs();
+    void UpdateAllpassLengths();
+    void UpdateAllpassGains();
+    void UpdateCutFilters();
+    void UpdateModulationRates();
+    void UpdateGains();
+
+    // Silences every line, filter and buffer and puts every comb's read position back at its
+    // tap distance from the ring's write position, so that what follows depends on the
+    // settings alone, not on the order they came in. No lock, no pending settings.
+    void ClearState();
+    void AlignCombTaps();
     void FreeBuffers();
-    S T(int column) const;
+
+    // One piece of at most the block size; the steps of Process.
+    void ProcessPiece(const float* in0, const float* in1, float* out0, float* out1, int frames,
+                      bool replacing, float dry, float wet);
+    int ConvertInput(const float* inL, const float* inR, int frames);
+    bool GuardInput(int m);  // false when the block carried non-finite samples
+    void RunEarlyPath(int m);
+    void FeedCombRings(int m);
+    void RunLateNetwork(int m);
+    void MixWet(int m, float wet);
+    bool WetIsFinite(int m) const;
+
+    const RoomType& Room() const { return kRoomTypes[revType_]; }
 
     // Blocks.
     std::unique_ptr<CComb<S>> combs_[kCombs];
@@ -203,6 +241,7 @@ private:
     CCriticalSection settingsLock_;
     float pending_[kPendingCount][5] = {};
     unsigned pendingMask_ = 0;
+    unsigned appliedSettings_ = 0;  // the settings applied at least once
     std::atomic<bool> hasPending_{false};
 };
 

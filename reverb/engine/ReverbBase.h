@@ -8,13 +8,15 @@
 // and out); the shell obtains one from CreateReverbEngine and never names either.
 //
 // Threads: Process runs on the audio thread; everything else on the shell's control
-// threads (the shell serialises those among themselves). The parameter setters only hand
-// their values over; the engine applies them at the start of the next block, or at once
-// when a configuration operation needs the settled state. The readers for the editor
-// (GetEarlyReflections, GetCutFrequencies) answer with the values last set and take no lock.
-// SetRevType, SetQuality, SetSampleRate, SetBlockSize and Reset take the engine lock;
-// Process only tries it and passes the block through while one of them runs, so the audio
-// thread never waits.
+// threads (the shell serialises those among themselves). The parameter setters, SetRevType
+// included, only hand their values over; the engine applies them at the start of the next
+// block, or at once when a configuration operation needs the settled state. A setter whose
+// value equals the one in force changes nothing at all, and a change reruns only the stages
+// that read it. The readers for the editor (GetEarlyReflections, GetCutFrequencies) answer
+// with the values last set and take no lock. SetQuality, SetSampleRate, SetBlockSize and
+// Reset take the engine lock; Process only tries it and passes the block through while one
+// of them runs, so the audio thread never waits. After Reset every state depends on the
+// settings alone, never on the order in which they were made.
 class CReverbBase {
 public:
     CReverbBase() = default;
@@ -24,14 +26,18 @@ public:
 
     // One block. inputs[0] left, inputs[1] right (null: the left feeds both channels);
     // both outputs must be valid. Buffers may be shared between inputs and outputs, also
-    // crossed. replacing: outputs are overwritten, otherwise the result is added. Frames
-    // above the block size, or no block size set: returns without touching the outputs.
+    // crossed. replacing: outputs are overwritten, otherwise the result is added. A block
+    // longer than the block size is processed in pieces of the block size, with the same
+    // result as that many calls. No block size set: returns without touching the outputs.
+    // Non-finite input is kept out of the reverb's state (that block's wet part treats it
+    // as silence), and state that overflowed is cleared at the end of its block.
     virtual void Process(float** inputs, float** outputs, int frames, bool replacing) = 0;
 
     virtual void SetDecay(float seconds) = 0;          // at least 0.01 s
     virtual void SetDryLevel(float gain) = 0;          // linear gain
     virtual void SetWetLevel(float gain) = 0;          // linear gain
     virtual void SetRevType(int type) = 0;             // 0..9; resets the engine on change
+                                                       // (at the start of the next block)
     virtual void SetBands(float crossLoMidHz, float crossMidHiHz, float hiRatio, float midRatio,
                           float loRatio) = 0;
     virtual void SetRoomSize(float position) = 0;      // 0..0.99

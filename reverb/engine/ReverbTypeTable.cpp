@@ -1,6 +1,7 @@
-#include "reverb/engine/PatternTables.h"
+#include "reverb/engine/RoomTypes.h"
 
-const float ReverbTypeTable[10][11] = {
+// Columns in the order of RoomType's fields.
+const RoomType kRoomTypes[10] = {
     {22.7f, 7.937f, 2.32f, 1.68f, 21.0f, 1.3f, 0.4f, 1.134f, 1.134f, 8.0f, 1.0f},
     {15.0f, 6.8f, 2.0f, 1.5f, 25.0f, 2.6f, 0.0f, 1.8f, 1.1f, 2.0f, 0.5f},
     {10.0f, 15.0f, 7.5f, 1.5f, 25.0f, 1.5f, 0.6f, 3.04f, 2.0f, 3.0f, 0.9f},

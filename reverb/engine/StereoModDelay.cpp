@@ -42,19 +42,40 @@ void CStereoModDelay<S>::SetDelays(S leftMs, S rightMs) {
     const int left = Clamp(TruncToInt(double(leftMs / S(1000) * S(sampleRate_))), 0, kLineLength);
     const int right =
         Clamp(TruncToInt(double(rightMs / S(1000) * S(sampleRate_))), 0, kLineLength);
+    // The feedback is written the delay ahead of the write position. A longer delay skips
+    // the elements between the old and the new distance, which still hold what was written
+    // a whole line ago: silence those, counted from the write position. A shorter one
+    // overwrites what it reaches, and the audio behind the write position is never touched.
+    if (left > leftDelay_)
+        ClearAhead(leftLine_, leftWrite_, leftDelay_, left);
+    if (right > rightDelay_)
+        ClearAhead(rightLine_, rightWrite_, rightDelay_, right);
     leftDelay_ = left;
     rightDelay_ = right;
-    // Silence what lies past the new feedback distance, so a longer delay starts clean.
-    std::fill(leftLine_ + left, leftLine_ + kLineLength, S(0));
-    std::fill(rightLine_ + right, rightLine_ + kLineLength, S(0));
+}
+
+// Zeroes the elements write + from + 1 .. write + to of the ring 1..kLineLength.
+template <typename S>
+void CStereoModDelay<S>::ClearAhead(S* line, int write, int from, int to) {
+    constexpr int N = kLineLength;
+    for (int d = from + 1; d <= to; ++d) {
+        int i = write + d;
+        while (i > N)
+            i -= N;
+        line[i] = S(0);
+    }
 }
 
 template <typename S>
 void CStereoModDelay<S>::SetDecayBands(S loMid, S midHi, double hi, double mid, double lo) {
     const auto l = ThreeBandDesign<S>::Make(loMid, midHi, hi, mid, lo, leftDelay_);
     const auto r = ThreeBandDesign<S>::Make(loMid, midHi, hi, mid, lo, rightDelay_);
-    left_ = {l.a1, l.a2, l.b0, l.b1, l.b2};
-    right_ = {r.a1, r.a2, r.b0, r.b1, r.b2};
+    const Filter left{l.a1, l.a2, l.b0, l.b1, l.b2};
+    const Filter right{r.a1, r.a2, r.b0, r.b1, r.b2};
+    if (left == left_ && right == right_)
+        return;
+    left_ = left;
+    right_ = right;
     leftS1_ = rightS1_ = leftS2_ = rightS2_ = 0;
 }
 
@@ -76,10 +97,15 @@ void CStereoModDelay<S>::SetRates(S left, S right) {
         x = x == x ? Clamp(x, S(0), S(1)) : S(0);
         return std::max(1, TruncToInt(double(S(sampleRate_) / (S(19.95) * x * x + S(0.05)))));
     };
-    leftPeriod_ = period(left);
-    rightPeriod_ = period(right);
-    leftLfo_.SetFrequency(sampleRate_ / float(leftPeriod_));
-    rightLfo_.SetFrequency(sampleRate_ / float(rightPeriod_));
+    const int leftPeriod = period(left), rightPeriod = period(right);
+    if (leftPeriod != leftPeriod_) {
+        leftPeriod_ = leftPeriod;
+        leftLfo_.SetFrequency(sampleRate_ / float(leftPeriod_));
+    }
+    if (rightPeriod != rightPeriod_) {
+        rightPeriod_ = rightPeriod;
+        rightLfo_.SetFrequency(sampleRate_ / float(rightPeriod_));
+    }
 }
 
 template <typename S>

@@ -15,10 +15,15 @@ public:
     virtual ~CStereoModDelay() = default;
 
     void SetSampleRate(float rate);
+    // Feedback distances. A longer distance silences only the stretch of line it newly
+    // exposes ahead of the write position, never audio still to be read; equal distances
+    // change nothing.
     void SetDelays(S leftMs, S rightMs);
+    // An unchanged design changes nothing; a new one starts its filter states from zero.
     void SetDecayBands(S loMidCoefficient, S midHiCoefficient, double hiFactor, double midFactor,
                        double loFactor);
     void SetDepths(S left, S right);  // 0..1
+    // A channel whose period changes restarts its LFO; an unchanged one runs on.
     void SetRates(S left, S right);   // 0..1
     void Clear();
     // in and out may be the same arrays.
@@ -32,7 +37,9 @@ public:
 private:
     struct Filter {
         S a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0;
+        bool operator==(const Filter&) const = default;
     };
+    static void ClearAhead(S* line, int write, int from, int to);
 
     // Index 0 mirrors index 34000 so that the interpolation never wraps.
     S leftLine_[kLineLength + 1] = {};

@@ -16,7 +16,9 @@ class IEffectEditor {
   // The editor side the host sees; the effect attaches it with setEditor and deletes it.
   virtual AEffEditor* AsEffEditor() = 0;
   // A parameter (or kPresetNameIndex) changed; called on the changing thread inside the
-  // effect's parameter lock. Returns at once while the window is closed.
+  // effect's parameter lock. That thread may be the host's audio thread (hosts automate from
+  // it): note the change and return, never touch a control or wait here. The effect also
+  // marks the index in Naldor_vst::EditorChanges(), which the editor takes in its idle.
   virtual void setParameter(int index, float normalized) = 0;
   // True while the crossover range slider or the frequency display is the frame's focus
   // view (they hold the focus while the mouse drags them).

@@ -11,6 +11,20 @@
 
 namespace {
 
+// The room-type table as written down for the engine: T[c] is column c of a type's row.
+const float ReverbTypeTable[10][11] = {
+    {22.7f, 7.937f, 2.32f, 1.68f, 21, 1.3f, 0.4f, 1.134f, 1.134f, 8, 1},
+    {15, 6.8f, 2, 1.5f, 25, 2.6f, 0, 1.8f, 1.1f, 2, 0.5f},
+    {10, 15, 7.5f, 1.5f, 25, 1.5f, 0.6f, 3.04f, 2, 3, 0.9f},
+    {28, 7.8f, 1.6f, 1.5f, 15, 2.6f, 0.3f, 1.8f, 1.1f, 4, 0.5f},
+    {22, 10, 2.32f, 1.68f, 20, 1.5f, 0.6f, 2.134f, 1.134f, 6, 0.9f},
+    {12, 10, 2, 1.4f, 20, 1.5f, 0.2f, 2.134f, 1.134f, 2, 0.9f},
+    {10, 15, 7.5f, 1.5f, 25, 1.5f, 0, 4.04f, 1, 8, 0.9f},
+    {38, 7.8f, 1.6f, 1.5f, 15, 2.6f, 0.8f, 1.8f, 1.1f, 4, 0.5f},
+    {8, 20, 6, 1.2f, 20, 1.1f, 0.4f, 2.8f, 1, 10, 0.9f},
+    {22, 20, 4, 1.4f, 2, 1.5f, 0.8f, 2.134f, 1.134f, 2, 0.8f},
+};
+
 template <typename S>
 std::unique_ptr<CReverb<S>> MakeEngine(int quality = 1, int block = 512) {
     auto e = std::make_unique<CReverb<S>>();
