@@ -257,43 +257,6 @@ void CFreqDisplay::draw(CDrawContext* context) {
 // ---------------------------------------------------------------------------------------------
 // Mouse
 
-void CFreqDisplay::moveCrossovers(bool inMidBand, int dragged, float p, float c3, float c4) {
-    float& v3 = values[kLowMid];
-    float& v4 = values[kMidHigh];
-    const float gap = crossoverGap;
-    if (inMidBand) {
-        v3 = c3;
-        v4 = c4;
-        bounceAt(kLowMid);
-        bounceAt(kMidHigh);
-        if (v3 > v4 - gap) v4 = v3 + gap;
-        if (v3 + gap > v4) v3 = v4 - gap;
-    } else if (dragged == kMidHigh) {
-        const float s = c4 - gap;
-        if (p > s) {
-            // Pushing the partner down; it stops at its minimum and so does the dragged one.
-            if (s > minimums[kLowMid]) {
-                v3 = s;
-                v4 = c4;
-            }
-        } else {
-            v3 = p;
-            v4 = c4;
-        }
-    } else {
-        const float s = c3 + gap;
-        if (s > p) {
-            if (maximums[kMidHigh] > s) {
-                v3 = c3;
-                v4 = s;
-            }
-        } else {
-            v3 = c3;
-            v4 = p;
-        }
-    }
-}
-
 void CFreqDisplay::mouse(CDrawContext* context, CPoint& where, long) {
     if (!bMouseEnabled || entryCount < 5) return;
     long buttons = context->getMouseButtons();
@@ -351,7 +314,8 @@ void CFreqDisplay::mouse(CDrawContext* context, CPoint& where, long) {
         c3 += dx;
         c4 += dx;
         if (!HasAlt(flags) || HasCtrlAndAlt(flags))
-            moveCrossovers(inMidBand, dragged, partnerAtPress, c3, c4);
+            dragPair(kLowMid, kMidHigh, inMidBand, dragged == kLowMid ? 0 : 1, partnerAtPress, c3, c4,
+                     crossoverGap);
         if (!HasCtrlAndAlt(flags)) values[size_t(band)] += dy;
         for (int k : {kLowMid, kMidHigh, kLow, kMid, kHigh}) bounceAt(k);
         if (isDirty() && listener) listener->valueChanged(context, this);

@@ -77,8 +77,6 @@ private:
     void setCrossoverArray(std::vector<float>& target, float lowMid, float midHigh);
     void rebuildCurve();
     void drawBands(CDrawContext* target);
-    // Moves the crossovers by the candidates c3 and c4 (see the mouse handling).
-    void moveCrossovers(bool inMidBand, int dragged, float partnerAtPress, float c3, float c4);
 
     COffscreenContext* offscreen = nullptr;
     bool curveStale = false;

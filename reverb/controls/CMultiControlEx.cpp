@@ -121,6 +121,43 @@ void CMultiControlEx::bounceAt(int32_t i) {
         v = minimums[size_t(i)];  // a NaN compares false both ways and stays
 }
 
+void CMultiControlEx::dragPair(int32_t lower, int32_t upper, bool together, int dragged, float p, float c1,
+                               float c2, float gap) {
+    if (!validIndex(lower) || !validIndex(upper)) return;
+    float& v1 = values[size_t(lower)];
+    float& v2 = values[size_t(upper)];
+    if (together) {
+        v1 = c1;
+        v2 = c2;
+        bounceAt(lower);
+        bounceAt(upper);
+        if (v1 > v2 - gap) v2 = v1 + gap;
+        if (v1 + gap > v2) v1 = v2 - gap;
+    } else if (dragged == 1) {
+        const float s = c2 - gap;
+        if (p > s) {
+            if (s > minimums[size_t(lower)]) {
+                v1 = s;
+                v2 = c2;
+            }
+        } else {
+            v1 = p;
+            v2 = c2;
+        }
+    } else {
+        const float s = c1 + gap;
+        if (s > p) {
+            if (maximums[size_t(upper)] > s) {
+                v1 = c1;
+                v2 = s;
+            }
+        } else {
+            v1 = c1;
+            v2 = p;
+        }
+    }
+}
+
 void CMultiControlEx::restoreDefaults() {
     values = defaults;
 }

@@ -51,6 +51,13 @@ public:
 protected:
     bool validIndex(int32_t index) const { return index >= 0 && index < entryCount; }
     void bounceAt(int32_t index);
+    // One pass of a drag of two linked entries (lower first, upper second) that keep at least
+    // gap apart. c1, c2: the candidates, each entry's value at the press plus the motion so far.
+    // Together: both follow and are pushed apart when closer than the gap. Otherwise the
+    // dragged one (0 lower, 1 upper) follows and pushes the partner ahead; when the partner
+    // meets its limit neither moves.
+    void dragPair(int32_t lower, int32_t upper, bool together, int dragged, float partnerAtPress, float c1,
+                  float c2, float gap);
     // Every entry's default becomes its value (the Control-click reset of the displays).
     void restoreDefaults();
     // The frame the multi-value controls announce their edits through (their editor's frame).
