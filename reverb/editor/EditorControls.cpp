@@ -36,9 +36,26 @@ std::vector<CControl*> NaldorEditor::Controls::MainPageOrder() const {
             quickSaveButton,
             roomTypePicture,
             bitDepthButton,
+            dryText,
+            wetText,
+            loCutText,
+            hiCutText,
+            loRatioText,
+            midRatioText,
+            hiRatioText,
+            echoIntText,
+            echoSizeText,
+            modulationText,
+            qualityText,
+            crossLoMidText,
+            crossMidHiText,
+            presetNameField,
+            infoDisplay,
             reverbDisplay,
+            crossoverSlider,
             frequencyDisplay,
             qualityButton,
+            FaderControl(),
             mainPageButton,
             optionsPageButton};
 }
@@ -100,10 +117,18 @@ CControl* NaldorEditor::Controls::KnobFor(long index) const {
     }
 }
 
+CTextEditEx* NaldorEditor::Controls::ValueText(long tag) const {
+    CTextEditEx* const texts[] = {dryText,      wetText,        loCutText,     hiCutText,    loRatioText,
+                                  midRatioText, hiRatioText,    echoIntText,   echoSizeText, modulationText,
+                                  qualityText,  crossLoMidText, crossMidHiText};
+    return tag >= 162 && tag <= 174 ? texts[tag - 162] : nullptr;
+}
+
 CControl* NaldorEditor::GetControl(long tag) const {
     CControl* found = nullptr;
     controls->ForEachMember([&](auto* member) {
-        if (found == nullptr && member != nullptr && member->getTag() == tag) found = member;
+        CControl* control = member;
+        if (found == nullptr && control != nullptr && control->getTag() == tag) found = control;
     });
     return found;
 }

@@ -5,10 +5,14 @@
 #include "platform/vstgui/vstgui.h"
 #include "reverb/controls/CButtonsEx.h"
 #include "reverb/controls/CFreqDisplay.h"
+#include "reverb/controls/CHorizontalRangeSliderEx.h"
+#include "reverb/controls/CInfoDisplay.h"
 #include "reverb/controls/CKnobEx.h"
 #include "reverb/controls/CLabel.h"
+#include "reverb/controls/CMultiHandleFader.h"
 #include "reverb/controls/CReverbDisplay.h"
 #include "reverb/controls/CSliderEx.h"
+#include "reverb/controls/CTextFields.h"
 #include "reverb/controls/CVuMeterAnim.h"
 #include "reverb/editor/NaldorEditor.h"
 #include "reverb/presets/CPresetOptionMenu.h"
@@ -49,8 +53,26 @@ struct NaldorEditor::Controls {
     CMouseUpButton* quickSaveButton = nullptr;
     CMovieBitmap* roomTypePicture = nullptr;
     CMouseUpButton* bitDepthButton = nullptr;
+    // Value texts 162..174, in tag order.
+    CTextEditEx* dryText = nullptr;
+    CTextEditEx* wetText = nullptr;
+    CTextEditEx* loCutText = nullptr;
+    CTextEditEx* hiCutText = nullptr;
+    CTextEditEx* loRatioText = nullptr;
+    CTextEditEx* midRatioText = nullptr;
+    CTextEditEx* hiRatioText = nullptr;
+    CTextEditEx* echoIntText = nullptr;
+    CTextEditEx* echoSizeText = nullptr;
+    CTextEditEx* modulationText = nullptr;
+    CTextEditEx* qualityText = nullptr;
+    CTextEditEx* crossLoMidText = nullptr;
+    CTextEditEx* crossMidHiText = nullptr;
+    CInfoDisplay* infoDisplay = nullptr;
+    CTextEdit2* presetNameField = nullptr;
     CReverbDisplay* reverbDisplay = nullptr;
     CFreqDisplay* frequencyDisplay = nullptr;
+    CMultiHandleFader* cutFader = nullptr;
+    CHorizontalRangeSliderEx* crossoverSlider = nullptr;
     // Options page.
     CLabel* versionLabel = nullptr;
     CMouseUpButton* userPathButton = nullptr;
@@ -80,6 +102,10 @@ struct NaldorEditor::Controls {
     CHorizontalLabelSlider* SliderFor(long index) const;
     // The knob of a parameter index (0, 1, 10..12, 16..20), or null.
     CControl* KnobFor(long index) const;
+    // The value text with this tag (162..174), or null.
+    CTextEditEx* ValueText(long tag) const;
+    // The fader as the kit control the pages hold.
+    CControl* FaderControl() const { return cutFader; }
 };
 
 template <class Visit>
@@ -91,7 +117,12 @@ void NaldorEditor::Controls::ForEachMember(Visit&& visit) {
     visit(loRatioKnob), visit(midRatioKnob), visit(hiRatioKnob), visit(qualityButton);
     visit(roomTypeMenu), visit(roomTypePrevButton), visit(roomTypeNextButton);
     visit(presetPrevButton), visit(presetNextButton), visit(presetMenu), visit(quickSaveButton);
-    visit(roomTypePicture), visit(bitDepthButton), visit(reverbDisplay), visit(frequencyDisplay);
+    visit(roomTypePicture), visit(bitDepthButton);
+    visit(dryText), visit(wetText), visit(loCutText), visit(hiCutText), visit(loRatioText);
+    visit(midRatioText), visit(hiRatioText), visit(echoIntText), visit(echoSizeText);
+    visit(modulationText), visit(qualityText), visit(crossLoMidText), visit(crossMidHiText);
+    visit(infoDisplay), visit(presetNameField), visit(reverbDisplay), visit(frequencyDisplay);
+    visit(cutFader), visit(crossoverSlider);
     visit(versionLabel), visit(userPathButton), visit(userPathLabel), visit(flipShiftButton);
     visit(wheelEnableButton), visit(meterEnableButton), visit(linearKnobButton);
     visit(circularKnobButton), visit(ignoreDryWetButton), visit(ignoreBitDepthButton);

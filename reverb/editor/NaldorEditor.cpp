@@ -23,7 +23,7 @@ constexpr long kPopupBackgroundId = 10015;
 
 }  // namespace
 
-const char* const kMakerWebPage = "https://kelmora.example/reverb";
+const char* const kMakerWebPage = "https://www.kelmora-audio.example/";
 
 NaldorEditor::NaldorEditor(AudioEffect* effect)
     : AEffGUIEditor(effect), controls(new Controls), bitmaps(new Bitmaps), browser(*this) {
@@ -100,6 +100,7 @@ bool NaldorEditor::open(void* parent) {
 
     int wheel = 1;
     preferences->Get(Persistence::kMouseWheelEnable, &wheel);
+    SetWheelRouterEnabled(wheel != 0);
     mainFrame->SetOwner(this);
     mainFrame->SetWheelEnabled(wheel != 0);
     if (parameterEdit != nullptr) parameterEdit->SetWheelEnabled(wheel != 0);

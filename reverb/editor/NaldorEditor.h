@@ -17,6 +17,7 @@
 
 #include "platform/vstgui/vstgui.h"
 #include "reverb/controls/CDoubleClickListener.h"
+#include "reverb/controls/CMouseWheel.h"
 #include "reverb/editor/CXuvoFrame.h"
 #include "reverb/params/ScalingPolicies.h"
 #include "reverb/presets/CPresetBrowser.h"
@@ -48,6 +49,7 @@ class NaldorEditor : public AEffGUIEditor,
                      public CControlListener,
                      public Kelmora::GUI::CDoubleClickListener,
                      public Kelmora::Persistence::CPreferenceListener,
+                     public Kelmora::CMouseWheel,
                      public IEffectEditor,
                      public Kelmora::GUI::IPresetBrowserOwner {
 public:

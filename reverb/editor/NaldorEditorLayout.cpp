@@ -461,7 +461,7 @@ bool NaldorEditor::BuildPages() {
 
 void NaldorEditor::ReleaseControls() {
     controls->ForEachMember([](auto*& member) {
-        if (member != nullptr) member->forget();
+        if (member != nullptr) static_cast<CControl*>(member)->forget();
         member = nullptr;
     });
 }
