@@ -16,7 +16,7 @@ CPopupWindowServer::CPopupWindowServer(void* owner, const CRect& size) : AEffGUI
 CPopupWindowServer::~CPopupWindowServer() {
     CFrame* old = frame;
     frame = nullptr;
-    delete old;
+    if (old != nullptr) old->forget();
     window.reset();
     systemWindow = nullptr;
 }

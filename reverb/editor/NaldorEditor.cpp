@@ -138,19 +138,19 @@ void NaldorEditor::close() {
     parameterEdit = nullptr;
     ReleaseBitmaps();
     if (frame != nullptr) {
-        frame->removeAll(false);
-        if (optionsPage != nullptr) optionsPage->removeAll(false);
-        if (mainPage != nullptr) mainPage->removeAll(false);
+        // The editor gives up its own references; the frame keeps the page it shows with its
+        // controls until it goes, which a mouse loop still running (the host closing the editor
+        // in the middle of a drag) delays until the loop has ended.
+        browser.SetPresetMenu(nullptr);
+        ReleaseControls();
         if (mainPage != nullptr) mainPage->forget();
         mainPage = nullptr;
         if (optionsPage != nullptr) optionsPage->forget();
         optionsPage = nullptr;
-        browser.SetPresetMenu(nullptr);
-        ReleaseControls();
         crossoverFocused = false;
         CFrame* old = frame;
         frame = nullptr;
-        delete old;
+        old->forget();
     }
     systemWindow = nullptr;
 }
