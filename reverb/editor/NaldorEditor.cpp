@@ -2,6 +2,8 @@
 // welcome text, hover help) and the hand-over of parameter changes from other threads.
 #include "reverb/editor/NaldorEditor.h"
 
+#include <new>
+
 #include "reverb/editor/CParameterEdit.h"
 #include "reverb/editor/EditorControls.h"
 #include "reverb/shell/DirectoryIterator.h"
@@ -90,7 +92,16 @@ bool NaldorEditor::open(void* parent) {
     // Changes made while the window was closed are in the controls built now.
     if (Naldor_vst* fx = Effect()) fx->EditorChanges().TakeAll([](int) {});
     BuildControls();
-    BuildPages();
+    try {
+        BuildPages();
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the pages: the editor opens without controls, as after a failed build.
+        for (CViewContainer** page : {&mainPage, &optionsPage}) {
+            if (*page != nullptr) (*page)->forget();
+            *page = nullptr;
+        }
+        ReleaseControls();
+    }
 
     CBitmap* popupBackground = new CBitmap(kPopupBackgroundId);
     parameterEdit = CParameterEdit::Create(
