@@ -1,5 +1,7 @@
 #include "reverb/editor/HoverHints.h"
 
+#include "reverb/editor/EditorTags.h"
+
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -12,22 +14,6 @@ using namespace Kelmora;
 namespace Naldor_Reverb {
 namespace {
 
-// Tags of the editor's own controls that have a hint of their own.
-enum HintTag : unsigned long {
-    kRangeSliderTag = 145,
-    kFrequencyDisplayTag = 146,
-    kReverbDisplayTag = 147,
-    kPreviousRoomTypeTag = 149,
-    kNextRoomTypeTag = 150,
-    kPreviousPresetTag = 151,
-    kNextPresetTag = 152,
-    kRoomTypePictureTag = 153,
-    kPresetNameTag = 154,
-    kOutputMeterTag = 155,
-    kInputMeterTag = 156,
-    kPresetMenuTag = 157,
-    kQuickSaveTag = 158,
-};
 
 std::string Name(const CPreset& p, int i) {
     return p.GetParameterName(i);
@@ -91,7 +77,7 @@ HintLines HintForTag(const CPreset& p, long signedTag) {
             lines[5] = on ? "alt-click to mute" : "alt-click to unmute";
             return lines;
         }
-        case kRangeSliderTag: {
+        case kCrossoverSliderTag: {
             HintLines lines;
             lines[0] = Name(p, kCrossLoMid);
             lines[1] = Value(p, kCrossLoMid);
@@ -105,13 +91,13 @@ HintLines HintForTag(const CPreset& p, long signedTag) {
         case kReverbDisplayTag:
             return {" Low Reverb Time",         BandTimeLine(p, kLoRatio), " Mid Reverb Time",
                     BandTimeLine(p, kMidRatio), " High Reverb Time",       BandTimeLine(p, kHiRatio)};
-        case kPreviousRoomTypeTag:
+        case kRoomTypePrevTag:
             return Caption(2, "Previous Roomtype");
-        case kNextRoomTypeTag:
+        case kRoomTypeNextTag:
             return Caption(2, "Next Roomtype");
-        case kPreviousPresetTag:
+        case kPresetPrevTag:
             return Caption(2, "Previous Preset");
-        case kNextPresetTag:
+        case kPresetNextTag:
             return Caption(2, "Next Preset");
         case kRoomTypePictureTag:
             return ParameterHint(p, kRevType);

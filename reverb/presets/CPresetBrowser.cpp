@@ -139,7 +139,11 @@ void CPresetBrowser::MarkCurrentFile(const std::string& path) {
 
 void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {
     Naldor_vst* effect = owner.GetPresetEffect();
-    const std::string proposal = ProposedFileName(current != nullptr ? current->GetName() : std::string());
+    // The name is read through the effect (a copy taken under its lock) when there is one.
+    const std::string name = effect != nullptr ? effect->GetPresetName()
+                             : current != nullptr ? current->GetName()
+                                                  : std::string();
+    const std::string proposal = ProposedFileName(name);
     const std::string initial = JoinFolderAndName(saveFolder, proposal);
     const std::string chosen =
         RunFileDialog(effect, owner.GetDialogFrame(), kVstFileSave, "Save Preset", initial);
