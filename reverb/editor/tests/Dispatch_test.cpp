@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 #include "PresetTestSupport.h"
+#include "platform/os/url_launcher.h"
 #include "reverb/controls/CButtonsEx.h"
 #include "reverb/controls/CLabel.h"
 #include "reverb/controls/CTextFields.h"
@@ -196,6 +197,26 @@ TEST_F(EditorTest, FactoryMenuLoadsAFileAndShowsItsName) {
     EXPECT_EQ(editor->GetCurrentPresetPath(), factory + "/Big Hall.fxp");
     editor->close();
     presettest::SetPathPreference(Persistence::kPresetPath, "not set");
+}
+
+}  // namespace
+}  // namespace editortest
+
+namespace editortest {
+namespace {
+
+std::vector<std::string> openedUrls;
+bool RecordUrl(const std::string& url) {
+    openedUrls.push_back(url);
+    return true;
+}
+
+TEST_F(EditorTest, LinkLabelOpensTheWebPage) {
+    Open();
+    const platform::os::UrlOpener previous = platform::os::SetUrlOpener(&RecordUrl);
+    editor->valueChanged(nullptr, Control(183));
+    platform::os::SetUrlOpener(previous);
+    EXPECT_EQ(openedUrls, (std::vector<std::string>{Naldor_Reverb::kMakerWebPage}));
 }
 
 }  // namespace

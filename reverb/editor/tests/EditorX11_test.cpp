@@ -66,8 +66,8 @@ protected:
     Result Editor(const std::string& arguments) {
         const std::string server = std::to_string(200 + getpid() % 700);
         return RunCommand("XDG_DATA_HOME=" + Quote(temp.file("data")) + " xvfb-run -a -n " + server +
-                   " -s '-screen 0 1280x1024x24' " + Quote(VSTHOST_PATH) + " editor " +
-                   Quote(KELMORA_PLUGIN) + " --print-edits " + arguments);
+                          " -s '-screen 0 1280x1024x24' " + Quote(VSTHOST_PATH) + " editor " +
+                          Quote(KELMORA_PLUGIN) + " --print-edits " + arguments);
     }
 
     testsupport::TempFolder temp{"kelmora-x11"};
@@ -102,16 +102,25 @@ TEST_F(EditorX11Test, KnobDragAutomatesBetweenBeginAndEndEdit) {
     EXPECT_NE(r.output.find("endEdit 16", begin), std::string::npos) << r.output;
 }
 
-TEST_F(EditorX11Test, RightClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
-    // The Decay handle, then the popup's default button at (100, 100) + (70, 92); after the close
-    // box the same spot is the Room Size slider of the main window again.
+TEST_F(EditorX11Test, DoubleClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
+    // A double-click on the Modulation knob, then the popup's default button at (100, 100) +
+    // (70, 92); after the close box the same spot is the Room Size slider of the main window.
     const Result r = Editor(
-        "--input " + Quote("wait 300; move 232 57; click 3; wait 300; move 170 192; click 1; wait 200; "
-                           "closebox Kelmora Reverb Decay [ s ]; wait 300; move 170 192; click 1; wait 100"));
+        "--input " + Quote("wait 300; move 630 380; click 1; click 1; wait 300; move 170 192; click 1; "
+                           "wait 200; closebox Kelmora Reverb Modulation [ % ]; wait 300; "
+                           "move 170 192; click 1; wait 100"));
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::size_t popup = r.output.find("beginEdit 3\nautomate 3 ");
+    const std::size_t popup = r.output.find("beginEdit 16\nautomate 16 0.200\nendEdit 16");
     ASSERT_NE(popup, std::string::npos) << r.output;
     EXPECT_NE(r.output.find("beginEdit 4", popup), std::string::npos) << r.output;
+}
+
+TEST_F(EditorX11Test, RightClickOpensThePopupToo) {
+    // The Decay handle; the popup's maximum button sets Decay to its maximum.
+    const Result r = Editor(
+        "--input " + Quote("wait 300; move 232 57; click 3; wait 300; move 170 160; click 1; wait 100"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("beginEdit 3\nautomate 3 1.000"), std::string::npos) << r.output;
 }
 
 TEST_F(EditorX11Test, FactoryMenuLoadsAProgramAndShowsItsName) {
@@ -141,8 +150,8 @@ TEST_F(EditorX11Test, TwoInstancesOpenTheirEditorsSideBySide) {
     const std::string host =
         Quote(VSTHOST_PATH) + " editor " + Quote(KELMORA_PLUGIN) + " --seconds 0.6 --screenshot ";
     const Result r = RunCommand("XDG_DATA_HOME=" + Quote(temp.file("data")) + " xvfb-run -a -n " + server +
-                         " -s '-screen 0 1280x1024x24' sh -c " +
-                         Quote(host + Quote(a) + " & " + host + Quote(b) + " && wait"));
+                                " -s '-screen 0 1280x1024x24' sh -c " +
+                                Quote(host + Quote(a) + " & " + host + Quote(b) + " && wait"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(fs::exists(a));
     EXPECT_TRUE(fs::exists(b));
