@@ -14,7 +14,6 @@ using namespace Kelmora;
 namespace Naldor_Reverb {
 namespace {
 
-
 std::string Name(const CPreset& p, int i) {
     return p.GetParameterName(i);
 }

@@ -56,7 +56,6 @@ class NaldorEditor : public AEffGUIEditor,
 public:
     using Frame = CXuvoFrame<NaldorEditor>;
 
-
     explicit NaldorEditor(AudioEffect* effect);
     ~NaldorEditor() override;
 

@@ -140,7 +140,7 @@ void CPresetBrowser::MarkCurrentFile(const std::string& path) {
 void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {
     Naldor_vst* effect = owner.GetPresetEffect();
     // The name is read through the effect (a copy taken under its lock) when there is one.
-    const std::string name = effect != nullptr ? effect->GetPresetName()
+    const std::string name = effect != nullptr    ? effect->GetPresetName()
                              : current != nullptr ? current->GetName()
                                                   : std::string();
     const std::string proposal = ProposedFileName(name);

@@ -135,7 +135,8 @@ TEST_F(EditorTest, DoubleClickOpensThePopupForTheParameter) {
     EXPECT_EQ(popup->GetWindow()->getTitle(), "Kelmora Reverb Decay [ s ]");
     EXPECT_EQ(popup->GetWindow()->getPosition(), CPoint(100, 100));
     popup->getFrame()->idle();
-    ASSERT_TRUE(headless::HeadlessFrame::of(*popup->getFrame())->writePNG(ArtifactPath("kelmora_editor_popup.png")));
+    ASSERT_TRUE(
+        headless::HeadlessFrame::of(*popup->getFrame())->writePNG(ArtifactPath("kelmora_editor_popup.png")));
     EXPECT_STREQ(popup->GetNameLabel()->GetText(), "Decay:");
     EXPECT_EQ(popup->GetValueText(), Preset()->GetDisplayText(kDecay));
     auto* maximum = static_cast<CLabelButton*>(popup->GetControl(Naldor_Reverb::CParameterEdit::kMaximumTag));

@@ -112,7 +112,7 @@ TEST_F(PresetBrowserTest, FailedLoadChangesNothing) {
     messages.shown.clear();
     EXPECT_FALSE(Browser().LoadPresetFile(user + "/missing.fxp", true));
     EXPECT_EQ(Browser().GetCurrentPresetPath(), "/keep.fxp");
-  EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(PresetBrowserTest, SavingIntoTheFactoryFolderLocksTheProgram) {

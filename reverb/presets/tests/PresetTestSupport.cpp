@@ -53,16 +53,17 @@ void SetIntPreference(int key, int value) {
 }
 
 void SetFlagPreference(const char* element, int value) {
-  auto* store = Kelmora::Persistence::CPreference::Instance();
-  TiXmlDocument document;
-  ASSERT_TRUE(document.LoadFile(store->GetFileName().c_str())) << store->GetFileName() << document.ErrorDesc();
-  TiXmlElement* root = document.RootElement();
-  ASSERT_NE(root, nullptr);
-  TiXmlElement* flag = root->FirstChildElement(element);
-  if (flag == nullptr) flag = root->InsertEndChild(TiXmlElement(element))->ToElement();
-  flag->SetAttribute("Value", value);
-  ASSERT_TRUE(document.SaveFile(store->GetFileName().c_str()));
-  store->Reload();
+    auto* store = Kelmora::Persistence::CPreference::Instance();
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(store->GetFileName().c_str()))
+        << store->GetFileName() << document.ErrorDesc();
+    TiXmlElement* root = document.RootElement();
+    ASSERT_NE(root, nullptr);
+    TiXmlElement* flag = root->FirstChildElement(element);
+    if (flag == nullptr) flag = root->InsertEndChild(TiXmlElement(element))->ToElement();
+    flag->SetAttribute("Value", value);
+    ASSERT_TRUE(document.SaveFile(store->GetFileName().c_str()));
+    store->Reload();
 }
 
 void SetPathPreference(int key, const std::string& path) {
