@@ -53,7 +53,8 @@ public:
     // Returns the new count, or 0 when the node cannot be made.
     int32_t Append(ARG value) {
         Node* node = static_cast<Node*>(Allocate(sizeof(Node)));
-        void* cell = node != nullptr ? Allocate(sizeof(T)) : nullptr;
+        // A cell holds one T, which may itself be a pointer.
+        void* cell = node != nullptr ? Allocate(sizeof(T)) : nullptr;  // NOLINT(bugprone-sizeof-expression)
         if (cell == nullptr) {
             Free(node);
             handler_->OnError(1);

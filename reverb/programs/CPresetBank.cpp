@@ -21,7 +21,7 @@ void CPresetBank::SetPreset(int index, const CPreset& preset) {
 void CPresetBank::AddPreset(CPreset* preset) {
     std::unique_ptr<CPreset> owned(preset);
     presets_.push_back(owned.get());
-    owned.release();
+    static_cast<void>(owned.release());  // the bank owns it now that the push cannot throw
 }
 
 }  // namespace Kelmora

@@ -200,7 +200,9 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
             const std::optional<std::string> target =
                 match[1] == "\"" ? resolve(root, file, header) : std::nullopt;
             if (!target) {
-                // A system or generated header: only the controlled families are checked.
+                // A system or generated header: only the controlled families are checked, and
+                // only in product code (tests may drive X11 through XTest, for example).
+                if (from.test) continue;
                 for (const std::string& family : families) {
                     if (matchesSystemFamily(family, header) &&
                         std::find(from.rule->mayInclude.begin(), from.rule->mayInclude.end(), family) ==
@@ -216,8 +218,8 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
             if (to.test) {
                 if (!from.test)
                     report("only test code may include test code");
-                else if (to.top != from.top)
-                    report("test code may include test code of its own top folder only");
+                else if (to.top != from.top && to.top != "tools")
+                    report("test code may include test code of its own top folder and of tools/ only");
                 continue;
             }
             if (allows(*from.rule, to.rule->folder)) continue;

@@ -27,8 +27,9 @@ struct Violation {
 };
 
 // Every `#include` of every C/C++ file below the top folders the rules name. Code in a `tests/`
-// or `fuzz/` folder belongs to the module above it and may also include `platform/*`, `tools/*`
-// and other test code of the same top folder; no other code may include test code.
+// or `fuzz/` folder belongs to the module above it and may also include `platform/*`, `tools/*`,
+// any system header and test code of the same top folder or of tools/; no other code may include
+// test code.
 std::vector<Violation> CheckTree(const std::filesystem::path& root, const std::vector<LayerRule>& rules);
 
 std::string Describe(const Violation& violation);

@@ -8,6 +8,8 @@ ScopedDrive::ScopedDrive(char letter, const std::filesystem::path& folder) : let
     platform::os::setDriveFolder(letter, folder.string());
 }
 
-ScopedDrive::~ScopedDrive() { platform::os::clearDriveFolder(letter_); }
+ScopedDrive::~ScopedDrive() {
+    platform::os::clearDriveFolder(letter_);
+}
 
 }  // namespace testsupport

@@ -94,6 +94,12 @@ const IncludeCase kCases[] = {
     {"reverb/shell/tests/Effect_test.cpp", "\"panel/tests/PanelTestSupport.h\"", false},
     {"reverb/shell/Naldor_vst.cpp", "\"reverb/shell/tests/EffectFixture.h\"", false},
     {"tools/vsthost/Host.cpp", "\"platform/vst2/aeffect.h\"", true},
+    {"reverb/controls/tests/x11/RealPointer_test.cpp", "<X11/extensions/XTest.h>", true},
+    {"eq/gpf/gui/tests/x11/EditorX11_test.cpp", "\"tools/vsthost/tests/TestFiles.h\"", true},
+    // the plug-ins' GUI layers register the pictures drawn at build time; nothing else of tools/
+    {"eq/product/editor/TrevkaEQEditor.cpp", "\"tools/artgen/PictureSets.h\"", true},
+    {"eq/gpf/GPFEffect.cpp", "\"tools/artgen/PictureSets.h\"", false},
+    {"eq/product/editor/TrevkaEQEditor.cpp", "\"tools/vsthost/Host.h\"", false},
 };
 
 TEST(Layering, AForbiddenIncludeInAFixtureTreeIsReported) {
