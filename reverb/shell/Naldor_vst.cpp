@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -135,7 +136,11 @@ void Naldor_vst::ApplyHostParameters() {
 // ---- parameters and programs seen by the host ----------------------------------------------
 
 void Naldor_vst::setParameter(VstInt32 index, float value) {
-  if (hostParameters.Post(index, value)) ApplyHostParameters();
+  if (!hostParameters.Post(index, value)) return;
+  // On the audio thread the value waits for the start of the next block, which applies
+  // it before processing (so renders stay repeatable); elsewhere it is applied now.
+  if (std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed)) return;
+  ApplyHostParameters();
 }
 
 float Naldor_vst::getParameter(VstInt32 index) {

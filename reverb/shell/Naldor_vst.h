@@ -11,9 +11,10 @@
 // an atomic pointer, so processing is never kept out for it.
 //
 // setParameter and setParameterAutomated may come on any thread, the audio thread included:
-// they post the value to a mailbox (atomics) and apply it only when parameterLock is free at
-// that moment; otherwise the thread holding the lock applies it before it lets go. getParameter
-// never waits either.
+// they post the value to a mailbox (atomics). On the audio thread that is all; the next block
+// applies it before processing. Elsewhere it is applied at once when parameterLock is free;
+// otherwise the thread holding the lock applies it before it lets go. Nothing waits, and
+// getParameter answers the posted value meanwhile.
 //
 // The editor learns of changes through EditorChanges(): one flag per index (and
 // kPresetNameIndex for the program name), marked on the changing thread and taken by the
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/filesystem/path.hpp>
@@ -185,6 +187,8 @@ class Naldor_vst : public AudioEffectX {
   // The engine as the audio thread reads it, and how many blocks entered and left processing:
   // a replaced engine is deleted once every block that could still see it has left.
   std::atomic<CReverbBase*> audioEngine{nullptr};
+  // The thread that last called processReplacing or process.
+  std::atomic<std::thread::id> audioThread{};
   std::atomic<std::uint64_t> audioBlocksEntered{0};
   std::atomic<std::uint64_t> audioBlocksLeft{0};
 };

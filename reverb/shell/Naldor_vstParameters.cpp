@@ -1,6 +1,8 @@
 // Parameter routing: every change ends here, in the current program, the engine and the
 // editor, with the crossover coupling, the cut switches and the precision switch.
+#include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "reverb/engine/FloatingPointGuard.h"
@@ -113,9 +115,13 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
       }
       case kQuality: {
         // A new internal rate means new buffers and a cut tail: build the engine anew aside
-        // rather than make processing wait while the running one reallocates.
+        // rather than make processing wait while the running one reallocates. On the audio
+        // thread itself (a host automating Quality there) nothing processes meanwhile, and
+        // retargeting in place allocates far less than a whole new engine.
         const int quality = program->GetValue(index).ToInt();
-        if (engine == this->engine && engine->GetQuality() != quality) {
+        const bool onAudioThread =
+            std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed);
+        if (engine == this->engine && engine->GetQuality() != quality && !onAudioThread) {
           RebuildEngine(quality, engine->Is64Bit());
         } else {
           engine->SetQuality(quality);
@@ -157,6 +163,7 @@ void Naldor_vst::RebuildEngine(int quality, int bitDepth) {
     delete old;
     return;
   }
+  std::unique_ptr<CReverbBase> owner(fresh);  // until it is handed over
   {
     FlagScope switching(bitDepthSwitching);
     engineUnderConstruction = fresh;
@@ -166,12 +173,16 @@ void Naldor_vst::RebuildEngine(int quality, int bitDepth) {
     } done{engineUnderConstruction};
     PushAllParameters();
   }
+  // Reset applies the settings just handed over here, on this thread, rather than in the
+  // new engine's first block on the audio thread. It is silent anyway.
+  fresh->Reset();
   // Processing is never kept out: the audio thread takes the new engine at its next block,
   // and the old one goes once no block can be using it any more.
-  std::swap(fresh, engine);
+  CReverbBase* old = engine;
+  engine = owner.release();
   audioEngine.store(engine);
   WaitForBlocksInProgress();
-  delete fresh;
+  delete old;
 }
 
 void Naldor_vst::BeforeParameterChange(int index, float* value) {

@@ -99,6 +99,10 @@ void Naldor_vst::process(float** inputs, float** outputs, VstInt32 frames) {
 
 void Naldor_vst::ProcessBlock(float** inputs, float** outputs, int frames, bool replacing) {
   const platform::os::ScopedRealtimeThread realtime;
+  audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  // Values the host set on this thread since the last block; applied only when the
+  // parameter lock is free at once (a holder applies them otherwise).
+  if (hostParameters.Pending()) ApplyHostParameters();
   MeasureInputPeak(inputs, frames);
   {
     CScopedTryLock processing(processLock);

@@ -2,6 +2,7 @@
 // tiny steps, setters in any order, denormal modes, blocks longer than announced, non-finite
 // input, and renders pinned by their hashes.
 #include "reverb/engine/Reverb.h"
+#include "StereoSignal.h"
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -17,25 +18,8 @@
 
 namespace {
 
-struct Stereo {
-    std::vector<float> l, r;
-    explicit Stereo(int n, float fill = 0.0f) : l(n, fill), r(n, fill) {}
-    void Append(const Stereo& s) {
-        l.insert(l.end(), s.l.begin(), s.l.end());
-        r.insert(r.end(), s.r.begin(), s.r.end());
-    }
-};
-
-Stereo Noise(int n, unsigned seed) {
-    Stereo s(n);
-    for (int i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        s.l[i] = float(int(seed >> 9) - (1 << 22)) / float(1 << 23);
-        seed = seed * 1664525u + 1013904223u;
-        s.r[i] = float(int(seed >> 9) - (1 << 22)) / float(1 << 23);
-    }
-    return s;
-}
+using enginetest::Noise;
+using enginetest::Stereo;
 
 std::unique_ptr<CReverbBase> Make(int bits, float rate = 44100, int block = 512, int quality = 1) {
     CReverbBase* e = nullptr;

@@ -1,6 +1,7 @@
 // The engine as the shell drives it: gates, bypass, buffer sharing, decay, factory.
 #include "reverb/engine/FloatingPointGuard.h"
 #include "reverb/engine/Reverb.h"
+#include "StereoSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -34,21 +35,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-struct Stereo {
-    std::vector<float> l, r;
-    Stereo(int n, float fill = 0.0f) : l(n, fill), r(n, fill) {}
-};
-
-Stereo Noise(int n, unsigned seed) {
-    Stereo s(n);
-    for (int i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        s.l[i] = float(int(seed >> 9) - (1 << 22)) / float(1 << 23);
-        seed = seed * 1664525u + 1013904223u;
-        s.r[i] = float(int(seed >> 9) - (1 << 22)) / float(1 << 23);
-    }
-    return s;
-}
+using enginetest::Noise;
+using enginetest::Stereo;
 
 // An engine with settings that exercise every path: modulation, echo, cut filters.
 std::unique_ptr<CReverbBase> Engine(int bits, float rate = 44100, int block = 512, int quality = 1) {

@@ -6,6 +6,7 @@
 #include <future>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "EffectFixture.h"
 
@@ -78,6 +79,49 @@ TEST_F(HandOver, EditorFlagsNameEachChangeOnceAndNothingForUnchangedValues) {
     effect.setParameter(1000, 0.5f);
     EXPECT_TRUE(TakeEditorChanges().empty());
     EXPECT_EQ(effect.getParameter(30), 0.0f);
+}
+
+TEST_F(HandOver, OnTheAudioThreadSetParameterOnlyPostsAndTheNextBlockAppliesIt) {
+    StereoBlock block(256, 0.5f);
+    effect.processReplacing(block.in, block.out, 256);  // this thread is now the audio thread
+    const float before = effect.GetCurrentPreset()->GetNormalized(kRoomSize);
+    effect.setParameter(kRoomSize, 0.125f);
+    EXPECT_EQ(effect.getParameter(kRoomSize), 0.125f);  // the host reads back what it set
+    EXPECT_EQ(effect.GetCurrentPreset()->GetNormalized(kRoomSize), before);
+    EXPECT_TRUE(TakeEditorChanges().empty());
+    effect.processReplacing(block.in, block.out, 256);
+    EXPECT_FLOAT_EQ(effect.GetCurrentPreset()->GetNormalized(kRoomSize), 0.125f);
+    EXPECT_EQ(TakeEditorChanges(), std::set<int>{kRoomSize});
+
+    // Quality automated on the audio thread retargets the running engine instead of building
+    // a new one there.
+    TestEffect counted(false, false);
+    counted.setBlockSizeAndSampleRate(256, 48000.0f);
+    counted.resume();
+    counted.processReplacing(block.in, block.out, 256);
+    const int built = counted.enginesBuilt;
+    counted.setParameter(kQuality, 0.0f);
+    counted.processReplacing(block.in, block.out, 256);
+    EXPECT_EQ(counted.GetCurrentPreset()->GetValue(kQuality).ToInt(), 0);
+    EXPECT_EQ(counted.enginesBuilt, built);
+    std::thread([&] { counted.SetParameterValue(kQuality, 1.0f); }).join();
+    EXPECT_EQ(counted.enginesBuilt, built + 1);  // from another thread: built aside
+
+    // Repeatable: the same automation on the same thread gives the same audio.
+    auto render = [](TestEffect& e) {
+        e.setBlockSizeAndSampleRate(256, 48000.0f);
+        e.resume();
+        std::vector<float> all;
+        StereoBlock b(256, 0.25f);
+        for (int i = 0; i < 20; ++i) {
+            e.setParameter(kRoomWidth, float(i) / 20.0f);
+            e.processReplacing(b.in, b.out, 256);
+            all.insert(all.end(), b.outLeft.begin(), b.outLeft.end());
+        }
+        return all;
+    };
+    TestEffect first(false, false), second(false, false);
+    EXPECT_EQ(render(first), render(second));
 }
 
 TEST_F(HandOver, PrecisionSwitchWhileAudioRunsNeverPassesABlockThroughDry) {
