@@ -234,6 +234,12 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
+DisplayKeeper::DisplayKeeper() : display_(XOpenDisplay(nullptr)) {}
+
+DisplayKeeper::~DisplayKeeper() {
+  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
+}
+
 bool parseInputScript(const std::string& script, std::string& error) {
   for (const Step& s : parseSteps(script))
     if (!checkStep(s, error)) return false;

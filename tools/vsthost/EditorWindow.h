@@ -24,6 +24,18 @@ struct EditorOptions {
 // Runs one step list against the editor window from a connection of its own; false on a bad step.
 bool parseInputScript(const std::string& script, std::string& error);
 
+// Holds a connection to the X display for its lifetime (nothing when there is none).
+class DisplayKeeper {
+ public:
+  DisplayKeeper();
+  ~DisplayKeeper();
+  DisplayKeeper(const DisplayKeeper&) = delete;
+  DisplayKeeper& operator=(const DisplayKeeper&) = delete;
+
+ private:
+  void* display_;
+};
+
 // Throws Error without an X display, when the plug-in has no editor or the screenshot fails.
 void runEditor(Plugin& plugin, const EditorOptions& options);
 
