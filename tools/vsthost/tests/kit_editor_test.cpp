@@ -81,7 +81,29 @@ TEST(KitEditor, CascadingMenuChoiceFromALazilyFilledSubmenuReachesTheListener) {
     ASSERT_EQ(escaped.status, 0) << escaped.output;
     EXPECT_EQ(escaped.log.find("menu"), std::string::npos) << escaped.log;
     const Session outside = openEditor("move 50 110; click 1; waitwindow Menu; move 350 280; click 1");
+    ASSERT_EQ(outside.status, 0) << outside.output;
     EXPECT_EQ(outside.log.find("menu"), std::string::npos) << outside.log;
+}
+
+TEST(KitEditor, MenuFollowsTheKeyboard) {
+    SKIP_WITHOUT_XVFB();
+    // Down to Beta, Down to More, Right into it (Lazy 1), Down to Lazy 2, Up again, Return.
+    const Session s = openEditor(
+        "move 300 250; wait 50; move 50 110; click 1; waitwindow Menu; move 300 250; key Down; "
+        "key Down; key Down; key Right; key Down; key Up; key Return");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("menu Lazy 1\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, HoverIsOverTheFrameWindowOnlyWhereNoOtherWindowCoversIt) {
+    SKIP_WITHOUT_XVFB();
+    const Session s = openEditor(
+        "move 50 200; wait 150; move 600 500; wait 150; move 250 110; click 1; waitwindow Text field; wait "
+        "150");
+    ASSERT_EQ(s.status, 0) << s.output;
+    // In, out of the editor, in again, then over the open text field: no longer over the frame.
+    EXPECT_NE(s.log.find("open\nhover in\nhover out\nhover in\nhover out\nclose\n"), std::string::npos)
+        << s.log;
 }
 
 TEST(KitEditor, TextFieldCommitsOnReturnAndRestoresOnEscape) {
@@ -146,6 +168,16 @@ TEST(KitEditor, HostClosingTheEditorInTheMiddleOfADragEndsTheDragCleanly) {
     ASSERT_NE(begin, std::string::npos) << s.output;
     EXPECT_NE(s.output.find("endEdit 0\n", begin), std::string::npos) << s.output;
     EXPECT_NE(s.log.find("close\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, FiftyOpenAndCloseCyclesLeaveNothingOpen) {
+    SKIP_WITHOUT_XVFB();
+    // In an AddressSanitizer build the leak checker also fails the run for memory left behind.
+    const std::string server = std::to_string(300 + getpid() % 500);
+    const auto r = run("xvfb-run -a -n " + server + " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) +
+                       " editor " + quote(TESTKITPLUGIN_PATH) + " --cycles 50");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("opened and closed the editor 50 times"), std::string::npos) << r.output;
 }
 
 }  // namespace
