@@ -104,6 +104,14 @@ TEST(KitEditor, MenuFollowsTheKeyboard) {
     EXPECT_NE(s.log.find("menu Lazy 1\n"), std::string::npos) << s.log;
 }
 
+TEST(KitEditor, MenuLongerThanTheScreenScrollsToItsLastItem) {
+    SKIP_WITHOUT_XVFB();
+    // 4095 items; Up from nothing highlighted wraps to the last one, which scrolls into view.
+    const Session s = openEditor("move 250 160; click 1; waitwindow Menu; key Up; key Return");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("changed 8 4094.000\nmenu Item 4095\n"), std::string::npos) << s.log;
+}
+
 TEST(KitEditor, HoverIsOverTheFrameWindowOnlyWhereNoOtherWindowCoversIt) {
     SKIP_WITHOUT_XVFB();
     const Session s = openEditor(
@@ -127,6 +135,14 @@ TEST(KitEditor, TextFieldCommitsOnReturnAndRestoresOnEscape) {
     // Each edit is one gesture of the field's tag.
     EXPECT_NE(s.output.find("beginEdit 4\nendEdit 4\nbeginEdit 4\nendEdit 4\n"), std::string::npos)
         << s.output;
+}
+
+TEST(KitEditor, ClickElsewhereInTheFrameEndsTheEditAsReturnDoes) {
+    SKIP_WITHOUT_XVFB();
+    const Session s =
+        openEditor("move 250 110; click 1; waitwindow Text field; type 7; move 200 40; click 1");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("text 7\nchanged 2 1.000\n"), std::string::npos) << s.log;
 }
 
 TEST(KitEditor, PopupWindowOpensAtHundredHundredMovesAndItsCloseBoxHidesIt) {
