@@ -366,7 +366,13 @@ private:
     }
 
     void draw(Level& level) {
-        cairo_t* cr = cairo_create(level.surface);
+        paint(level);
+        XFlush(conn.display());
+    }
+
+    void paint(Level& level) {
+        WindowPainter painter(level.surface, level.width, level.height);
+        cairo_t* cr = painter.context();
         cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
         cairo_paint(cr);
         cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
@@ -442,9 +448,6 @@ private:
             cairo_line_to(cr, c, level.height - 4);
             cairo_fill(cr);
         }
-        cairo_destroy(cr);
-        cairo_surface_flush(level.surface);
-        XFlush(conn.display());
     }
 
     Frame& frame;
