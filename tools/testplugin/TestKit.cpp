@@ -21,6 +21,7 @@ enum Tag : long {
     kOpenPopup,
     kValueEntry,
     kOpenFile,
+    kLongMenu,
     kNumParams = 2
 };
 
@@ -66,6 +67,9 @@ public:
         add(new COnOffButton(CRect(20, 150, 60, 170), this, kOpenPopup, nullptr));
         add(new COnOffButton(CRect(80, 150, 120, 170), this, kValueEntry, nullptr));
         add(new COnOffButton(CRect(140, 150, 180, 170), this, kOpenFile, nullptr));
+        // A menu taller than any screen: it scrolls.
+        longMenu = add(new COptionMenu(CRect(200, 150, 300, 170), this, kLongMenu));
+        for (int i = 1; i <= 4095; ++i) longMenu->addEntry(("Item " + std::to_string(i)).c_str());
         popup = createPopupWindow(ptr, 160, 90, this);
         popup->setTitle("Test popup");
         log("open");
@@ -86,6 +90,12 @@ public:
     void idle() override {
         AEffGUIEditor::idle();
         if (popup) popup->pollEvents();
+        // Hover: whether the pointer is over the frame's own window.
+        if (frame) {
+            const bool over = frame->isPointerOverWindow();
+            if (over != pointerOver) log(over ? "hover in" : "hover out");
+            pointerOver = over;
+        }
     }
 
     void valueChanged(CDrawContext*, CControl* control) override {
@@ -100,6 +110,10 @@ public:
             COptionMenu* chosen = menu->getLastItemMenu(index);
             char entry[256] = {};
             if (chosen) chosen->getEntry(index, entry);
+            log(std::string("menu ") + entry);
+        } else if (tag == kLongMenu) {
+            char entry[256] = {};
+            longMenu->getEntry(longMenu->getCurrent(), entry);
             log(std::string("menu ") + entry);
         } else if (tag == kText) {
             log(std::string("text ") + text->getTextPointer());
@@ -169,9 +183,11 @@ private:
     CKnob* knobB = nullptr;
     COptionMenu* menu = nullptr;
     COptionMenu* lazy = nullptr;
+    COptionMenu* longMenu = nullptr;
     CTextEdit* text = nullptr;
     std::unique_ptr<IPlatformPopupWindow> popup;
     long highlighted = -1;
+    bool pointerOver = false;
 };
 
 class Effect : public AudioEffectX {
