@@ -54,7 +54,7 @@ public:
     // Two labels stacked in one bitmap: the lo rolloff label top left, the hi one top right.
     virtual void SetRolloffLabels(CBitmap* bitmap);
 
-    // Hit tests of the mouse handling, for the hover help; points in the parent's coordinates.
+    // Hit tests of the mouse handling, for the hover help; points in frame coordinates.
     bool HitsRatioLine(CCoord x, CCoord y) const;
     bool HitsCrossoverLine(CCoord x, CCoord y) const;
     float RatioFromPosition(float position) const;
