@@ -19,6 +19,8 @@ mkdir -p out
 # phrase rendered through its first program with the dry signal mixed in.
 mkdir -p "$HOME/.vst" "${XDG_DATA_HOME:-$HOME/.local/share}/Kelmora/Reverb/Presets"
 cp build/reverb/shell/KelmoraReverb.so "$HOME/.vst/"
+# The factory programs go into the factory preset folder, which the editor's Factory menu lists.
+cp -r reverb/presets/factory/*/ "${XDG_DATA_HOME:-$HOME/.local/share}/Kelmora/Reverb/Presets/"
 "$host" info "$HOME/.vst/KelmoraReverb.so"
 "$host" render "$HOME/.vst/KelmoraReverb.so" out/demo-input.wav out/demo-kelmora.wav --tail 3 \
   --param DryLevel=0.708 --param Decay=0.4

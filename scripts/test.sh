@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test:
 #   1. the main build's tests,
 #   2. the threaded tests again under ThreadSanitizer,
-#   3. every fuzz target for a short, bounded time (clang, AddressSanitizer, UBSan).
-# Every stage runs even when an earlier one failed; the last line counts the tests of all three
+#   3. every fuzz target for a short, bounded time (clang, AddressSanitizer, UBSan),
+#   4. the X11 editor tests again under AddressSanitizer (memory errors, leaks over open/close cycles).
+# Every stage runs even when an earlier one failed; the last line counts the tests of all stages
 # (from ctest's JUnit reports), and the script fails when any stage failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,12 +54,19 @@ else
   failed_stages+=("fuzz (build)")
 fi
 
-# One closing line over the three stages, counted from ctest's JUnit reports.
+if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_SANITIZER=address >/dev/null &&
+   cmake --build build-asan --target vsthost_x11_tests; then
+  run_stage asan build-asan -L x11
+else
+  failed_stages+=("asan (build)")
+fi
+
+# One closing line over the stages, counted from ctest's JUnit reports.
 read -r passed failed skipped < <(bash "$root/scripts/junit_count.sh" "${reports[@]}")
 if [ "${#failed_stages[@]}" -gt 0 ]; then
   echo "failed stages: ${failed_stages[*]}"
 else
-  echo "all three stages ran"
+  echo "all four stages ran"
 fi
 [ "$skipped" -eq 0 ] || echo "skipped on purpose (counted as passed): $skipped"
 echo "tests: $passed passed, $failed failed"

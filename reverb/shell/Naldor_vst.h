@@ -126,6 +126,11 @@ class Naldor_vst : public AudioEffectX {
   // The parameters (and kPresetNameIndex) that changed since the editor last took them.
   Naldor_Reverb::ParameterChanges& EditorChanges() { return editorChanges; }
 
+  // The current program for a reader on its own thread (the editor's user-interface thread):
+  // holds the parameter lock while it lives, so that no program switch or chunk load replaces
+  // the program's parameters meanwhile. Hold it only for reading, never across a dialog.
+  class PresetReader;
+
  protected:
   Naldor_Reverb::IEffectEditor* GetEffectEditor() { return effectEditor; }
   // Builds the engine into *holder (CreateReverbEngine); a seam for tests that watch the
@@ -186,6 +191,20 @@ class Naldor_vst : public AudioEffectX {
   std::atomic<std::thread::id> audioThread{};
   std::atomic<std::uint64_t> audioBlocksEntered{0};
   std::atomic<std::uint64_t> audioBlocksLeft{0};
+};
+
+class Naldor_vst::PresetReader {
+ public:
+  explicit PresetReader(Naldor_vst& effect) : section(effect), preset(effect.currentPreset) {}
+  PresetReader(const PresetReader&) = delete;
+  PresetReader& operator=(const PresetReader&) = delete;
+  Kelmora::CPreset* get() const { return preset; }
+  Kelmora::CPreset* operator->() const { return preset; }
+  Kelmora::CPreset& operator*() const { return *preset; }
+
+ private:
+  ParameterSection section;
+  Kelmora::CPreset* preset;
 };
 
 // The plug-in's unique ID, 'Vomb'.

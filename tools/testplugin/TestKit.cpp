@@ -12,10 +12,20 @@
 
 namespace testkit {
 
-enum Tag : long { kKnobA = 0, kKnobB, kButton, kMenu, kText, kOpenPopup, kValueEntry, kOpenFile, kNumParams = 2 };
+enum Tag : long {
+    kKnobA = 0,
+    kKnobB,
+    kButton,
+    kMenu,
+    kText,
+    kOpenPopup,
+    kValueEntry,
+    kOpenFile,
+    kLongMenu,
+    kNumParams = 2
+};
 
-void log(const std::string& line)
-{
+void log(const std::string& line) {
     const char* path = std::getenv("TESTKIT_LOG");
     if (!path || !*path) return;
     if (FILE* f = std::fopen(path, "a")) {
@@ -24,12 +34,14 @@ void log(const std::string& line)
     }
 }
 
-class Editor : public AEffGUIEditor, public CControlListener, public CMenuObserver, public IPopupWindowListener {
+class Editor : public AEffGUIEditor,
+               public CControlListener,
+               public CMenuObserver,
+               public IPopupWindowListener {
 public:
     explicit Editor(AudioEffect* effect) : AEffGUIEditor(effect) { rect = ERect{0, 0, 300, 400}; }
 
-    bool open(void* ptr) override
-    {
+    bool open(void* ptr) override {
         AEffGUIEditor::open(ptr);
         knobMode = kLinearMode;
         frame = new CFrame(CRect(0, 0, 400, 300), ptr, this);
@@ -55,32 +67,38 @@ public:
         add(new COnOffButton(CRect(20, 150, 60, 170), this, kOpenPopup, nullptr));
         add(new COnOffButton(CRect(80, 150, 120, 170), this, kValueEntry, nullptr));
         add(new COnOffButton(CRect(140, 150, 180, 170), this, kOpenFile, nullptr));
+        // A menu taller than any screen: it scrolls.
+        longMenu = add(new COptionMenu(CRect(200, 150, 300, 170), this, kLongMenu));
+        for (int i = 1; i <= 4095; ++i) longMenu->addEntry(("Item " + std::to_string(i)).c_str());
         popup = createPopupWindow(ptr, 160, 90, this);
         popup->setTitle("Test popup");
         log("open");
         return true;
     }
 
-    void close() override
-    {
+    void close() override {
         log("close");
         popup.reset();
         if (frame) {
             frame->removeMenuObserver(this);
-            frame->forget();   // a mouse loop still running keeps it until it ends
+            frame->forget();  // a mouse loop still running keeps it until it ends
         }
         frame = nullptr;
         AEffGUIEditor::close();
     }
 
-    void idle() override
-    {
+    void idle() override {
         AEffGUIEditor::idle();
         if (popup) popup->pollEvents();
+        // Hover: whether the pointer is over the frame's own window.
+        if (frame) {
+            const bool over = frame->isPointerOverWindow();
+            if (over != pointerOver) log(over ? "hover in" : "hover out");
+            pointerOver = over;
+        }
     }
 
-    void valueChanged(CDrawContext*, CControl* control) override
-    {
+    void valueChanged(CDrawContext*, CControl* control) override {
         char line[256];
         const long tag = control->getTag();
         std::snprintf(line, sizeof line, "changed %ld %.3f", tag, double(control->getValue()));
@@ -92,6 +110,10 @@ public:
             COptionMenu* chosen = menu->getLastItemMenu(index);
             char entry[256] = {};
             if (chosen) chosen->getEntry(index, entry);
+            log(std::string("menu ") + entry);
+        } else if (tag == kLongMenu) {
+            char entry[256] = {};
+            longMenu->getEntry(longMenu->getCurrent(), entry);
             log(std::string("menu ") + entry);
         } else if (tag == kText) {
             log(std::string("text ") + text->getTextPointer());
@@ -122,8 +144,7 @@ public:
         }
     }
 
-    bool popupOpening(CMenuPopup* opening) override
-    {
+    bool popupOpening(CMenuPopup* opening) override {
         // The submenu "More" is filled only as it opens.
         if (!opening || opening != lazy->getMenuHandle()) return false;
         for (long i = 0; i < opening->getItemCount(); ++i) {
@@ -134,28 +155,25 @@ public:
         log("popupOpening More");
         return true;
     }
-    bool itemHighlighted(CMenuPopup*, long position) override
-    {
+    bool itemHighlighted(CMenuPopup*, long position) override {
         highlighted = position;
         return false;
     }
 
-    void popupCloseRequested() override
-    {
+    void popupCloseRequested() override {
         log("popup close box");
         popup->hide();
     }
 
-    void setParameter(long index, float value) override
-    {
+    void setParameter(long index, float value) override {
         if (!frame) return;
         if (index == kKnobA) knobA->setValue(value);
         if (index == kKnobB) knobB->setValue(value);
     }
 
 private:
-    template <class T> T* add(T* view)
-    {
+    template <class T>
+    T* add(T* view) {
         frame->addView(view);
         view->forget();
         return view;
@@ -165,33 +183,33 @@ private:
     CKnob* knobB = nullptr;
     COptionMenu* menu = nullptr;
     COptionMenu* lazy = nullptr;
+    COptionMenu* longMenu = nullptr;
     CTextEdit* text = nullptr;
     std::unique_ptr<IPlatformPopupWindow> popup;
     long highlighted = -1;
+    bool pointerOver = false;
 };
 
 class Effect : public AudioEffectX {
 public:
-    explicit Effect(audioMasterCallback master) : AudioEffectX(master, 1, kNumParams)
-    {
+    explicit Effect(audioMasterCallback master) : AudioEffectX(master, 1, kNumParams) {
         setNumInputs(2);
         setNumOutputs(2);
         setUniqueID(vstFourCC('T', 'k', 'i', 't'));
         canProcessReplacing();
         new Editor(this);
     }
-    void processReplacing(float** in, float** out, VstInt32 frames) override
-    {
+    void processReplacing(float** in, float** out, VstInt32 frames) override {
         for (int c = 0; c < 2; ++c)
             for (VstInt32 i = 0; i < frames; ++i) out[c][i] = in[c][i];
     }
-    void setParameter(VstInt32 index, float value) override
-    {
+    void setParameter(VstInt32 index, float value) override {
         if (index >= 0 && index < kNumParams) values[index] = value;
     }
-    float getParameter(VstInt32 index) override { return index >= 0 && index < kNumParams ? values[index] : 0.f; }
-    bool getEffectName(char* name) override
-    {
+    float getParameter(VstInt32 index) override {
+        return index >= 0 && index < kNumParams ? values[index] : 0.f;
+    }
+    bool getEffectName(char* name) override {
         vst_strncpy(name, "TestKit", kVstMaxEffectNameLen);
         return true;
     }
@@ -202,6 +220,8 @@ private:
 
 }  // namespace testkit
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) { return new testkit::Effect(audioMaster); }
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
+    return new testkit::Effect(audioMaster);
+}
 
 VST2_STANDARD_MAIN()

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -46,6 +47,23 @@ unsigned long errorCount(Display* display) {
 void forgetDisplay(Display* display) {
     std::lock_guard<std::mutex> lock(errorMutex);
     errorCounts().erase(display);
+}
+
+WindowPainter::WindowPainter(cairo_surface_t* window, int width, int height)
+    : target(window),
+      picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, width), std::max(1, height))),
+      cr(cairo_create(picture)) {}
+
+WindowPainter::~WindowPainter() {
+    cairo_destroy(cr);
+    cairo_surface_flush(picture);
+    cairo_t* out = cairo_create(target);
+    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(out, picture, 0, 0);
+    cairo_paint(out);
+    cairo_destroy(out);
+    cairo_surface_destroy(picture);
+    cairo_surface_flush(target);
 }
 
 unsigned long ticks() {

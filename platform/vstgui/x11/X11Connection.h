@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cairo.h>
 
 #include <map>
 #include <memory>
@@ -63,6 +64,20 @@ void installErrorHandler();
 // Errors of this display so far.
 unsigned long errorCount(Display* display);
 void forgetDisplay(Display* display);
+
+// Text and shapes are drawn into a picture in memory, then shown on the window in one step: the
+// window never shows half a drawing, and glyphs never go through Cairo's per-display caches.
+class WindowPainter {
+public:
+    WindowPainter(cairo_surface_t* window, int width, int height);
+    ~WindowPainter();  // shows the picture
+    cairo_t* context() const { return cr; }
+
+private:
+    cairo_surface_t* target;
+    cairo_surface_t* picture;
+    cairo_t* cr;
+};
 
 // Milliseconds of a monotonic clock.
 unsigned long ticks();

@@ -74,6 +74,7 @@ public:
             if (!grabbed) conn.waitForEvent(5);
         }
         XGrabKeyboard(d, levels[0].win, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XStoreName(d, levels[0].win, "Menu");  // once it takes input (scripted tests wait for it)
         const unsigned long opened = ticks();
         while (!done) {
             if (frame.isDestroyed()) break;
@@ -365,7 +366,13 @@ private:
     }
 
     void draw(Level& level) {
-        cairo_t* cr = cairo_create(level.surface);
+        paint(level);
+        XFlush(conn.display());
+    }
+
+    void paint(Level& level) {
+        WindowPainter painter(level.surface, level.width, level.height);
+        cairo_t* cr = painter.context();
         cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
         cairo_paint(cr);
         cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
@@ -441,9 +448,6 @@ private:
             cairo_line_to(cr, c, level.height - 4);
             cairo_fill(cr);
         }
-        cairo_destroy(cr);
-        cairo_surface_flush(level.surface);
-        XFlush(conn.display());
     }
 
     Frame& frame;

@@ -118,7 +118,8 @@ void LineText::setCaret(size_t position, bool extend) {
 
 // ---- EditWindow ------------------------------------------------------------------------------
 
-EditWindow::EditWindow(Connection& c, Window parent, bool overrideRedirect) : conn(c) {
+EditWindow::EditWindow(Connection& c, Window parent, bool overrideRedirect, const char* n)
+    : conn(c), name(n) {
     Display* d = conn.display();
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
@@ -172,22 +173,25 @@ void EditWindow::hide() {
     focused = false;
     if (ic) XUnsetICFocus(ic);
     ErrorTrap trap(conn.display());
+    XStoreName(conn.display(), win, "");
     XUnmapWindow(conn.display(), win);
     trap.failed();
 }
 
 void EditWindow::takeFocus() {
-    ErrorTrap trap(conn.display());
-    // The window must be viewable before it can take the focus.
-    for (int i = 0; i < 50; ++i) {
+    Display* d = conn.display();
+    ErrorTrap trap(d);
+    // The window must be viewable before it can take the focus (a busy server may take a while).
+    for (int i = 0; i < 1000; ++i) {
         XWindowAttributes a{};
-        XGetWindowAttributes(conn.display(), win, &a);
+        XGetWindowAttributes(d, win, &a);
         if (a.map_state == IsViewable) break;
         conn.waitForEvent(2);
     }
-    XSetInputFocus(conn.display(), win, RevertToParent, CurrentTime);
+    XSetInputFocus(d, win, RevertToParent, CurrentTime);
     if (ic) XSetICFocus(ic);
-    trap.failed();
+    if (!trap.failed()) XStoreName(d, win, name);
+    XFlush(d);
 }
 
 void EditWindow::setFont(cairo_t* cr) {
@@ -197,76 +201,81 @@ void EditWindow::setFont(cairo_t* cr) {
 }
 
 double EditWindow::textWidth(const std::string& text) {
-    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
     setFont(cr);
     cairo_text_extents_t extents{};
     cairo_text_extents(cr, text.c_str(), &extents);
     cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
     return extents.x_advance;
 }
 
 void EditWindow::redraw() {
     if (!visible) return;
-    cairo_t* cr = cairo_create(surface);
-    auto rgb = [&](const CColor& c) {
-        cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
-    };
-    rgb(style.backColor);
-    cairo_paint(cr);
-    setFont(cr);
-    const std::string& text = content.text();
-    cairo_text_extents_t all{};
-    cairo_text_extents(cr, text.c_str(), &all);
-    cairo_font_extents_t font{};
-    cairo_font_extents(cr, &font);
-    auto advance = [&](size_t bytes) {
-        cairo_text_extents_t e{};
-        cairo_text_extents(cr, text.substr(0, bytes).c_str(), &e);
-        return e.x_advance;
-    };
-    const double margin = 2;
-    double x = margin;
-    if (all.x_advance < width - 2 * margin) {
-        if (style.horizontalAlign == 1) x = (width - all.x_advance) / 2;
-        if (style.horizontalAlign == 2) x = width - margin - all.x_advance;
-        scroll = 0;
-    } else {
-        // Longer than the field: scroll so that the caret stays in view.
-        const double caretX = advance(content.caret());
-        if (caretX - scroll > width - 2 * margin) scroll = caretX - (width - 2 * margin);
-        if (caretX - scroll < 0) scroll = caretX;
-        x = margin - scroll;
-    }
-    const double baseline = (height + font.ascent - font.descent) / 2;
-    if (content.hasSelection()) {
-        const double from = x + advance(content.selectionStart()), to = x + advance(content.selectionEnd());
-        cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
-        cairo_rectangle(cr, from, 1, to - from, height - 2);
-        cairo_fill(cr);
-    }
-    rgb(style.textColor);
-    cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, text.c_str());
-    if (content.hasSelection()) {
-        // The selected part again in white over its highlight.
-        const double from = x + advance(content.selectionStart()), to = x + advance(content.selectionEnd());
-        cairo_save(cr);
-        cairo_rectangle(cr, from, 0, to - from, height);
-        cairo_clip(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
+    {
+        WindowPainter painter(surface, width, height);
+        cairo_t* cr = painter.context();
+        auto rgb = [&](const CColor& c) {
+            cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
+        };
+        rgb(style.backColor);
+        cairo_paint(cr);
+        setFont(cr);
+        const std::string& text = content.text();
+        cairo_text_extents_t all{};
+        cairo_text_extents(cr, text.c_str(), &all);
+        cairo_font_extents_t font{};
+        cairo_font_extents(cr, &font);
+        auto advance = [&](size_t bytes) {
+            cairo_text_extents_t e{};
+            cairo_text_extents(cr, text.substr(0, bytes).c_str(), &e);
+            return e.x_advance;
+        };
+        const double margin = 2;
+        double x = margin;
+        if (all.x_advance < width - 2 * margin) {
+            if (style.horizontalAlign == 1) x = (width - all.x_advance) / 2;
+            if (style.horizontalAlign == 2) x = width - margin - all.x_advance;
+            scroll = 0;
+        } else {
+            // Longer than the field: scroll so that the caret stays in view.
+            const double caretX = advance(content.caret());
+            if (caretX - scroll > width - 2 * margin) scroll = caretX - (width - 2 * margin);
+            if (caretX - scroll < 0) scroll = caretX;
+            x = margin - scroll;
+        }
+        const double baseline = (height + font.ascent - font.descent) / 2;
+        if (content.hasSelection()) {
+            const double from = x + advance(content.selectionStart()),
+                         to = x + advance(content.selectionEnd());
+            cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
+            cairo_rectangle(cr, from, 1, to - from, height - 2);
+            cairo_fill(cr);
+        }
+        rgb(style.textColor);
         cairo_move_to(cr, x, baseline);
         cairo_show_text(cr, text.c_str());
-        cairo_restore(cr);
-    } else if (focused) {
-        const double caretX = std::floor(x + advance(content.caret())) + 0.5;
-        rgb(style.textColor);
-        cairo_set_line_width(cr, 1);
-        cairo_move_to(cr, caretX, 2);
-        cairo_line_to(cr, caretX, height - 2);
-        cairo_stroke(cr);
+        if (content.hasSelection()) {
+            // The selected part again in white over its highlight.
+            const double from = x + advance(content.selectionStart()),
+                         to = x + advance(content.selectionEnd());
+            cairo_save(cr);
+            cairo_rectangle(cr, from, 0, to - from, height);
+            cairo_clip(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_move_to(cr, x, baseline);
+            cairo_show_text(cr, text.c_str());
+            cairo_restore(cr);
+        } else if (focused) {
+            const double caretX = std::floor(x + advance(content.caret())) + 0.5;
+            rgb(style.textColor);
+            cairo_set_line_width(cr, 1);
+            cairo_move_to(cr, caretX, 2);
+            cairo_line_to(cr, caretX, height - 2);
+            cairo_stroke(cr);
+        }
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
     XFlush(conn.display());
 }
 
@@ -396,7 +405,7 @@ TextEdit::~TextEdit() = default;
 void TextEdit::show(const CRect& r, const CTextEditStyle& style) {
     if (frame.isDestroyed()) return;
     if (!edit) {
-        edit = std::make_unique<EditWindow>(frame.connection(), frame.window(), false);
+        edit = std::make_unique<EditWindow>(frame.connection(), frame.window(), false, "Text field");
         edit->ends = [this](bool accepted) { end(accepted); };
         edit->focusLost = [this] { end(true); };
     }

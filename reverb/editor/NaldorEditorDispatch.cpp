@@ -1,0 +1,251 @@
+// Control-to-parameter dispatch: what every control's change, modifier click, double-click and
+// wheel notch does, and the services the effect asks of the editor.
+#include <algorithm>
+
+#include "platform/os/url_launcher.h"
+#include "reverb/editor/CParameterEdit.h"
+#include "reverb/editor/EditorControls.h"
+#include "reverb/editor/NaldorEditor.h"
+#include "reverb/editor/WheelGrid.h"
+#include "reverb/shell/Naldor_vst.h"
+
+using namespace Kelmora;
+
+namespace Naldor_Reverb {
+namespace {
+
+constexpr long kMaxDispatchTag = 188;
+constexpr long kAltLeftClick = kAlt | kLButton;
+
+}  // namespace
+
+void NaldorEditor::WriteAutomated(int index, float normalized) {
+    if (Naldor_vst* fx = Effect()) fx->setParameterAutomated(index, normalized);
+}
+
+void NaldorEditor::valueChanged(CDrawContext*, CControl* control) {
+    Naldor_vst* fx = Effect();
+    if (control == nullptr || fx == nullptr || fx->GetCurrentPreset() == nullptr) return;
+    Controls& c = *controls;
+    const long tag = control->getTag();
+    if (tag > kMaxDispatchTag) return;
+    // Plain values the editor computes, on the parameter's own scale.
+    const auto normalizedOf = [fx](int index, float plain) {
+        Naldor_vst::PresetReader preset(*fx);
+        return preset->ToNormalized(index, ParameterValue(plain));
+    };
+    const auto plainOf = [fx](int index) {
+        Naldor_vst::PresetReader preset(*fx);
+        return preset->GetValue(index).ToFloat();
+    };
+    const auto flag = [control] { return control->getValue() != 0.0f ? 1 : 0; };
+
+    switch (tag) {
+        case kDryLevel:
+        case kWetLevel:
+        case kDecay:
+        case kRoomSize:
+        case kDiffusion:
+        case kDensity:
+        case kAttack:
+        case kSpread:
+        case kPredelay:
+        case kHiRatio:
+        case kMidRatio:
+        case kLoRatio:
+        case kRoomWidth:
+        case kModulation:
+        case kEchoInt:
+        case kEchoSize:
+        case kLoCut:
+        case kHiCut:
+        case kQuality:
+            WriteAutomated(int(tag), control->getValue());
+            break;
+        case kRevType:
+            WriteAutomated(kRevType, normalizedOf(kRevType, control->getValue()));
+            break;
+        case kBitDepth: {
+            float n = 0.0f;
+            {
+                Naldor_vst::PresetReader preset(*fx);
+                n = preset->GetNormalized(kBitDepth);
+            }
+            fx->setParameter(kBitDepth, n > 0.5f ? 0.0f : 1.0f);  // internal: the host is not told
+            break;
+        }
+        case kOptionsPageTag:
+        case kMainPageTag: {
+            const int mode = tag == kOptionsPageTag ? 1 : 0;
+            if (opened && viewMode != mode) {
+                LeaveView();
+                SwitchView(mode);
+            }
+            break;
+        }
+        case kCrossoverSliderTag:
+            DispatchCrossoverSlider();
+            break;
+        case kFrequencyDisplayTag:
+            if (c.frequencyDisplay != nullptr) {
+                CFreqDisplay* d = c.frequencyDisplay;
+                const float f13 = d->FrequencyFromPosition(d->GetTagValue(kCrossLoMid));
+                const float f14 = d->FrequencyFromPosition(d->GetTagValue(kCrossMidHi));
+                const float r12 = d->RatioFromPosition(d->GetTagValue(kLoRatio));
+                const float r11 = d->RatioFromPosition(d->GetTagValue(kMidRatio));
+                const float r10 = d->RatioFromPosition(d->GetTagValue(kHiRatio));
+                WriteAutomated(kCrossLoMid, normalizedOf(kCrossLoMid, f13));
+                WriteAutomated(kCrossMidHi, normalizedOf(kCrossMidHi, f14));
+                WriteAutomated(kLoRatio, normalizedOf(kLoRatio, r12));
+                WriteAutomated(kMidRatio, normalizedOf(kMidRatio, r11));
+                WriteAutomated(kHiRatio, normalizedOf(kHiRatio, r10));
+            }
+            break;
+        case kReverbDisplayTag:
+            if (c.reverbDisplay != nullptr) {
+                const float seconds =
+                    c.reverbDisplay->DecayFromPosition(c.reverbDisplay->GetTagValue(kDecay));
+                WriteAutomated(kDecay, normalizedOf(kDecay, seconds));
+            }
+            break;
+        case kCutFaderTag:
+            DispatchCutFader();
+            break;
+        case kRoomTypePrevTag:
+        case kRoomTypeNextTag: {
+            if (c.roomTypeMenu == nullptr) break;
+            float type = plainOf(kRevType);
+            if (tag == kRoomTypeNextTag) {
+                type += 1.0f;
+                if (type > 9.0f) type = 0.0f;
+            } else {
+                type -= 1.0f;
+                if (type < 0.0f) type = 9.0f;
+            }
+            WriteAutomated(kRevType, normalizedOf(kRevType, type));
+            break;
+        }
+        case kPresetPrevTag:
+            browser.StepPreset(-1);
+            break;
+        case kPresetNextTag:
+            browser.StepPreset(+1);
+            break;
+        case kPresetNameTag:
+            DispatchRename();
+            break;
+        case kPresetMenuTag:
+            browser.RunMenuCommand();
+            break;
+        case kQuickSaveTag:
+            browser.QuickSave();
+            break;
+        case kUserPathTag:
+            ChooseUserPath();
+            break;
+        case kWheelEnableTag:
+        case kMeterEnableTag:
+        case kFlipShiftTag:
+        case kIgnoreDryWetTag:
+        case kIgnoreBitDepthTag: {
+            const int key = tag == kWheelEnableTag    ? Persistence::kMouseWheelEnable
+                            : tag == kMeterEnableTag  ? Persistence::kLevelMeterEnable
+                            : tag == kFlipShiftTag    ? Persistence::kFlipShift
+                            : tag == kIgnoreDryWetTag ? Persistence::kIgnoreDryWet
+                                                      : Persistence::kIgnoreBitDepth;
+            const int value = flag();
+            ApplyPreference(key, &value, true);
+            break;
+        }
+        case kCircularKnobTag:
+        case kLinearKnobTag: {
+            const int mode = tag == kCircularKnobTag ? kCircularMode : kLinearMode;
+            ApplyPreference(Persistence::kKnobMode, &mode, true);
+            break;
+        }
+        case kWebLinkTag:
+            platform::os::OpenUrl(kMakerWebPage);
+            break;
+        default:
+            break;
+    }
+}
+
+long NaldorEditor::controlModifierClicked(CDrawContext*, CControl* control, long buttons) {
+    Naldor_vst* fx = Effect();
+    if (control == nullptr || fx == nullptr || buttons != kAltLeftClick) return 0;
+    int parameter = -1;
+    if (control->getTag() == kDryLevel && control == controls->dryKnob) parameter = kDryLevelEnable;
+    if (control->getTag() == kWetLevel && control == controls->wetKnob) parameter = kWetLevelEnable;
+    if (parameter < 0) return 0;
+    float v = 0.0f;
+    {
+        Naldor_vst::PresetReader preset(*fx);
+        v = preset->GetValue(parameter).ToFloat();
+    }
+    WriteAutomated(parameter, v > 0.5f ? 0.0f : 1.0f);
+    lastHoverPoint = CPoint(0, 0);
+    return 1;
+}
+
+void NaldorEditor::OnDoubleClick(CDrawContext*, CControl*, long tag) {
+    if (parameterEdit != nullptr && tag != kQuality) parameterEdit->OpenForParameter(int(tag));
+}
+
+long NaldorEditor::OnControlWheel(CDrawContext* context, const CPoint& where, float distance) {
+    bool fine = context != nullptr && (context->getMouseButtons() & kShift) != 0;
+    if (flipShift) fine = !fine;
+    const bool up = distance > 0.0f;
+    Naldor_vst* fx = Effect();
+    CView* view = frame != nullptr ? frame->getViewAt(where, true) : nullptr;
+    if (view == nullptr || !view->isTypeOf("CControl") || fx == nullptr) return 0;
+    const long tag = static_cast<CControl*>(view)->getTag();
+    lastHoverPoint = CPoint(0, 0);
+    if (tag == kRevType || tag > kHiCut || tag < 0) return 0;
+    float normalized = 0.0f;
+    {
+        Naldor_vst::PresetReader preset(*fx);
+        float plain = 0.0f;
+        if (!WheelStep(int(tag), preset->GetValue(int(tag)).ToFloat(), up, fine, &plain)) return 0;
+        normalized = preset->ToNormalized(int(tag), ParameterValue(plain));
+    }
+    fx->setParameterAutomated(int(tag), normalized);
+    return 1;
+}
+
+void NaldorEditor::FocusViewChanged(CView* focus) {
+    crossoverFocused = focus != nullptr && (focus == controls->frequencyDisplay || IsCrossoverSlider(focus));
+}
+
+bool NaldorEditor::IsCrossoverControlFocused() {
+    return opened && crossoverFocused;
+}
+
+void NaldorEditor::SetCurrentPresetPath(const std::string& path) {
+    browser.SetCurrentPresetPath(path);
+    if (opened && OnGuiThread() && controls->presetMenu != nullptr) {
+        controls->presetMenu->SetCurrentFile(browser.GetCurrentPresetPath());
+    }
+}
+
+bool NaldorEditor::LoadPresetFile(const std::string& path, bool rememberFolder) {
+    return browser.LoadPresetFile(path, rememberFolder);
+}
+
+bool NaldorEditor::SavePresetFile(const std::string& path, bool rememberFolder) {
+    return browser.SavePresetFile(path, rememberFolder);
+}
+
+void NaldorEditor::SavePresetDialog(CPreset* current) {
+    browser.SavePresetDialog(current);
+}
+
+void NaldorEditor::LoadPresetDialog() {
+    browser.LoadPresetDialog();
+}
+
+void NaldorEditor::ChooseUserPath() {
+    browser.ChooseUserPath();
+}
+
+}  // namespace Naldor_Reverb

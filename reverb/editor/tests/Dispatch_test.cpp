@@ -1,0 +1,224 @@
+// Control-to-parameter dispatch, wheel stepping and the popup parameter editor.
+#include <boost/filesystem/operations.hpp>
+
+#include "EditorFixture.h"
+#include "PresetTestSupport.h"
+#include "platform/os/url_launcher.h"
+#include "reverb/controls/CButtonsEx.h"
+#include "reverb/controls/CLabel.h"
+#include "reverb/controls/CTextFields.h"
+#include "reverb/controls/CWheel.h"
+#include "reverb/editor/CParameterEdit.h"
+#include "reverb/shell/Preference.h"
+#include "tools/testsupport/TempFolder.h"
+
+using namespace Kelmora;
+using namespace Kelmora::GUI;
+namespace fs = boost::filesystem;
+
+namespace editortest {
+namespace {
+
+int Count(const std::vector<HostCall>& calls, int opcode, int index) {
+    int n = 0;
+    for (const HostCall& call : calls) n += call.opcode == opcode && call.index == index;
+    return n;
+}
+
+CPoint Centre(CControl* control) {
+    const CRect& r = control->getViewSize();
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(EditorTest, RoomTypeButtonsWrapAround) {
+    Open();
+    effect->setParameter(kRevType, 1.0f);  // type 9
+    editor->valueChanged(nullptr, Control(150));
+    EXPECT_FLOAT_EQ(Plain(kRevType), 0.0f);
+    editor->valueChanged(nullptr, Control(149));
+    EXPECT_FLOAT_EQ(Plain(kRevType), 9.0f);
+    EXPECT_EQ(Count(HostCalls(), audioMasterAutomate, kRevType), 2);
+}
+
+TEST_F(EditorTest, AltClickMutesDryAndWetOnly) {
+    Open();
+    EXPECT_EQ(editor->controlModifierClicked(nullptr, Control(kDryLevel), kAlt | kLButton), 1);
+    EXPECT_FLOAT_EQ(Normalized(kDryLevelEnable), 0.0f);
+    EXPECT_EQ(editor->GetLastHoverPoint(), CPoint(0, 0));
+    EXPECT_EQ(editor->controlModifierClicked(nullptr, Control(kDryLevel), kAlt | kLButton), 1);
+    EXPECT_FLOAT_EQ(Normalized(kDryLevelEnable), 1.0f);
+    EXPECT_EQ(editor->controlModifierClicked(nullptr, Control(kDryLevel), kAlt | kShift | kLButton), 0);
+    EXPECT_EQ(editor->controlModifierClicked(nullptr, Control(kDecay), kAlt | kLButton), 0);
+    EXPECT_EQ(editor->controlModifierClicked(nullptr, Control(kWetLevel), kAlt | kLButton), 1);
+    EXPECT_FLOAT_EQ(Normalized(kWetLevelEnable), 0.0f);
+}
+
+TEST_F(EditorTest, BitDepthTogglesOnTheStoredValueWithoutTellingTheHost) {
+    Open();
+    effect->SetParameterValue(kBitDepth, 0.0f);
+    ClearHostCalls();
+    editor->valueChanged(nullptr, Control(kBitDepth));
+    EXPECT_FLOAT_EQ(Normalized(kBitDepth), 1.0f);
+    EXPECT_EQ(Count(HostCalls(), audioMasterAutomate, kBitDepth), 0);
+    editor->valueChanged(nullptr, Control(kBitDepth));
+    EXPECT_FLOAT_EQ(Normalized(kBitDepth), 0.0f);
+}
+
+TEST_F(EditorTest, PageButtonsSwitchPagesAndTheirPictures) {
+    Open();
+    editor->valueChanged(nullptr, Control(142));
+    EXPECT_EQ(editor->GetViewMode(), 1);
+    EXPECT_TRUE(editor->getFrame()->isChild(editor->GetOptionsPage()));
+    EXPECT_FALSE(editor->getFrame()->isChild(editor->GetMainPage()));
+    EXPECT_EQ(Control(142)->getBackground()->getResourceID(), 10112);
+    EXPECT_EQ(Control(143)->getBackground()->getResourceID(), 10109);
+    Tick(2);
+    ASSERT_TRUE(host->writePNG(ArtifactPath("kelmora_editor_options.png")));
+    editor->valueChanged(nullptr, Control(142));  // the page shown: nothing
+    EXPECT_EQ(editor->GetViewMode(), 1);
+    editor->valueChanged(nullptr, Control(143));
+    EXPECT_EQ(editor->GetViewMode(), 0);
+    EXPECT_EQ(Control(143)->getBackground()->getResourceID(), 10110);
+    EXPECT_EQ(Control(142)->getBackground()->getResourceID(), 10111);
+    EXPECT_NE(Control(kDecay), nullptr);  // the pages kept their controls
+}
+
+TEST_F(EditorTest, KnobDragAutomatesBetweenBeginAndEndEdit) {
+    Open();
+    CControl* knob = Control(kModulation);
+    const float before = knob->getValue();
+    host->drag(Centre(knob), Centre(knob) + CPoint(0, -40));
+    const std::vector<HostCall> calls = HostCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls.front().index, kModulation);
+    EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+    EXPECT_GT(Count(calls, audioMasterAutomate, kModulation), 0);
+    EXPECT_NE(Normalized(kModulation), before);
+    EXPECT_FLOAT_EQ(knob->getValue(), Normalized(kModulation));
+}
+
+TEST_F(EditorTest, WheelStepsTheParameterUnderThePointer) {
+    Open();
+    effect->setParameter(kDecay, ToNormalized(kDecay, 1.83f));
+    host->wheel(Centre(Control(kDecay)), 1.0f);
+    EXPECT_NEAR(Plain(kDecay), 1.85f, 1e-4f);
+    host->wheel(Centre(Control(kDecay)), -1.0f, kShift);
+    EXPECT_NEAR(Plain(kDecay), 1.84f, 1e-4f);
+    EXPECT_EQ(editor->GetLastHoverPoint(), CPoint(0, 0));
+    // Over the Quality button nothing moves.
+    const float quality = Normalized(kQuality);
+    host->wheel(Centre(Control(kQuality)), 1.0f);
+    EXPECT_EQ(Normalized(kQuality), quality);
+}
+
+TEST_F(EditorTest, RenameCutsTheNameAndForgetsTheFile) {
+    editor->SetCurrentPresetPath("/p/x.fxp");
+    Open();
+    auto* field = static_cast<CTextEdit2*>(Control(154));
+    field->SetText(std::string(600, 'n'));
+    editor->valueChanged(nullptr, field);
+    EXPECT_EQ(field->GetText(), std::string(512, 'n'));
+    EXPECT_EQ(Preset()->GetName(), std::string(512, 'n'));
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "");
+    EXPECT_TRUE(editor->IsPresetModified());
+}
+
+TEST_F(EditorTest, DoubleClickOpensThePopupForTheParameter) {
+    Open();
+    Naldor_Reverb::CParameterEdit* popup = editor->GetParameterEdit();
+    ASSERT_NE(popup, nullptr);
+    editor->OnDoubleClick(nullptr, Control(kQuality), kQuality);
+    EXPECT_FALSE(popup->IsVisible());
+    editor->OnDoubleClick(nullptr, Control(kDecay), kDecay);
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(popup->GetWindow()->getTitle(), "Kelmora Reverb Decay [ s ]");
+    EXPECT_EQ(popup->GetWindow()->getPosition(), CPoint(100, 100));
+    popup->getFrame()->idle();
+    ASSERT_TRUE(
+        headless::HeadlessFrame::of(*popup->getFrame())->writePNG(ArtifactPath("kelmora_editor_popup.png")));
+    EXPECT_STREQ(popup->GetNameLabel()->GetText(), "Decay:");
+    EXPECT_EQ(popup->GetValueText(), Preset()->GetDisplayText(kDecay));
+    auto* maximum = static_cast<CLabelButton*>(popup->GetControl(Naldor_Reverb::CParameterEdit::kMaximumTag));
+    EXPECT_EQ(std::string(maximum->GetLabel()), Preset()->ValueToText(kDecay, Preset()->GetMax(kDecay)));
+
+    // The default button sets the default; the main window follows.
+    ClearHostCalls();
+    popup->valueChanged(nullptr, popup->GetControl(Naldor_Reverb::CParameterEdit::kDefaultTag));
+    EXPECT_FLOAT_EQ(Plain(kDecay), Preset()->GetDefault(kDecay).ToFloat());
+    EXPECT_FLOAT_EQ(Control(kDecay)->getValue(), Normalized(kDecay));
+    // A typed value with a decimal comma; letters change nothing.
+    auto* field = static_cast<CTextEdit*>(popup->GetControl(Naldor_Reverb::CParameterEdit::kValueFieldTag));
+    field->setText("2,5");
+    popup->valueChanged(nullptr, field);
+    EXPECT_NEAR(Plain(kDecay), 2.5f, 1e-4f);
+    field->setText("abc");
+    popup->valueChanged(nullptr, field);
+    EXPECT_NEAR(Plain(kDecay), 2.5f, 1e-4f);
+    EXPECT_EQ(popup->GetValueText(), Preset()->GetDisplayText(kDecay));
+    // All three wheels hold the value after a change.
+    effect->setParameter(kDecay, 0.25f);
+    for (long tag : {1L, 2L, 3L}) EXPECT_FLOAT_EQ(popup->GetControl(tag)->getValue(), 0.25f);
+
+    // The close box hides it.
+    headless::HeadlessPopupWindow::of(popup->GetWindow())->clickCloseBox();
+    EXPECT_FALSE(popup->IsVisible());
+}
+
+TEST_F(EditorTest, PopupMenuListsTwentyParametersWithoutRevType) {
+    Open();
+    Naldor_Reverb::CParameterEdit* popup = editor->GetParameterEdit();
+    auto* menu =
+        static_cast<COptionMenu*>(popup->GetControl(Naldor_Reverb::CParameterEdit::kParameterMenuTag));
+    ASSERT_EQ(menu->getNbEntries(), 20);
+    for (long i = 0; i < 20; ++i) {
+        char text[256];
+        menu->getEntry(i, text);
+        EXPECT_STRNE(text, "Rev Type");
+    }
+    EXPECT_EQ(Naldor_Reverb::CParameterEdit::MenuParameter(19), kHiCut);
+    EXPECT_EQ(Naldor_Reverb::CParameterEdit::MenuParameter(20), -1);
+    EXPECT_EQ(Naldor_Reverb::CParameterEdit::MenuParameter(-1), -1);
+}
+
+TEST_F(EditorTest, FactoryMenuLoadsAFileAndShowsItsName) {
+    testsupport::TempFolder temp{"kelmora-editor-presets"};
+    const std::string factory = temp.makeFolder("Factory/Halls");
+    {
+        fs::path file(factory + "/Big Hall.fxp");
+        effect->SetPresetName("Something");
+        ASSERT_NE(effect->EditorCommand(kCommandSavePreset, &file, sizeof(void*)), 0);
+    }
+    presettest::SetPathPreference(Persistence::kPresetPath, temp.file("Factory"));
+    Open();
+    host->menus().choose({"Factory", "Halls", "Big Hall"});
+    host->click(Centre(Control(157)));
+    EXPECT_EQ(Preset()->GetName(), "Big Hall");
+    EXPECT_EQ(static_cast<CTextEdit2*>(Control(154))->GetText(), "Big Hall");
+    EXPECT_EQ(editor->GetCurrentPresetPath(), factory + "/Big Hall.fxp");
+    editor->close();
+    presettest::SetPathPreference(Persistence::kPresetPath, "not set");
+}
+
+}  // namespace
+}  // namespace editortest
+
+namespace editortest {
+namespace {
+
+std::vector<std::string> openedUrls;
+bool RecordUrl(const std::string& url) {
+    openedUrls.push_back(url);
+    return true;
+}
+
+TEST_F(EditorTest, LinkLabelOpensTheWebPage) {
+    Open();
+    const platform::os::UrlOpener previous = platform::os::SetUrlOpener(&RecordUrl);
+    editor->valueChanged(nullptr, Control(183));
+    platform::os::SetUrlOpener(previous);
+    EXPECT_EQ(openedUrls, (std::vector<std::string>{Naldor_Reverb::kMakerWebPage}));
+}
+
+}  // namespace
+}  // namespace editortest

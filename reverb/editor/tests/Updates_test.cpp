@@ -1,0 +1,143 @@
+// Parameter-to-control updates: what a change the effect applies does to the open editor.
+#include <cmath>
+#include <limits>
+
+#include "EditorFixture.h"
+#include "reverb/controls/CFreqDisplay.h"
+#include "reverb/controls/CHorizontalRangeSliderEx.h"
+#include "reverb/controls/CInfoDisplay.h"
+#include "reverb/controls/CMultiHandleFader.h"
+#include "reverb/controls/CSliderEx.h"
+#include "reverb/controls/CTextFields.h"
+
+using namespace Kelmora;
+using namespace Kelmora::GUI;
+
+namespace editortest {
+namespace {
+
+std::string Text(CControl* control) {
+    char text[256] = {};
+    static_cast<CTextEdit*>(control)->getText(text);
+    return text;
+}
+
+TEST_F(EditorTest, ClosedEditorIgnoresChangesToItsState) {
+    effect->SetParameterValue(kIsLocked, 1.0f);
+    editor->SetCurrentPresetPath("/keep.fxp");
+    effect->SetPresetName("Renamed while closed");
+    Open();
+    EXPECT_FALSE(editor->IsPresetProtected());
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "/keep.fxp");
+    EXPECT_FALSE(editor->IsPresetModified());
+    EXPECT_EQ(static_cast<CTextEdit2*>(Control(154))->GetText(), "Renamed while closed");
+}
+
+TEST_F(EditorTest, AnyChangeMarksThePresetModifiedAndLightsQuickSave) {
+    Open();
+    CControl* quickSave = Control(158);
+    EXPECT_FALSE(quickSave->getMouseEnabled());
+    EXPECT_EQ(quickSave->getBackground()->getResourceID(), 10117);
+    editor->setParameter(30, 0.5f);  // no control of its own
+    EXPECT_TRUE(editor->IsPresetModified());
+    EXPECT_TRUE(quickSave->getMouseEnabled());
+    EXPECT_EQ(quickSave->getBackground()->getResourceID(), 10116);
+}
+
+TEST_F(EditorTest, ProgramNameRefreshEmptiesThePresetPath) {
+    editor->SetCurrentPresetPath("/p/Hall.fxp");
+    Open();
+    effect->SetPresetName("Hall 2");
+    EXPECT_EQ(static_cast<CTextEdit2*>(Control(154))->GetText(), "Hall 2");
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "");
+    EXPECT_TRUE(editor->IsPresetModified());
+}
+
+TEST_F(EditorTest, EachParameterMovesItsControlsTextsAndDisplays) {
+    Open();
+    effect->setParameter(kRevType, ToNormalized(kRevType, 3.0f));
+    EXPECT_FLOAT_EQ(Control(kRevType)->getValue(), 3.0f);
+    EXPECT_NEAR(Control(153)->getValue(), 3.0f / 9.0f, 1e-6f);
+
+    effect->setParameter(kQuality, 1.0f);
+    EXPECT_FLOAT_EQ(Control(kQuality)->getValue(), 1.0f);
+    editor->setParameter(long(kQuality), 0.5f);
+    EXPECT_FLOAT_EQ(Control(kQuality)->getValue(), 0.0f);  // exactly 0.5 counts as off
+
+    effect->setParameter(kDecay, ToNormalized(kDecay, 1.8f));
+    auto* decay = static_cast<CHorizontalLabelSlider*>(Control(kDecay));
+    EXPECT_EQ(decay->GetLabel(), "1.800s");
+    effect->setParameter(kRoomSize, ToNormalized(kRoomSize, 40.0f));
+    EXPECT_EQ(static_cast<CHorizontalLabelSlider*>(Control(kRoomSize))->GetLabel(), "40.00mtr");
+
+    effect->setParameter(kModulation, 0.3f);
+    EXPECT_FLOAT_EQ(Control(kModulation)->getValue(), 0.3f);
+    EXPECT_EQ(Text(Control(171)), Preset()->GetDisplayTextWithUnit(kModulation, ""));
+
+    effect->SetParameterValue(kBitDepth, 1.0f);
+    EXPECT_EQ(Control(kBitDepth)->getBackground()->getResourceID(), 10120);
+    effect->SetParameterValue(kBitDepth, 0.0f);
+    EXPECT_EQ(Control(kBitDepth)->getBackground()->getResourceID(), 10119);
+}
+
+TEST_F(EditorTest, MutedDryShowsMutedTextAndPlateAndKeepsFollowingTheLevel) {
+    Open();
+    effect->setParameter(kDryLevelEnable, 0.0f);
+    EXPECT_EQ(Text(Control(162)), "muted");
+    EXPECT_EQ(Control(kDryLevel)->getBackground()->getResourceID(), 10124);
+    effect->setParameter(kDryLevel, 0.6f);
+    EXPECT_FLOAT_EQ(Control(kDryLevel)->getValue(), 0.6f);
+    EXPECT_EQ(Text(Control(162)), "muted");
+    effect->setParameter(kDryLevelEnable, 1.0f);
+    EXPECT_EQ(Text(Control(162)), Preset()->GetDisplayTextWithUnit(kDryLevel, ""));
+    EXPECT_EQ(Control(kDryLevel)->getBackground()->getResourceID(), 10123);
+    effect->setParameter(kWetLevelEnable, 0.0f);
+    EXPECT_EQ(Control(kWetLevel)->getBackground()->getResourceID(), 10122);
+}
+
+TEST_F(EditorTest, LockFlagFollowsParameter41AndNotANumberCountsAsLocked) {
+    Open();
+    editor->setParameter(long(kIsLocked), std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(editor->IsPresetProtected());
+    editor->setParameter(long(kIsLocked), 0.0f);
+    EXPECT_FALSE(editor->IsPresetProtected());
+}
+
+TEST_F(EditorTest, CrossoversUseTheDisplayScaleAndCutsTheEditorsScale) {
+    Open();
+    effect->setParameter(kCrossLoMid, ToNormalized(kCrossLoMid, 800.0f));
+    auto* slider = static_cast<CHorizontalRangeSliderEx*>(Control(145));
+    EXPECT_NEAR(slider->GetTagValue(kCrossLoMid), ToNormalized(kCrossDisp1, Plain(kCrossLoMid)), 1e-6f);
+    EXPECT_NE(slider->GetTagValue(kCrossLoMid), Normalized(kCrossLoMid));
+
+    effect->setParameter(kLoCut, ToNormalized(kLoCut, 20.0f));
+    auto* fader = static_cast<CMultiHandleFader*>(static_cast<CMultiControlEx*>(Control(148)));
+    EXPECT_NEAR(fader->GetTagValue(kLoCut), std::pow((20.0f - 15.0f) / 19985.0f, 1.0f / 3.5f), 1e-5f);
+    effect->setParameter(kHiCut, 1.0f);
+    EXPECT_NEAR(fader->GetTagValue(kHiCut), 1.0f, 1e-6f);
+}
+
+TEST_F(EditorTest, ChangesFromAnotherThreadWaitForIdle) {
+    Open();
+    const float before = Control(kDecay)->getValue();
+    std::thread automation([&] { effect->setParameter(kDecay, 0.77f); });
+    automation.join();
+    EXPECT_FLOAT_EQ(Control(kDecay)->getValue(), before);  // not touched off the GUI thread
+    Idle();
+    EXPECT_FLOAT_EQ(Control(kDecay)->getValue(), 0.77f);
+    EXPECT_TRUE(editor->IsPresetModified());
+}
+
+TEST_F(EditorTest, ProgramChangeFromAnotherThreadRenamesAtIdle) {
+    editor->SetCurrentPresetPath("/p/x.fxp");
+    Open();
+    std::thread host([&] { effect->setProgram(3); });
+    host.join();
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "/p/x.fxp");
+    Idle();
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "");
+    EXPECT_EQ(static_cast<CTextEdit2*>(Control(154))->GetText(), effect->GetPresetName());
+}
+
+}  // namespace
+}  // namespace editortest

@@ -1,0 +1,248 @@
+#include "reverb/presets/CPresetBrowser.h"
+
+#include <cstring>
+#include <vector>
+
+#include <boost/filesystem/exception.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include "platform/vstgui/CFileSelector.h"
+#include "reverb/presets/CPresetOptionMenu.h"
+#include "reverb/presets/PresetPaths.h"
+#include "reverb/programs/CPreset.h"
+#include "reverb/programs/ParameterIndex.h"
+#include "reverb/shell/DirectoryIterator.h"
+#include "reverb/shell/FxpFile.h"
+#include "reverb/shell/Naldor_vst.h"
+#include "reverb/shell/Preference.h"
+#include "reverb/shell/UserMessage.h"
+
+namespace fs = boost::filesystem;
+using Kelmora::Persistence::CPreference;
+
+namespace Kelmora::GUI {
+namespace {
+
+constexpr int kPathPayloadSize = static_cast<int>(sizeof(void*));
+// A return-path buffer that holds any Linux path.
+constexpr std::size_t kReturnPathSize = 4096;
+
+bool ReadPath(int key, std::string* out) {
+    fs::path path;
+    if (!CPreference::Instance()->Get(key, &path)) return false;
+    *out = path.generic_string();
+    return true;
+}
+
+int ReadFlag(int key) {
+    int value = 0;
+    CPreference::Instance()->Get(key, &value);
+    return value;
+}
+
+// The file-type record of both file dialogs.
+VstFileType PresetFileType() {
+    VstFileType type{};
+    std::strncpy(type.name, "Preset File", sizeof type.name - 1);
+    std::strncpy(type.macType, ".fxp", sizeof type.macType - 1);
+    std::strncpy(type.dosType, "fxp", sizeof type.dosType - 1);
+    std::strncpy(type.unixType, "fxp", sizeof type.unixType - 1);
+    return type;
+}
+
+// Runs a file dialog; the chosen path, or "" when the user cancelled.
+std::string RunFileDialog(Naldor_vst* effect, CFrame* frame, VstInt32 command, const char* title,
+                          const std::string& initialPath) {
+    VstFileType type = PresetFileType();
+    std::vector<char> returnPath(kReturnPathSize, '\0');
+    VstFileSelect request{};
+    request.command = command;
+    request.type = kVstFileType;
+    request.nbFileTypes = 1;
+    request.fileTypes = &type;
+    std::strncpy(request.title, title, sizeof request.title - 1);
+    std::vector<char> initial(initialPath.begin(), initialPath.end());
+    initial.push_back('\0');
+    request.initialPath = initial.data();
+    request.returnPath = returnPath.data();
+    request.sizeReturnPath = static_cast<VstInt32>(returnPath.size());
+    CFileSelector selector(effect, frame);
+    selector.run(&request);
+    return std::string(returnPath.data(), strnlen(returnPath.data(), returnPath.size()));
+}
+
+}  // namespace
+
+CPresetBrowser::CPresetBrowser(IPresetBrowserOwner& owner)
+    : owner(owner), iterator(DirectoryIterator::Create()) {
+    if (iterator) {
+        iterator->SetExtension(kPresetExtension);
+        iterator->SetFilter(&PresetFileFilter);
+    }
+}
+
+CPresetBrowser::~CPresetBrowser() = default;
+
+void CPresetBrowser::SetFolders(const std::string* factoryFolder, const std::string* userFolder) {
+    std::vector<std::string> roots;
+    if (factoryFolder != nullptr) roots.push_back(*factoryFolder);
+    if (userFolder != nullptr) roots.push_back(*userFolder);
+    if (iterator) iterator->AddRoot(roots);
+}
+
+bool CPresetBrowser::LoadPresetFile(const std::string& path, bool rememberFolder) {
+    Naldor_vst* effect = owner.GetPresetEffect();
+    if (effect == nullptr) return false;
+    fs::path file(path);
+    if (effect->EditorCommand(kCommandLoadPreset, &file, kPathPayloadSize) == 0) return false;
+    owner.SetPresetModified(false);
+    effect->SetPresetName(ProgramNameFromFile(path));
+    currentPresetPath = path;
+    if (rememberFolder) RememberFolder(Persistence::kGlobalLoadCacheFlag, path, &loadFolder);
+    return true;
+}
+
+bool CPresetBrowser::SavePresetFile(const std::string& path, bool rememberFolder) {
+    Naldor_vst* effect = owner.GetPresetEffect();
+    if (effect == nullptr) return false;
+    const bool wasProtected = owner.IsPresetProtected();
+    std::string factoryFolder;
+    const bool factoryFile =
+        ReadPath(Persistence::kPresetPath, &factoryFolder) && IsInPresetFolder(path, factoryFolder);
+    effect->SetParameterValue(kIsLocked, factoryFile ? 1.0f : 0.0f);
+    fs::path file(path);
+    if (effect->EditorCommand(kCommandSavePreset, &file, kPathPayloadSize) == 0) {
+        effect->SetParameterValue(kIsLocked, wasProtected ? 1.0f : 0.0f);
+        return false;
+    }
+    owner.SetPresetModified(false);
+    currentPresetPath = path;
+    if (rememberFolder) RememberFolder(Persistence::kGlobalSaveCacheFlag, path, &saveFolder);
+    return true;
+}
+
+void CPresetBrowser::RememberFolder(int flagKey, const std::string& file, std::string* startFolder) {
+    if (ReadFlag(flagKey) != 0) {
+        *startFolder = ParentFolder(file);
+        return;
+    }
+    std::string userFolder;
+    if (ReadPath(Persistence::kUserPath, &userFolder) && IsInPresetFolder(file, userFolder)) {
+        *startFolder = ParentFolder(file);
+    }
+}
+
+void CPresetBrowser::MarkCurrentFile(const std::string& path) {
+    if (iterator) iterator->SetCurrent(fs::path(path));
+    if (presetMenu != nullptr) presetMenu->SetCurrentFile(path);
+}
+
+void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {
+    Naldor_vst* effect = owner.GetPresetEffect();
+    // The name is read through the effect (a copy taken under its lock) when there is one.
+    const std::string name = effect != nullptr    ? effect->GetPresetName()
+                             : current != nullptr ? current->GetName()
+                                                  : std::string();
+    const std::string proposal = ProposedFileName(name);
+    const std::string initial = JoinFolderAndName(saveFolder, proposal);
+    const std::string chosen =
+        RunFileDialog(effect, owner.GetDialogFrame(), kVstFileSave, "Save Preset", initial);
+    if (!chosen.empty() && effect != nullptr) {
+        try {
+            const std::string path = fs::path(chosen).generic_string();
+            const std::string oldName = effect->GetPresetName();
+            effect->SetPresetName(ProgramNameFromFile(path));
+            if (SavePresetFile(path, true)) {
+                if (iterator) iterator->Reset();
+                MarkCurrentFile(currentPresetPath);
+            } else {
+                effect->SetPresetName(oldName);
+            }
+        } catch (const fs::filesystem_error&) {
+            ShowTableMessage(owner.GetMessageOwner(), kMsgSaveDialogError, kMsgPresetSaveCaption);
+        }
+    }
+    owner.InvalidateEditor();
+}
+
+void CPresetBrowser::LoadPresetDialog() {
+    Naldor_vst* effect = owner.GetPresetEffect();
+    const std::string initial =
+        loadFolder.empty() || loadFolder.back() != '/' ? loadFolder + "/" : loadFolder;
+    const std::string chosen =
+        RunFileDialog(effect, owner.GetDialogFrame(), kVstFileLoad, "Load Preset", initial);
+    if (!chosen.empty()) {
+        try {
+            const std::string path = fs::path(chosen).generic_string();
+            if (LoadPresetFile(path, true)) MarkCurrentFile(path);
+        } catch (const fs::filesystem_error&) {}
+    }
+    owner.InvalidateEditor();
+}
+
+void CPresetBrowser::ChooseUserPath() {
+    CFileDialogRequest request;
+    request.kind = CFileDialogRequest::kFolder;
+    request.title = "Choose User Path:";
+    ReadPath(Persistence::kUserPath, &request.initialPath);
+    std::vector<std::string> chosen;
+    CFileSelector selector(owner.GetPresetEffect(), owner.GetDialogFrame());
+    if (selector.run(request, chosen) > 0 && !chosen.front().empty()) {
+        try {
+            const fs::path folder(fs::path(chosen.front()).generic_string());
+            boost::system::error_code error;
+            if (fs::is_directory(folder, error)) {
+                owner.ApplyUserFolder(folder);
+            } else {
+                ShowTableMessage(nullptr, kMsgUserFolderMissing, kMsgPreferenceCaption,
+                                 LastElement(NormalisePath(folder.generic_string())));
+            }
+        } catch (const fs::filesystem_error&) {}
+    }
+    owner.InvalidateEditor();
+}
+
+void CPresetBrowser::QuickSave() {
+    if (!currentPresetPath.empty() && !owner.IsPresetProtected()) {
+        SavePresetFile(currentPresetPath, false);
+        return;
+    }
+    Naldor_vst* effect = owner.GetPresetEffect();
+    SavePresetDialog(effect != nullptr ? effect->GetCurrentPreset() : nullptr);
+}
+
+void CPresetBrowser::StepPreset(int direction) {
+    if (!iterator) return;
+    std::string path;
+    const bool found = direction < 0 ? iterator->Previous(&path) : iterator->Next(&path);
+    if (!found) return;
+    if (!LoadPresetFile(path, false)) return;
+    MarkCurrentFile(path);
+}
+
+void CPresetBrowser::RunMenuCommand() {
+    if (presetMenu == nullptr) return;
+    switch (presetMenu->GetCommand()) {
+        case kPresetMenuLoad:
+            LoadPresetDialog();
+            break;
+        case kPresetMenuSave: {
+            Naldor_vst* effect = owner.GetPresetEffect();
+            SavePresetDialog(effect != nullptr ? effect->GetCurrentPreset() : nullptr);
+            break;
+        }
+        case kPresetMenuFile: {
+            const std::string path = presetMenu->GetChosenFile();
+            if (LoadPresetFile(path, true)) MarkCurrentFile(path);
+            owner.InvalidateEditor();
+            break;
+        }
+        case kPresetMenuRefresh:
+            if (iterator) iterator->Reset();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Kelmora::GUI

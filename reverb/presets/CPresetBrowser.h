@@ -1,0 +1,99 @@
+#pragma once
+// The editor's preset-file operations: load and save through the effect, the load and save
+// dialogs, the user-folder chooser, Quick Save, previous/next preset and the preset menu's
+// commands. It keeps the editor's preset state (current file, the dialogs' start folders, the
+// folder iterator) and reaches the rest of the editor through IPresetBrowserOwner.
+//
+// Paths are generic ("/" between elements). Everything runs on the editor's (GUI) thread.
+#include <memory>
+#include <string>
+
+#include <boost/filesystem/path.hpp>
+
+#include "platform/os/message_box.h"
+
+class CFrame;
+class Naldor_vst;
+
+namespace Kelmora {
+class CPreset;
+}
+
+namespace Kelmora::GUI {
+
+class CPresetOptionMenu;
+class DirectoryIterator;
+
+// What the browser needs of the editor it works for.
+class IPresetBrowserOwner {
+public:
+    virtual ~IPresetBrowserOwner() = default;
+    // The effect the files are loaded into and saved from; null when there is none.
+    virtual Naldor_vst* GetPresetEffect() = 0;
+    // Sets the modified mark and the Quick Save button that shows it.
+    virtual void SetPresetModified(bool modified) = 0;
+    // The current program carries the lock mark (saved into the factory folder).
+    virtual bool IsPresetProtected() = 0;
+    // Makes the folder the user preset folder and stores it (the folder chooser's result).
+    virtual void ApplyUserFolder(const boost::filesystem::path& folder) = 0;
+    // The frame whose dialogs are used (null: the process's default dialog).
+    virtual CFrame* GetDialogFrame() = 0;
+    // Redraws the whole editor window.
+    virtual void InvalidateEditor() = 0;
+    // The window that owns the save dialog's error message.
+    virtual platform::os::WindowHandle GetMessageOwner() = 0;
+};
+
+class CPresetBrowser {
+public:
+    explicit CPresetBrowser(IPresetBrowserOwner& owner);
+    ~CPresetBrowser();
+    CPresetBrowser(const CPresetBrowser&) = delete;
+    CPresetBrowser& operator=(const CPresetBrowser&) = delete;
+
+    // Loads the file into the current program; the program takes the file's name. With
+    // rememberFolder a successful load may move the load dialog's start folder (folder rule).
+    bool LoadPresetFile(const std::string& path, bool rememberFolder);
+    // Writes the current program into the file; a file inside the factory folder gets the lock
+    // mark (parameter kIsLocked), any other loses it. A failed save puts the mark back.
+    bool SavePresetFile(const std::string& path, bool rememberFolder);
+
+    void SavePresetDialog(Kelmora::CPreset* current);
+    void LoadPresetDialog();
+    void ChooseUserPath();
+    // Saves in place when the program has a file and is not locked, else opens the save dialog.
+    void QuickSave();
+    // Previous (-1) or next (+1) preset file of the factory and user folders; no wrap-around.
+    void StepPreset(int direction);
+    // Runs the preset menu's last command.
+    void RunMenuCommand();
+
+    // The preset menu (null while the editor is closed); kept in step with the current file.
+    void SetPresetMenu(CPresetOptionMenu* menu) { presetMenu = menu; }
+    CPresetOptionMenu* GetPresetMenu() const { return presetMenu; }
+    DirectoryIterator* GetIterator() const { return iterator.get(); }
+
+    // The roots of previous/next: the factory folder (when known) then the user folder.
+    void SetFolders(const std::string* factoryFolder, const std::string* userFolder);
+
+    const std::string& GetCurrentPresetPath() const { return currentPresetPath; }
+    void SetCurrentPresetPath(const std::string& path) { currentPresetPath = path; }
+    void ClearCurrentPresetPath() { currentPresetPath.clear(); }
+    const std::string& GetLoadFolder() const { return loadFolder; }
+    const std::string& GetSaveFolder() const { return saveFolder; }
+    void SetLoadFolder(const std::string& folder) { loadFolder = folder; }
+    void SetSaveFolder(const std::string& folder) { saveFolder = folder; }
+
+private:
+    void RememberFolder(int flagKey, const std::string& file, std::string* startFolder);
+    void MarkCurrentFile(const std::string& path);
+
+    IPresetBrowserOwner& owner;
+    std::unique_ptr<DirectoryIterator> iterator;
+    CPresetOptionMenu* presetMenu = nullptr;
+    std::string currentPresetPath;
+    std::string loadFolder;
+    std::string saveFolder;
+};
+
+}  // namespace Kelmora::GUI

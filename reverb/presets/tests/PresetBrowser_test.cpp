@@ -1,0 +1,254 @@
+// The preset-file operations on a temporary preset tree, with a real effect and scripted
+// file dialogs.
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/operations.hpp>
+
+#include "PresetTestSupport.h"
+#include "platform/vst2/AEffEditor.h"
+#include "platform/vstgui/CFileSelector.h"
+#include "reverb/presets/CPresetBrowser.h"
+#include "reverb/presets/PresetPaths.h"
+#include "reverb/shell/Preference.h"
+#include "reverb/shell/UserMessage.h"
+#include "tools/testsupport/RecordingMessages.h"
+#include "tools/testsupport/TempFolder.h"
+
+using namespace Kelmora;
+using namespace Kelmora::GUI;
+namespace fs = boost::filesystem;
+
+namespace {
+
+// The editor side of the effect, as far as the browser needs it: it follows parameter 41 and
+// the name refresh the way the real editor does.
+class BrowserEditor : public AEffEditor, public Naldor_Reverb::IEffectEditor, public IPresetBrowserOwner {
+public:
+    explicit BrowserEditor(AudioEffect* effect) : AEffEditor(effect), browser(*this) {}
+    AEffEditor* AsEffEditor() override { return this; }
+    void setParameter(int index, float normalized) override {
+        if (index == kIsLocked) locked = normalized != 0.0f;
+        if (index == kPresetNameIndex) browser.ClearCurrentPresetPath();
+        modified = true;
+    }
+    bool IsCrossoverControlFocused() override { return false; }
+    void SetCurrentPresetPath(const std::string& path) override { browser.SetCurrentPresetPath(path); }
+    platform::os::WindowHandle GetMessageOwner() override { return nullptr; }
+
+    Naldor_vst* GetPresetEffect() override { return static_cast<Naldor_vst*>(effect); }
+    void SetPresetModified(bool value) override { modified = value; }
+    bool IsPresetProtected() override { return locked; }
+    void ApplyUserFolder(const fs::path& folder) override { appliedFolders.push_back(folder.string()); }
+    CFrame* GetDialogFrame() override { return nullptr; }
+    void InvalidateEditor() override { ++invalidated; }
+
+    CPresetBrowser browser;
+    bool modified = false;
+    bool locked = false;
+    int invalidated = 0;
+    std::vector<std::string> appliedFolders;
+};
+
+Naldor_Reverb::IEffectEditor* MakeEditor(Naldor_vst* effect) {
+    return new BrowserEditor(effect);
+}
+
+class PresetBrowserTest : public ::testing::Test {
+protected:
+    PresetBrowserTest() {
+        factory = temp.makeFolder("Presets");
+        user = temp.makeFolder("User");
+        presettest::SetPathPreference(Persistence::kPresetPath, factory);
+        presettest::SetPathPreference(Persistence::kUserPath, user);
+        presettest::SetFlagPreference("GlobalLoadCacheFlag", 0);
+        presettest::SetFlagPreference("GlobalSaveCacheFlag", 0);
+        effect = std::make_unique<Naldor_vst>(&presettest::QuietHost, &MakeEditor);
+        editor = static_cast<BrowserEditor*>(static_cast<AEffEditor*>(effect->getEditor()));
+        editor->locked = Locked() != 0.0f;  // as the editor reads it when it opens
+        setDefaultFileDialog(&dialog);
+    }
+    ~PresetBrowserTest() override { setDefaultFileDialog(nullptr); }
+
+    // A preset file written by the effect with its program named `name`.
+    std::string Save(const std::string& path, const std::string& name) {
+        const std::string old = effect->GetPresetName();
+        effect->SetPresetName(name);
+        fs::create_directories(fs::path(path).parent_path());
+        fs::path file(path);
+        EXPECT_NE(effect->EditorCommand(kCommandSavePreset, &file, sizeof(void*)), 0);
+        effect->SetPresetName(old);
+        return path;
+    }
+    float Locked() { return effect->GetCurrentPreset()->GetNormalized(kIsLocked); }
+    CPresetBrowser& Browser() { return editor->browser; }
+
+    testsupport::TempFolder temp{"kelmora-browser"};
+    testsupport::RecordingMessages messages;
+    headless::ScriptedFileDialog dialog;
+    std::string factory, user;
+    std::unique_ptr<Naldor_vst> effect;
+    BrowserEditor* editor = nullptr;
+};
+
+TEST_F(PresetBrowserTest, LoadNamesTheProgramAfterTheFile) {
+    const std::string file = Save(user + "/Big Hall.fxp", "Init");
+    ASSERT_TRUE(Browser().LoadPresetFile(file, false));
+    EXPECT_EQ(effect->GetPresetName(), "Big Hall");
+    EXPECT_TRUE(editor->modified);  // the stored name differed from the file's
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), file);
+
+    const std::string same = Save(user + "/Same.fxp", "Same");
+    ASSERT_TRUE(Browser().LoadPresetFile(same, false));
+    EXPECT_EQ(effect->GetPresetName(), "Same");
+    EXPECT_FALSE(editor->modified);
+
+    const std::string old = Save(user + "/Hall.fxp.old", "x");
+    ASSERT_TRUE(Browser().LoadPresetFile(old, false));
+    EXPECT_EQ(effect->GetPresetName(), "Hall");
+}
+
+TEST_F(PresetBrowserTest, FailedLoadChangesNothing) {
+    Browser().SetCurrentPresetPath("/keep.fxp");
+    messages.shown.clear();
+    EXPECT_FALSE(Browser().LoadPresetFile(user + "/missing.fxp", true));
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), "/keep.fxp");
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(PresetBrowserTest, SavingIntoTheFactoryFolderLocksTheProgram) {
+    temp.makeFolder("Presets/Rooms");
+    ASSERT_TRUE(Browser().SavePresetFile(factory + "/Rooms/A.fxp", false));
+    EXPECT_EQ(Locked(), 1.0f);
+    EXPECT_TRUE(editor->locked);
+    EXPECT_FALSE(editor->modified);
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), factory + "/Rooms/A.fxp");
+
+    ASSERT_TRUE(Browser().SavePresetFile(user + "/B.fxp", false));
+    EXPECT_EQ(Locked(), 0.0f);
+    // A sibling whose name starts like the factory folder is not inside it.
+    const std::string sibling = temp.makeFolder("Presets2");
+    ASSERT_TRUE(Browser().SavePresetFile(sibling + "/C.fxp", false));
+    EXPECT_EQ(Locked(), 0.0f);
+}
+
+TEST_F(PresetBrowserTest, EmptyFactoryFolderLocksNothing) {
+    presettest::SetPathPreference(Persistence::kPresetPath, "");
+    ASSERT_TRUE(Browser().SavePresetFile(user + "/B.fxp", false));
+    EXPECT_EQ(Locked(), 0.0f);
+}
+
+TEST_F(PresetBrowserTest, FailedSavePutsTheLockMarkBack) {
+    ASSERT_TRUE(Browser().SavePresetFile(factory + "/A.fxp", false));
+    ASSERT_EQ(Locked(), 1.0f);
+    EXPECT_FALSE(Browser().SavePresetFile(user + "/no/such/folder/B.fxp", false));
+    EXPECT_EQ(Locked(), 1.0f);
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), factory + "/A.fxp");
+}
+
+TEST_F(PresetBrowserTest, SaveDialogProposesACleanNameAndRenamesTheProgram) {
+    effect->SetPresetName("Lo/Hi: Mix?");
+    Browser().SetSaveFolder(user);
+    dialog.answer(std::vector<std::string>{user + "/Warm Room.fxp"});
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    ASSERT_EQ(dialog.requests().size(), 1u);
+    const CFileDialogRequest& asked = dialog.requests()[0];
+    EXPECT_EQ(asked.kind, CFileDialogRequest::kSaveFile);
+    EXPECT_EQ(asked.title, "Save Preset");
+    EXPECT_EQ(asked.initialPath, user + "/Lo_Hi_ Mix_.fxp");
+    ASSERT_EQ(asked.types.size(), 1u);
+    EXPECT_EQ(asked.types[0].name, "Preset File");
+    EXPECT_EQ(asked.types[0].extension, "fxp");
+    EXPECT_EQ(effect->GetPresetName(), "Warm Room");
+    EXPECT_TRUE(fs::exists(user + "/Warm Room.fxp"));
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), user + "/Warm Room.fxp");
+    EXPECT_EQ(editor->invalidated, 1);
+
+    // A save that fails gives the program its old name back and leaves it without a file.
+    dialog.answer(std::vector<std::string>{user + "/missing/Cold.fxp"});
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    EXPECT_EQ(effect->GetPresetName(), "Warm Room");
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), "");
+    EXPECT_TRUE(editor->modified);
+
+    // Cancelled: nothing changes but the redraw.
+    dialog.answer(std::nullopt);
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    EXPECT_EQ(effect->GetPresetName(), "Warm Room");
+    EXPECT_EQ(editor->invalidated, 3);
+}
+
+TEST_F(PresetBrowserTest, QuickSaveSavesInPlaceUnlessLockedOrWithoutFile) {
+    dialog.answer(std::nullopt);
+    Browser().QuickSave();  // no file yet: the dialog
+    EXPECT_EQ(dialog.requests().size(), 1u);
+
+    const std::string file = Save(user + "/Q.fxp", "Q");
+    ASSERT_TRUE(Browser().LoadPresetFile(file, false));
+    effect->setParameter(kDecay, 0.25f);
+    fs::remove(file);
+    Browser().QuickSave();  // in place
+    EXPECT_EQ(dialog.requests().size(), 1u);
+    EXPECT_TRUE(fs::exists(file));
+
+    ASSERT_TRUE(Browser().SavePresetFile(factory + "/F.fxp", false));
+    dialog.answer(std::nullopt);
+    Browser().QuickSave();  // locked: the dialog again
+    EXPECT_EQ(dialog.requests().size(), 2u);
+}
+
+TEST_F(PresetBrowserTest, PreviousAndNextStopAtTheEnds) {
+    Save(factory + "/A.fxp", "A");
+    Save(user + "/B.fxp", "B");
+    Save(user + "/C.fxp", "C");
+    Browser().SetFolders(&factory, &user);
+    std::vector<std::string> names;
+    for (int step : {+1, +1, +1, +1, -1, -1, -1}) {
+        Browser().StepPreset(step);
+        names.push_back(effect->GetPresetName());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "C", "B", "A", "A"}));
+}
+
+TEST_F(PresetBrowserTest, LoadFolderFollowsOnlyUserFilesUnlessTheFlagIsSet) {
+    const std::string outside = Save(temp.file("Other/X.fxp"), "X");
+    const std::string inside = Save(user + "/Sub/Y.fxp", "Y");
+    Browser().SetLoadFolder("/start");
+    ASSERT_TRUE(Browser().LoadPresetFile(outside, true));
+    EXPECT_EQ(Browser().GetLoadFolder(), "/start");
+    ASSERT_TRUE(Browser().LoadPresetFile(inside, true));
+    EXPECT_EQ(Browser().GetLoadFolder(), user + "/Sub");
+    presettest::SetFlagPreference("GlobalLoadCacheFlag", 1);
+    ASSERT_TRUE(Browser().LoadPresetFile(outside, true));
+    EXPECT_EQ(Browser().GetLoadFolder(), temp.file("Other"));
+    ASSERT_TRUE(Browser().LoadPresetFile(inside, false));  // not picked from a folder view
+    EXPECT_EQ(Browser().GetLoadFolder(), temp.file("Other"));
+}
+
+TEST_F(PresetBrowserTest, LoadDialogStartsInItsFolderAndMarksTheFile) {
+    const std::string file = Save(user + "/L.fxp", "L");
+    dialog.answer(std::vector<std::string>{file});
+    Browser().LoadPresetDialog();
+    ASSERT_EQ(dialog.requests().size(), 1u);
+    EXPECT_EQ(dialog.requests()[0].initialPath, "/");
+    EXPECT_EQ(dialog.requests()[0].title, "Load Preset");
+    EXPECT_EQ(effect->GetPresetName(), "L");
+    EXPECT_EQ(Browser().GetLoadFolder(), user);
+}
+
+TEST_F(PresetBrowserTest, ChosenUserFolderIsAppliedOnlyWhenItExists) {
+    dialog.answer(std::vector<std::string>{user});
+    dialog.answer(std::vector<std::string>{temp.file("Gone")});
+    Browser().ChooseUserPath();
+    Browser().ChooseUserPath();
+    ASSERT_EQ(dialog.requests().size(), 2u);
+    EXPECT_EQ(dialog.requests()[0].kind, CFileDialogRequest::kFolder);
+    EXPECT_EQ(dialog.requests()[0].title, "Choose User Path:");
+    EXPECT_EQ(dialog.requests()[0].initialPath, user);
+    EXPECT_EQ(editor->appliedFolders, (std::vector<std::string>{user}));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    std::string expected = GetMessageText(kMsgUserFolderMissing);
+    ReplaceStringPlaceholder("Gone", &expected);
+    EXPECT_EQ(messages.shown[0].text, expected);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The GUI kit in real X11 windows: the kit-made test editor opened by vsthost in a window of its
+// own under a virtual X server, driven through XTest as a user would drive it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "tools/testsupport/TempFolder.h"
+#include "tools/vsthost/tests/TestFiles.h"
+
+namespace vsthost {
+namespace {
+
+using testing::quote;
+using testing::run;
+
+struct Session {
+    int status = -1;
+    std::string output;  // vsthost's: the edit gestures and automation the host received
+    std::string log;     // the editor's own account
+};
+
+// Under AddressSanitizer, the leak check leaves out what fontconfig keeps for good.
+std::string leakOptions() {
+    const char* source = std::getenv("PROJECT_SOURCE_DIR");
+    return source ? "LSAN_OPTIONS=suppressions=" +
+                        quote(std::string(source) + "/tools/vsthost/tests/lsan.supp") + " "
+                  : std::string();
+}
+
+// Opens the test editor with scripted input; extra goes before the command (environment).
+Session openEditor(const std::string& steps, const std::string& extra = "") {
+    testsupport::TempFolder dir{"vsthost-x11"};
+    const std::string log = dir.file("editor.log");
+    const std::string server = std::to_string(300 + getpid() % 500);
+    const auto r = run(extra + " " + leakOptions() + "TESTKIT_LOG=" + quote(log) + " xvfb-run -a -n " +
+                       server + " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " +
+                       quote(TESTKITPLUGIN_PATH) + " --print-edits --input " + quote(steps));
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {r.status, r.output, text.str()};
+}
+
+#define SKIP_WITHOUT_XVFB()                     \
+    if (run("command -v xvfb-run").status != 0) \
+    GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)"
+
+TEST(KitEditor, DragMovesTheKnobAndTheHostHearsItBracketedByBeginAndEndEdit) {
+    SKIP_WITHOUT_XVFB();
+    // Linear mode: 200 pixels up is the whole range, so 20 pixels up is 0.1 up from 0.5.
+    const Session s =
+        openEditor("move 50 60; down 1; wait 100; move 50 50; wait 200; move 50 40; wait 300; up 1");
+    ASSERT_EQ(s.status, 0) << s.output;
+    // One gesture; the automation inside it ends at the last place (a busy machine may skip the
+    // place between).
+    const size_t begin = s.output.find("beginEdit 0\n");
+    const size_t last = s.output.find("automate 0 0.600\nendEdit 0\n");
+    ASSERT_NE(begin, std::string::npos) << s.output;
+    ASSERT_NE(last, std::string::npos) << s.output;
+    EXPECT_LT(begin, last);
+    EXPECT_EQ(s.output.find("beginEdit", begin + 1), std::string::npos) << s.output;
+}
+
+TEST(KitEditor, QuickClickCountsAndAWheelNotchStepsOnlyTheControlUnderThePointer) {
+    SKIP_WITHOUT_XVFB();
+    const Session s = openEditor("move 200 40; click 1; move 130 50; wheel 1; wheel -2");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("changed 2 1.000"), std::string::npos)
+        << s.log;  // press and release queued together
+    EXPECT_NE(s.log.find("changed 1 0.600\nchanged 1 0.500\nchanged 1 0.400\n"), std::string::npos) << s.log;
+    EXPECT_EQ(s.log.find("changed 0"), std::string::npos) << s.log;  // the other knob stays
+}
+
+TEST(KitEditor, CascadingMenuChoiceFromALazilyFilledSubmenuReachesTheListener) {
+    SKIP_WITHOUT_XVFB();
+    const Session chosen = openEditor(
+        "move 50 110; click 1; waitwindow Menu; move 60 150; move 60 170; move 150 170; move 150 190; click "
+        "1");
+    ASSERT_EQ(chosen.status, 0) << chosen.output;
+    EXPECT_NE(chosen.log.find("popupOpening More\nchanged 3 1.000\nmenu Lazy 2\n"), std::string::npos)
+        << chosen.log;
+
+    const Session escaped =
+        openEditor("move 50 110; click 1; waitwindow Menu; move 60 130; key Escape; wait 50");
+    ASSERT_EQ(escaped.status, 0) << escaped.output;
+    EXPECT_EQ(escaped.log.find("menu"), std::string::npos) << escaped.log;
+    const Session outside = openEditor("move 50 110; click 1; waitwindow Menu; move 350 280; click 1");
+    ASSERT_EQ(outside.status, 0) << outside.output;
+    EXPECT_EQ(outside.log.find("menu"), std::string::npos) << outside.log;
+}
+
+TEST(KitEditor, MenuFollowsTheKeyboard) {
+    SKIP_WITHOUT_XVFB();
+    // Down to Beta, Down to More, Right into it (Lazy 1), Down to Lazy 2, Up again, Return.
+    const Session s = openEditor(
+        "move 300 250; wait 50; move 50 110; click 1; waitwindow Menu; move 300 250; key Down; "
+        "key Down; key Down; key Right; key Down; key Up; key Return");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("menu Lazy 1\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, MenuLongerThanTheScreenScrollsToItsLastItem) {
+    SKIP_WITHOUT_XVFB();
+    // 4095 items; Up from nothing highlighted wraps to the last one, which scrolls into view.
+    const Session s = openEditor("move 250 160; click 1; waitwindow Menu; key Up; key Return");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("changed 8 4094.000\nmenu Item 4095\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, HoverIsOverTheFrameWindowOnlyWhereNoOtherWindowCoversIt) {
+    SKIP_WITHOUT_XVFB();
+    const Session s = openEditor(
+        "move 50 200; wait 150; move 600 500; wait 150; move 250 110; click 1; waitwindow Text field; wait "
+        "150");
+    ASSERT_EQ(s.status, 0) << s.output;
+    // In, out of the editor, in again, then over the open text field: no longer over the frame.
+    EXPECT_NE(s.log.find("open\nhover in\nhover out\nhover in\nhover out\nclose\n"), std::string::npos)
+        << s.log;
+}
+
+TEST(KitEditor, TextFieldCommitsOnReturnAndRestoresOnEscape) {
+    SKIP_WITHOUT_XVFB();
+    const Session s = openEditor(
+        "move 250 110; click 1; waitwindow Text field; type 1,5; key Return; move 250 110; click 1; "
+        "waitwindow Text field; "
+        "type 9; key Escape");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("text 1,5\n"), std::string::npos) << s.log;
+    EXPECT_EQ(s.log.find("text 9"), std::string::npos) << s.log;
+    // Each edit is one gesture of the field's tag.
+    EXPECT_NE(s.output.find("beginEdit 4\nendEdit 4\nbeginEdit 4\nendEdit 4\n"), std::string::npos)
+        << s.output;
+}
+
+TEST(KitEditor, ClickElsewhereInTheFrameEndsTheEditAsReturnDoes) {
+    SKIP_WITHOUT_XVFB();
+    const Session s =
+        openEditor("move 250 110; click 1; waitwindow Text field; type 7; move 200 40; click 1");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("text 7\nchanged 2 1.000\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, PopupWindowOpensAtHundredHundredMovesAndItsCloseBoxHidesIt) {
+    SKIP_WITHOUT_XVFB();
+    const Session s = openEditor("move 40 160; click 1; wait 100; closebox Test popup; wait 100");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("popup shown 100 100\npopup moved 250 200\npopup close box\n"), std::string::npos)
+        << s.log;
+}
+
+TEST(KitEditor, ValueEntryBoxAnswersOneOnReturnAndTwoOnAClickOutside) {
+    SKIP_WITHOUT_XVFB();
+    const Session s = openEditor(
+        "move 100 160; click 1; wait 100; type 42; key Return; wait 50; move 100 160; click 1; wait 100; "
+        "move 350 280; click 1");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("entry 1 42\n"), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("entry 2 1.0\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
+    SKIP_WITHOUT_XVFB();
+    testsupport::TempFolder dir{"vsthost-x11"};
+    const std::string args = dir.file("args.txt");
+    std::ofstream(dir.file("zenity")) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                                      << quote(args) << "\necho '/tmp/chosen dir/Preset.fxp'\n";
+    chmod(dir.file("zenity").c_str(), 0755);
+    const Session s =
+        openEditor("move 160 160; click 1; wait 200", "PATH=" + quote(dir.path().string()) + ":\"$PATH\"");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("file 1 /tmp/chosen dir/Preset.fxp\n"), std::string::npos) << s.log;
+    std::ifstream in(args);
+    std::stringstream text;
+    text << in.rdbuf();
+    // The title and the proposed name with quotes, spaces and shell characters each stay one argument.
+    EXPECT_EQ(text.str(),
+              "--file-selection\n--title=Save \"preset\"; $(x)\n--save\n--confirm-overwrite\n"
+              "--filename=/tmp/my presets/Hall $1.fxp\n--file-filter=Preset File | *.fxp\n--file-filter=All "
+              "files | *\n");
+}
+
+TEST(KitEditor, HostClosingTheEditorInTheMiddleOfADragEndsTheDragCleanly) {
+    SKIP_WITHOUT_XVFB();
+    const Session s = openEditor("move 50 60; down 1; move 50 40; wait 150; close; wait 100; up 1");
+    ASSERT_EQ(s.status, 0) << s.output;
+    // The drag's gesture still ends (the knob was being dragged when the editor went).
+    const size_t begin = s.output.find("beginEdit 0\n");
+    ASSERT_NE(begin, std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("endEdit 0\n", begin), std::string::npos) << s.output;
+    EXPECT_NE(s.log.find("close\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, FiftyOpenAndCloseCyclesLeaveNothingOpen) {
+    SKIP_WITHOUT_XVFB();
+    // In an AddressSanitizer build the leak checker also fails the run for memory left behind.
+    const std::string server = std::to_string(300 + getpid() % 500);
+    const auto r = run(leakOptions() + "xvfb-run -a -n " + server + " -s '-screen 0 1024x768x24' " +
+                       quote(VSTHOST_PATH) + " editor " + quote(TESTKITPLUGIN_PATH) + " --cycles 50");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("opened and closed the editor 50 times"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace vsthost
