@@ -15,11 +15,28 @@ PlatformFrameFactory& factorySlot()
     return factory;
 }
 
+std::vector<IWheelHook*>& wheelHooks()
+{
+    static std::vector<IWheelHook*> hooks;
+    return hooks;
+}
+
 }  // namespace
 
 void setPlatformFrameFactory(PlatformFrameFactory factory)
 {
     factorySlot() = factory;
+}
+
+void addWheelHook(IWheelHook* hook)
+{
+    auto& hooks = wheelHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void removeWheelHook(IWheelHook* hook)
+{
+    std::erase(wheelHooks(), hook);
 }
 
 PlatformFrameFactory getPlatformFrameFactory()
@@ -178,6 +195,28 @@ bool CFrame::onMouseWheel(const CPoint& where, float distance)
     return used;
 }
 
+bool CFrame::deliverWheelNotch(const CPoint& where, float distance)
+{
+    remember();
+    bool used = false;
+    const auto hooks = wheelHooks();   // a hook may remove itself
+    for (IWheelHook* hook : hooks) {
+        if (std::find(wheelHooks().begin(), wheelHooks().end(), hook) == wheelHooks().end()) continue;
+        if ((used = hook->wheelNotch(*this, where, distance))) break;
+    }
+    if (used)
+        idle();
+    else
+        used = onMouseWheel(where, distance);
+    forget();
+    return used;
+}
+
+bool CFrame::isPointerOverWindow() const
+{
+    return platform && platform->isPointerOverWindow();
+}
+
 void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons)
 {
     // A press elsewhere takes the edit away from the control under edit first.
@@ -258,4 +297,10 @@ long CFrame::getPlatformMouseButtons() const
 CPoint CFrame::getPlatformMouseLocation() const
 {
     return platform ? platform->getMouseLocation() : CPoint();
+}
+
+std::unique_ptr<IPlatformPopupWindow> createPopupWindow(void* ownerWindow, long width, long height,
+                                                        IPopupWindowListener* listener)
+{
+    return headless::createHeadlessPopupWindow(ownerWindow, width, height, listener);
 }
