@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "eq/common/CommonStream.h"
 #include "eq/common/REGKeys.h"
@@ -178,13 +179,29 @@ public:
     CommonResult ActivateMessageApplication(const char* windowTitle, const char* applicationPath);
     void ShowErrorBox(const char* caption, const char* text, const char* detail);
 
+    // Readers into given programs (copies, for reading all or nothing).
+    CommonResult ReadBankChunkInto(ICommonStream* stream, const std::vector<GPFVstPreset*>& targets);
+    CommonResult ReadBankBodyInto(ICommonStream* stream, const std::vector<GPFVstPreset*>& targets);
+    CommonResult ReadPresetChunkInto(ICommonStream* stream, GPFVstPreset* target, bool includeGlobal);
+    CommonResult ReadPresetBodyInto(ICommonStream* stream, GPFVstPreset* target, bool includeGlobal);
+
     // Fixed vendor texts.
     static constexpr const char* kVendorString = "Trevka Works Audio Software";
     static constexpr const char* kDefaultShortVendor = "TREVKA WORKS";  // 12 characters, NUL-padded to 13
 
 protected:
-    // Loads the settings store; out receives its registry interface (one reference).
+    // Makes, initialises and loads a registry-backed store; *access holds it (one reference) whenever it
+    // was made, even when the load failed. The result is the load's.
     CommonResult OpenSettingsStore(ITrevkaRegistryAccess** access, const char* name);
+    // Reads a program (into the current one) or a bank into copies and takes the values only when
+    // everything was read.
+    CommonResult ReadProgramsAtomically(ICommonStream* stream, bool isPreset);
+    // Largest chunk a host may hand over.
+    static constexpr int32_t kMaxChunkBytes = 64 * 1024 * 1024;
+    // The audio callbacks' common path.
+    void RunAudio(float** inputs, float** outputs, int32_t frames, bool replacing);
+    // Returns once no audio block is running the algorithm (the audio thread itself never waits).
+    void WaitForAudioBlock();
 
     std::atomic<GPFPluginAlgorithm*> algorithm_{nullptr};
     GPFEditorHooks* editorHooks_ = nullptr;
@@ -205,6 +222,8 @@ protected:
     std::atomic<int32_t> messageGuard_{0};
     // Block size the audio thread may rely on: the algorithm's buffers hold at least this many frames.
     std::atomic<int32_t> processBlockSize_{0};
+    // Non-zero while an audio callback may be using the algorithm.
+    std::atomic<int32_t> audioBusy_{0};
 };
 
 }  // namespace GenericPluginFramework
