@@ -1,6 +1,7 @@
 #include "platform/vstgui/CFrame.h"
 
 #include "platform/vstgui/headless/HeadlessFrame.h"
+#include "platform/vstgui/x11/X11Platform.h"
 
 #include <cairo.h>
 
@@ -39,9 +40,17 @@ void removeWheelHook(IWheelHook* hook)
     std::erase(wheelHooks(), hook);
 }
 
+// Without a factory of its own, a frame in a window of the X display is an X11 frame; without a
+// parent window, or where X11 cannot serve it, the frame is headless.
+std::unique_ptr<IPlatformFrame> createDefaultFrame(CFrame& frame, void* parentWindow)
+{
+    if (auto platform = x11::createFrame(frame, parentWindow)) return platform;
+    return headless::createHeadlessFrame(frame, parentWindow);
+}
+
 PlatformFrameFactory getPlatformFrameFactory()
 {
-    return factorySlot() ? factorySlot() : &headless::createHeadlessFrame;
+    return factorySlot() ? factorySlot() : &createDefaultFrame;
 }
 
 CFrame::CFrame(const CRect& r, void* parent, VSTGUIEditorInterface* editor)
@@ -73,6 +82,13 @@ void CFrame::makeBacking()
 
 void CFrame::idle()
 {
+    if (platform) {
+        remember();   // what the events do may close the editor and drop the frame
+        platform->dispatchPendingEvents();
+        const bool alive = getNbReference() > 1;
+        forget();
+        if (!alive) return;
+    }
     // Views may follow drags in their update even when clean: what they draw there is shown too.
     const bool dirty = isDirty();
     CDrawContext context(this, nullptr);
@@ -302,5 +318,6 @@ CPoint CFrame::getPlatformMouseLocation() const
 std::unique_ptr<IPlatformPopupWindow> createPopupWindow(void* ownerWindow, long width, long height,
                                                         IPopupWindowListener* listener)
 {
+    if (auto popup = x11::createPopupWindow(ownerWindow, width, height, listener)) return popup;
     return headless::createHeadlessPopupWindow(ownerWindow, width, height, listener);
 }

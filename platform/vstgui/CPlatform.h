@@ -143,6 +143,9 @@ public:
     virtual void present(const CRect& area) = 0;
     // Lets the system deliver pending events; mouse loops call it on every pass.
     virtual void pollEvents() = 0;
+    // Delivers what the window system has queued for the frame (presses, wheel, keys, exposures);
+    // the frame's idle calls it first.
+    virtual void dispatchPendingEvents() {}
 
     virtual IMenuPresenter* getMenuPresenter() = 0;
     virtual IFileDialog* getFileDialog() = 0;
