@@ -59,8 +59,14 @@ int16_t StEditDialogKit::RunAt(long x, long y, int16_t width) {
 }
 
 int16_t StEditDialogKit::ShowBox(std::string& field, int16_t width, const CPoint& where) {
-    // Filled in by the kit's modal value-entry service.
-    return 0;
+    IPlatformFrame* platform = parent ? parent->getPlatform() : nullptr;
+    IValueEntryBox* box = platform ? platform->getValueEntryBox() : nullptr;
+    if (!box) return 0;
+    CValueEntryRequest request;
+    request.centre = where;
+    request.widthInChars = width;
+    request.maxLength = size_t(kMaxWidth);
+    return int16_t(box->run(request, field));
 }
 
 GPFEditDialog::GPFEditDialog(long create) {

@@ -40,9 +40,12 @@ float GPFVerticalSlider::ValueAt(long y) const {
     return float(distance) / float(travel);
 }
 
-void GPFVerticalSlider::mouse(CDrawContext* context, CPoint& where, long) {
-    if (OnMouseDown(context, where) != 0 || !context) return;
-    if (dragRunning || !(context->getMouseButtons() & kLButton)) return;
+void GPFVerticalSlider::mouse(CDrawContext* context, CPoint& where, long buttons) {
+    if (!context) return;
+    // The press's buttons, read before the double-click test looks at the pointer.
+    if (buttons == -1) buttons = context->getMouseButtons();
+    if (OnMouseDown(context, where) != 0) return;
+    if (dragRunning || !(buttons & kLButton)) return;
     BeginEdit();
     setValue(ValueAt(where.v));
     dragStartValue = value;
