@@ -142,6 +142,8 @@ int32_t MessageBoxOs::Show() {
     }
     const int answer =
         platform::os::ShowMessageBox(nullptr, text.GetText() ? text.GetText() : "", caption, style);
+    // Warnings and errors have one button: whatever closed them counts as OK.
+    if (type == 1 || type == 2) return 1;
     constexpr int kIdCancel = 2;
     constexpr int kIdNo = 7;
     if (answer == kIdCancel) return 3;
