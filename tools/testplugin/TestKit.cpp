@@ -12,10 +12,19 @@
 
 namespace testkit {
 
-enum Tag : long { kKnobA = 0, kKnobB, kButton, kMenu, kText, kOpenPopup, kValueEntry, kOpenFile, kNumParams = 2 };
+enum Tag : long {
+    kKnobA = 0,
+    kKnobB,
+    kButton,
+    kMenu,
+    kText,
+    kOpenPopup,
+    kValueEntry,
+    kOpenFile,
+    kNumParams = 2
+};
 
-void log(const std::string& line)
-{
+void log(const std::string& line) {
     const char* path = std::getenv("TESTKIT_LOG");
     if (!path || !*path) return;
     if (FILE* f = std::fopen(path, "a")) {
@@ -24,12 +33,14 @@ void log(const std::string& line)
     }
 }
 
-class Editor : public AEffGUIEditor, public CControlListener, public CMenuObserver, public IPopupWindowListener {
+class Editor : public AEffGUIEditor,
+               public CControlListener,
+               public CMenuObserver,
+               public IPopupWindowListener {
 public:
     explicit Editor(AudioEffect* effect) : AEffGUIEditor(effect) { rect = ERect{0, 0, 300, 400}; }
 
-    bool open(void* ptr) override
-    {
+    bool open(void* ptr) override {
         AEffGUIEditor::open(ptr);
         knobMode = kLinearMode;
         frame = new CFrame(CRect(0, 0, 400, 300), ptr, this);
@@ -61,26 +72,23 @@ public:
         return true;
     }
 
-    void close() override
-    {
+    void close() override {
         log("close");
         popup.reset();
         if (frame) {
             frame->removeMenuObserver(this);
-            frame->forget();   // a mouse loop still running keeps it until it ends
+            frame->forget();  // a mouse loop still running keeps it until it ends
         }
         frame = nullptr;
         AEffGUIEditor::close();
     }
 
-    void idle() override
-    {
+    void idle() override {
         AEffGUIEditor::idle();
         if (popup) popup->pollEvents();
     }
 
-    void valueChanged(CDrawContext*, CControl* control) override
-    {
+    void valueChanged(CDrawContext*, CControl* control) override {
         char line[256];
         const long tag = control->getTag();
         std::snprintf(line, sizeof line, "changed %ld %.3f", tag, double(control->getValue()));
@@ -122,8 +130,7 @@ public:
         }
     }
 
-    bool popupOpening(CMenuPopup* opening) override
-    {
+    bool popupOpening(CMenuPopup* opening) override {
         // The submenu "More" is filled only as it opens.
         if (!opening || opening != lazy->getMenuHandle()) return false;
         for (long i = 0; i < opening->getItemCount(); ++i) {
@@ -134,28 +141,25 @@ public:
         log("popupOpening More");
         return true;
     }
-    bool itemHighlighted(CMenuPopup*, long position) override
-    {
+    bool itemHighlighted(CMenuPopup*, long position) override {
         highlighted = position;
         return false;
     }
 
-    void popupCloseRequested() override
-    {
+    void popupCloseRequested() override {
         log("popup close box");
         popup->hide();
     }
 
-    void setParameter(long index, float value) override
-    {
+    void setParameter(long index, float value) override {
         if (!frame) return;
         if (index == kKnobA) knobA->setValue(value);
         if (index == kKnobB) knobB->setValue(value);
     }
 
 private:
-    template <class T> T* add(T* view)
-    {
+    template <class T>
+    T* add(T* view) {
         frame->addView(view);
         view->forget();
         return view;
@@ -172,26 +176,24 @@ private:
 
 class Effect : public AudioEffectX {
 public:
-    explicit Effect(audioMasterCallback master) : AudioEffectX(master, 1, kNumParams)
-    {
+    explicit Effect(audioMasterCallback master) : AudioEffectX(master, 1, kNumParams) {
         setNumInputs(2);
         setNumOutputs(2);
         setUniqueID(vstFourCC('T', 'k', 'i', 't'));
         canProcessReplacing();
         new Editor(this);
     }
-    void processReplacing(float** in, float** out, VstInt32 frames) override
-    {
+    void processReplacing(float** in, float** out, VstInt32 frames) override {
         for (int c = 0; c < 2; ++c)
             for (VstInt32 i = 0; i < frames; ++i) out[c][i] = in[c][i];
     }
-    void setParameter(VstInt32 index, float value) override
-    {
+    void setParameter(VstInt32 index, float value) override {
         if (index >= 0 && index < kNumParams) values[index] = value;
     }
-    float getParameter(VstInt32 index) override { return index >= 0 && index < kNumParams ? values[index] : 0.f; }
-    bool getEffectName(char* name) override
-    {
+    float getParameter(VstInt32 index) override {
+        return index >= 0 && index < kNumParams ? values[index] : 0.f;
+    }
+    bool getEffectName(char* name) override {
         vst_strncpy(name, "TestKit", kVstMaxEffectNameLen);
         return true;
     }
@@ -202,6 +204,8 @@ private:
 
 }  // namespace testkit
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) { return new testkit::Effect(audioMaster); }
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
+    return new testkit::Effect(audioMaster);
+}
 
 VST2_STANDARD_MAIN()

@@ -93,8 +93,26 @@ bool checkStep(const Step& s, std::string& error) {
     return count(1);
   if (s.verb == "type") return !s.rest.empty() || (error = "step \"type\" needs a text", false);
   if (s.verb == "close") return count(0);
+  if (s.verb == "closebox") return !s.rest.empty() || (error = "step \"closebox\" needs a window title", false);
   error = "unknown input step \"" + s.verb + "\"";
   return false;
+}
+
+// The first window below `from` whose name is `title`.
+Window findWindow(Display* d, Window from, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(d, from, &name) && name) {
+    const bool same = title == name;
+    XFree(name);
+    if (same) return from;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, from, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = findWindow(d, children[i], title);
+  if (children) XFree(children);
+  return found;
 }
 
 int toInt(const std::string& text) {
@@ -124,7 +142,22 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
     if (shift) XTestFakeKeyEvent(d, shiftCode, False, 0);
     pause(15);
   };
-  pause(100);  // the editor has opened and mapped its windows
+  // Input starts once the editor's window shows inside the host's (at most a few seconds).
+  for (int i = 0; i < 500; ++i) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    if (XQueryTree(d, window, &root, &parent, &children, &count)) {
+      for (unsigned c = 0; c < count && !shown; ++c) {
+        XWindowAttributes a{};
+        shown = XGetWindowAttributes(d, children[c], &a) && a.map_state == IsViewable;
+      }
+      if (children) XFree(children);
+    }
+    if (shown) break;
+    pause(10);
+  }
+  pause(100);
   for (const Step& s : steps) {
     if (s.verb == "move") {
       int x = 0, y = 0;
@@ -158,6 +191,18 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
       }
     } else if (s.verb == "wait") {
       pause(toInt(s.args[0]));
+    } else if (s.verb == "closebox") {
+      // What a window manager sends when the user clicks a window's close box.
+      if (const Window target = findWindow(d, DefaultRootWindow(d), s.rest)) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        XSendEvent(d, target, False, NoEventMask, &event);
+      }
+      pause(80);
     } else if (s.verb == "close") {
       closeRequested = true;
       pause(100);

@@ -14,7 +14,8 @@ struct EditorOptions {
   int idleMilliseconds = 33;  // about 30 idle calls a second
   // Scripted input through XTest, steps separated by new lines or ';' (coordinates in the editor
   // window): move X Y | down B | up B | click B | wheel N (N > 0 away from the user) |
-  // key KEYSYM | type TEXT | wait MS | close (the host closes the editor, even in a drag).
+  // key KEYSYM | type TEXT | wait MS | closebox TITLE (the close box of a window) |
+  // close (the host closes the editor, even in a drag).
   // The editor closes when the script has run (unless seconds asks for longer).
   std::string input;
 };
