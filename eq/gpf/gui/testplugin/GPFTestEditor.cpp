@@ -1,6 +1,8 @@
 #include "eq/gpf/gui/testplugin/GPFTestEditor.h"
 
-#include "tools/artgen/PictureSets.h"
+
+// The equalizer's pictures (library eq_pictures) serve the test editor.
+void registerTrevkaEqPictures();
 
 namespace GenericPluginFramework {
 
