@@ -28,6 +28,7 @@ bool GPFVstEditor::open(void* window) {
     AEffGUIEditor::open(window);
     editorThread = std::this_thread::get_id();
     needsFullUpdate = 1;
+    reopenPending = 0;
     CreateControls(GetNumInputs(), GetNumOutputs());
     if (frameworkEffect) frameworkEffect->SetFlags(kGPFEditorOpen, true);
     return true;
@@ -62,11 +63,11 @@ void GPFVstEditor::idle() {
 void GPFVstEditor::setParameter(long index, float) {
     // Only the editor's own thread touches controls; elsewhere the parameter's change counter
     // is the mark that the next idle serves.
-    if (frame && IsEditorThread()) Update(int32_t(index));
+    if (IsEditorThread() && frame) Update(int32_t(index));
 }
 
 void GPFVstEditor::UpdateAllControls() {
-    if (!frame || !IsEditorThread()) {
+    if (!IsEditorThread() || !frame) {
         needsFullUpdate = 1;
         return;
     }
@@ -79,7 +80,8 @@ void GPFVstEditor::UpdateAllControls() {
 }
 
 CommonResult GPFVstEditor::OnChannelsChanged(int32_t, int32_t) {
-    if (reopenOnChannelChange && frame) reopenPending = 1;
+    // May come from a host thread: only the mark here; the idle checks for a frame.
+    if (reopenOnChannelChange) reopenPending = 1;
     return 0;
 }
 

@@ -110,7 +110,7 @@ protected:
     int32_t pendingBackgroundId = -1;
     CViewContainer* container = nullptr;
     int32_t transparentBackground = 1;
-    int32_t reopenOnChannelChange = 0;
+    std::atomic<int32_t> reopenOnChannelChange{0};
     std::atomic<int32_t> reopenPending{0};
     std::atomic<int32_t> needsFullUpdate{1};
     GPFAudioEffectX* frameworkEffect = nullptr;
