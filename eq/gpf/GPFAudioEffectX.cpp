@@ -155,7 +155,14 @@ int32_t GPFAudioEffectX::SetEditor(GPFEditorHooks* hooks) {
 
 // ---- resume, suspend, channels -------------------------------------------------------------------
 
+namespace {
+// Set while this thread is inside one of the audio callbacks: a host that suspends from there (from
+// a call the plug-in made to it) must not wait for its own block.
+thread_local bool t_inAudioCallback = false;
+}  // namespace
+
 void GPFAudioEffectX::WaitForAudioBlock() {
+    if (t_inAudioCallback) return;
     // The audio thread marks itself busy before it reads the flags; once the resumed flag is clear and
     // no block is in flight, nothing the audio thread could touch is in use.
     for (int spins = 0; audioBusy_.load(std::memory_order_seq_cst) != 0; ++spins) {
@@ -280,6 +287,7 @@ int32_t GPFAudioEffectX::PassThrough(float** inputs, float** outputs, int32_t fr
 void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, bool replacing) {
     if (frames < 0) frames = 0;
     audioBusy_.store(1, std::memory_order_seq_cst);
+    t_inAudioCallback = true;
     bool processed = false;
     GPFPluginAlgorithm* algorithm = GetAlgorithm();
     const int32_t flags = flags_.load(std::memory_order_seq_cst);
@@ -297,6 +305,7 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
             if (events->numEvents != 0) sendVstEventsToHost(events);
         processed = true;
     }
+    t_inAudioCallback = false;
     audioBusy_.store(0, std::memory_order_release);
     if (processed) return;
     // Every frame the host gave passes through, however many there are.

@@ -190,7 +190,7 @@ public:
 
     // Fixed vendor texts.
     static constexpr const char* kVendorString = "Trevka Works Audio Software";
-    static constexpr const char* kDefaultShortVendor = "TREVKA WORKS";  // 12 characters, NUL-padded to 13
+    static constexpr const char* kDefaultShortVendor = "Trevka Works.";  // 13 characters
 
 protected:
     // Makes, initialises and loads a registry-backed store; *access holds it (one reference) whenever it

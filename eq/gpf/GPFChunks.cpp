@@ -352,9 +352,8 @@ void CommitValues(GPFVstPreset* from, GPFVstPreset* to) {
     for (int32_t i = 0; i < count; ++i) {
         GPFParameterBase* source = from->GetParameterAt(i);
         GPFParameterBase* target = to->GetParameterAt(i);
-        int32_t size = 0;
-        const void* bytes = source->GetData(&size);
-        if (std::memcmp(bytes, target->GetData(nullptr), 4) != 0) target->SetData(bytes, size);
+        const uint32_t bits = source->GetBits();
+        if (bits != target->GetBits()) target->SetData(&bits, 4);
     }
 }
 }  // namespace

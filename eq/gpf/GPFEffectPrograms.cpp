@@ -173,13 +173,11 @@ void GPFAudioEffectX::SyncGlobalParameters() {
     for (int32_t i = 0; i < source->GetParameterCount(); ++i) {
         GPFParameterBase* parameter = source->GetParameterAt(i);
         if (!parameter->TestFlags(kGPFParamGlobal)) continue;
-        int32_t size = 0;
-        const void* data = parameter->GetData(&size);
-        if (data == nullptr) return;
+        const uint32_t bits = parameter->GetBits();
         for (int32_t p = 0; p < programs_->GetCount(); ++p) {
             GPFParameterBase* twin = programs_->Get(p)->GetParameter(parameter->GetIndex());
             if (twin == nullptr) return;
-            if (twin != parameter) twin->SetData(data, size);
+            if (twin != parameter) twin->SetData(&bits, 4);
         }
     }
 }
@@ -194,9 +192,8 @@ void GPFAudioEffectX::CopyGlobalParameters(int32_t from, int32_t to) {
         GPFParameterBase* b = target->GetParameterAt(i);
         if (a == nullptr || b == nullptr) return;
         if (!a->TestFlags(kGPFParamGlobal)) continue;
-        int32_t size = 0;
-        const void* data = a->GetData(&size);
-        b->SetData(data, size);
+        const uint32_t bits = a->GetBits();
+        b->SetData(&bits, 4);
     }
 }
 
@@ -313,7 +310,8 @@ CommonResult GPFAudioEffectX::WriteSettings(ITrevkaRegistry* store) {
                     const float value = parameter->GetValue();
                     std::memcpy(bytes, &value, 4);
                 } else {
-                    std::memcpy(bytes, parameter->GetData(nullptr), 4);
+                    const uint32_t bits = parameter->GetBits();
+                    std::memcpy(bytes, &bits, 4);
                 }
                 REGKeyHandle* key = nullptr;
                 if (store->CreateKey(folder, name, type, &key) < 0 || key == nullptr) return;

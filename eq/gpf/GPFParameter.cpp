@@ -383,6 +383,14 @@ const void* GPFStdParameter<T>::GetData(int32_t* size) const {
 }
 
 template <class T>
+uint32_t GPFStdParameter<T>::GetBits() const {
+    const T value = Value();
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+template <class T>
 int32_t GPFStdParameter<T>::SetData(const void* data, int32_t size) {
     if (data == nullptr || size != 4) return 0;
     T value;
@@ -406,10 +414,7 @@ int32_t GPFStdParameter<T>::SetRawData(const void* data, int32_t size) {
 template <class T>
 CommonResult GPFStdParameter<T>::Write(ICommonStream* stream) const {
     if (stream == nullptr) return CommonCode::OutOfMemory;
-    const T value = Value();
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    bits = ToBigEndian(bits);
+    const uint32_t bits = ToBigEndian(GetBits());
     int32_t count = 4;
     const CommonResult result = stream->Write(&bits, &count);
     if (result < 0) return result;

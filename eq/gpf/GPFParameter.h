@@ -73,6 +73,8 @@ public:
     virtual const char* GetScanFormat() const = 0;
     // Address of the 4-byte value (float bits or integer); *size = 4 when size is given.
     virtual const void* GetData(int32_t* size) const = 0;
+    // The value's 4 bytes, read atomically (GetData's bytes without a racing read).
+    virtual uint32_t GetBits() const = 0;
     // 4 bytes: the value limited to the range and marked changed; result 4. Other sizes: 0.
     virtual int32_t SetData(const void* data, int32_t size) = 0;
     // The stored bytes taken as they are (settings blocks): not limited, not marked.
@@ -163,6 +165,7 @@ public:
     const char* GetDisplayFormat() const override;
     const char* GetScanFormat() const override;
     const void* GetData(int32_t* size) const override;
+    uint32_t GetBits() const override;
     int32_t SetData(const void* data, int32_t size) override;
     int32_t SetRawData(const void* data, int32_t size) override;
     CommonResult Write(ICommonStream* stream) const override;

@@ -184,9 +184,8 @@ CommonResult GPFLoadPresetBytes(GPFAudioEffectX* effect, const void* data, int32
         copy.GetName(name);
         current->SetName(name);
         for (int32_t i = 0; i < std::min(copy.GetParameterCount(), current->GetParameterCount()); ++i) {
-            int32_t dataSize = 0;
-            const void* value = copy.GetParameterAt(i)->GetData(&dataSize);
-            current->GetParameterAt(i)->SetData(value, dataSize);
+            const uint32_t bits = copy.GetParameterAt(i)->GetBits();
+            current->GetParameterAt(i)->SetData(&bits, 4);
         }
         effect->PushAllParameters();
         return 0;

@@ -138,6 +138,8 @@ TEST_F(GPFChunks, RefusalsChangeNothingButPushEverything) {
     const Case cases[] = {
         {"version 255", Outer(255, Chunk("APre", ProgramBody("X", 0, 5, values))), true},
         {"version 410", Outer(410, Chunk("APre", ProgramBody("X", 0, 5, values))), true},
+        {"version with the high bit",
+         Outer(static_cast<int32_t>(0x80000100), Chunk("APre", ProgramBody("X", 0, 5, values))), true},
         {"foreign ID", Outer(256, Chunk("APre", ProgramBody("X", 0, 5, values, "Vdrz"))), true},
         {"foreign bank ID", Outer(256, Chunk("ABnk", BankBody({ProgramBody("X", 0, 5, values, "Vdrz")}))),
          false},

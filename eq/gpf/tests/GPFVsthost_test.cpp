@@ -66,7 +66,9 @@ TEST_F(GPFVsthost, ChunksRoundTrip) {
         ASSERT_EQ(load.status, 0) << load.output;
         EXPECT_EQ(testsupport::readFile(folder.file("a.bin")), testsupport::readFile(folder.file("b.bin")))
             << kind;
-        if (kind.empty()) EXPECT_NE(load.output.find("Gain = 0.250000  \"-15.0\" dB"), std::string::npos);
+        if (kind.empty()) {
+            EXPECT_NE(load.output.find("Gain = 0.250000  \"-15.0\" dB"), std::string::npos);
+        }
     }
     EXPECT_EQ(testsupport::readFile(folder.file("b.bin")).size(), 846u);
 }
