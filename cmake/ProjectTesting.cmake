@@ -1,8 +1,10 @@
 # Test helpers shared by every module.
 #
-#   project_add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [TSAN] [LABELS <labels...>])
+#   project_add_gtest(NAME <name> SOURCES <files...> [LIBS <libs...>] [TSAN] [LABELS <labels...>]
+#                     [RESOURCE_LOCK <name>])
 #     A GoogleTest executable registered with ctest. TSAN also puts it into the
 #     ThreadSanitizer set that scripts/test.sh builds and runs in a second build folder.
+#     RESOURCE_LOCK: its tests never run at the same time as other tests holding that lock.
 #
 #   project_add_fuzzer(NAME <name> SOURCES <files...> [LIBS <libs...>] [CORPUS <dir>] [SECONDS <n>])
 #     A libFuzzer target (LLVMFuzzerTestOneInput). Built only when PROJECT_FUZZ is on (clang);
@@ -16,7 +18,7 @@ set_property(GLOBAL PROPERTY PROJECT_TSAN_TESTS "")
 set_property(GLOBAL PROPERTY PROJECT_FUZZERS "")
 
 function(project_add_gtest)
-  cmake_parse_arguments(T "TSAN" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "TSAN" "NAME;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(PROJECT_FUZZ)
     return()
   endif()
@@ -31,6 +33,9 @@ function(project_add_gtest)
     set_property(GLOBAL APPEND PROPERTY PROJECT_TSAN_TESTS ${T_NAME})
   endif()
   set(props ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(T_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
   if(labels)
     # The discovery script passes properties unquoted, so a list of labels would split apart.
     # One joined label still matches each name, since `ctest -L` takes a regular expression.

@@ -1,7 +1,6 @@
 #include "platform/vstgui/CFrame.h"
 
 #include "platform/vstgui/headless/HeadlessFrame.h"
-#include "platform/vstgui/x11/X11Platform.h"
 
 #include <cairo.h>
 
@@ -40,17 +39,29 @@ void removeWheelHook(IWheelHook* hook)
     std::erase(wheelHooks(), hook);
 }
 
-// Without a factory of its own, a frame in a window of the X display is an X11 frame; without a
-// parent window, or where X11 cannot serve it, the frame is headless.
-std::unique_ptr<IPlatformFrame> createDefaultFrame(CFrame& frame, void* parentWindow)
+// The registered backend makes the frame; without one, or where it cannot serve the parent, the
+// frame is headless.
+static std::unique_ptr<IPlatformFrame> createRegisteredFrame(CFrame& frame, void* parentWindow)
 {
-    if (auto platform = x11::createFrame(frame, parentWindow)) return platform;
+    if (factorySlot())
+        if (auto platform = factorySlot()(frame, parentWindow)) return platform;
     return headless::createHeadlessFrame(frame, parentWindow);
+}
+
+static PopupWindowFactory& popupFactorySlot()
+{
+    static PopupWindowFactory factory = nullptr;
+    return factory;
 }
 
 PlatformFrameFactory getPlatformFrameFactory()
 {
-    return factorySlot() ? factorySlot() : &createDefaultFrame;
+    return &createRegisteredFrame;
+}
+
+void setPopupWindowFactory(PopupWindowFactory factory)
+{
+    popupFactorySlot() = factory;
 }
 
 CFrame::CFrame(const CRect& r, void* parent, VSTGUIEditorInterface* editor)
@@ -318,6 +329,7 @@ CPoint CFrame::getPlatformMouseLocation() const
 std::unique_ptr<IPlatformPopupWindow> createPopupWindow(void* ownerWindow, long width, long height,
                                                         IPopupWindowListener* listener)
 {
-    if (auto popup = x11::createPopupWindow(ownerWindow, width, height, listener)) return popup;
+    if (popupFactorySlot())
+        if (auto popup = popupFactorySlot()(ownerWindow, width, height, listener)) return popup;
     return headless::createHeadlessPopupWindow(ownerWindow, width, height, listener);
 }

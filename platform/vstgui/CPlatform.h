@@ -204,14 +204,20 @@ public:
 };
 
 // Creates a popup window of this inside size, owned by the host's window (the window the editor
-// was opened in; null: no owner). Without a window system (or a null owner) the headless twin is
-// made. The listener (may be null: the close box then hides the window) outlives the window.
+// was opened in; null: no owner), through the registered popup factory; without one, or when it
+// answers null (no window system, a null owner), the headless twin is made. The listener (may be
+// null: the close box then hides the window) outlives the window.
 std::unique_ptr<IPlatformPopupWindow> createPopupWindow(void* ownerWindow, long width, long height,
                                                         IPopupWindowListener* listener);
+using PopupWindowFactory = std::unique_ptr<IPlatformPopupWindow> (*)(void* ownerWindow, long width, long height,
+                                                                     IPopupWindowListener* listener);
+void setPopupWindowFactory(PopupWindowFactory factory);
 
-// Creates the platform side of a frame in a parent window (null parent: no window at all).
+// Creates the platform side of a frame in a parent window (null parent: no window at all). A
+// factory may answer null (it cannot serve that parent): the frame is then headless.
 using PlatformFrameFactory = std::unique_ptr<IPlatformFrame> (*)(CFrame& frame, void* parentWindow);
 
-// The factory new frames use. Without one the headless backend is used.
+// The factory new frames use. Without one the headless backend is used. The X11 backend registers
+// itself when it is linked in (every user of the kit links it).
 void setPlatformFrameFactory(PlatformFrameFactory factory);
 PlatformFrameFactory getPlatformFrameFactory();

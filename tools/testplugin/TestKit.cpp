@@ -86,6 +86,12 @@ public:
     void idle() override {
         AEffGUIEditor::idle();
         if (popup) popup->pollEvents();
+        // Hover: whether the pointer is over the frame's own window.
+        if (frame) {
+            const bool over = frame->isPointerOverWindow();
+            if (over != pointerOver) log(over ? "hover in" : "hover out");
+            pointerOver = over;
+        }
     }
 
     void valueChanged(CDrawContext*, CControl* control) override {
@@ -172,6 +178,7 @@ private:
     CTextEdit* text = nullptr;
     std::unique_ptr<IPlatformPopupWindow> popup;
     long highlighted = -1;
+    bool pointerOver = false;
 };
 
 class Effect : public AudioEffectX {

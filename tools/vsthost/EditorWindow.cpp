@@ -93,6 +93,7 @@ bool checkStep(const Step& s, std::string& error) {
     return count(1);
   if (s.verb == "type") return !s.rest.empty() || (error = "step \"type\" needs a text", false);
   if (s.verb == "close") return count(0);
+  if (s.verb == "waitwindow") return !s.rest.empty() || (error = "step \"waitwindow\" needs a window name", false);
   if (s.verb == "closebox") return !s.rest.empty() || (error = "step \"closebox\" needs a window title", false);
   error = "unknown input step \"" + s.verb + "\"";
   return false;
@@ -141,6 +142,19 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
     XTestFakeKeyEvent(d, code, False, 0);
     if (shift) XTestFakeKeyEvent(d, shiftCode, False, 0);
     pause(15);
+  };
+  // A window of this name once it shows (at most 15 s; 0 when none did).
+  auto waitForWindow = [&](const std::string& name) -> Window {
+    for (int i = 0; i < 1500; ++i) {
+      const Window w = findWindow(d, DefaultRootWindow(d), name);
+      XWindowAttributes a{};
+      if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+        pause(20);
+        return w;
+      }
+      pause(10);
+    }
+    return 0;
   };
   // Input starts once the editor's window shows inside the host's (at most a few seconds).
   for (int i = 0; i < 500; ++i) {
@@ -191,9 +205,11 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
       }
     } else if (s.verb == "wait") {
       pause(toInt(s.args[0]));
+    } else if (s.verb == "waitwindow") {
+      waitForWindow(s.rest);
     } else if (s.verb == "closebox") {
       // What a window manager sends when the user clicks a window's close box.
-      if (const Window target = findWindow(d, DefaultRootWindow(d), s.rest)) {
+      if (const Window target = waitForWindow(s.rest)) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = target;
@@ -212,7 +228,17 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
   XCloseDisplay(d);
 }
 
+// Windows of the editor may go while the script looks at them (a menu closing): such errors of the
+// host's own requests are not worth ending the host for.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
+
+DisplayKeeper::DisplayKeeper() : display_(XOpenDisplay(nullptr)) {}
+
+DisplayKeeper::~DisplayKeeper() {
+  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
+}
 
 bool parseInputScript(const std::string& script, std::string& error) {
   for (const Step& s : parseSteps(script))
@@ -223,6 +249,7 @@ bool parseInputScript(const std::string& script, std::string& error) {
 void runEditor(Plugin& plugin, const EditorOptions& options) {
   ERect rect{};
   if (!plugin.editorRect(rect)) throw Error("the plug-in has no editor");
+  XSetErrorHandler(ignoreXError);
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
   if (!display) throw Error("no X display (set DISPLAY, or run under xvfb-run)");
   Display* d = display.get();

@@ -1,5 +1,7 @@
 // vsthost: a small headless VST 2 host for Linux.
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
@@ -25,7 +27,8 @@ const char kUsage[] =
     "  vsthost bench  PLUGIN.so [PLUGIN2.so] [--rate HZ] [--block N] [--seconds S] [SETTINGS] [SETTINGS2]\n"
     "  vsthost editor PLUGIN.so [--seconds S] [--screenshot OUT.png] [--input STEPS] [--print-edits] [SETTINGS]\n"
     "                 (needs an X display; STEPS: XTest input, e.g. \"move 50 50; down 1; move 50 20; up 1\";\n"
-    "                 --print-edits lists the edit gestures and automation the editor sent the host)\n"
+    "                 --print-edits lists the edit gestures and automation the editor sent the host;\n"
+    "                 --cycles N opens and closes the editor N times and fails when files stay open)\n"
     "  vsthost gen    impulse|sine|sweep|noise|demo OUT.wav [--rate HZ] [--seconds S] [--channels N]\n"
     "SETTINGS (applied in this order): --chunk FILE [--bank-chunk]  --program N  --param INDEX|NAME=VALUE ...\n"
     "SETTINGS2 for the second plug-in of bench: --chunk2, --bank-chunk2, --program2, --param2\n"
@@ -185,6 +188,13 @@ int benchCommand(const Args& args) {
   return 0;
 }
 
+// Open file descriptors of this process (X connections among them).
+size_t openFileCount() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
 int editorCommand(const Args& args) {
   need(args, 1);
   auto plugin = Plugin::load(args.positional[0], hostOptions(args));
@@ -195,6 +205,24 @@ int editorCommand(const Args& args) {
   options.input = args.get("--input");
   if (options.seconds < 0.0) throw Error("length out of range");
   plugin->clearCalls();
+  if (args.has("--cycles")) {
+    // Opens and closes the editor again and again; what stays open afterwards (files, sockets,
+    // X connections) is a leak. One cycle first, so that what a library keeps for good is counted
+    // before.
+    const int cycles = number<int>(args.get("--cycles"), "cycle count");
+    if (cycles < 1) throw Error("cycle count out of range");
+    options.seconds = std::min(options.seconds > 0.0 ? options.seconds : 0.05, 1.0);
+    // An X server resets when its last client leaves and refuses connections meanwhile: one
+    // connection stays open across the cycles.
+    const DisplayKeeper keeper;
+    runEditor(*plugin, options);
+    const size_t before = openFileCount();
+    for (int i = 0; i < cycles; ++i) runEditor(*plugin, options);
+    const size_t after = openFileCount();
+    std::cout << "opened and closed the editor " << cycles << " times; open files before " << before << ", after "
+              << after << "\n";
+    return after == before ? 0 : 1;
+  }
   runEditor(*plugin, options);
   if (!options.screenshot.empty()) std::cout << "saved the editor's picture to " << options.screenshot << "\n";
   if (args.has("--print-edits")) {

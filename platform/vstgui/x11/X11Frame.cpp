@@ -226,6 +226,7 @@ std::unique_ptr<Frame> Frame::create(CFrame& kitFrame, Window parentWindow) {
 }
 
 Frame::~Frame() {
+    *alive = false;
     valueBox.reset();
     menus.reset();
     Display* d = conn->display();
@@ -345,12 +346,20 @@ void Frame::present(const CRect& area) {
 }
 
 void Frame::pump() {
+    const std::shared_ptr<bool> token = alive;
     Display* d = display();
     while (XPending(d) > 0) {
         XEvent event;
         XNextEvent(d, &event);
         if (XFilterEvent(&event, None)) continue;  // the input method's own events
         conn->dispatch(event);
+        if (!*token) return;
+    }
+    while (inputDepth == 0 && !deferred.empty()) {
+        XEvent event = deferred.front();
+        deferred.pop_front();
+        handleInput(event);
+        if (!*token) return;
     }
 }
 
@@ -376,42 +385,15 @@ void Frame::handleEvent(XEvent& event) {
         case MotionNotify:
             lastWhere = CPoint(event.xmotion.x, event.xmotion.y);
             break;
-        case ButtonPress: {
-            const XButtonEvent& b = event.xbutton;
-            const CPoint where(b.x, b.y);
-            lastWhere = where;
-            if (b.button == Button4 || b.button == Button5) {
-                if (inputDepth > 0) break;
-                ++inputDepth;
-                frame.remember();
-                frame.deliverWheelNotch(where, b.button == Button4 ? 1.f : -1.f);
-                --inputDepth;
-                frame.forget();
+        case ButtonPress:
+        case KeyPress:
+            if (inputDepth > 0) {
+                // Handled once the one in progress has ended (a notch queued behind another one).
+                if (deferred.size() < 64) deferred.push_back(event);
                 break;
             }
-            if (b.button > Button3 || inputDepth > 0) break;  // 6/7: horizontal wheel, not used
-            long buttons = modifiersOf(b.state);
-            buttons |= b.button == Button1 ? kLButton : b.button == Button2 ? kMButton : kRButton;
-            pressButtons = buttons;
-            pressUnread = true;
-            ++inputDepth;
-            frame.onMouseDown(where, buttons);  // holds a reference on the frame while it runs
-            --inputDepth;
-            pressUnread = false;
+            handleInput(event);
             break;
-        }
-        case KeyPress: {
-            if (inputDepth > 0) break;
-            VstKeyCode code{};
-            char text[32];
-            if (!keyCodeOf(event.xkey, code, text, sizeof text, nullptr)) break;
-            ++inputDepth;
-            frame.remember();
-            frame.onKeyDown(code);
-            frame.forget();
-            --inputDepth;
-            break;
-        }
         case KeyRelease: {
             if (inputDepth > 0) break;
             VstKeyCode code{};
@@ -421,6 +403,42 @@ void Frame::handleEvent(XEvent& event) {
         }
         default:
             break;
+    }
+}
+
+void Frame::handleInput(XEvent& event) {
+    const std::shared_ptr<bool> token = alive;
+    if (event.type == ButtonPress) {
+        const XButtonEvent& b = event.xbutton;
+        const CPoint where(b.x, b.y);
+        lastWhere = where;
+        if (b.button == Button4 || b.button == Button5) {
+            ++inputDepth;
+            frame.remember();
+            frame.deliverWheelNotch(where, b.button == Button4 ? 1.f : -1.f);
+            if (*token) --inputDepth;
+            frame.forget();  // may destroy this object
+            return;
+        }
+        if (b.button > Button3) return;  // 6/7: the horizontal wheel, not used
+        long buttons = modifiersOf(b.state);
+        buttons |= b.button == Button1 ? kLButton : b.button == Button2 ? kMButton : kRButton;
+        pressButtons = buttons;
+        pressUnread = true;
+        ++inputDepth;
+        frame.onMouseDown(where, buttons);  // holds a reference on the frame while it runs
+        if (!*token) return;                // the frame went with its last reference
+        --inputDepth;
+        pressUnread = false;
+    } else if (event.type == KeyPress) {
+        VstKeyCode code{};
+        char text[32];
+        if (!keyCodeOf(event.xkey, code, text, sizeof text, nullptr)) return;
+        ++inputDepth;
+        frame.remember();
+        frame.onKeyDown(code);
+        if (*token) --inputDepth;
+        frame.forget();  // may destroy this object
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <deque>
 #include <memory>
 
 class CFrame;
@@ -62,8 +63,14 @@ private:
     long modifiersOf(unsigned state) const;
     bool queryPointer(CPoint& where, unsigned& mask);
 
+    void handleInput(XEvent& event);
+
     CFrame& frame;
     std::unique_ptr<Connection> conn;
+    // False once the frame is gone: what an event handler did may have destroyed it.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Presses, notches and keys that came while another one was being handled, in their order.
+    std::deque<XEvent> deferred;
     Window win = 0;
     Window parent = 0;
     cairo_surface_t* surface = nullptr;

@@ -74,6 +74,7 @@ public:
             if (!grabbed) conn.waitForEvent(5);
         }
         XGrabKeyboard(d, levels[0].win, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XStoreName(d, levels[0].win, "Menu");  // once it takes input (scripted tests wait for it)
         const unsigned long opened = ticks();
         while (!done) {
             if (frame.isDestroyed()) break;

@@ -118,7 +118,8 @@ void LineText::setCaret(size_t position, bool extend) {
 
 // ---- EditWindow ------------------------------------------------------------------------------
 
-EditWindow::EditWindow(Connection& c, Window parent, bool overrideRedirect) : conn(c) {
+EditWindow::EditWindow(Connection& c, Window parent, bool overrideRedirect, const char* n)
+    : conn(c), name(n) {
     Display* d = conn.display();
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
@@ -172,22 +173,25 @@ void EditWindow::hide() {
     focused = false;
     if (ic) XUnsetICFocus(ic);
     ErrorTrap trap(conn.display());
+    XStoreName(conn.display(), win, "");
     XUnmapWindow(conn.display(), win);
     trap.failed();
 }
 
 void EditWindow::takeFocus() {
-    ErrorTrap trap(conn.display());
-    // The window must be viewable before it can take the focus.
-    for (int i = 0; i < 50; ++i) {
+    Display* d = conn.display();
+    ErrorTrap trap(d);
+    // The window must be viewable before it can take the focus (a busy server may take a while).
+    for (int i = 0; i < 1000; ++i) {
         XWindowAttributes a{};
-        XGetWindowAttributes(conn.display(), win, &a);
+        XGetWindowAttributes(d, win, &a);
         if (a.map_state == IsViewable) break;
         conn.waitForEvent(2);
     }
-    XSetInputFocus(conn.display(), win, RevertToParent, CurrentTime);
+    XSetInputFocus(d, win, RevertToParent, CurrentTime);
     if (ic) XSetICFocus(ic);
-    trap.failed();
+    if (!trap.failed()) XStoreName(d, win, name);
+    XFlush(d);
 }
 
 void EditWindow::setFont(cairo_t* cr) {
@@ -396,7 +400,7 @@ TextEdit::~TextEdit() = default;
 void TextEdit::show(const CRect& r, const CTextEditStyle& style) {
     if (frame.isDestroyed()) return;
     if (!edit) {
-        edit = std::make_unique<EditWindow>(frame.connection(), frame.window(), false);
+        edit = std::make_unique<EditWindow>(frame.connection(), frame.window(), false, "Text field");
         edit->ends = [this](bool accepted) { end(accepted); };
         edit->focusLost = [this] { end(true); };
     }

@@ -49,7 +49,8 @@ private:
 class EditWindow : public EventTarget {
 public:
     // parent: the frame's window (a field over the frame) or the root (a borderless box of its own).
-    EditWindow(Connection& connection, Window parent, bool overrideRedirect);
+    // name: the window's name while it has the focus (scripted tests wait for it).
+    EditWindow(Connection& connection, Window parent, bool overrideRedirect, const char* name);
     ~EditWindow() override;
 
     Window window() const { return win; }
@@ -74,6 +75,7 @@ private:
     void setFont(cairo_t* cr);
 
     Connection& conn;
+    const char* name;
     Window win = 0;
     cairo_surface_t* surface = nullptr;
     XIM im = nullptr;

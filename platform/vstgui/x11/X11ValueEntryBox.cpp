@@ -15,7 +15,7 @@ int ValueEntryBox::run(const CValueEntryRequest& request, std::string& text) {
     running = true;
     Connection& conn = frame.connection();
     Display* d = conn.display();
-    EditWindow box(conn, DefaultRootWindow(d), true);
+    EditWindow box(conn, DefaultRootWindow(d), true, "Value entry");
     CTextEditStyle style;
     style.fontFamily = "Liberation Sans";
     style.fontSize = 12;

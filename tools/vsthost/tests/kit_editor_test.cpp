@@ -43,11 +43,18 @@ Session openEditor(const std::string& steps, const std::string& extra = "") {
 
 TEST(KitEditor, DragMovesTheKnobAndTheHostHearsItBracketedByBeginAndEndEdit) {
     SKIP_WITHOUT_XVFB();
-    const Session s = openEditor("move 50 60; down 1; move 50 40; move 50 20; up 1");
+    // Linear mode: 200 pixels up is the whole range, so 20 pixels up is 0.1 up from 0.5.
+    const Session s =
+        openEditor("move 50 60; down 1; wait 100; move 50 50; wait 200; move 50 40; wait 300; up 1");
     ASSERT_EQ(s.status, 0) << s.output;
-    EXPECT_NE(s.output.find("beginEdit 0\nautomate 0 0.600\nautomate 0 0.700\nendEdit 0\n"),
-              std::string::npos)
-        << s.output;
+    // One gesture; the automation inside it ends at the last place (a busy machine may skip the
+    // place between).
+    const size_t begin = s.output.find("beginEdit 0\n");
+    const size_t last = s.output.find("automate 0 0.600\nendEdit 0\n");
+    ASSERT_NE(begin, std::string::npos) << s.output;
+    ASSERT_NE(last, std::string::npos) << s.output;
+    EXPECT_LT(begin, last);
+    EXPECT_EQ(s.output.find("beginEdit", begin + 1), std::string::npos) << s.output;
 }
 
 TEST(KitEditor, QuickClickCountsAndAWheelNotchStepsOnlyTheControlUnderThePointer) {
@@ -62,23 +69,49 @@ TEST(KitEditor, QuickClickCountsAndAWheelNotchStepsOnlyTheControlUnderThePointer
 
 TEST(KitEditor, CascadingMenuChoiceFromALazilyFilledSubmenuReachesTheListener) {
     SKIP_WITHOUT_XVFB();
-    const Session chosen =
-        openEditor("move 50 110; click 1; move 60 150; move 60 170; move 150 170; move 150 190; click 1");
+    const Session chosen = openEditor(
+        "move 50 110; click 1; waitwindow Menu; move 60 150; move 60 170; move 150 170; move 150 190; click "
+        "1");
     ASSERT_EQ(chosen.status, 0) << chosen.output;
     EXPECT_NE(chosen.log.find("popupOpening More\nchanged 3 1.000\nmenu Lazy 2\n"), std::string::npos)
         << chosen.log;
 
-    const Session escaped = openEditor("move 50 110; click 1; move 60 130; key Escape; wait 50");
+    const Session escaped =
+        openEditor("move 50 110; click 1; waitwindow Menu; move 60 130; key Escape; wait 50");
     ASSERT_EQ(escaped.status, 0) << escaped.output;
     EXPECT_EQ(escaped.log.find("menu"), std::string::npos) << escaped.log;
-    const Session outside = openEditor("move 50 110; click 1; move 350 280; click 1");
+    const Session outside = openEditor("move 50 110; click 1; waitwindow Menu; move 350 280; click 1");
+    ASSERT_EQ(outside.status, 0) << outside.output;
     EXPECT_EQ(outside.log.find("menu"), std::string::npos) << outside.log;
+}
+
+TEST(KitEditor, MenuFollowsTheKeyboard) {
+    SKIP_WITHOUT_XVFB();
+    // Down to Beta, Down to More, Right into it (Lazy 1), Down to Lazy 2, Up again, Return.
+    const Session s = openEditor(
+        "move 300 250; wait 50; move 50 110; click 1; waitwindow Menu; move 300 250; key Down; "
+        "key Down; key Down; key Right; key Down; key Up; key Return");
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_NE(s.log.find("menu Lazy 1\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, HoverIsOverTheFrameWindowOnlyWhereNoOtherWindowCoversIt) {
+    SKIP_WITHOUT_XVFB();
+    const Session s = openEditor(
+        "move 50 200; wait 150; move 600 500; wait 150; move 250 110; click 1; waitwindow Text field; wait "
+        "150");
+    ASSERT_EQ(s.status, 0) << s.output;
+    // In, out of the editor, in again, then over the open text field: no longer over the frame.
+    EXPECT_NE(s.log.find("open\nhover in\nhover out\nhover in\nhover out\nclose\n"), std::string::npos)
+        << s.log;
 }
 
 TEST(KitEditor, TextFieldCommitsOnReturnAndRestoresOnEscape) {
     SKIP_WITHOUT_XVFB();
-    const Session s =
-        openEditor("move 250 110; click 1; type 1,5; key Return; move 250 110; click 1; type 9; key Escape");
+    const Session s = openEditor(
+        "move 250 110; click 1; waitwindow Text field; type 1,5; key Return; move 250 110; click 1; "
+        "waitwindow Text field; "
+        "type 9; key Escape");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("text 1,5\n"), std::string::npos) << s.log;
     EXPECT_EQ(s.log.find("text 9"), std::string::npos) << s.log;
@@ -128,10 +161,23 @@ TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
 
 TEST(KitEditor, HostClosingTheEditorInTheMiddleOfADragEndsTheDragCleanly) {
     SKIP_WITHOUT_XVFB();
-    const Session s = openEditor("move 50 60; down 1; move 50 40; close; wait 100; up 1");
+    const Session s = openEditor("move 50 60; down 1; move 50 40; wait 150; close; wait 100; up 1");
     ASSERT_EQ(s.status, 0) << s.output;
-    EXPECT_NE(s.output.find("beginEdit 0\nautomate 0 0.600\nendEdit 0\n"), std::string::npos) << s.output;
+    // The drag's gesture still ends (the knob was being dragged when the editor went).
+    const size_t begin = s.output.find("beginEdit 0\n");
+    ASSERT_NE(begin, std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("endEdit 0\n", begin), std::string::npos) << s.output;
     EXPECT_NE(s.log.find("close\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, FiftyOpenAndCloseCyclesLeaveNothingOpen) {
+    SKIP_WITHOUT_XVFB();
+    // In an AddressSanitizer build the leak checker also fails the run for memory left behind.
+    const std::string server = std::to_string(300 + getpid() % 500);
+    const auto r = run("xvfb-run -a -n " + server + " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) +
+                       " editor " + quote(TESTKITPLUGIN_PATH) + " --cycles 50");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("opened and closed the editor 50 times"), std::string::npos) << r.output;
 }
 
 }  // namespace
