@@ -11,8 +11,7 @@ using namespace GenericPluginFramework;
 using namespace GenericPluginFramework::GPFTestParams;
 using gpftest::EditorTest;
 
-TEST_F(EditorTest, AutomationAndAudioOnOtherThreadsWhileTheEditorRuns)
-{
+TEST_F(EditorTest, AutomationAndAudioOnOtherThreadsWhileTheEditorRuns) {
     effect->setSampleRate(44100.f);
     effect->setBlockSize(64);
     effect->resume();

@@ -3,21 +3,46 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <string>
 
-#include "tools/vsthost/tests/TestFiles.h"
+#include "tools/testsupport/TempFolder.h"
 
 namespace {
 
-using vsthost::testing::quote;
-using vsthost::testing::run;
-using vsthost::testing::TempDir;
+using testsupport::TempFolder;
+
+struct CommandResult {
+    int status = -1;
+    std::string output;  // standard output and standard error
+};
+
+// Runs a command line made of our own build paths and fixed words, each quoted.
+CommandResult run(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 // vsthost's output: the edit gestures and automation the editor sent the host.
-vsthost::testing::CommandResult openEditor(const std::string& options) {
-    TempDir config;
+CommandResult openEditor(const std::string& options) {
+    TempFolder config;
     const std::string server = std::to_string(200 + getpid() % 500);
-    return run("XDG_CONFIG_HOME=" + quote(config.file("")) + " xvfb-run -a -n " + server +
+    return run("XDG_CONFIG_HOME=" + quote(config.path().string()) + " xvfb-run -a -n " + server +
                " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " + quote(GPFEDITOR_PATH) +
                " " + options);
 }
@@ -28,7 +53,7 @@ vsthost::testing::CommandResult openEditor(const std::string& options) {
 
 TEST(GPFEditorX11, OpensInAForeignWindowAtTheBackgroundsSize) {
     SKIP_WITHOUT_XVFB();
-    TempDir dir;
+    TempFolder dir;
     const std::string picture = dir.file("editor.png");
     const auto r = openEditor("--seconds 0.5 --screenshot " + quote(picture));
     ASSERT_EQ(r.status, 0) << r.output;
