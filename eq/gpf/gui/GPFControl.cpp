@@ -250,6 +250,37 @@ void GPFControl::EndEdit() {
 
 // ---------------------------------------------------------------------------------------------
 
+void GPFDrag::Start(const CPoint& at, float value, bool alt) {
+    start = last = where = at;
+    startValue = value;
+    fine = alt;
+    running = true;
+}
+
+GPFDrag::Step GPFDrag::Follow(CDrawContext* context, bool vertical,
+                              const std::function<float()>& restartValue) {
+    if (busy || !context) return kBusy;
+    busy = true;
+    const long buttons = context->getMouseButtons();
+    if (!(buttons & kLButton)) {
+        running = false;
+        return kReleased;
+    }
+    context->getMouseLocation(where);
+    const bool alt = (buttons & kAlt) != 0;
+    if (alt != fine) {
+        start = last = where;
+        startValue = restartValue();
+        fine = alt;
+    }
+    const bool moved = vertical ? where.v != last.v : where != last;
+    if (!moved) return kStill;
+    last = where;
+    return kMoved;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 CVirtualControl::CVirtualControl(const CRect& r, CControlListener* l, long t, CBitmap* background)
     : CControl(r, l, t, background) {
     value = 0.f;

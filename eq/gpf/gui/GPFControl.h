@@ -113,6 +113,31 @@ protected:
     float resetValue = 0.5f;
 };
 
+// A drag that the kit's update calls follow until the left button is released (text controls,
+// sliders, faders). Each pass says what happened; pressing or releasing Alt restarts the drag at
+// the pointer, so the value never jumps when the fine mode changes.
+class GPFDrag {
+public:
+    enum Step { kBusy, kStill, kReleased, kMoved };
+
+    void Start(const CPoint& where, float value, bool alt);
+    // One pass: kReleased when the button is up (the drag is over), kMoved when the pointer moved
+    // (along the vertical axis only when vertical is set), kBusy for a pass nested inside another.
+    // restartValue gives the start value of a restart. Every pass but a busy one ends with EndPass.
+    Step Follow(CDrawContext* context, bool vertical, const std::function<float()>& restartValue);
+    void EndPass() { busy = false; }
+
+    bool running = false;
+    bool fine = false;
+    CPoint start;
+    CPoint last;
+    CPoint where;
+    float startValue = 0.f;
+
+private:
+    bool busy = false;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Multi-tag controls
 

@@ -286,7 +286,7 @@ long GPFCoupledHorizontalFaders::ItemAt(CDrawContext*, const CPoint& where) {
 }
 
 void GPFCoupledHorizontalFaders::MouseControl(CDrawContext* context, CPoint& where) {
-    if (dragRunning || !context) return;
+    if (drag.running || !context) return;
     if (coupling) coupling->Sync(context, Program());
     const long item = ItemAt(context, where);
     if (item != 0 && item != 2) return;
@@ -294,48 +294,36 @@ void GPFCoupledHorizontalFaders::MouseControl(CDrawContext* context, CPoint& whe
     draggedItem = item;
     // The gesture belongs to the parameter of the handle that moves.
     if (CFrame* frame = getFrame()) frame->beginEdit(GetTag(item));
-    dragStart = dragLast = where;
-    startValue = GetValueAt(item);
-    fine = (context->getMouseButtons() & kAlt) != 0;
-    dragRunning = true;
+    drag.Start(where, GetValueAt(item), (context->getMouseButtons() & kAlt) != 0);
     setDirty(true);
 }
 
 void GPFCoupledHorizontalFaders::update(CDrawContext* context) {
-    if (!dragRunning) {
+    if (!drag.running) {
         GPFMultiControl::update(context);
         return;
     }
-    if (guard || !context) return;
-    guard = true;
-    const long buttons = context->getMouseButtons();
-    if (!(buttons & kLButton)) {
-        dragRunning = false;
-        if (CFrame* frame = getFrame()) frame->endEdit(GetTag(draggedItem));
-        if (coupling) coupling->EndDrag(GetTag(draggedItem));
-        GPFMultiControl::update(context);
-        guard = false;
-        return;
+    switch (drag.Follow(context, false, [this] { return GetValueAt(draggedItem); })) {
+        case GPFDrag::kBusy:
+            return;
+        case GPFDrag::kReleased:
+            if (CFrame* frame = getFrame()) frame->endEdit(GetTag(draggedItem));
+            if (coupling) coupling->EndDrag(GetTag(draggedItem));
+            GPFMultiControl::update(context);
+            break;
+        case GPFDrag::kMoved: {
+            float step = float(drag.where.h - drag.start.h) / float(std::max(1L, travel));
+            if (drag.fine) step *= 0.1f;
+            SetValueAt(draggedItem, std::clamp(drag.startValue + step, 0.f, 1.f));
+            NotifyItem(context, draggedItem);
+            if (coupling) coupling->ValueChanged(context, GetTag(draggedItem), Program());
+            draw(context);
+            break;
+        }
+        case GPFDrag::kStill:
+            break;
     }
-    CPoint where;
-    context->getMouseLocation(where);
-    const bool alt = (buttons & kAlt) != 0;
-    if (alt != fine) {
-        dragStart = dragLast = where;
-        startValue = GetValueAt(draggedItem);
-        fine = alt;
-    }
-    if (where != dragLast) {
-        dragLast = where;
-        float step = float(where.h - dragStart.h) / float(std::max(1L, travel));
-        if (alt) step *= 0.1f;
-        const float v = std::clamp(startValue + step, 0.f, 1.f);
-        SetValueAt(draggedItem, v);
-        NotifyItem(context, draggedItem);
-        if (coupling) coupling->ValueChanged(context, GetTag(draggedItem), Program());
-        draw(context);
-    }
-    guard = false;
+    drag.EndPass();
 }
 
 int32_t GPFCoupledHorizontalFaders::UpdateFromParameter(GPFParameterBase* parameter) {

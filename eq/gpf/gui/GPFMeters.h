@@ -139,7 +139,7 @@ public:
     int32_t EditValue(CDrawContext* context, CPoint& where) override;
     void update(CDrawContext* context) override;
     CRect HandleRect(long x, long y, float value) const;
-    bool IsDragging() const { return dragRunning; }
+    bool IsDragging() const { return drag.running; }
 
 private:
     GPFVstPreset* Program() const;
@@ -148,12 +148,7 @@ private:
     CPoint second;
     long travel;
     CBitmap* handle;
-    CPoint dragStart;
-    CPoint dragLast;
-    float startValue = 0.f;
-    bool fine = false;
-    bool dragRunning = false;
-    bool guard = false;
+    GPFDrag drag;
     long draggedItem = -1;
     bool secondShown;
     GPFCoupledParameters* coupling = nullptr;

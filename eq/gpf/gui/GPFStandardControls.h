@@ -38,7 +38,7 @@ public:
     virtual void SetDragCurve(float range, float power);
     virtual void SetDragRange(float range) { dragRange = range < 1.f ? 1.f : range; }
     float GetDragRange() const { return dragRange; }
-    bool IsDragging() const { return dragRunning; }
+    bool IsDragging() const { return drag.running; }
 
     // The process-wide power curve.
     static float PowerCurve(float value, int32_t direction);
@@ -55,13 +55,8 @@ protected:
     long font;
     long flags;
     long showLabel;
-    bool dragRunning = false;
-    bool dragFine = false;
-    bool dragGuard = false;
-    bool dragInvert = false;
-    long dragStartY = 0;
-    long dragLastY = 0;
-    float dragStartValue = 0.f;
+    GPFDrag drag;
+    bool dragInvert = false;  // moving down raises the value (never set by the framework)
     float dragRange = 100.f;
     GPFDragCallback dragCallback;
 };
@@ -200,7 +195,7 @@ public:
     void draw(CDrawContext* context) override { drawHandle(context); }
     virtual void drawHandle(CDrawContext* context);
     int32_t SetPicture(int32_t index, CBitmap* picture) override;
-    bool IsDragging() const { return dragRunning; }
+    bool IsDragging() const { return drag.running; }
 
 private:
     float ValueAt(long y) const;
@@ -209,12 +204,7 @@ private:
     long minPosition;
     long maxPosition;
     long sliderStyle;
-    bool dragRunning = false;
-    bool dragFine = false;
-    bool dragGuard = false;
-    long dragStartY = 0;
-    long dragLastY = 0;
-    float dragStartValue = 0.f;
+    GPFDrag drag;
     bool transparentHandle = true;
 };
 

@@ -95,55 +95,40 @@ float GPFTextControl::DragStartValue() {
 
 void GPFTextControl::mouse(CDrawContext* context, CPoint& where, long) {
     if (OnMouseDown(context, where) != 0) return;
-    if (!dragRunning) {
+    if (!drag.running) {
         BeginEdit();
-        dragStartValue = DragStartValue();
-        dragStartY = dragLastY = where.v;
-        dragFine = context && (context->getMouseButtons() & kAlt);
-        dragRunning = true;
+        drag.Start(where, DragStartValue(), context && (context->getMouseButtons() & kAlt));
     }
     setDirty(true);
 }
 
 void GPFTextControl::update(CDrawContext* context) {
-    if (!dragRunning) {
+    if (!drag.running) {
         CControl::update(context);
         return;
     }
-    if (dragGuard || !context) return;
-    dragGuard = true;
-    const long buttons = context->getMouseButtons();
-    if (!(buttons & kLButton)) {
-        dragRunning = false;
-        EndEdit();
-        CControl::update(context);
-        dragGuard = false;
-        return;
+    switch (drag.Follow(context, true, [this] { return DragStartValue(); })) {
+        case GPFDrag::kBusy:
+            return;
+        case GPFDrag::kReleased:
+            EndEdit();
+            CControl::update(context);
+            break;
+        case GPFDrag::kMoved: {
+            float delta = float(drag.start.v - drag.where.v);
+            if (dragInvert) delta = -delta;
+            if (drag.fine) delta *= 0.2f;
+            const float v = dragCallback ? dragCallback(drag.startValue + delta, 1)
+                                         : std::clamp(drag.startValue + delta / dragRange, 0.f, 1.f);
+            setValue(v);
+            valueChanged(context, this);
+            draw(context);
+            break;
+        }
+        case GPFDrag::kStill:
+            break;
     }
-    CPoint where;
-    context->getMouseLocation(where);
-    const bool alt = (buttons & kAlt) != 0;
-    if (alt != dragFine) {
-        // Restart from here so the value does not jump when the mode changes.
-        dragStartValue = DragStartValue();
-        dragStartY = dragLastY = where.v;
-        dragFine = alt;
-    }
-    if (where.v != dragLastY) {
-        dragLastY = where.v;
-        float delta = float(dragStartY - where.v);
-        if (dragInvert) delta = -delta;
-        if (alt) delta *= 0.2f;
-        float v;
-        if (dragCallback)
-            v = dragCallback(dragStartValue + delta, 1);
-        else
-            v = std::clamp(dragStartValue + delta / dragRange, 0.f, 1.f);
-        setValue(v);
-        valueChanged(context, this);
-        draw(context);
-    }
-    dragGuard = false;
+    drag.EndPass();
 }
 
 // ---------------------------------------------------------------------------------------------

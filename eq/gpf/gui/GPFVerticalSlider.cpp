@@ -45,53 +45,41 @@ void GPFVerticalSlider::mouse(CDrawContext* context, CPoint& where, long buttons
     // The press's buttons, read before the double-click test looks at the pointer.
     if (buttons == -1) buttons = context->getMouseButtons();
     if (OnMouseDown(context, where) != 0) return;
-    if (dragRunning || !(buttons & kLButton)) return;
+    if (drag.running || !(buttons & kLButton)) return;
     BeginEdit();
     setValue(ValueAt(where.v));
-    dragStartValue = value;
-    dragStartY = dragLastY = where.v;
-    dragFine = (context->getMouseButtons() & kAlt) != 0;
-    dragRunning = true;
+    drag.Start(where, value, (buttons & kAlt) != 0);
     valueChanged(context, this);
     drawHandle(context);
 }
 
 void GPFVerticalSlider::update(CDrawContext* context) {
-    if (!dragRunning) {
+    if (!drag.running) {
         CVerticalSlider::update(context);
         return;
     }
-    if (dragGuard || !context) return;
-    dragGuard = true;
-    const long buttons = context->getMouseButtons();
-    if (!(buttons & kLButton)) {
-        dragRunning = false;
-        EndEdit();
-        if (isDirty()) drawHandle(context);
-        dragGuard = false;
-        return;
+    switch (drag.Follow(context, true, [this] { return value; })) {
+        case GPFDrag::kBusy:
+            return;
+        case GPFDrag::kReleased:
+            EndEdit();
+            if (isDirty()) drawHandle(context);
+            break;
+        case GPFDrag::kMoved:
+            if (drag.fine) {
+                const long moved =
+                    (sliderStyle & kZeroAtTop) ? drag.where.v - drag.start.v : drag.start.v - drag.where.v;
+                setValue(drag.startValue + float(moved) / float(5 * std::max(1L, Travel())));
+            } else {
+                setValue(ValueAt(drag.where.v));
+            }
+            valueChanged(context, this);
+            drawHandle(context);
+            break;
+        case GPFDrag::kStill:
+            break;
     }
-    CPoint where;
-    context->getMouseLocation(where);
-    const bool alt = (buttons & kAlt) != 0;
-    if (alt != dragFine) {
-        dragStartValue = value;
-        dragStartY = dragLastY = where.v;
-        dragFine = alt;
-    }
-    if (where.v != dragLastY) {
-        dragLastY = where.v;
-        if (alt) {
-            const long moved = (sliderStyle & kZeroAtTop) ? where.v - dragStartY : dragStartY - where.v;
-            const long travel = std::max(1L, Travel());
-            setValue(dragStartValue + float(moved) / float(5 * travel));
-        } else {
-            setValue(ValueAt(where.v));
-        }
-        valueChanged(context, this);
-        drawHandle(context);
-    }
-    dragGuard = false;
+    drag.EndPass();
 }
 
 void GPFVerticalSlider::drawHandle(CDrawContext* context) {
