@@ -172,3 +172,74 @@ TEST_F(EditorTest, ProgramChangeRefreshesResetValues) {
     host->click(centre(editor->gain), kLButton | kShift | kControl);
     EXPECT_FLOAT_EQ(parameter(kGain)->GetValue(), 6.f) << "reset to the new program's value";
 }
+
+TEST_F(EditorTest, ChannelChangeRebuildsTheControlsAtTheNextIdle) {
+    // A mark on the old control that a new one would not carry.
+    editor->gain->SetDoubleClickEnabled(0);
+    editor->OnChannelsChanged(2, 2);
+    idle();
+    EXPECT_EQ(editor->gain->IsDoubleClickEnabled(), 0) << "not asked to reopen";
+
+    editor->SetReopenOnChannelChange(1);
+    editor->OnChannelsChanged(2, 2);
+    EXPECT_EQ(editor->gain->IsDoubleClickEnabled(), 0) << "only marked";
+    idle();
+    EXPECT_EQ(editor->gain->IsDoubleClickEnabled(), 1) << "a new control";
+    EXPECT_EQ(editor->getFrame()->getNbViews(), 6);
+    EXPECT_EQ(editor->GetConnectionCount(), 6);
+    host = headless::HeadlessFrame::of(*editor->getFrame());
+    EXPECT_FLOAT_EQ(editor->gain->getValue(), parameter(kGain)->GetNormalized());
+}
+
+TEST_F(EditorTest, DoubleBufferedFrameShowsTheSamePicture) {
+    const CColor plain = host->pixel(5, 5);
+    editor->GetGPFFrame()->SetDoubleBuffer(1);
+    editor->getFrame()->redraw();
+    EXPECT_EQ(host->pixel(5, 5), plain);
+    effect->setParameter(kMute, 1.f);
+    idle();
+    const CPoint mute = centre(editor->mute);
+    const CColor lit = host->pixel(mute.h, mute.v);
+    editor->GetGPFFrame()->SetDoubleBuffer(0);
+    editor->getFrame()->redraw();
+    EXPECT_EQ(host->pixel(mute.h, mute.v), lit);
+}
+
+TEST_F(EditorTest, VersionTextHidesAndShows) {
+    GPFVersionTextControl* version = GPFCreateVersionTextControl(
+        editor, 10, 300, -1, 0, 0, gpftest::kTextBack, "1.0.0", kBlackCColor, kCenterText, kNormalFont, 0);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->getViewSize(), CRect(10, 300, 70, 316)) << "the picture's size";
+    const CPoint at(40, 308);
+    // The text's white picture shows only while the text is shown.
+    auto whitePixels = [&] {
+        int white = 0;
+        for (long x = 12; x < 68; ++x)
+            if (host->pixel(x, at.v) == kWhiteCColor) ++white;
+        return white;
+    };
+    idle();
+    EXPECT_GT(whitePixels(), 0) << "the text and its picture are drawn";
+    version->Hide();
+    version->Hide();
+    version->Show();
+    editor->getFrame()->redraw();
+    EXPECT_EQ(whitePixels(), 0) << "still hidden once";
+    version->Show();
+    version->SetText("2");
+    idle();
+    EXPECT_GT(whitePixels(), 0);
+}
+
+TEST(GPFTextControlTest, PowerCurveMapsBackAndForth) {
+    auto* control =
+        new GPFTextControl(CRect(0, 0, 10, 10), 0, nullptr, kBlackCColor, kCenterText, kNormalFont, 0, 0);
+    control->SetDragCurve(100.f, 3.f);
+    for (float x : {0.f, 0.25f, 0.5f, 1.f}) {
+        const float position = GPFTextControl::PowerCurve(x, 0);
+        EXPECT_NEAR(GPFTextControl::PowerCurve(position, 1), x, 1e-5f) << x;
+    }
+    EXPECT_NEAR(GPFTextControl::PowerCurve(1.f, 0), 100.f, 1e-4f);
+    EXPECT_EQ(GPFTextControl::PowerCurve(0.5f, 2), 0.f);
+    control->forget();
+}
