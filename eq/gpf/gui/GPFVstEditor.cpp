@@ -48,7 +48,7 @@ void GPFVstEditor::idle() {
     if (isInIdleStuff()) return;
     if (frameworkEffect && frameworkEffect->DeliverMessage(false) && frame) frame->redraw();
     ApplyPendingBackground();
-    ReopenIfNeeded();
+    if (!inMouseLoop) ReopenIfNeeded();
     if (frame) {
         if (needsFullUpdate.exchange(0) != 0) UpdateAllControls();
         GPFVstPreset* program = GetCurrentPreset();
@@ -58,6 +58,13 @@ void GPFVstEditor::idle() {
         }
     }
     AEffGUIEditor::idle();
+}
+
+void GPFVstEditor::doIdleStuff() {
+    const bool outer = !inMouseLoop;
+    inMouseLoop = true;
+    AEffGUIEditor::doIdleStuff();
+    if (outer) inMouseLoop = false;
 }
 
 void GPFVstEditor::setParameter(long index, float) {

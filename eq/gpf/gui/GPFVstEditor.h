@@ -60,7 +60,8 @@ public:
     bool onKeyUp(VstKeyCode&) override { return false; }
     bool onWheel(float distance) override { return AEffGUIEditor::onWheel(distance); }
     void setParameter(long index, float value) override;
-    void doIdleStuff() override { AEffGUIEditor::doIdleStuff(); }
+    // Mouse loops call this on every pass; the idle then leaves the controls standing.
+    void doIdleStuff() override;
 
     // CControlListener: every framework control is its own listener.
     void valueChanged(CDrawContext*, CControl*) override {}
@@ -116,6 +117,8 @@ protected:
     GPFAudioEffectX* frameworkEffect = nullptr;
     // The thread that opened the editor: the host's user-interface thread.
     std::atomic<std::thread::id> editorThread{};
+    // Inside a control's mouse loop: the controls must not be rebuilt under it.
+    bool inMouseLoop = false;
 };
 
 // The frame of a framework editor: draws the background picture, can draw double-buffered, and

@@ -243,3 +243,15 @@ TEST(GPFTextControlTest, PowerCurveMapsBackAndForth) {
     EXPECT_EQ(GPFTextControl::PowerCurve(0.5f, 2), 0.f);
     control->forget();
 }
+
+TEST_F(EditorTest, NoRebuildUnderARunningMouseLoop) {
+    editor->SetReopenOnChannelChange(1);
+    editor->gain->SetDoubleClickEnabled(0);
+    editor->OnChannelsChanged(2, 2);
+    // The mode button loops while its button is held; each pass lets the editor idle.
+    const CPoint at = centre(editor->mode);
+    host->press(at, kLButton, {{at, kLButton}, {at, kLButton}, {at, 0}});
+    EXPECT_EQ(editor->gain->IsDoubleClickEnabled(), 0) << "the old controls stood through the loop";
+    idle();
+    EXPECT_EQ(editor->gain->IsDoubleClickEnabled(), 1) << "rebuilt at the next plain idle";
+}
