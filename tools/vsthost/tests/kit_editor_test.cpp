@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include <unistd.h>
 
+#include "tools/testsupport/TempFolder.h"
 #include "tools/vsthost/tests/TestFiles.h"
 
 namespace vsthost {
@@ -15,7 +17,6 @@ namespace {
 
 using testing::quote;
 using testing::run;
-using testing::TempDir;
 
 struct Session {
     int status = -1;
@@ -23,13 +24,21 @@ struct Session {
     std::string log;     // the editor's own account
 };
 
+// Under AddressSanitizer, the leak check leaves out what fontconfig keeps for good.
+std::string leakOptions() {
+    const char* source = std::getenv("PROJECT_SOURCE_DIR");
+    return source ? "LSAN_OPTIONS=suppressions=" +
+                        quote(std::string(source) + "/tools/vsthost/tests/lsan.supp") + " "
+                  : std::string();
+}
+
 // Opens the test editor with scripted input; extra goes before the command (environment).
 Session openEditor(const std::string& steps, const std::string& extra = "") {
-    TempDir dir;
+    testsupport::TempFolder dir{"vsthost-x11"};
     const std::string log = dir.file("editor.log");
     const std::string server = std::to_string(300 + getpid() % 500);
-    const auto r = run(extra + " TESTKIT_LOG=" + quote(log) + " xvfb-run -a -n " + server +
-                       " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " +
+    const auto r = run(extra + " " + leakOptions() + "TESTKIT_LOG=" + quote(log) + " xvfb-run -a -n " +
+                       server + " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " +
                        quote(TESTKITPLUGIN_PATH) + " --print-edits --input " + quote(steps));
     std::ifstream in(log);
     std::stringstream text;
@@ -140,13 +149,13 @@ TEST(KitEditor, ValueEntryBoxAnswersOneOnReturnAndTwoOnAClickOutside) {
 
 TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
     SKIP_WITHOUT_XVFB();
-    TempDir dir;
+    testsupport::TempFolder dir{"vsthost-x11"};
     const std::string args = dir.file("args.txt");
     std::ofstream(dir.file("zenity")) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
                                       << quote(args) << "\necho '/tmp/chosen dir/Preset.fxp'\n";
     chmod(dir.file("zenity").c_str(), 0755);
     const Session s =
-        openEditor("move 160 160; click 1; wait 200", "PATH=" + quote(dir.file("")) + ":\"$PATH\"");
+        openEditor("move 160 160; click 1; wait 200", "PATH=" + quote(dir.path().string()) + ":\"$PATH\"");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("file 1 /tmp/chosen dir/Preset.fxp\n"), std::string::npos) << s.log;
     std::ifstream in(args);
@@ -174,8 +183,8 @@ TEST(KitEditor, FiftyOpenAndCloseCyclesLeaveNothingOpen) {
     SKIP_WITHOUT_XVFB();
     // In an AddressSanitizer build the leak checker also fails the run for memory left behind.
     const std::string server = std::to_string(300 + getpid() % 500);
-    const auto r = run("xvfb-run -a -n " + server + " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) +
-                       " editor " + quote(TESTKITPLUGIN_PATH) + " --cycles 50");
+    const auto r = run(leakOptions() + "xvfb-run -a -n " + server + " -s '-screen 0 1024x768x24' " +
+                       quote(VSTHOST_PATH) + " editor " + quote(TESTKITPLUGIN_PATH) + " --cycles 50");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("opened and closed the editor 50 times"), std::string::npos) << r.output;
 }
