@@ -291,7 +291,8 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     bool processed = false;
     GPFPluginAlgorithm* algorithm = GetAlgorithm();
     const int32_t flags = flags_.load(std::memory_order_seq_cst);
-    const bool ready = algorithm != nullptr &&
+    // Without buffers the algorithm has nothing to work on: the pass-through handles what there is.
+    const bool ready = algorithm != nullptr && inputs != nullptr && outputs != nullptr &&
                        (flags & (kGPFOpened | kGPFResumed)) == (kGPFOpened | kGPFResumed) &&
                        (flags & kGPFHold) == 0;
     const int32_t hostBlock = hostBlockSize_.load(std::memory_order_relaxed);

@@ -196,6 +196,8 @@ protected:
     // Makes, initialises and loads a registry-backed store; *access holds it (one reference) whenever it
     // was made, even when the load failed. The result is the load's.
     CommonResult OpenSettingsStore(ITrevkaRegistryAccess** access, const char* name);
+    // Every program of the list, in order.
+    std::vector<GPFVstPreset*> AllPrograms();
     // Reads a program (into the current one) or a bank into copies and takes the values only when
     // everything was read.
     CommonResult ReadProgramsAtomically(ICommonStream* stream, bool isPreset);

@@ -87,6 +87,12 @@ void SeekTo(ICommonStream* stream, int64_t end) {
 
 }  // namespace
 
+std::vector<GPFVstPreset*> GPFAudioEffectX::AllPrograms() {
+    std::vector<GPFVstPreset*> all;
+    for (int32_t i = 0; programs_ && i < programs_->GetCount(); ++i) all.push_back(programs_->Get(i));
+    return all;
+}
+
 // ---- writers -------------------------------------------------------------------------------------
 
 CommonResult GPFAudioEffectX::WriteBankChunk(ICommonStream* stream) {
@@ -181,9 +187,7 @@ CommonResult GPFAudioEffectX::WriteParameterBody(ICommonStream* stream, GPFVstPr
 
 CommonResult GPFAudioEffectX::ReadBankChunk(ICommonStream* stream) {
     if (!programs_) return CommonCode::OutOfMemory;
-    std::vector<GPFVstPreset*> targets;
-    for (int32_t i = 0; i < programs_->GetCount(); ++i) targets.push_back(programs_->Get(i));
-    return ReadBankChunkInto(stream, targets);
+    return ReadBankChunkInto(stream, AllPrograms());
 }
 
 CommonResult GPFAudioEffectX::ReadBankChunkInto(ICommonStream* stream,
@@ -199,9 +203,7 @@ CommonResult GPFAudioEffectX::ReadBankChunkInto(ICommonStream* stream,
 
 CommonResult GPFAudioEffectX::ReadBankBody(ICommonStream* stream) {
     if (!programs_) return CommonCode::OutOfMemory;
-    std::vector<GPFVstPreset*> targets;
-    for (int32_t i = 0; i < programs_->GetCount(); ++i) targets.push_back(programs_->Get(i));
-    return ReadBankBodyInto(stream, targets);
+    return ReadBankBodyInto(stream, AllPrograms());
 }
 
 CommonResult GPFAudioEffectX::ReadBankBodyInto(ICommonStream* stream,
@@ -368,7 +370,7 @@ CommonResult GPFAudioEffectX::ReadProgramsAtomically(ICommonStream* stream, bool
             if (current == nullptr) return CommonCode::OutOfMemory;
             real.push_back(current);
         } else {
-            for (int32_t i = 0; i < programs_->GetCount(); ++i) real.push_back(programs_->Get(i));
+            real = AllPrograms();
         }
         std::vector<GPFVstPreset*> targets;
         for (GPFVstPreset* program : real) {

@@ -73,6 +73,19 @@ TEST_F(GPFEffect, AnOversizedBlockPassesEveryFrameAndIdleGrowsTheBlock) {
     EXPECT_NEAR(again.out[1][199], again.in[1][199] * 0.2512f, 1e-4);
 }
 
+TEST_F(GPFEffect, MissingBuffersAndEmptyBlocksAreHarmless) {
+    auto plugin = MakePlugin(64);
+    ASSERT_TRUE(plugin);
+    Audio audio(2, 2, 64, 3.0f);
+    plugin->processReplacing(nullptr, audio.outPtr.data(), 64);
+    EXPECT_EQ(audio.out[0][63], 0.0f);  // silence, not the old contents
+    plugin->processReplacing(audio.inPtr.data(), nullptr, 64);
+    plugin->processReplacing(audio.inPtr.data(), audio.outPtr.data(), 0);
+    plugin->processReplacing(audio.inPtr.data(), audio.outPtr.data(), -5);
+    plugin->process(nullptr, nullptr, 64);
+    EXPECT_EQ(plugin->GetPendingFrameCount(), 0);
+}
+
 TEST_F(GPFEffect, ResumeAndSuspendRunOnce) {
     auto plugin = MakePlugin(64, false);
     ASSERT_TRUE(plugin);
