@@ -1,6 +1,5 @@
 #include "eq/gpf/gui/testplugin/GPFTestEditor.h"
 
-
 // The equalizer's pictures (library eq_pictures) serve the test editor.
 void registerTrevkaEqPictures();
 
