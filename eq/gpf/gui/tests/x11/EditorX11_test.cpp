@@ -1,0 +1,94 @@
+// The framework's test plug-in editor in a real X11 window: vsthost opens it under a virtual X
+// server and drives it through XTest as a user would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tools/testsupport/TempFolder.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+struct CommandResult {
+    int status = -1;
+    std::string output;  // standard output and standard error
+};
+
+// Runs a command line made of our own build paths and fixed words, each quoted.
+CommandResult run(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// vsthost's output: the edit gestures and automation the editor sent the host.
+CommandResult openEditor(const std::string& options) {
+    TempFolder config;
+    const std::string server = std::to_string(200 + getpid() % 500);
+    return run("XDG_CONFIG_HOME=" + quote(config.path().string()) + " xvfb-run -a -n " + server +
+               " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " + quote(GPFEDITOR_PATH) +
+               " " + options);
+}
+
+#define SKIP_WITHOUT_XVFB()                     \
+    if (run("command -v xvfb-run").status != 0) \
+    GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)"
+
+TEST(GPFEditorX11, OpensInAForeignWindowAtTheBackgroundsSize) {
+    SKIP_WITHOUT_XVFB();
+    TempFolder dir;
+    const std::string picture = dir.file("editor.png");
+    const auto r = openEditor("--seconds 0.5 --screenshot " + quote(picture));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto size = run("identify -format '%w %h' " + quote(picture));
+    if (size.status == 0) EXPECT_EQ(size.output, "594 359");
+}
+
+TEST(GPFEditorX11, PopupMenuChoiceReachesTheParameter) {
+    SKIP_WITHOUT_XVFB();
+    // The popup button, then the second entry's submenu ("Mute = OFF") and its " ON".
+    const auto r = openEditor(
+        "--print-edits --input 'move 380 118; click 1; wait 200; key Down; key Down; key Right; key Down; "
+        "key Return; wait 100'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("beginEdit 5\nautomate 1 1.000\nendEdit 5\n"), std::string::npos) << r.output;
+}
+
+TEST(GPFEditorX11, ValueTypedIntoTheEntryBoxArrives) {
+    SKIP_WITHOUT_XVFB();
+    // A double click on the gain text opens the box; "-6,5" is -6.5 dB of -24..12.
+    const auto r = openEditor(
+        "--print-edits --input 'move 70 128; click 1; click 1; wait 200; type -6,5; key Return; wait 100'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("automate 0 0.486\n"), std::string::npos) << r.output;
+}
+
+TEST(GPFEditorX11, DragOnTheGainTextIsOneGesture) {
+    SKIP_WITHOUT_XVFB();
+    // 0 dB is 0.667; 20 pixels up add 0.2 of the range.
+    const auto r =
+        openEditor("--print-edits --input 'move 70 128; down 1; move 70 118; move 70 108; up 1; wait 100'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("beginEdit 0\nautomate 0 0.767\nautomate 0 0.867\nendEdit 0\n"),
+              std::string::npos)
+        << r.output;
+}
+
+}  // namespace
