@@ -312,6 +312,7 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
   }
 
   const auto start = std::chrono::steady_clock::now();
+  int settleTicks = options.input.empty() ? 0 : 4;
   bool closed = false;
   while (!closed && editorOpen) {
     while (XPending(d) > 0) {
@@ -325,7 +326,9 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
     plugin.idle();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool timeUp = options.seconds > 0.0 && elapsed >= options.seconds;
-    if (scriptDone && (timeUp || (options.seconds <= 0.0 && !options.input.empty()))) break;
+    // After the script, a few more idle calls let the editor take the last of its input.
+    if (scriptDone && settleTicks > 0) --settleTicks;
+    if (scriptDone && settleTicks == 0 && (timeUp || (options.seconds <= 0.0 && !options.input.empty()))) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(options.idleMilliseconds));
   }
   if (player.joinable()) player.join();

@@ -66,6 +66,19 @@ WindowPainter::~WindowPainter() {
     cairo_surface_flush(target);
 }
 
+Window topLevelOf(Display* display, Window w) {
+    ErrorTrap trap(display);
+    for (int depth = 0; depth < 64; ++depth) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, w, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (!parent || parent == root) break;
+        w = parent;
+    }
+    return trap.failed() ? 0 : w;
+}
+
 unsigned long ticks() {
     using namespace std::chrono;
     return static_cast<unsigned long>(

@@ -79,6 +79,9 @@ private:
     cairo_t* cr;
 };
 
+// The child of the root that holds a window (the window itself when it is one; 0 on an error).
+Window topLevelOf(Display* display, Window window);
+
 // Milliseconds of a monotonic clock.
 unsigned long ticks();
 

@@ -245,22 +245,6 @@ void* Frame::getSystemWindow() const {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(win));
 }
 
-Window Frame::topLevel() {
-    Window w = win;
-    ErrorTrap trap(display());
-    for (int depth = 0; depth < 64; ++depth) {
-        Window root = 0, up = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display(), w, &root, &up, &children, &count)) break;
-        if (children) XFree(children);
-        if (!up || up == root) break;
-        w = up;
-    }
-    trap.failed();
-    return w;
-}
-
 CPoint Frame::toScreen(const CPoint& p) {
     int x = 0, y = 0;
     Window child = 0;

@@ -31,8 +31,6 @@ public:
     Window window() const { return win; }
     CFrame& kitFrame() { return frame; }
     bool isDestroyed() const { return destroyed; }
-    // Top-level window that holds the frame (the host's window), for transient popups.
-    Window topLevel();
     // Reads every queued event; presses, wheel notches and keys only when not already inside one.
     void pump();
     // Converts a point of the frame into screen coordinates.

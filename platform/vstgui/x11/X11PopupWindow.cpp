@@ -28,7 +28,7 @@ public:
         size = {width, height};
         if (owner) {
             // Transient for the host's top-level window: it stays above it.
-            Window top = topLevelOf(owner);
+            const Window top = topLevelOf(d, owner);
             if (top) XSetTransientForHint(d, win, top);
         }
         Atom deleteWindow = conn->atom("WM_DELETE_WINDOW");
@@ -89,15 +89,9 @@ public:
         Display* d = conn->display();
         int x = 0, y = 0;
         Window child = 0;
+        const Window outer = topLevelOf(d, win);
         ErrorTrap trap(d);
-        Window w = win, root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        for (int i = 0; i < 16 && XQueryTree(d, w, &root, &parent, &children, &count); ++i) {
-            if (children) XFree(children);
-            if (parent == root || !parent) break;
-            w = parent;
-        }
-        XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+        XTranslateCoordinates(d, outer ? outer : win, DefaultRootWindow(d), 0, 0, &x, &y, &child);
         if (trap.failed()) return position;
         return CPoint(x, y);
     }
@@ -128,20 +122,6 @@ public:
     }
 
 private:
-    Window topLevelOf(Window w) {
-        Display* d = conn->display();
-        ErrorTrap trap(d);
-        for (int i = 0; i < 64; ++i) {
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(d, w, &root, &parent, &children, &count)) break;
-            if (children) XFree(children);
-            if (!parent || parent == root) break;
-            w = parent;
-        }
-        return trap.failed() ? 0 : w;
-    }
-
     void moveTo(int x, int y) {
         Display* d = conn->display();
         placed = true;

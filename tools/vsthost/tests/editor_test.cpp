@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -79,8 +80,15 @@ TEST(VsthostEditor, ShowsAThirdPartyEditor) {
   const auto r = runUnderXvfb("editor " + std::string(kRoom) + " --seconds 0.5 --screenshot " + quote(shot));
   ASSERT_EQ(r.status, 0) << r.output;
   const Picture picture = readPng(shot);
-  EXPECT_GT(picture.width, 400);
-  EXPECT_GT(picture.height, 200);
+  // The picture has the size the editor asks for.
+  const auto info = run(quote(VSTHOST_PATH) + " info " + std::string(kRoom));
+  const size_t at = info.output.find("editor: ");
+  ASSERT_NE(at, std::string::npos) << info.output;
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(info.output.c_str() + at, "editor: %d x %d", &width, &height), 2) << info.output;
+  EXPECT_GT(width, 400);
+  EXPECT_EQ(picture.width, width);
+  EXPECT_EQ(picture.height, height);
   std::set<uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
   EXPECT_GT(colours.size(), 50u) << "the editor should have drawn something";
 }

@@ -147,20 +147,23 @@ TEST(KitEditor, ClickElsewhereInTheFrameEndsTheEditAsReturnDoes) {
 
 TEST(KitEditor, PopupWindowOpensAtHundredHundredMovesAndItsCloseBoxHidesIt) {
     SKIP_WITHOUT_XVFB();
-    const Session s = openEditor("move 40 160; click 1; wait 100; closebox Test popup; wait 100");
+    const Session s = openEditor("move 40 160; click 1; closebox Test popup; wait 100");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("popup shown 100 100\npopup moved 250 200\npopup close box\n"), std::string::npos)
         << s.log;
 }
 
-TEST(KitEditor, ValueEntryBoxAnswersOneOnReturnAndTwoOnAClickOutside) {
+TEST(KitEditor, ValueEntryBoxAnswersOneOnReturnAndTwoOnEscapeOrAClickOutside) {
     SKIP_WITHOUT_XVFB();
     const Session s = openEditor(
-        "move 100 160; click 1; wait 100; type 42; key Return; wait 50; move 100 160; click 1; wait 100; "
-        "move 350 280; click 1");
+        "move 100 160; click 1; waitwindow Value entry; type 42; key Return; wait 50; "
+        "move 100 160; click 1; waitwindow Value entry; type 7; key Escape; wait 50; "
+        "move 100 160; click 1; waitwindow Value entry; move 350 280; click 1");
     ASSERT_EQ(s.status, 0) << s.output;
-    EXPECT_NE(s.log.find("entry 1 42\n"), std::string::npos) << s.log;
-    EXPECT_NE(s.log.find("entry 2 1.0\n"), std::string::npos) << s.log;
+    // The button toggles on each click, so the box opens on each.
+    EXPECT_NE(s.log.find("entry 1 42\nchanged 6 0.000\nentry 2 1.0\nchanged 6 1.000\nentry 2 1.0\n"),
+              std::string::npos)
+        << s.log;
 }
 
 TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
