@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <utility>
@@ -10,30 +11,64 @@ namespace GenericPluginFramework {
 
 namespace {
 
+// ---- the skewed schedule -------------------------------------------------------------------------
+//
+// Section i handles sample t - kSkew·i at step t, so the sections of one step never wait on each
+// other: each needs only the sample its predecessor finished kSkew steps earlier and its own
+// previous output. Every section still sees exactly the samples, in the order, of the plain
+// definition, and does the same arithmetic on them.
+
+constexpr int kSkew = 1;
+
+template <int S, class Lane>
+void Skewed(typename Lane::State (&st)[S], typename Lane::Sample* buffer, int32_t frames) {
+    constexpr int32_t span = kSkew * (S - 1);
+    auto checked = [&](int32_t t) {
+        for (int i = 0; i < S; ++i) {
+            const int32_t n = t - kSkew * i;
+            if (n >= 0 && n < frames) Lane::Step(st[i], buffer[n]);
+        }
+    };
+    int32_t t = 0;
+    for (const int32_t end = std::min(span, frames); t < end; ++t) checked(t);
+    for (; t < frames; ++t) {
+#pragma GCC unroll 10
+        for (int i = 0; i < S; ++i) Lane::Step(st[i], buffer[t - kSkew * i]);
+    }
+    for (; t < frames + span; ++t) checked(t);
+}
+
 // ---- one channel ---------------------------------------------------------------------------------
+
+struct MonoLane {
+    using Sample = float;
+    struct State {
+        double b0, b1, b2, c1, c2, x1, x2, y1, y2;
+    };
+    static inline void Step(State& s, float& io) {
+        const double x = io;
+        const double y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 + s.c1 * s.y1 + s.c2 * s.y2;
+        s.x2 = s.x1, s.x1 = x, s.y2 = s.y1, s.y1 = y;
+        io = static_cast<float>(y);
+    }
+};
 
 template <int N>
 void MonoN(BiquadSection* const* s, float* buffer, int32_t frames) {
-    double b0[N], b1[N], b2[N], c1[N], c2[N], x1[N], x2[N], y1[N], y2[N];
-    for (int i = 0; i < N; ++i) {
-        b0[i] = s[i]->b0, b1[i] = s[i]->b1, b2[i] = s[i]->b2, c1[i] = s[i]->c1, c2[i] = s[i]->c2;
-        x1[i] = s[i]->x1, x2[i] = s[i]->x2, y1[i] = s[i]->y1, y2[i] = s[i]->y2;
-    }
-    for (int32_t n = 0; n < frames; ++n) {
-        float sample = buffer[n];
-#pragma GCC unroll 10
-        for (int i = 0; i < N; ++i) {
-            const double x = sample;
-            const double y = b0[i] * x + b1[i] * x1[i] + b2[i] * x2[i] + c1[i] * y1[i] + c2[i] * y2[i];
-            x2[i] = x1[i], x1[i] = x, y2[i] = y1[i], y1[i] = y;
-            sample = static_cast<float>(y);
-        }
-        buffer[n] = sample;
-    }
-    for (int i = 0; i < N; ++i) s[i]->x1 = x1[i], s[i]->x2 = x2[i], s[i]->y1 = y1[i], s[i]->y2 = y2[i];
+    MonoLane::State st[N];
+    for (int i = 0; i < N; ++i)
+        st[i] = {s[i]->b0, s[i]->b1, s[i]->b2, s[i]->c1, s[i]->c2, s[i]->x1, s[i]->x2, s[i]->y1, s[i]->y2};
+    Skewed<N, MonoLane>(st, buffer, frames);
+    for (int i = 0; i < N; ++i)
+        s[i]->x1 = st[i].x1, s[i]->x2 = st[i].x2, s[i]->y1 = st[i].y1, s[i]->y2 = st[i].y2;
 }
 
 // ---- two channels in the lanes of one register ---------------------------------------------------
+
+// One stereo sample, left then right, in the interleaved scratch buffer.
+struct alignas(8) Frame {
+    float v[2];
+};
 
 // A section pair: lane 0 the left channel's section, lane 1 the right's. A lane whose channel has
 // no active section here computes a pass-through on zero state and is masked out of the result.
@@ -42,32 +77,38 @@ struct alignas(16) Pair {
     __m128d keep;  // all bits set in the lanes whose section is active
 };
 
-inline __m128d Section(Pair& p, __m128d x) {
-    __m128d y = _mm_mul_pd(p.b0, x);
-    y = _mm_add_pd(y, _mm_mul_pd(p.b1, p.x1));
-    y = _mm_add_pd(y, _mm_mul_pd(p.b2, p.x2));
-    y = _mm_add_pd(y, _mm_mul_pd(p.c1, p.y1));
-    y = _mm_add_pd(y, _mm_mul_pd(p.c2, p.y2));
-    p.x2 = p.x1, p.x1 = x, p.y2 = p.y1, p.y1 = y;
-    return y;
-}
+template <bool Masked>
+struct PairLane {
+    using Sample = Frame;
+    using State = Pair;
+    static inline void Step(Pair& p, Frame& io) {
+        const __m128d x =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&io))));
+        __m128d y = _mm_mul_pd(p.b0, x);
+        y = _mm_add_pd(y, _mm_mul_pd(p.b1, p.x1));
+        y = _mm_add_pd(y, _mm_mul_pd(p.b2, p.x2));
+        y = _mm_add_pd(y, _mm_mul_pd(p.c1, p.y1));
+        y = _mm_add_pd(y, _mm_mul_pd(p.c2, p.y2));
+        p.x2 = p.x1, p.x1 = x, p.y2 = p.y1, p.y1 = y;
+        if constexpr (Masked) y = _mm_or_pd(_mm_and_pd(p.keep, y), _mm_andnot_pd(p.keep, x));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&io), _mm_castps_si128(_mm_cvtpd_ps(y)));
+    }
+};
+
+// Blocks are interleaved into a scratch of this many frames on the stack.
+constexpr int32_t kChunk = 256;
 
 template <int N, bool Masked>
 void StereoN(Pair* pairs, float* left, float* right, int32_t frames) {
     Pair p[N];
     for (int i = 0; i < N; ++i) p[i] = pairs[i];
-    for (int32_t n = 0; n < frames; ++n) {
-        __m128 sample = _mm_unpacklo_ps(_mm_load_ss(left + n), _mm_load_ss(right + n));
-#pragma GCC unroll 10
-        for (int i = 0; i < N; ++i) {
-            const __m128d x = _mm_cvtps_pd(sample);
-            __m128d y = Section(p[i], x);
-            // Rounded to single precision: what the next section (or the buffer) receives.
-            if constexpr (Masked) y = _mm_or_pd(_mm_and_pd(p[i].keep, y), _mm_andnot_pd(p[i].keep, x));
-            sample = _mm_cvtpd_ps(y);
-        }
-        _mm_store_ss(left + n, sample);
-        _mm_store_ss(right + n, _mm_shuffle_ps(sample, sample, 1));
+    Frame scratch[kChunk];
+    for (int32_t done = 0; done < frames; done += kChunk) {
+        const int32_t count = std::min(kChunk, frames - done);
+        for (int32_t n = 0; n < count; ++n) scratch[n] = {{left[done + n], right[done + n]}};
+        Skewed<N, PairLane<Masked>>(p, scratch, count);
+        for (int32_t n = 0; n < count; ++n)
+            left[done + n] = scratch[n].v[0], right[done + n] = scratch[n].v[1];
     }
     for (int i = 0; i < N; ++i) pairs[i] = p[i];
 }
