@@ -1,0 +1,229 @@
+// The framework's effect base: the VST 2 effect of every product built on the framework. It owns the
+// programs, the processing object and (through the SDK base) the editor; runs a fixed opening and
+// closing sequence around the product's Init; passes audio through until everything is in place;
+// routes parameter changes; reads and writes the chunk format; keeps settings in the preference store.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "eq/common/CommonStream.h"
+#include "eq/common/REGKeys.h"
+#include "eq/common/TrevkaRegistry.h"
+#include "eq/gpf/GPFEditorHooks.h"
+#include "eq/gpf/GPFPluginAlgorithm.h"
+#include "eq/gpf/GPFVstPreset.h"
+#include "platform/vst2/AudioEffectX.h"
+
+namespace GenericPluginFramework {
+
+// State word of the effect.
+enum GPFEffectFlags : int32_t {
+    kGPFResumed = 1,
+    kGPFSoftBypass = 2,
+    kGPFHold = 4,
+    kGPFEditorOpen = 8,
+    kGPFProgramsAreChunks = 16,
+    kGPFSupportMenu = 32,
+    kGPFInSetProgram = 64,
+    kGPFOpened = 128,
+    kGPFSoftBypassSupported = 4096,
+    kGPFMessagePending = 8192,
+    kGPFMessageDelivered = 16384,
+};
+
+// A four-character value with its first character in the high byte ('Vdrz' -> 0x5664727A).
+constexpr int32_t GPFFourCC(const char (&text)[5]) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8 |
+                                static_cast<uint32_t>(static_cast<uint8_t>(text[3])));
+}
+
+// Name of the preference store that keeps the framework's settings.
+inline constexpr const char* kGPFSettingsStoreName = "TrevkaPluginRegistry";
+
+// Header fields of a program chunk body, as ReadPresetHeader reports them.
+struct GPFPresetHeader {
+    int32_t headerSize;
+    int32_t uniqueId;
+    int32_t version;
+    int32_t savedCount;
+    int32_t publicCount;
+    int32_t programIndex;
+};
+
+class GPFAudioEffectX : public AudioEffectX {
+public:
+    explicit GPFAudioEffectX(audioMasterCallback audioMaster);
+    ~GPFAudioEffectX() override;
+
+    // ---- SDK virtuals --------------------------------------------------------------------------
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void setParameterAutomated(VstInt32 index, float value) override;
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    VstInt32 getChunk(void** data, bool isPreset = false) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false) override;
+    void suspend() override;
+    void resume() override;
+    void programsAreChunks(bool state = true) override;
+    VstInt32 processEvents(VstEvents* events) override;
+    bool string2parameter(VstInt32 index, char* text) override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    bool copyProgram(VstInt32 destination) override;
+    bool updateDisplay() override;
+    bool setBypass(bool onOff) override;
+    bool getEffectName(char* name) override { return false; }
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 canDo(char* text) override;
+    VstInt32 fxIdle() override;
+    bool beginSetProgram() override;
+    bool endSetProgram() override;
+
+    // ---- framework operations ----------------------------------------------------------------
+    virtual CommonResult Initialize();
+    virtual CommonResult Terminate();
+    virtual CommonResult Init() { return 0; }
+    virtual int32_t PassThrough(float** inputs, float** outputs, int32_t frames, bool replacing);
+    virtual void PushAllParameters();
+    virtual GPFVstPreset* GetCurrentPreset() { return currentProgram_.load(std::memory_order_acquire); }
+    virtual int32_t GetPresetDataSize();
+    virtual void SetMidiCountParameter(int32_t index) { midiCountParameter_ = index; }
+    virtual int32_t GetMidiCountParameter() { return midiCountParameter_; }
+    virtual void ReadMeters(float* inPeaks, int32_t inCount, float* outPeaks, int32_t outCount);
+    virtual void SetMetering(bool on);
+    virtual int32_t HasNewMeterValues();
+    virtual int32_t GetAlgorithmInfo(int32_t id, void* out, int32_t type);
+    virtual int32_t GetEditorInfo(int32_t id, void* out, int32_t type);
+    virtual CommonResult OnResume() { return 0; }
+    virtual CommonResult OnSuspend() { return 0; }
+    virtual int32_t GetParameterCount();
+    virtual int32_t GetPublicParameterCount();
+    virtual void SetChunkVersion(int32_t v) { chunkVersion_ = v; }
+    virtual void SetMinChunkVersion(int32_t v) { minChunkVersion_ = v; }
+    virtual void SetMaxChunkVersion(int32_t v) { maxChunkVersion_ = v; }
+    virtual int32_t GetLoadedChunkVersion() { return loadedChunkVersion_; }
+
+    // Chunk bodies and framed chunks. Writers return 0 or the first failure; readers the same.
+    virtual CommonResult ReadBankBody(ICommonStream* stream);
+    virtual CommonResult ReadPresetHeader(ICommonStream* stream, GPFPresetHeader* out);
+    virtual CommonResult ReadPresetBody(ICommonStream* stream, int32_t programIndex, bool includeGlobal);
+    virtual CommonResult ReadParameterBody(ICommonStream* stream, GPFVstPreset* program,
+                                           int32_t filePublicCount);
+    virtual CommonResult WriteBankBody(ICommonStream* stream);
+    virtual CommonResult WritePresetBody(ICommonStream* stream, int32_t programIndex, bool includeGlobal);
+    virtual CommonResult WriteParameterBody(ICommonStream* stream, GPFVstPreset* program,
+                                            GPFParameterBase* parameter);
+
+    virtual void SetFlags(int32_t mask, bool on);
+    virtual int32_t TestFlags(int32_t mask);
+    virtual void SetMessage(int32_t code, int32_t flags);
+    virtual void ClearMessage(int32_t flags);
+    virtual int32_t GetMessageCode() { return messageCode_.load(std::memory_order_relaxed); }
+    // Product hook: the four texts of the pending message (buffers of 256 bytes). Base: false.
+    virtual bool GetMessageTexts(char* title, char* text, char* detail, char* storeName) { return false; }
+    virtual bool DeliverMessage(bool showFallback);
+    virtual void SetSoftBypassSupport(bool on) { SetFlags(kGPFSoftBypassSupported, on); }
+    virtual int32_t CreatePresets();
+    virtual void SetProgramAndParameterCounts(int32_t programs, int32_t parameters);
+    virtual int32_t SetAlgorithm(GPFPluginAlgorithm* algorithm, int32_t programIndex);
+    virtual int32_t SetEditor(GPFEditorHooks* editor);
+    virtual CommonResult ReadBankChunk(ICommonStream* stream);
+    virtual CommonResult ReadPresetChunk(ICommonStream* stream, int32_t programIndex, bool includeGlobal);
+    virtual CommonResult ReadParameterChunk(ICommonStream* stream, GPFVstPreset* program,
+                                            int32_t filePublicCount);
+    virtual CommonResult WriteBankChunk(ICommonStream* stream);
+    virtual CommonResult WritePresetChunk(ICommonStream* stream, int32_t programIndex, bool includeGlobal);
+    virtual CommonResult WriteParameterChunk(ICommonStream* stream, GPFVstPreset* program,
+                                             GPFParameterBase* parameter);
+    virtual int32_t CountMidiEvents(const VstEvents* events);
+    virtual void SyncGlobalParameters();
+    virtual void CopyGlobalParameters(int32_t from, int32_t to);
+    virtual CommonResult ReadSettings(ITrevkaRegistry* store);
+    virtual CommonResult WriteSettings(ITrevkaRegistry* store);
+    virtual CommonResult OpenEffectKey(ITrevkaRegistry* store, REGKeyHandle** key);
+    // "%s@%0.4X" of the name and the index (private ones counted after the public count); buffer: 64.
+    virtual int32_t MakeSettingKeyName(char* buffer, GPFParameterBase* parameter);
+    virtual CommonResult UpdateChannelConfiguration();
+
+    void ParameterChanged(int32_t index, GPFVstPreset* program, int32_t arg);
+    void ProcessPendingParameters();
+    int32_t GetNumAlgorithmInputs();
+    int32_t GetNumAlgorithmOutputs();
+    void CloseOnce();
+    void ReadSupportMenuSetting(ITrevkaRegistry* store);
+
+    GPFPluginAlgorithm* GetAlgorithm() { return algorithm_.load(std::memory_order_acquire); }
+    GPFEditorHooks* GetEditorHooks() { return editorHooks_; }
+    GPFVstPresetArray* GetPresetArray() { return programs_.get(); }
+    int32_t GetFlags() { return flags_.load(std::memory_order_relaxed); }
+    // Frame count of an oversized block waiting for the next idle (0: none).
+    int32_t GetPendingFrameCount() { return pendingFrames_.load(std::memory_order_relaxed); }
+
+    // The pieces of the message centre (never reached while GetMessageTexts gives nothing).
+    CommonResult ReadMessageSettings(const char* storeName, char* file, char* application, char* window,
+                                     int32_t capacity);
+    CommonResult AppendMessageLine(const char* line, const char* file, bool retry);
+    CommonResult ActivateMessageApplication(const char* windowTitle, const char* applicationPath);
+    void ShowErrorBox(const char* caption, const char* text, const char* detail);
+
+    // Readers into given programs (copies, for reading all or nothing).
+    CommonResult ReadBankChunkInto(ICommonStream* stream, const std::vector<GPFVstPreset*>& targets);
+    CommonResult ReadBankBodyInto(ICommonStream* stream, const std::vector<GPFVstPreset*>& targets);
+    CommonResult ReadPresetChunkInto(ICommonStream* stream, GPFVstPreset* target, bool includeGlobal);
+    CommonResult ReadPresetBodyInto(ICommonStream* stream, GPFVstPreset* target, bool includeGlobal);
+
+    // Fixed vendor texts.
+    static constexpr const char* kVendorString = "Trevka Works Audio Software";
+    static constexpr const char* kDefaultShortVendor = "TREVKA WORKS";  // 12 characters, NUL-padded to 13
+
+protected:
+    // Makes, initialises and loads a registry-backed store; *access holds it (one reference) whenever it
+    // was made, even when the load failed. The result is the load's.
+    CommonResult OpenSettingsStore(ITrevkaRegistryAccess** access, const char* name);
+    // Reads a program (into the current one) or a bank into copies and takes the values only when
+    // everything was read.
+    CommonResult ReadProgramsAtomically(ICommonStream* stream, bool isPreset);
+    // Largest chunk a host may hand over.
+    static constexpr int32_t kMaxChunkBytes = 64 * 1024 * 1024;
+    // The audio callbacks' common path.
+    void RunAudio(float** inputs, float** outputs, int32_t frames, bool replacing);
+    // Returns once no audio block is running the algorithm (the audio thread itself never waits).
+    void WaitForAudioBlock();
+
+    std::atomic<GPFPluginAlgorithm*> algorithm_{nullptr};
+    GPFEditorHooks* editorHooks_ = nullptr;
+    std::unique_ptr<GPFVstPresetArray> programs_;
+    std::atomic<GPFVstPreset*> currentProgram_{nullptr};
+    std::unique_ptr<CommonMemStreamWrapper> chunkStream_;
+    float lastSampleRate_ = 0.0f;
+    int32_t lastBlockSize_ = 0;
+    int32_t midiCountParameter_ = 0;
+    int32_t closeCounter_ = 0;
+    int32_t chunkVersion_ = 256;
+    int32_t minChunkVersion_ = 256;
+    int32_t maxChunkVersion_ = 409;
+    int32_t loadedChunkVersion_ = 0;
+    std::atomic<int32_t> flags_{0};
+    std::atomic<int32_t> messageCode_{0};
+    std::atomic<int32_t> pendingFrames_{0};
+    std::atomic<int32_t> messageGuard_{0};
+    // Block size the audio thread may rely on: the algorithm's buffers hold at least this many frames.
+    std::atomic<int32_t> processBlockSize_{0};
+    // Non-zero while an audio callback may be using the algorithm.
+    std::atomic<int32_t> audioBusy_{0};
+};
+
+}  // namespace GenericPluginFramework

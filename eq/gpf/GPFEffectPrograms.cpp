@@ -1,0 +1,331 @@
+// The effect base's program and parameter side: the host's program and parameter calls, routing of
+// changes to the algorithm (at once or at the next block), global parameters, and stored settings.
+#include <cstdio>
+#include <cstring>
+
+#include "eq/gpf/GPFAudioEffectX.h"
+#include "platform/vst2/AEffEditor.h"
+
+namespace GenericPluginFramework {
+
+// ---- programs ------------------------------------------------------------------------------------
+
+void GPFAudioEffectX::setProgram(VstInt32 program) {
+    if (program == curProgram || !programs_ || GetAlgorithm() == nullptr) return;
+    GPFVstPreset* target = programs_->Get(program);
+    if (target == nullptr) return;
+    CopyGlobalParameters(curProgram, program);
+    curProgram = program;
+    currentProgram_.store(target, std::memory_order_release);
+    PushAllParameters();
+    if (editorHooks_ != nullptr) editorHooks_->UpdateAllControls();
+}
+
+void GPFAudioEffectX::setProgramName(char* name) {
+    if (GPFVstPreset* program = GetCurrentPreset()) program->SetName(name);
+}
+
+void GPFAudioEffectX::getProgramName(char* name) {
+    if (name == nullptr) return;
+    if (GPFVstPreset* program = GetCurrentPreset())
+        program->GetName(name);
+    else
+        name[0] = '\0';
+}
+
+bool GPFAudioEffectX::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
+    if (text == nullptr || index < 0 || index >= numPrograms || !programs_) return false;
+    GPFVstPreset* program = programs_->Get(index);
+    if (program == nullptr) return false;
+    program->GetName(text);
+    return true;
+}
+
+bool GPFAudioEffectX::copyProgram(VstInt32 destination) {
+    if (destination < 0 || destination >= numPrograms || !programs_) return false;
+    GPFVstPreset* target = programs_->Get(destination);
+    GPFVstPreset* current = GetCurrentPreset();
+    if (target == nullptr || current == nullptr) return false;
+    // The target's parameter objects are rebuilt: never the one the audio thread reads.
+    if (target != current) target->CopyFrom(*current);
+    return true;
+}
+
+bool GPFAudioEffectX::beginSetProgram() {
+    SetFlags(kGPFInSetProgram, true);
+    return true;
+}
+
+bool GPFAudioEffectX::endSetProgram() {
+    SetFlags(kGPFInSetProgram, false);
+    PushAllParameters();
+    return true;
+}
+
+// ---- parameters ----------------------------------------------------------------------------------
+
+void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
+    GPFVstPreset* program = GetCurrentPreset();
+    if (program == nullptr || GetAlgorithm() == nullptr) return;
+    GPFParameterBase* parameter = program->GetParameter(index);
+    if (parameter == nullptr) return;
+    CommonBoundary([&]() -> CommonResult {
+        parameter->SetVstValue(value);
+        if (TestFlags(kGPFInSetProgram)) return 0;
+        if (editorHooks_ != nullptr) {
+            editorHooks_->setParameter(index, value);
+            editorHooks_->postUpdate();
+        }
+        ParameterChanged(index, program, 0);
+        return 0;
+    });
+}
+
+float GPFAudioEffectX::getParameter(VstInt32 index) {
+    GPFVstPreset* program = GetCurrentPreset();
+    GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;
+    return parameter ? parameter->GetVstValue() : 0.0f;
+}
+
+void GPFAudioEffectX::setParameterAutomated(VstInt32 index, float value) {
+    setParameter(index, value);
+    callHost(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+namespace {
+template <class Getter>
+void ParameterText(GPFVstPreset* program, VstInt32 index, char* text, Getter get) {
+    if (text == nullptr) return;
+    text[0] = '\0';
+    GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;
+    if (parameter != nullptr) get(parameter, text);
+}
+}  // namespace
+
+void GPFAudioEffectX::getParameterName(VstInt32 index, char* text) {
+    ParameterText(GetCurrentPreset(), index, text, [](GPFParameterBase* p, char* t) { p->GetName(t); });
+}
+
+void GPFAudioEffectX::getParameterLabel(VstInt32 index, char* text) {
+    ParameterText(GetCurrentPreset(), index, text, [](GPFParameterBase* p, char* t) { p->GetLabel(t); });
+}
+
+void GPFAudioEffectX::getParameterDisplay(VstInt32 index, char* text) {
+    // The host's display buffer is small: print in full, hand over what fits.
+    ParameterText(GetCurrentPreset(), index, text, [](GPFParameterBase* p, char* t) {
+        char full[64] = {};
+        p->GetDisplay(full);
+        std::snprintf(t, kVstMaxParamStrLen + 1, "%s", full);
+    });
+}
+
+bool GPFAudioEffectX::string2parameter(VstInt32 index, char* text) {
+    GPFVstPreset* program = GetCurrentPreset();
+    if (text == nullptr || program == nullptr) return false;
+    GPFParameterBase* parameter = program->GetParameter(index);
+    if (parameter == nullptr || parameter->SetFromDisplay(text) != 1) return false;
+    // The new value goes where a host's setParameter would send it.
+    setParameter(index, parameter->GetVstValue());
+    return true;
+}
+
+void GPFAudioEffectX::ParameterChanged(int32_t index, GPFVstPreset* program, int32_t arg) {
+    GPFPluginAlgorithm* algorithm = GetAlgorithm();
+    if (algorithm == nullptr || (flags_.load() & (kGPFInSetProgram | kGPFHold)) != 0) return;
+    if (index == -1) {
+        algorithm->ParameterChanged(-1, program, arg);
+        return;
+    }
+    GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;
+    if (parameter == nullptr) return;
+    if (parameter->TestFlags(kGPFParamDeferred))
+        parameter->SetPending(1);
+    else
+        algorithm->ParameterChanged(index, program, arg);
+}
+
+void GPFAudioEffectX::ProcessPendingParameters() {
+    GPFVstPreset* program = GetCurrentPreset();
+    GPFPluginAlgorithm* algorithm = GetAlgorithm();
+    if (program == nullptr || algorithm == nullptr) return;
+    const int32_t count = program->GetParameterCount();
+    for (int32_t i = 0; i < count; ++i) {
+        GPFParameterBase* parameter = program->GetParameterAt(i);
+        if (parameter->GetPending() == 0) continue;
+        parameter->SetPending(0);
+        algorithm->ParameterChanged(parameter->GetIndex(), program, 0);
+    }
+}
+
+void GPFAudioEffectX::PushAllParameters() {
+    GPFVstPreset* program = GetCurrentPreset();
+    if (program == nullptr) return;
+    program->MarkAllParametersChanged();
+    GPFPluginAlgorithm* algorithm = GetAlgorithm();
+    if (algorithm != nullptr && (flags_.load() & (kGPFInSetProgram | kGPFHold)) == 0)
+        algorithm->ParameterChanged(-1, program, 0);
+}
+
+void GPFAudioEffectX::SyncGlobalParameters() {
+    if (!programs_) return;
+    GPFVstPreset* source = programs_->Get(curProgram);
+    if (source == nullptr) return;
+    for (int32_t i = 0; i < source->GetParameterCount(); ++i) {
+        GPFParameterBase* parameter = source->GetParameterAt(i);
+        if (!parameter->TestFlags(kGPFParamGlobal)) continue;
+        int32_t size = 0;
+        const void* data = parameter->GetData(&size);
+        if (data == nullptr) return;
+        for (int32_t p = 0; p < programs_->GetCount(); ++p) {
+            GPFParameterBase* twin = programs_->Get(p)->GetParameter(parameter->GetIndex());
+            if (twin == nullptr) return;
+            if (twin != parameter) twin->SetData(data, size);
+        }
+    }
+}
+
+void GPFAudioEffectX::CopyGlobalParameters(int32_t from, int32_t to) {
+    if (from == to || !programs_) return;
+    GPFVstPreset* source = programs_->Get(from);
+    GPFVstPreset* target = programs_->Get(to);
+    if (source == nullptr || target == nullptr) return;
+    for (int32_t i = 0; i < source->GetParameterCount(); ++i) {
+        GPFParameterBase* a = source->GetParameterAt(i);
+        GPFParameterBase* b = target->GetParameterAt(i);
+        if (a == nullptr || b == nullptr) return;
+        if (!a->TestFlags(kGPFParamGlobal)) continue;
+        int32_t size = 0;
+        const void* data = a->GetData(&size);
+        b->SetData(data, size);
+    }
+}
+
+// ---- settings ------------------------------------------------------------------------------------
+
+CommonResult GPFAudioEffectX::OpenEffectKey(ITrevkaRegistry* store, REGKeyHandle** key) {
+    *key = nullptr;
+    if (store == nullptr) return CommonCode::OutOfMemory;
+    REGKeyHandle* folder = nullptr;
+    const char* kind = (cEffect.flags & effFlagsIsSynth) != 0 ? "Synths" : "Effects";
+    CommonResult rc = store->CreateKey(nullptr, kind, REGType::Folder, &folder);
+    if (rc < 0) return rc;
+    char name[kVstMaxEffectNameLen + 1] = {};
+    getEffectName(name);
+    name[kVstMaxEffectNameLen] = '\0';
+    REGKeyHandle* effect = nullptr;
+    rc = store->CreateKey(folder, name, REGType::Folder, &effect);
+    if (rc < 0) return rc;
+    *key = effect;
+    return 0;
+}
+
+int32_t GPFAudioEffectX::MakeSettingKeyName(char* buffer, GPFParameterBase* parameter) {
+    if (buffer == nullptr || parameter == nullptr) return 0;
+    char name[kGPFMaxNameLength + 1];
+    parameter->GetName(name);
+    int32_t number = parameter->GetIndex();
+    if (!parameter->TestFlags(kGPFParamPublic)) number -= GetPublicParameterCount();
+    std::snprintf(buffer, 64, "%s@%.4X", name, static_cast<unsigned>(number));
+    return 0;
+}
+
+namespace {
+struct SettingsFolders {
+    REGKeyHandle* publicFolder = nullptr;
+    REGKeyHandle* privateFolder = nullptr;
+};
+
+CommonResult OpenSettingsFolders(ITrevkaRegistry* store, REGKeyHandle* effectKey, SettingsFolders* out) {
+    REGKeyHandle* staticFolder = nullptr;
+    CommonResult rc = store->CreateKey(effectKey, "Static", REGType::Folder, &staticFolder);
+    if (rc < 0) return rc;
+    rc = store->CreateKey(staticFolder, "Public", REGType::Folder, &out->publicFolder);
+    if (rc < 0) return rc;
+    return store->CreateKey(staticFolder, "Private", REGType::Folder, &out->privateFolder);
+}
+
+// The store type of a parameter kept in the store, 0 for the others.
+uint32_t StoredType(GPFParameterBase* parameter) {
+    if (parameter->TestFlags(kGPFParamStoreFloat)) return REGType::Float;
+    if (parameter->TestFlags(kGPFParamStoreData)) return REGType::Chunk;
+    return 0;
+}
+}  // namespace
+
+CommonResult GPFAudioEffectX::ReadSettings(ITrevkaRegistry* store) {
+    return CommonBoundary([&]() -> CommonResult {
+        GPFVstPreset* program = programs_ ? programs_->Get(0) : nullptr;
+        if (program == nullptr || store == nullptr) return CommonCode::OutOfMemory;
+        REGKeyHandle* effectKey = nullptr;
+        CommonThrowIfFailed(OpenEffectKey(store, &effectKey));
+        SettingsFolders folders;
+        CommonThrowIfFailed(OpenSettingsFolders(store, effectKey, &folders));
+        for (int32_t i = 0; i < program->GetParameterCount(); ++i) {
+            GPFParameterBase* parameter = program->GetParameterAt(i);
+            const uint32_t type = StoredType(parameter);
+            if (type == 0) continue;
+            char name[64];
+            MakeSettingKeyName(name, parameter);
+            REGKeyHandle* folder =
+                parameter->TestFlags(kGPFParamPublic) ? folders.publicFolder : folders.privateFolder;
+            REGKeyHandle* key = nullptr;
+            if (store->OpenKey(folder, name, type, &key) != 0 || key == nullptr) continue;
+            unsigned char bytes[4];
+            if (store->GetValue(key, bytes, 4) < 0) continue;
+            if (type == REGType::Chunk) {
+                parameter->SetRawData(bytes, 4);
+            } else {
+                float value;
+                std::memcpy(&value, bytes, 4);
+                parameter->SetValue(value);
+            }
+        }
+        SyncGlobalParameters();
+        return 0;
+    });
+}
+
+CommonResult GPFAudioEffectX::WriteSettings(ITrevkaRegistry* store) {
+    return CommonBoundary([&]() -> CommonResult {
+        if (!programs_ || store == nullptr) return CommonCode::OutOfMemory;
+        REGKeyHandle* effectKey = nullptr;
+        CommonThrowIfFailed(OpenEffectKey(store, &effectKey));
+        CommonThrowIfFailed(store->DeleteKey(effectKey));
+        SyncGlobalParameters();
+        GPFVstPreset* program = programs_->Get(0);
+        if (program == nullptr) return CommonCode::OutOfMemory;
+        if (program->GetStoreCount() == 0) return 0;
+        CommonThrowIfFailed(OpenEffectKey(store, &effectKey));
+        SettingsFolders folders;
+        CommonThrowIfFailed(OpenSettingsFolders(store, effectKey, &folders));
+        for (int32_t i = 0; i < program->GetParameterCount(); ++i) {
+            GPFParameterBase* parameter = program->GetParameterAt(i);
+            const uint32_t type = StoredType(parameter);
+            if (type == 0) continue;
+            char name[64];
+            MakeSettingKeyName(name, parameter);
+            REGKeyHandle* folder =
+                parameter->TestFlags(kGPFParamPublic) ? folders.publicFolder : folders.privateFolder;
+            unsigned char bytes[4];
+            if (type == REGType::Float) {
+                const float value = parameter->GetValue();
+                std::memcpy(bytes, &value, 4);
+            } else {
+                std::memcpy(bytes, parameter->GetData(nullptr), 4);
+            }
+            REGKeyHandle* key = nullptr;
+            if (store->CreateKey(folder, name, type, &key) < 0 || key == nullptr) continue;
+            CommonThrowIfFailed(store->SetValue(key, bytes, 4));
+        }
+        return 0;
+    });
+}
+
+void GPFAudioEffectX::ReadSupportMenuSetting(ITrevkaRegistry* store) {
+    REGKeyHandle* key = nullptr;
+    const bool present =
+        store != nullptr && store->OpenKey(nullptr, "EnableSupportMenu", REGType::Folder, &key) == 0;
+    SetFlags(kGPFSupportMenu, present);
+}
+
+}  // namespace GenericPluginFramework
