@@ -325,8 +325,8 @@ VstInt32 GPFAudioEffectX::getChunk(void** data, bool isPreset) {
     ICommonStream* stream = chunkStream_->GetMemStream();
     const CommonResult rc = CommonBoundary([&]() -> CommonResult {
         SyncGlobalParameters();
-        CommonThrowIfFailed(stream->SetSize(0));
         CommonThrowIfFailed(stream->SetPosition(0));
+        CommonThrowIfFailed(stream->SetSize(0));
         CommonChunkLengthSetter length(stream);
         const uint32_t version = CommonByteSwap32(static_cast<uint32_t>(chunkVersion_));
         CommonThrowIfFailed(stream->WriteChunkHeader(kIdGPFC, version, 0, nullptr));
@@ -389,8 +389,8 @@ VstInt32 GPFAudioEffectX::setChunk(void* data, VstInt32 byteSize, bool isPreset)
     if (data != nullptr && byteSize >= 12 && byteSize <= kMaxChunkBytes && chunkStream_) {
         ICommonStream* stream = chunkStream_->GetMemStream();
         CommonBoundary([&]() -> CommonResult {
-            CommonThrowIfFailed(stream->SetSize(0));
             CommonThrowIfFailed(stream->SetPosition(0));
+            CommonThrowIfFailed(stream->SetSize(0));
             WriteRaw(stream, data, byteSize);
             CommonThrowIfFailed(stream->SetPosition(0));
             uint32_t header[3];

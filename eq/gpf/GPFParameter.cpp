@@ -169,7 +169,8 @@ GPFStdParameter<T>::GPFStdParameter(int32_t index, T defaultValue, T min, T max,
                                     int32_t flags)
     : changed_(1), value_(defaultValue) {
     try {
-        definition_ = new Global(index, min, max, name, label, displayFormat, scanFormat, -1, flags);
+        definition_ =
+            new Global(index, min, max, name, label, displayFormat, scanFormat, -1, flags == 0 ? 69 : flags);
     } catch (...) {
         CommonThrow(CommonCode::Fail);
     }

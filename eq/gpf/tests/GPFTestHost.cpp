@@ -1,0 +1,62 @@
+#include "eq/gpf/tests/GPFTestHost.h"
+
+#include <cstring>
+
+namespace gpftest {
+
+HostState& Host() {
+    static HostState state;
+    return state;
+}
+
+VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt) {
+    HostState& h = Host();
+    switch (opcode) {
+        case audioMasterVersion:
+            return h.version;
+        case audioMasterAutomate:
+            ++h.automateCalls;
+            h.automated.emplace_back(index, opt);
+            return 1;
+        case audioMasterPinConnected:
+            return index < (value == 0 ? h.connectedInputs : h.connectedOutputs) ? 0 : 1;
+        case audioMasterNeedIdle:
+            ++h.idleRequests;
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+ScopedConfig::ScopedConfig() : env_("XDG_CONFIG_HOME", folder_.path().string()) {}
+
+std::unique_ptr<GenericPluginFramework::GPFTestPlugin> MakePlugin(int32_t block, bool resume) {
+    Host() = HostState();
+    auto plugin = std::make_unique<GenericPluginFramework::GPFTestPlugin>(&HostCallback);
+    if (plugin->Initialize() < 0) return nullptr;
+    plugin->setSampleRate(44100.0f);
+    plugin->setBlockSize(block);
+    if (resume) plugin->resume();
+    return plugin;
+}
+
+Bytes& Bytes::be(int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    const char b[4] = {static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
+                       static_cast<char>(u)};
+    data.append(b, 4);
+    return *this;
+}
+
+Bytes& Bytes::raw(const std::string& text) {
+    data += text;
+    return *this;
+}
+
+Bytes& Bytes::f(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return be(bits);
+}
+
+}  // namespace gpftest
