@@ -177,6 +177,16 @@ void GPFAudioEffectX::suspend() {
     DeliverMessage(true);
 }
 
+void GPFAudioEffectX::setBlockSize(VstInt32 newBlockSize) {
+    AudioEffectX::setBlockSize(newBlockSize);
+    hostBlockSize_.store(newBlockSize);
+}
+
+void GPFAudioEffectX::setBlockSizeAndSampleRate(VstInt32 newBlockSize, float newSampleRate) {
+    AudioEffectX::setBlockSizeAndSampleRate(newBlockSize, newSampleRate);
+    hostBlockSize_.store(newBlockSize);
+}
+
 void GPFAudioEffectX::resume() {
     if (TestFlags(kGPFResumed)) return;
     const CommonResult rc = CommonBoundary([&]() -> CommonResult {
@@ -276,7 +286,8 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     const bool ready = algorithm != nullptr &&
                        (flags & (kGPFOpened | kGPFResumed)) == (kGPFOpened | kGPFResumed) &&
                        (flags & kGPFHold) == 0;
-    if (ready && frames <= processBlockSize_.load(std::memory_order_relaxed) && frames <= blockSize) {
+    const int32_t hostBlock = hostBlockSize_.load(std::memory_order_relaxed);
+    if (ready && frames <= processBlockSize_.load(std::memory_order_relaxed) && frames <= hostBlock) {
         ProcessPendingParameters();
         if (replacing)
             algorithm->ProcessReplacing(inputs, outputs, frames);
@@ -290,7 +301,7 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     if (processed) return;
     // Every frame the host gave passes through, however many there are.
     PassThrough(inputs, outputs, frames, replacing);
-    if (frames > blockSize) {
+    if (frames > hostBlock) {
         int32_t pending = pendingFrames_.load(std::memory_order_relaxed);
         while (frames > pending && !pendingFrames_.compare_exchange_weak(pending, frames)) {}
     }
@@ -306,7 +317,7 @@ void GPFAudioEffectX::processReplacing(float** inputs, float** outputs, VstInt32
 
 VstInt32 GPFAudioEffectX::fxIdle() {
     const int32_t pending = pendingFrames_.load();
-    if (pending > blockSize) {
+    if (pending > hostBlockSize_.load()) {
         // suspend waits for a block in flight to end before the buffers are remade at resume.
         suspend();
         setBlockSize(pending);

@@ -76,6 +76,9 @@ public:
     VstInt32 getChunk(void** data, bool isPreset = false) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false) override;
     void suspend() override;
+    // The host's block size, also kept where the audio thread may read it.
+    void setBlockSize(VstInt32 newBlockSize) override;
+    void setBlockSizeAndSampleRate(VstInt32 newBlockSize, float newSampleRate) override;
     void resume() override;
     void programsAreChunks(bool state = true) override;
     VstInt32 processEvents(VstEvents* events) override;
@@ -222,6 +225,7 @@ protected:
     std::atomic<int32_t> messageGuard_{0};
     // Block size the audio thread may rely on: the algorithm's buffers hold at least this many frames.
     std::atomic<int32_t> processBlockSize_{0};
+    std::atomic<int32_t> hostBlockSize_{0};
     // Non-zero while an audio callback may be using the algorithm.
     std::atomic<int32_t> audioBusy_{0};
 };

@@ -250,36 +250,46 @@ uint32_t StoredType(GPFParameterBase* parameter) {
     if (parameter->TestFlags(kGPFParamStoreData)) return REGType::Chunk;
     return 0;
 }
+// Calls visit(parameter, value name, folder, type) for every parameter of program that lives in the
+// store, after opening the effect's folders.
+template <class Visit>
+void ForEachStoredParameter(GPFAudioEffectX* effect, ITrevkaRegistry* store, GPFVstPreset* program,
+                            Visit visit) {
+    REGKeyHandle* effectKey = nullptr;
+    CommonThrowIfFailed(effect->OpenEffectKey(store, &effectKey));
+    SettingsFolders folders;
+    CommonThrowIfFailed(OpenSettingsFolders(store, effectKey, &folders));
+    for (int32_t i = 0; i < program->GetParameterCount(); ++i) {
+        GPFParameterBase* parameter = program->GetParameterAt(i);
+        const uint32_t type = StoredType(parameter);
+        if (type == 0) continue;
+        char name[64];
+        effect->MakeSettingKeyName(name, parameter);
+        visit(parameter, name,
+              parameter->TestFlags(kGPFParamPublic) ? folders.publicFolder : folders.privateFolder, type);
+    }
+}
 }  // namespace
 
 CommonResult GPFAudioEffectX::ReadSettings(ITrevkaRegistry* store) {
     return CommonBoundary([&]() -> CommonResult {
         GPFVstPreset* program = programs_ ? programs_->Get(0) : nullptr;
         if (program == nullptr || store == nullptr) return CommonCode::OutOfMemory;
-        REGKeyHandle* effectKey = nullptr;
-        CommonThrowIfFailed(OpenEffectKey(store, &effectKey));
-        SettingsFolders folders;
-        CommonThrowIfFailed(OpenSettingsFolders(store, effectKey, &folders));
-        for (int32_t i = 0; i < program->GetParameterCount(); ++i) {
-            GPFParameterBase* parameter = program->GetParameterAt(i);
-            const uint32_t type = StoredType(parameter);
-            if (type == 0) continue;
-            char name[64];
-            MakeSettingKeyName(name, parameter);
-            REGKeyHandle* folder =
-                parameter->TestFlags(kGPFParamPublic) ? folders.publicFolder : folders.privateFolder;
-            REGKeyHandle* key = nullptr;
-            if (store->OpenKey(folder, name, type, &key) != 0 || key == nullptr) continue;
-            unsigned char bytes[4];
-            if (store->GetValue(key, bytes, 4) < 0) continue;
-            if (type == REGType::Chunk) {
-                parameter->SetRawData(bytes, 4);
-            } else {
-                float value;
-                std::memcpy(&value, bytes, 4);
-                parameter->SetValue(value);
-            }
-        }
+        ForEachStoredParameter(
+            this, store, program,
+            [&](GPFParameterBase* parameter, const char* name, REGKeyHandle* folder, uint32_t type) {
+                REGKeyHandle* key = nullptr;
+                if (store->OpenKey(folder, name, type, &key) != 0 || key == nullptr) return;
+                unsigned char bytes[4];
+                if (store->GetValue(key, bytes, 4) < 0) return;
+                if (type == REGType::Chunk) {
+                    parameter->SetRawData(bytes, 4);
+                } else {
+                    float value;
+                    std::memcpy(&value, bytes, 4);
+                    parameter->SetValue(value);
+                }
+            });
         SyncGlobalParameters();
         return 0;
     });
@@ -295,28 +305,20 @@ CommonResult GPFAudioEffectX::WriteSettings(ITrevkaRegistry* store) {
         GPFVstPreset* program = programs_->Get(0);
         if (program == nullptr) return CommonCode::OutOfMemory;
         if (program->GetStoreCount() == 0) return 0;
-        CommonThrowIfFailed(OpenEffectKey(store, &effectKey));
-        SettingsFolders folders;
-        CommonThrowIfFailed(OpenSettingsFolders(store, effectKey, &folders));
-        for (int32_t i = 0; i < program->GetParameterCount(); ++i) {
-            GPFParameterBase* parameter = program->GetParameterAt(i);
-            const uint32_t type = StoredType(parameter);
-            if (type == 0) continue;
-            char name[64];
-            MakeSettingKeyName(name, parameter);
-            REGKeyHandle* folder =
-                parameter->TestFlags(kGPFParamPublic) ? folders.publicFolder : folders.privateFolder;
-            unsigned char bytes[4];
-            if (type == REGType::Float) {
-                const float value = parameter->GetValue();
-                std::memcpy(bytes, &value, 4);
-            } else {
-                std::memcpy(bytes, parameter->GetData(nullptr), 4);
-            }
-            REGKeyHandle* key = nullptr;
-            if (store->CreateKey(folder, name, type, &key) < 0 || key == nullptr) continue;
-            CommonThrowIfFailed(store->SetValue(key, bytes, 4));
-        }
+        ForEachStoredParameter(
+            this, store, program,
+            [&](GPFParameterBase* parameter, const char* name, REGKeyHandle* folder, uint32_t type) {
+                unsigned char bytes[4];
+                if (type == REGType::Float) {
+                    const float value = parameter->GetValue();
+                    std::memcpy(bytes, &value, 4);
+                } else {
+                    std::memcpy(bytes, parameter->GetData(nullptr), 4);
+                }
+                REGKeyHandle* key = nullptr;
+                if (store->CreateKey(folder, name, type, &key) < 0 || key == nullptr) return;
+                CommonThrowIfFailed(store->SetValue(key, bytes, 4));
+            });
         return 0;
     });
 }

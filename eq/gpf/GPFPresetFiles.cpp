@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <memory>
 
 #include "eq/common/CommonFileTypes.h"
@@ -12,8 +11,7 @@
 #include "eq/common/REGFolderAccess.h"
 #include "eq/common/TrevkaRegistryWin.h"
 #include "eq/gpf/GPFAudioEffectX.h"
-#include "platform/os/atomic_file.h"
-#include "platform/os/drive_map.h"
+#include "eq/gpf/GPFFileBytes.h"
 #include "platform/os/message_box.h"
 
 namespace GenericPluginFramework {
@@ -28,22 +26,6 @@ std::string Upper(std::string text) {
 
 std::string PathOf(const CommonFileSpec& spec) {
     return spec.GetPath().GetText() ? spec.GetPath().GetText() : "";
-}
-
-// The whole file (bounded), or a failure code.
-CommonResult ReadWholeFile(const CommonFileSpec& file, std::string* out) {
-    const auto native = platform::os::nativePath(PathOf(file));
-    if (!native) return CommonCode::NotFound;
-    std::ifstream in(*native, std::ios::binary);
-    if (!in) return CommonCode::FileOpenFailed;
-    std::string bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (static_cast<int64_t>(bytes.size()) > kMaxFileBytes) return CommonCode::Fail;
-    }
-    *out = std::move(bytes);
-    return 0;
 }
 
 }  // namespace
@@ -213,7 +195,7 @@ CommonResult GPFLoadPresetBytes(GPFAudioEffectX* effect, const void* data, int32
 
 CommonResult GPFLoadPresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file) {
     std::string bytes;
-    const CommonResult rc = ReadWholeFile(file, &bytes);
+    const CommonResult rc = GPFReadFileBytes(file, &bytes, kMaxFileBytes);
     if (rc < 0) return rc;
     const CommonResult loaded = GPFLoadPresetBytes(effect, bytes.data(), static_cast<int32_t>(bytes.size()));
     if (loaded >= 0) effect->updateDisplay();
@@ -226,12 +208,7 @@ CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& fi
         CommonMemStreamWrapper bytes(1, 2048);
         ICommonStream* stream = bytes.GetMemStream();
         CommonThrowIfFailed(effect->WritePresetBody(stream, effect->getProgram(), false));
-        const auto native = platform::os::nativePath(PathOf(file));
-        if (!native) return CommonCode::NotFound;
-        if (!platform::os::ReplaceFileContents(*native, bytes.GetBuffer(),
-                                               static_cast<size_t>(stream->GetSize())))
-            return CommonCode::FileCallFailed;
-        return 0;
+        return GPFWriteFileBytes(file, bytes.GetBuffer(), static_cast<size_t>(stream->GetSize()));
     });
 }
 

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <optional>
 #include <cstring>
-#include <fstream>
 
 #include "eq/gpf/GPFAudioEffectX.h"
-#include "platform/os/atomic_file.h"
-#include "platform/os/drive_map.h"
+#include "eq/gpf/GPFFileBytes.h"
 
 namespace GenericPluginFramework {
 namespace {
@@ -32,17 +30,6 @@ std::string Format(const char* format, ...) {
 
 std::string Separator(int hyphens) {
     return "//" + std::string(static_cast<size_t>(hyphens), '-') + "\n";
-}
-
-std::optional<std::string> NativeOf(const CommonFileSpec& file) {
-    const char* path = file.GetPath().GetText();
-    return platform::os::nativePath(path != nullptr ? path : "");
-}
-
-CommonResult WriteFileBytes(const CommonFileSpec& file, const void* data, size_t size) {
-    const auto native = NativeOf(file);
-    if (!native) return CommonCode::NotFound;
-    return platform::os::ReplaceFileContents(*native, data, size) ? 0 : CommonCode::FileCallFailed;
 }
 
 }  // namespace
@@ -116,21 +103,14 @@ CommonResult GPFExportChunk(GPFAudioEffectX* effect, const CommonFileSpec& file,
     void* data = nullptr;
     const VstInt32 size = effect->getChunk(&data, !isBank);
     if (data == nullptr || size <= 0) return CommonCode::Fail;
-    return WriteFileBytes(file, data, static_cast<size_t>(size));
+    return GPFWriteFileBytes(file, data, static_cast<size_t>(size));
 }
 
 CommonResult GPFImportChunk(GPFAudioEffectX* effect, const CommonFileSpec& file, bool isBank) {
     if (effect == nullptr) return CommonCode::OutOfMemory;
-    const auto native = NativeOf(file);
-    if (!native) return CommonCode::NotFound;
-    std::ifstream in(*native, std::ios::binary);
-    if (!in) return CommonCode::FileOpenFailed;
     std::string bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (static_cast<int64_t>(bytes.size()) > kMaxChunkFileBytes) return CommonCode::Fail;
-    }
+    const CommonResult rc = GPFReadFileBytes(file, &bytes, kMaxChunkFileBytes);
+    if (rc < 0) return rc;
     // A chunk the effect refuses is not reported; its parameters are pushed again in any case.
     effect->setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), !isBank);
     effect->updateDisplay();
@@ -139,7 +119,7 @@ CommonResult GPFImportChunk(GPFAudioEffectX* effect, const CommonFileSpec& file,
 
 CommonResult GPFWritePresetDefinitions(GPFAudioEffectX* effect, const CommonFileSpec& file) {
     const std::string text = GPFPresetDefinitionsText(effect);
-    return WriteFileBytes(file, text.data(), text.size());
+    return GPFWriteFileBytes(file, text.data(), text.size());
 }
 
 CommonResult GPFWriteDefaultBankHeader(GPFAudioEffectX* effect, const CommonFileSpec& file) {
@@ -148,7 +128,7 @@ CommonResult GPFWriteDefaultBankHeader(GPFAudioEffectX* effect, const CommonFile
     const VstInt32 size = effect->getChunk(&data, false);
     const std::string text =
         GPFDefaultBankHeaderText(static_cast<const unsigned char*>(data), data ? size : 0);
-    return WriteFileBytes(file, text.data(), text.size());
+    return GPFWriteFileBytes(file, text.data(), text.size());
 }
 
 }  // namespace GenericPluginFramework

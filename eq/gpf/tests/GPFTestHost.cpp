@@ -60,3 +60,9 @@ Bytes& Bytes::f(float v) {
 }
 
 }  // namespace gpftest
+
+// The test executable links the entry: it needs the product hooks too.
+int32_t PluginProcessAttach() {
+    return 0;
+}
+void PluginProcessDetach() {}
