@@ -59,4 +59,35 @@ std::optional<std::string> nativePath(std::string_view path) {
     return result;
 }
 
+std::optional<std::string> windowsPath(std::string_view path) {
+    std::string rest;
+    char drive = 0;
+    if (!path.empty() && path.front() == '/') {
+        size_t best = 0;
+        std::lock_guard guard(table().lock);
+        for (int slot = 0; slot < 26; ++slot) {
+            std::string_view folder = table().folders[slot];
+            while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+            if (folder.empty()) continue;
+            const bool root = folder == "/";
+            const bool inside = root || (path.substr(0, folder.size()) == folder &&
+                                         (path.size() == folder.size() || path[folder.size()] == '/'));
+            const size_t length = root ? 0 : folder.size();
+            if (inside && (drive == 0 || length > best)) {
+                best = length;
+                drive = char('A' + slot);
+            }
+        }
+        if (drive == 0) return std::nullopt;
+        path.remove_prefix(best);
+    }
+    if (drive) {
+        rest += drive;
+        rest += ':';
+        if (path.empty()) return rest + '\\';
+    }
+    for (char c : path) rest += (c == '/') ? '\\' : c;
+    return rest;
+}
+
 }  // namespace platform::os

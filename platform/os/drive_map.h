@@ -18,4 +18,9 @@ void clearDriveFolder(char letter);
 // unmapped drive gives nullopt.
 std::optional<std::string> nativePath(std::string_view windowsPath);
 
+// The Windows form of an absolute Linux path: the drive whose folder holds the path (the longest
+// such folder wins, so "C:" mapped to /tmp/x beats "Z:" for /tmp/x/a) and backslashes. A
+// relative path only gets backslashes. Every absolute path has a drive while "Z:" is "/".
+std::optional<std::string> windowsPath(std::string_view linuxPath);
+
 }  // namespace platform::os

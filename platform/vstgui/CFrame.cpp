@@ -1,6 +1,7 @@
 #include "platform/vstgui/CFrame.h"
 
 #include "platform/vstgui/headless/HeadlessFrame.h"
+#include "platform/vstgui/x11/X11Platform.h"
 
 #include <cairo.h>
 
@@ -15,6 +16,12 @@ PlatformFrameFactory& factorySlot()
     return factory;
 }
 
+std::vector<IWheelHook*>& wheelHooks()
+{
+    static std::vector<IWheelHook*> hooks;
+    return hooks;
+}
+
 }  // namespace
 
 void setPlatformFrameFactory(PlatformFrameFactory factory)
@@ -22,9 +29,28 @@ void setPlatformFrameFactory(PlatformFrameFactory factory)
     factorySlot() = factory;
 }
 
+void addWheelHook(IWheelHook* hook)
+{
+    auto& hooks = wheelHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void removeWheelHook(IWheelHook* hook)
+{
+    std::erase(wheelHooks(), hook);
+}
+
+// Without a factory of its own, a frame in a window of the X display is an X11 frame; without a
+// parent window, or where X11 cannot serve it, the frame is headless.
+std::unique_ptr<IPlatformFrame> createDefaultFrame(CFrame& frame, void* parentWindow)
+{
+    if (auto platform = x11::createFrame(frame, parentWindow)) return platform;
+    return headless::createHeadlessFrame(frame, parentWindow);
+}
+
 PlatformFrameFactory getPlatformFrameFactory()
 {
-    return factorySlot() ? factorySlot() : &headless::createHeadlessFrame;
+    return factorySlot() ? factorySlot() : &createDefaultFrame;
 }
 
 CFrame::CFrame(const CRect& r, void* parent, VSTGUIEditorInterface* editor)
@@ -56,6 +82,13 @@ void CFrame::makeBacking()
 
 void CFrame::idle()
 {
+    if (platform) {
+        remember();   // what the events do may close the editor and drop the frame
+        platform->dispatchPendingEvents();
+        const bool alive = getNbReference() > 1;
+        forget();
+        if (!alive) return;
+    }
     // Views may follow drags in their update even when clean: what they draw there is shown too.
     const bool dirty = isDirty();
     CDrawContext context(this, nullptr);
@@ -178,6 +211,28 @@ bool CFrame::onMouseWheel(const CPoint& where, float distance)
     return used;
 }
 
+bool CFrame::deliverWheelNotch(const CPoint& where, float distance)
+{
+    remember();
+    bool used = false;
+    const auto hooks = wheelHooks();   // a hook may remove itself
+    for (IWheelHook* hook : hooks) {
+        if (std::find(wheelHooks().begin(), wheelHooks().end(), hook) == wheelHooks().end()) continue;
+        if ((used = hook->wheelNotch(*this, where, distance))) break;
+    }
+    if (used)
+        idle();
+    else
+        used = onMouseWheel(where, distance);
+    forget();
+    return used;
+}
+
+bool CFrame::isPointerOverWindow() const
+{
+    return platform && platform->isPointerOverWindow();
+}
+
 void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons)
 {
     // A press elsewhere takes the edit away from the control under edit first.
@@ -258,4 +313,11 @@ long CFrame::getPlatformMouseButtons() const
 CPoint CFrame::getPlatformMouseLocation() const
 {
     return platform ? platform->getMouseLocation() : CPoint();
+}
+
+std::unique_ptr<IPlatformPopupWindow> createPopupWindow(void* ownerWindow, long width, long height,
+                                                        IPopupWindowListener* listener)
+{
+    if (auto popup = x11::createPopupWindow(ownerWindow, width, height, listener)) return popup;
+    return headless::createHeadlessPopupWindow(ownerWindow, width, height, listener);
 }

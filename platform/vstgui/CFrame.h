@@ -55,6 +55,11 @@ public:
     // Entry points for the platform: a press and a wheel notch at a point of the frame.
     void onMouseDown(const CPoint& where, long buttons);
     bool onMouseWheel(const CPoint& where, float distance);
+    // How backends deliver a wheel notch (+1 or -1) to the frame under the pointer: the installed
+    // wheel hooks see it first, and when none takes it the frame's own wheel handling does.
+    bool deliverWheelNotch(const CPoint& where, float distance);
+    // True while the pointer is over the frame's own window (hover help).
+    bool isPointerOverWindow() const;
 
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
     // Keys go to the modal view, else to the focus view.

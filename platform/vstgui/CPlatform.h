@@ -107,6 +107,22 @@ public:
     virtual std::optional<std::vector<std::string>> run(const CFileDialogRequest& request) = 0;
 };
 
+// A small borderless box in which the user types one value (the value-entry box of a control).
+struct CValueEntryRequest {
+    CPoint centre;            // frame coordinates of the box's centre
+    long widthInChars = 8;    // the field's width in characters (brought into 3..63)
+    size_t maxLength = 63;    // characters the field takes at most
+};
+
+// Runs the value-entry box modally over a frame. Answers 1 when confirmed with Return (text then
+// holds what was typed), 2 when cancelled (Escape, a click outside, loss of focus; text
+// unchanged), 0 when it could not be shown (one already open) and -1 when the system failed.
+class IValueEntryBox {
+public:
+    virtual ~IValueEntryBox() = default;
+    virtual int run(const CValueEntryRequest& request, std::string& text) = 0;
+};
+
 // The system side of one frame: its window, the pointer and buttons, the clock and the services
 // that need a window.
 class IPlatformFrame {
@@ -127,11 +143,71 @@ public:
     virtual void present(const CRect& area) = 0;
     // Lets the system deliver pending events; mouse loops call it on every pass.
     virtual void pollEvents() = 0;
+    // Delivers what the window system has queued for the frame (presses, wheel, keys, exposures);
+    // the frame's idle calls it first.
+    virtual void dispatchPendingEvents() {}
 
     virtual IMenuPresenter* getMenuPresenter() = 0;
     virtual IFileDialog* getFileDialog() = 0;
     virtual std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) = 0;
+
+    // True while the pointer is over this frame's own window (not over a window on top of it, such
+    // as a popup menu or an open text field, nor outside it): what hover help asks.
+    virtual bool isPointerOverWindow() { return false; }
+    // The modal value-entry box over this frame; null when the backend has none.
+    virtual IValueEntryBox* getValueEntryBox() { return nullptr; }
 };
+
+// Sees every wheel notch before the frame under the pointer gets it. The backends deliver the
+// wheel as notches of +1 (away from the user) or -1 to the frame under the pointer through
+// CFrame::deliverWheelNotch, which offers each notch to the installed hooks in installation order;
+// a hook answering true takes the notch and the frame's own wheel handling does not see it.
+// Hooks are called on the GUI thread only.
+class IWheelHook {
+public:
+    virtual ~IWheelHook() = default;
+    virtual bool wheelNotch(CFrame& frame, const CPoint& whereInFrame, float distance) = 0;
+};
+void addWheelHook(IWheelHook* hook);
+void removeWheelHook(IWheelHook* hook);
+
+// A top-level window of its own beside the host's editor window (a popup parameter editor): with a
+// title and a close box, transient for the host's top-level window, hidden until shown. A kit
+// frame goes inside it: new CFrame(rect, popup->getSystemWindow(), editor).
+class IPopupWindowListener {
+public:
+    virtual ~IPopupWindowListener() = default;
+    // The user clicked the close box. The window stays as it is; the listener usually hides it.
+    virtual void popupCloseRequested() = 0;
+};
+
+class IPlatformPopupWindow {
+public:
+    virtual ~IPlatformPopupWindow() = default;
+    // The window a frame inside is created in (null for the headless backend).
+    virtual void* getSystemWindow() const = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    virtual std::string getTitle() const = 0;
+    // Shows the window; the first showing places it at (100, 100) on the screen, later ones leave
+    // it where it is (where the user moved it).
+    virtual void show() = 0;
+    // Moves the window's top-left corner to a point of the screen and shows it.
+    virtual void showAt(const CPoint& screen) = 0;
+    virtual void hide() = 0;
+    virtual bool isVisible() const = 0;
+    // The top-left corner on the screen.
+    virtual CPoint getPosition() = 0;
+    // The size of the window's inside (where the frame goes).
+    virtual void setSize(long width, long height) = 0;
+    // Lets the system deliver the window's pending events (the close box); the owner's idle calls it.
+    virtual void pollEvents() = 0;
+};
+
+// Creates a popup window of this inside size, owned by the host's window (the window the editor
+// was opened in; null: no owner). Without a window system (or a null owner) the headless twin is
+// made. The listener (may be null: the close box then hides the window) outlives the window.
+std::unique_ptr<IPlatformPopupWindow> createPopupWindow(void* ownerWindow, long width, long height,
+                                                        IPopupWindowListener* listener);
 
 // Creates the platform side of a frame in a parent window (null parent: no window at all).
 using PlatformFrameFactory = std::unique_ptr<IPlatformFrame> (*)(CFrame& frame, void* parentWindow);

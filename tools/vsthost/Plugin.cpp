@@ -338,6 +338,8 @@ VstIntPtr Plugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void*
       wantsIdle_.store(true, std::memory_order_relaxed);
       return 1;
     case audioMasterIdle:
+      if (onHostIdle) onHostIdle();
+      return 1;
     case audioMasterIOChanged:
     case audioMasterUpdateDisplay:
     case audioMasterBeginEdit:

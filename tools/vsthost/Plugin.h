@@ -106,6 +106,9 @@ class Plugin {
 
   // Called when the editor asks for a new window size (audioMasterSizeWindow); unset: accepted, ignored.
   std::function<bool(int width, int height)> onSizeWindow;
+  // Called when the plug-in gives the host an idle call (audioMasterIdle), as editors do from inside
+  // their mouse loops; unset: nothing.
+  std::function<void()> onHostIdle;
 
   // ---- what the plug-in asked of the host ---------------------------------------------------------
   std::vector<HostCall> calls() const;

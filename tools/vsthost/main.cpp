@@ -23,7 +23,9 @@ const char kUsage[] =
     "  vsthost chunk save PLUGIN.so FILE [--bank] [SETTINGS]\n"
     "  vsthost chunk load PLUGIN.so FILE [--bank] [--save FILE2]\n"
     "  vsthost bench  PLUGIN.so [PLUGIN2.so] [--rate HZ] [--block N] [--seconds S] [SETTINGS] [SETTINGS2]\n"
-    "  vsthost editor PLUGIN.so [--seconds S] [--screenshot OUT.png] [SETTINGS]   (needs an X display)\n"
+    "  vsthost editor PLUGIN.so [--seconds S] [--screenshot OUT.png] [--input STEPS] [--print-edits] [SETTINGS]\n"
+    "                 (needs an X display; STEPS: XTest input, e.g. \"move 50 50; down 1; move 50 20; up 1\";\n"
+    "                 --print-edits lists the edit gestures and automation the editor sent the host)\n"
     "  vsthost gen    impulse|sine|sweep|noise|demo OUT.wav [--rate HZ] [--seconds S] [--channels N]\n"
     "SETTINGS (applied in this order): --chunk FILE [--bank-chunk]  --program N  --param INDEX|NAME=VALUE ...\n"
     "SETTINGS2 for the second plug-in of bench: --chunk2, --bank-chunk2, --program2, --param2\n"
@@ -40,7 +42,9 @@ struct Args {
 };
 
 // Options that stand alone; every other --option takes the next argument as its value.
-bool isSwitch(const std::string& name) { return name == "--bank" || name == "--bank-chunk" || name == "--bank-chunk2"; }
+bool isSwitch(const std::string& name) {
+  return name == "--bank" || name == "--bank-chunk" || name == "--bank-chunk2" || name == "--print-edits";
+}
 
 Args parse(int argc, char** argv, int first) {
   Args args;
@@ -188,9 +192,19 @@ int editorCommand(const Args& args) {
   EditorOptions options;
   options.seconds = number<double>(args.get("--seconds", "0"), "length");
   options.screenshot = args.get("--screenshot");
+  options.input = args.get("--input");
   if (options.seconds < 0.0) throw Error("length out of range");
+  plugin->clearCalls();
   runEditor(*plugin, options);
   if (!options.screenshot.empty()) std::cout << "saved the editor's picture to " << options.screenshot << "\n";
+  if (args.has("--print-edits")) {
+    for (const HostCall& call : plugin->calls()) {
+      if (call.opcode == audioMasterBeginEdit) std::cout << "beginEdit " << call.index << "\n";
+      if (call.opcode == audioMasterEndEdit) std::cout << "endEdit " << call.index << "\n";
+      if (call.opcode == audioMasterAutomate)
+        std::cout << "automate " << call.index << " " << std::fixed << std::setprecision(3) << call.opt << "\n";
+    }
+  }
   return 0;
 }
 

@@ -17,6 +17,21 @@ TEST(DriveMapTest, WindowsPathsMapToFolders) {
     EXPECT_EQ(nativePath("C:\\x"), std::nullopt);
 }
 
+TEST(DriveMapTest, LinuxPathsMapBackToTheDriveWithTheLongestFolder) {
+    using platform::os::nativePath;
+    using platform::os::windowsPath;
+    EXPECT_EQ(windowsPath("/etc/hosts"), "Z:\\etc\\hosts");
+    EXPECT_EQ(windowsPath("/"), "Z:\\");
+    EXPECT_EQ(windowsPath("rel/a"), "rel\\a");
+    platform::os::setDriveFolder('C', "/tmp/cdrive/");
+    EXPECT_EQ(windowsPath("/tmp/cdrive/Audio/take.wav"), "C:\\Audio\\take.wav");
+    EXPECT_EQ(windowsPath("/tmp/cdrive"), "C:\\");
+    // A folder that only shares the prefix is not inside the drive.
+    EXPECT_EQ(windowsPath("/tmp/cdrive2/x"), "Z:\\tmp\\cdrive2\\x");
+    EXPECT_EQ(nativePath(*windowsPath("/tmp/cdrive/a b/c.gpf")), "/tmp/cdrive/a b/c.gpf");
+    platform::os::clearDriveFolder('C');
+}
+
 TEST(FileCallsTest, ListingIsSortedIgnoringCase) {
     const auto entries = platform::os::listFolder("Z:\\");
     ASSERT_TRUE(entries.has_value());

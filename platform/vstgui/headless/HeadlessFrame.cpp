@@ -95,6 +95,73 @@ std::optional<std::vector<std::string>> ScriptedFileDialog::run(const CFileDialo
     return paths;
 }
 
+int ScriptedValueEntryBox::run(const CValueEntryRequest& request, std::string& text)
+{
+    asked.push_back({request, text});
+    if (answers.empty()) return 2;
+    auto [result, typed] = std::move(answers.front());
+    answers.pop_front();
+    if (result == 1) text = typed.substr(0, request.maxLength);
+    return result;
+}
+
+namespace {
+std::vector<HeadlessPopupWindow*>& popups()
+{
+    static std::vector<HeadlessPopupWindow*> list;
+    return list;
+}
+}  // namespace
+
+HeadlessPopupWindow::HeadlessPopupWindow(long width, long height, IPopupWindowListener* l)
+    : listener(l), size(width, height)
+{
+    popups().push_back(this);
+}
+
+HeadlessPopupWindow::~HeadlessPopupWindow()
+{
+    std::erase(popups(), this);
+}
+
+HeadlessPopupWindow* HeadlessPopupWindow::of(IPlatformPopupWindow* popup)
+{
+    return dynamic_cast<HeadlessPopupWindow*>(popup);
+}
+
+const std::vector<HeadlessPopupWindow*>& HeadlessPopupWindow::all()
+{
+    return popups();
+}
+
+void HeadlessPopupWindow::show()
+{
+    if (!placed) position = CPoint(100, 100);
+    placed = true;
+    visible = true;
+}
+
+void HeadlessPopupWindow::showAt(const CPoint& screen)
+{
+    position = screen;
+    placed = true;
+    visible = true;
+}
+
+void HeadlessPopupWindow::clickCloseBox()
+{
+    if (listener)
+        listener->popupCloseRequested();
+    else
+        hide();
+}
+
+std::unique_ptr<IPlatformPopupWindow> createHeadlessPopupWindow(void*, long width, long height,
+                                                                IPopupWindowListener* listener)
+{
+    return std::make_unique<HeadlessPopupWindow>(width, height, listener);
+}
+
 void HeadlessTextEdit::show(const CRect& frameRect, const CTextEditStyle& s)
 {
     area = frameRect;
@@ -181,7 +248,7 @@ void HeadlessFrame::release()
 bool HeadlessFrame::wheel(const CPoint& where, float distance, long modifiers)
 {
     state = {where, modifiers};
-    return frame.onMouseWheel(where, distance);
+    return frame.deliverWheelNotch(where, distance);
 }
 
 void HeadlessFrame::advance()
@@ -224,6 +291,14 @@ std::unique_ptr<IPlatformTextEdit> HeadlessFrame::createTextEdit(ITextEditListen
     auto edit = std::make_unique<TrackedTextEdit>(listener, this);
     textEdits.push_back(edit.get());
     return edit;
+}
+
+bool HeadlessFrame::isPointerOverWindow()
+{
+    if (overWindow) return *overWindow;
+    CRect area;
+    frame.getSize(&area);
+    return area.pointInside(state.where);
 }
 
 HeadlessTextEdit* HeadlessFrame::activeTextEdit() const

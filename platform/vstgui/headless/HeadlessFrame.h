@@ -62,6 +62,63 @@ private:
     std::vector<CFileDialogRequest> asked;
 };
 
+// Answers value-entry boxes from a queue of (result, typed text); records what was asked. With
+// nothing queued a box answers 2 (cancelled).
+class ScriptedValueEntryBox : public IValueEntryBox {
+public:
+    struct Asked {
+        CValueEntryRequest request;
+        std::string text;   // the text the box opened with
+    };
+    // The next box answers result; with result 1 the text becomes typed.
+    void answer(int result, std::string typed = {}) { answers.push_back({result, std::move(typed)}); }
+    int run(const CValueEntryRequest& request, std::string& text) override;
+    const std::vector<Asked>& requests() const { return asked; }
+
+private:
+    std::deque<std::pair<int, std::string>> answers;
+    std::vector<Asked> asked;
+};
+
+// A popup window without a window system: it remembers its title, size, place and visibility;
+// tests click its close box.
+class HeadlessPopupWindow : public IPlatformPopupWindow {
+public:
+    HeadlessPopupWindow(long width, long height, IPopupWindowListener* listener);
+    ~HeadlessPopupWindow() override;
+    // The headless twin behind a popup, or null when it has another backend.
+    static HeadlessPopupWindow* of(IPlatformPopupWindow* popup);
+    // Every headless popup alive, oldest first.
+    static const std::vector<HeadlessPopupWindow*>& all();
+
+    void* getSystemWindow() const override { return nullptr; }
+    void setTitle(const std::string& t) override { title = t; }
+    std::string getTitle() const override { return title; }
+    void show() override;
+    void showAt(const CPoint& screen) override;
+    void hide() override { visible = false; }
+    bool isVisible() const override { return visible; }
+    CPoint getPosition() override { return position; }
+    void setSize(long w, long h) override { size = CPoint(w, h); }
+    void pollEvents() override {}
+
+    // The user moves the window or clicks its close box.
+    void moveTo(const CPoint& screen) { position = screen; }
+    void clickCloseBox();
+    CPoint getSize() const { return size; }
+
+private:
+    IPopupWindowListener* listener;
+    std::string title;
+    CPoint size;
+    CPoint position;
+    bool visible = false;
+    bool placed = false;
+};
+
+std::unique_ptr<IPlatformPopupWindow> createHeadlessPopupWindow(void* ownerWindow, long width, long height,
+                                                                IPopupWindowListener* listener);
+
 // A text field without a window: tests type into it and end the edit.
 class HeadlessTextEdit : public IPlatformTextEdit {
 public:
@@ -117,6 +174,10 @@ public:
 
     // The pointer (hovering) and modifier state outside a press.
     void setPointer(const CPoint& where, long buttons = 0) { state = {where, buttons}; }
+    // Whether the pointer counts as over the frame's window: by default while it lies inside the
+    // frame; set false for a window on top of the frame (or the pointer outside), nullopt for the
+    // default again.
+    void setPointerOverWindow(std::optional<bool> over) { overWindow = over; }
     void advanceClock(unsigned long ms) { ticks += ms; }
     void setStepMs(unsigned long ms) { stepMs = ms; }
     void setDoubleClickTime(unsigned long ms) { doubleClickTime = ms; }
@@ -127,6 +188,7 @@ public:
 
     ScriptedMenuPresenter& menus() { return menuPresenter; }
     ScriptedFileDialog& files() { return fileDialog; }
+    ScriptedValueEntryBox& valueEntries() { return valueEntryBox; }
     // The text field of the edit in progress (the last one shown), or null.
     HeadlessTextEdit* activeTextEdit() const;
     CCursorType cursor() const { return currentCursor; }
@@ -145,6 +207,8 @@ public:
     IMenuPresenter* getMenuPresenter() override { return &menuPresenter; }
     IFileDialog* getFileDialog() override { return &fileDialog; }
     std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) override;
+    bool isPointerOverWindow() override;
+    IValueEntryBox* getValueEntryBox() override { return &valueEntryBox; }
 
 private:
     void advance();
@@ -163,6 +227,8 @@ private:
     int presents = 0;
     ScriptedMenuPresenter menuPresenter;
     ScriptedFileDialog fileDialog;
+    ScriptedValueEntryBox valueEntryBox;
+    std::optional<bool> overWindow;
     std::vector<HeadlessTextEdit*> textEdits;   // not owned; each removes itself when destroyed
     friend class TrackedTextEdit;
 };

@@ -1,0 +1,284 @@
+#include "eq/gpf/gui/GPFMenuListeners.h"
+
+#include "eq/common/CommonFileTypes.h"
+#include "eq/gpf/GPFAudioEffectX.h"
+#include "eq/gpf/GPFParameter.h"
+#include "eq/gpf/GPFPresetFiles.h"
+#include "eq/gpf/gui/GPFControl.h"
+#include "eq/gpf/gui/GPFDialogs.h"
+#include "eq/gpf/gui/GPFVstEditor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace GenericPluginFramework {
+
+GPFParameterBase* GPFCommandItemListener::Parameter(GPFControl* control) const {
+    return control ? control->GetParameter(int32_t(value)) : nullptr;
+}
+
+long GPFCommandItemListener::SendOn(GPFControl* control, CDrawContext* context, long index) const {
+    if (!control) return 1;
+    control->ParameterFromControl(context, nullptr, int32_t(index));
+    return 0;
+}
+
+long GPFCommandItemListener::OnCommand(GPFControl* control, CDrawContext* context) {
+    return SendOn(control, context, value);
+}
+
+long GPFEditCommandListener::OnCommand(GPFControl* control, CDrawContext* context) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter || !control->GetControl()) return 1;
+    char text[kGPFTextSize] = {};
+    parameter->GetDisplay(text);
+    const CRect& r = control->GetControl()->getViewSize();
+    GPFEditDialog box(1);
+    box.SetParentWindow(control->GetKitFrame());
+    box.SetText(text);
+    box.SetOption(1);
+    if (box.Run(r.left + r.width() / 2, r.top + r.height() / 2, 1, "-000.0") != 1 || !box.GetText()) return 0;
+    if (parameter->SetFromDisplay(box.GetText()) == 0) return 0;
+    return SendOn(control, context, value);
+}
+
+long GPFResetCommandListener::OnCommand(GPFControl* control, CDrawContext* context) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter) return 1;
+    parameter->SetValue(0.f);
+    return SendOn(control, context, value);
+}
+
+GPFResetAllCommandListener::GPFResetAllCommandListener(long count, const long* list)
+    : GPFCommandItemListener(0) {
+    if (list && count > 0) indices.assign(list, list + count);
+}
+
+long GPFResetAllCommandListener::OnCommand(GPFControl* control, CDrawContext* context) {
+    if (!control) return 1;
+    for (long index : indices) {
+        if (GPFParameterBase* parameter = control->GetParameter(int32_t(index))) {
+            parameter->SetValue(0.f);
+            SendOn(control, context, index);
+        }
+    }
+    return 0;
+}
+
+long GPFMultiCommandListener::OnSelect(GPFControl* control, CDrawContext*) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter || !item) return 1;
+    item->SetFlag(GPFPopupMenuItem::kChecked, parameter->GetValueRounded() == extra);
+    return 0;
+}
+
+long GPFMultiCommandListener::OnCommand(GPFControl* control, CDrawContext* context) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter) return 1;
+    parameter->SetValue(float(extra));
+    return SendOn(control, context, value);
+}
+
+long GPFOnOffParameterListener::OnSelect(GPFControl* control, CDrawContext*) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter || !item) return 1;
+    const bool on = parameter->GetNormalized() >= 0.5f;
+    item->SetFlag(GPFPopupMenuItem::kChecked, extra ? on : !on);
+    return 0;
+}
+
+long GPFOnOffParameterListener::OnCommand(GPFControl* control, CDrawContext* context) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter) return 1;
+    parameter->SetNormalized(extra ? 1.f : 0.f);
+    return SendOn(control, context, value);
+}
+
+long GPFRangeParameterListener::OnSelect(GPFControl* control, CDrawContext*) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter || !item) return 1;
+    char formatted[kGPFTextSize] = {};
+    parameter->FormatValue(formatted, plain);
+    char text[32];
+    std::snprintf(text, sizeof text, " %s", formatted);
+    item->SetText(text);
+    // The value cut to hundredths: 0.499 does not count as 0.5.
+    const long hundredths = long(std::trunc(double(parameter->GetValue()) * 100.0 + 1e-4));
+    item->SetFlag(GPFPopupMenuItem::kChecked, hundredths == std::lround(double(plain) * 100.0));
+    return 0;
+}
+
+long GPFRangeParameterListener::OnCommand(GPFControl* control, CDrawContext* context) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter) return 1;
+    parameter->SetValue(plain);
+    return SendOn(control, context, value);
+}
+
+GPFRangeDisplayListener::GPFRangeDisplayListener(long index, const char* n) : GPFCommandItemListener(index) {
+    if (n) name.assign(n, strnlen(n, 64));
+}
+
+std::string GPFRangeDisplayListener::TitleName(GPFParameterBase* parameter) const {
+    if (!name.empty()) return name;
+    char text[kGPFTextSize] = {};
+    parameter->GetName(text);
+    return text;
+}
+
+long GPFRangeDisplayListener::OnSelect(GPFControl* control, CDrawContext*) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter || !item) return 1;
+    char shown[kGPFTextSize] = {};
+    parameter->GetDisplay(shown);
+    const std::string title = TitleName(parameter) + " = " + shown;
+    item->SetText(title.c_str());
+    return 0;
+}
+
+long GPFOnOffDisplayListener::OnSelect(GPFControl* control, CDrawContext*) {
+    GPFParameterBase* parameter = Parameter(control);
+    if (!parameter || !item) return 1;
+    const std::string title =
+        TitleName(parameter) + " = " + (parameter->GetNormalized() >= 0.5f ? "ON " : "OFF");
+    item->SetText(title.c_str());
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The builders of GPFPopupButtonItem that attach these listeners.
+
+long GPFPopupButtonItem::AddCommandItem(const char* t, long commandValue) {
+    return AddListenerItem(t, new (std::nothrow) GPFCommandItemListener(commandValue));
+}
+
+long GPFPopupButtonItem::AddEditItem(const char* t, long parameterIndex) {
+    return AddListenerItem(t, new (std::nothrow) GPFEditCommandListener(parameterIndex));
+}
+
+long GPFPopupButtonItem::AddResetItem(const char* t, long parameterIndex) {
+    return AddListenerItem(t, new (std::nothrow) GPFResetCommandListener(parameterIndex));
+}
+
+long GPFPopupButtonItem::AddResetAllItem(const char* t, long count, const long* indices) {
+    return AddListenerItem(t, new (std::nothrow) GPFResetAllCommandListener(count, indices));
+}
+
+long GPFPopupButtonItem::AddOnOffItems(const char* t, long parameterIndex) {
+    GPFPopupButtonItem* sub = nullptr;
+    const long id = AddSubMenu(t, &sub);
+    if (!id || !sub) return 0;
+    if (sub->SetListener(new (std::nothrow) GPFOnOffDisplayListener(parameterIndex, t)) < 0) return 0;
+    if (!sub->AddListenerItem(" OFF", new (std::nothrow) GPFOnOffParameterListener(parameterIndex, 0)))
+        return 0;
+    if (!sub->AddListenerItem(" ON", new (std::nothrow) GPFOnOffParameterListener(parameterIndex, 1)))
+        return 0;
+    return id;
+}
+
+long GPFPopupButtonItem::AddRangeItems(const char* t, long parameterIndex, long count, const float* values) {
+    GPFPopupButtonItem* sub = nullptr;
+    const long id = AddSubMenu(t, &sub);
+    if (!id || !sub) return 0;
+    if (sub->SetListener(new (std::nothrow) GPFRangeDisplayListener(parameterIndex, t)) < 0) return 0;
+    for (long i = 0; values && i < count; ++i)
+        if (!sub->AddListenerItem("",
+                                  new (std::nothrow) GPFRangeParameterListener(parameterIndex, values[i])))
+            return 0;
+    return id;
+}
+
+long GPFPopupButtonItem::AddParameterMenu(const char* t, long parameterIndex, long count,
+                                          const float* values) {
+    const long id = AddRangeItems(t, parameterIndex, count, values);
+    auto* sub = static_cast<GPFPopupButtonItem*>(id ? FindItem(id) : nullptr);
+    if (!sub) return 0;
+    sub->AddSeparatorItem();
+    sub->AddEditItem("Enter value...", parameterIndex);
+    sub->AddSeparator();
+    sub->AddResetItem("Reset value", parameterIndex);
+    return 0;
+}
+
+long GPFPopupButtonItem::AddMultiItems(const char* t, long parameterIndex, long count,
+                                       const char* const* texts) {
+    GPFPopupButtonItem* sub = nullptr;
+    const long id = AddSubMenu(t, &sub);
+    if (!id || !sub) return 0;
+    for (long i = 0; texts && i < count; ++i)
+        if (!sub->AddListenerItem(texts[i] ? texts[i] : "",
+                                  new (std::nothrow) GPFMultiCommandListener(parameterIndex, i)))
+            return 0;
+    return id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preset menu
+
+long FileHandlingListener::OnCommand(GPFControl*, CDrawContext*) {
+    if (!file || !effect) return 1;
+    if (GPFLoadPresetFile(effect, *file) != 0) {
+        GPFShowError(kGPFCannotReadPreset);
+        return 1;
+    }
+    return 0;
+}
+
+long DialogHandlingListener::OnCommand(GPFControl* control, CDrawContext*) {
+    if (!effect) return 1;
+    const CommonFileTypeList types(1, fileType);
+    CFrame* owner = control ? control->GetKitFrame() : nullptr;
+    GPFFileDialog dialog(&folder, &types, owner, 0);
+    GPFFileSpecList files;
+    const bool save = value == 2;
+    const CommonString title(save ? "Save Preset" : "Load Preset");
+    const CommonResult chosen = save ? dialog.Save(&files, &title) : dialog.Open(&files, &title);
+    if (chosen != 0 || files.GetCount() == 0) return 1;
+    const CommonFileSpec& file = *files.GetAt(0);
+    if (save) {
+        if (GPFSavePresetFile(effect, file) != 0) {
+            GPFShowError("Cannot write the preset file.");
+            return 1;
+        }
+        return 0;
+    }
+    if (GPFLoadPresetFile(effect, file) != 0) {
+        GPFShowError(kGPFCannotReadPreset);
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+void addNodes(GPFPopupButtonItem* menu, const GPFPresetMenuNode& node, GPFAudioEffectX* effect) {
+    for (const GPFPresetMenuNode& child : node.children) {
+        if (child.IsSubmenu()) {
+            GPFPopupButtonItem* sub = nullptr;
+            if (menu->AddSubMenu(child.text.c_str(), &sub) && sub) addNodes(sub, child, effect);
+        } else {
+            menu->AddListenerItem(child.text.c_str(),
+                                  new (std::nothrow) FileHandlingListener(child.file, effect));
+        }
+    }
+}
+}  // namespace
+
+CommonResult GPFFillPresetMenu(GPFPresetHandling& handling, GPFPopupButtonItem* menu,
+                               GPFAudioEffectX* effect) {
+    if (!menu || !effect) return CommonCode::InvalidArgument;
+    const CommonResult refreshed = handling.Refresh(effect);
+    if (refreshed < 0) return refreshed;
+    menu->RemoveAll();
+    const CommonFileSpec& folder = handling.GetFolder();
+    menu->AddListenerItem(
+        "Load Preset", new (std::nothrow) DialogHandlingListener(1, folder, effect, handling.GetFileType()));
+    menu->AddListenerItem(
+        "Save Preset", new (std::nothrow) DialogHandlingListener(2, folder, effect, handling.GetFileType()));
+    if (!handling.GetFiles().empty()) menu->AddSeparatorItem();
+    addNodes(menu, handling.GetTree(), effect);
+    return 0;
+}
+
+}  // namespace GenericPluginFramework

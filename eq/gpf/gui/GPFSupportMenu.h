@@ -1,0 +1,58 @@
+// The hidden support menu of a framework editor (Shift+Ctrl+Alt+left click on the frame, only
+// when the effect's support-menu setting is on): exports and imports program and bank chunks and
+// writes the two source texts. The actions themselves are the framework core's.
+#pragma once
+
+#include "eq/common/CommonFileSpec.h"
+#include "eq/common/CommonResult.h"
+#include "eq/gpf/gui/GPFPopupMenu.h"
+
+class CDrawContext;
+struct CPoint;
+
+namespace GenericPluginFramework {
+
+class GPFAudioEffectX;
+class GPFFrame;
+
+class GPFSupportMenu {
+public:
+    // Throws 0x80000003 when the frame has no framework editor or effect. While the menu exists
+    // the library's 'TEXT' file type has the extension "h".
+    explicit GPFSupportMenu(GPFFrame* frame);
+    virtual ~GPFSupportMenu();
+    GPFSupportMenu(const GPFSupportMenu&) = delete;
+    GPFSupportMenu& operator=(const GPFSupportMenu&) = delete;
+
+    // 0x80000001 when the support menu is switched off (the click goes on as a plain click);
+    // otherwise shows the menu, runs the chosen entry and answers 0.
+    CommonResult Run(CDrawContext* context, const CPoint& where);
+    virtual CommonResult BuildItems(GPFPopupButtonItem* root);
+    // Values 0..5 ask for a file and run their action (1); other values 0.
+    virtual long OnCommand(long value);
+    // Runs the kit's file selector; 0 with out set, 0x80000019 when nothing was chosen.
+    CommonResult ChooseFile(CommonFileSpec* out, const char* title, bool save, const char* macType,
+                            const char* extension, const char* typeName);
+
+    GPFPopupButtonItem& GetRoot() { return root; }
+    GPFAudioEffectX* GetEffect() const { return effect; }
+
+private:
+    GPFAudioEffectX* effect = nullptr;
+    GPFFrame* frame = nullptr;
+    GPFPopupButtonItem root;
+};
+
+class GPFSupportMenuListener : public GPFPopupItemListener {
+public:
+    GPFSupportMenuListener(long value, GPFSupportMenu* menu) : GPFPopupItemListener(value), menu(menu) {}
+    long OnCommand(GPFControl*, CDrawContext*) override {
+        menu->OnCommand(value);
+        return 0;
+    }
+
+private:
+    GPFSupportMenu* menu;
+};
+
+}  // namespace GenericPluginFramework

@@ -1,0 +1,129 @@
+#include "eq/gpf/GPFParameter.h"
+#include "eq/gpf/gui/GPFControlStyle.h"
+#include "eq/gpf/gui/GPFPictureCache.h"
+#include "eq/gpf/gui/GPFStandardControls.h"
+
+#include <algorithm>
+#include <new>
+
+namespace GenericPluginFramework {
+
+GPFVerticalSlider::GPFVerticalSlider(const CRect& r, long t, long minPos, long maxPos, CBitmap* handle,
+                                     CBitmap* background, const CPoint& o, long s)
+    : CVerticalSlider(r, nullptr, t, minPos, maxPos, handle, background, o, kBottom),
+      minPosition(minPos),
+      maxPosition(maxPos),
+      sliderStyle(s) {
+    setListener(this);
+}
+
+int32_t GPFVerticalSlider::SetPicture(int32_t index, CBitmap* picture) {
+    if (index == 0) {
+        setBackground(picture);
+        return 0;
+    }
+    if (index == 1) {
+        setHandle(picture);
+        return 0;
+    }
+    return CommonCode::Refused;
+}
+
+float GPFVerticalSlider::ValueAt(long y) const {
+    const long travel = Travel();
+    if (travel <= 0) return 0.f;
+    const long handleHeight = pHandle ? pHandle->getHeight() : 0;
+    // Distance of the point from the value-0 end, less half the handle: the handle's centre
+    // jumps to the point.
+    const long fromZero = (sliderStyle & kZeroAtTop) ? y - minPosition : maxPosition + handleHeight - y;
+    const long distance = std::clamp(fromZero - handleHeight / 2, 0L, travel);
+    return float(distance) / float(travel);
+}
+
+void GPFVerticalSlider::mouse(CDrawContext* context, CPoint& where, long buttons) {
+    if (!context) return;
+    // The press's buttons, read before the double-click test looks at the pointer.
+    if (buttons == -1) buttons = context->getMouseButtons();
+    if (OnMouseDown(context, where) != 0) return;
+    if (dragRunning || !(buttons & kLButton)) return;
+    BeginEdit();
+    setValue(ValueAt(where.v));
+    dragStartValue = value;
+    dragStartY = dragLastY = where.v;
+    dragFine = (context->getMouseButtons() & kAlt) != 0;
+    dragRunning = true;
+    valueChanged(context, this);
+    drawHandle(context);
+}
+
+void GPFVerticalSlider::update(CDrawContext* context) {
+    if (!dragRunning) {
+        CVerticalSlider::update(context);
+        return;
+    }
+    if (dragGuard || !context) return;
+    dragGuard = true;
+    const long buttons = context->getMouseButtons();
+    if (!(buttons & kLButton)) {
+        dragRunning = false;
+        EndEdit();
+        if (isDirty()) drawHandle(context);
+        dragGuard = false;
+        return;
+    }
+    CPoint where;
+    context->getMouseLocation(where);
+    const bool alt = (buttons & kAlt) != 0;
+    if (alt != dragFine) {
+        dragStartValue = value;
+        dragStartY = dragLastY = where.v;
+        dragFine = alt;
+    }
+    if (where.v != dragLastY) {
+        dragLastY = where.v;
+        if (alt) {
+            const long moved = (sliderStyle & kZeroAtTop) ? where.v - dragStartY : dragStartY - where.v;
+            const long travel = std::max(1L, Travel());
+            setValue(dragStartValue + float(moved) / float(5 * travel));
+        } else {
+            setValue(ValueAt(where.v));
+        }
+        valueChanged(context, this);
+        drawHandle(context);
+    }
+    dragGuard = false;
+}
+
+void GPFVerticalSlider::drawHandle(CDrawContext* context) {
+    if (!context) return;
+    if (pBackground) pBackground->draw(context, size, offset);
+    const float shown = std::clamp(value, 0.f, 1.f);
+    const float v = (sliderStyle & kZeroAtTop) ? 1.f - shown : shown;
+    const long top = long(float(maxPosition) * (1.f - v) + float(minPosition) * v);
+    if (pHandle) {
+        const CRect handleRect(size.left, top, size.left + pHandle->getWidth(), top + pHandle->getHeight());
+        if (transparentHandle)
+            pHandle->drawTransparent(context, handleRect);
+        else
+            pHandle->draw(context, handleRect);
+    }
+    setDirty(false);
+}
+
+GPFVerticalSlider* GPFCreateVerticalSlider(GPFVstEditor* editor, long x, long y, long tag, long travel,
+                                           long handleId, long backgroundId, long style, long offsetFlag) {
+    const GPFSliderStyle& defaults = GPFCurrentSliderStyle();
+    if (travel == 0) travel = defaults.travel;
+    if (handleId == 0) handleId = defaults.handlePictureId;
+    if (backgroundId == 0) backgroundId = defaults.backgroundPictureId;
+    CBitmap* handle = GPFGetPicture(handleId, true);
+    CBitmap* background = backgroundId ? GPFGetPicture(backgroundId, true) : nullptr;
+    if (!handle || (backgroundId && !background) || !editor || travel <= 0) return nullptr;
+    const CRect r(x, y, x + handle->getWidth(), y + handle->getHeight() + travel);
+    const CPoint cut = offsetFlag ? CPoint(x, y) : CPoint(0, 0);
+    auto* slider =
+        new (std::nothrow) GPFVerticalSlider(r, tag, y, y + travel, handle, background, cut, style);
+    return GPFRegisterControl(editor, slider);
+}
+
+}  // namespace GenericPluginFramework

@@ -1,0 +1,474 @@
+#include "platform/vstgui/x11/X11Frame.h"
+
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/SystemFileDialog.h"
+#include "platform/vstgui/x11/X11MenuPresenter.h"
+#include "platform/vstgui/x11/X11Platform.h"
+#include "platform/vstgui/x11/X11TextEdit.h"
+#include "platform/vstgui/x11/X11ValueEntryBox.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace x11 {
+
+namespace {
+
+// The desktop's double-click time from its XSETTINGS ("Net/DoubleClickTime"), 0 when it says none.
+unsigned long desktopDoubleClickTime(Connection& c) {
+    Display* d = c.display();
+    const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(d));
+    const Window owner = XGetSelectionOwner(d, c.atom(selection.c_str()));
+    if (!owner) return 0;
+    ErrorTrap trap(d);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom settings = c.atom("_XSETTINGS_SETTINGS");
+    if (XGetWindowProperty(d, owner, settings, 0, 16384, False, settings, &type, &format, &count, &after,
+                           &data) != Success ||
+        trap.failed() || !data) {
+        if (data) XFree(data);
+        return 0;
+    }
+    unsigned long result = 0;
+    const unsigned char* p = data;
+    const unsigned char* end = data + count;
+    const bool big = count > 0 && p[0] == 1;  // MSBFirst
+    auto u16 = [&](const unsigned char* q) { return big ? (q[0] << 8 | q[1]) : (q[1] << 8 | q[0]); };
+    auto u32 = [&](const unsigned char* q) {
+        return big ? uint32_t(q[0]) << 24 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 8 | q[3]
+                   : uint32_t(q[3]) << 24 | uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+    };
+    auto pad4 = [](size_t n) { return (n + 3) & ~size_t(3); };
+    if (count >= 12) {
+        const uint32_t settingsCount = u32(p + 8);
+        p += 12;
+        for (uint32_t i = 0; i < settingsCount && p + 4 <= end; ++i) {
+            const int kind = p[0];
+            const size_t nameLength = size_t(u16(p + 2));
+            const unsigned char* name = p + 4;
+            p = name + pad4(nameLength);
+            if (p + 4 > end) break;
+            p += 4;           // last-change serial
+            if (kind == 0) {  // integer
+                if (p + 4 > end) break;
+                if (std::string(reinterpret_cast<const char*>(name), nameLength) == "Net/DoubleClickTime")
+                    result = u32(p);
+                p += 4;
+            } else if (kind == 1) {  // string
+                if (p + 4 > end) break;
+                const size_t length = u32(p);
+                if (length > size_t(end - p)) break;
+                p += 4 + pad4(length);
+            } else if (kind == 2) {  // colour
+                p += 8;
+            } else {
+                break;
+            }
+        }
+    }
+    XFree(data);
+    return result > 0 && result < 5000 ? result : 0;
+}
+
+const unsigned kCursorShapes[] = {
+    XC_left_ptr,             // kCursorDefault
+    XC_watch,                // kCursorWait
+    XC_sb_h_double_arrow,    // kCursorHSize
+    XC_sb_v_double_arrow,    // kCursorVSize
+    XC_fleur,                // kCursorSizeAll
+    XC_bottom_left_corner,   // kCursorNESWSize
+    XC_bottom_right_corner,  // kCursorNWSESize
+    XC_plus,                 // kCursorCopy
+    XC_X_cursor,             // kCursorNotAllowed
+    XC_hand2,                // kCursorHand
+};
+
+}  // namespace
+
+long buttonBits(unsigned state) {
+    long bits = 0;
+    if (state & Button1Mask) bits |= kLButton;
+    if (state & Button2Mask) bits |= kMButton;
+    if (state & Button3Mask) bits |= kRButton;
+    if (state & ShiftMask) bits |= kShift;
+    if (state & ControlMask) bits |= kControl;
+    if (state & Mod1Mask) bits |= kAlt;
+    if (state & Mod4Mask) bits |= kApple;
+    return bits;
+}
+
+bool keyCodeOf(XKeyEvent& event, VstKeyCode& code, char* text, int textSize, KeySym* symbol) {
+    KeySym sym = NoSymbol;
+    const int length = XLookupString(&event, text, textSize - 1, &sym, nullptr);
+    text[length > 0 ? length : 0] = 0;
+    if (symbol) *symbol = sym;
+    code = VstKeyCode{0, 0, 0};
+    if (event.state & ShiftMask) code.modifier |= MODIFIER_SHIFT;
+    if (event.state & Mod1Mask) code.modifier |= MODIFIER_ALTERNATE;
+    if (event.state & ControlMask) code.modifier |= MODIFIER_CONTROL;
+    if (event.state & Mod4Mask) code.modifier |= MODIFIER_COMMAND;
+    switch (sym) {
+        case XK_BackSpace:
+            code.virt = VKEY_BACK;
+            break;
+        case XK_Tab:
+            code.virt = VKEY_TAB;
+            break;
+        case XK_Return:
+            code.virt = VKEY_RETURN;
+            break;
+        case XK_KP_Enter:
+            code.virt = VKEY_ENTER;
+            break;
+        case XK_Escape:
+            code.virt = VKEY_ESCAPE;
+            break;
+        case XK_space:
+            code.virt = VKEY_SPACE;
+            break;
+        case XK_End:
+            code.virt = VKEY_END;
+            break;
+        case XK_Home:
+            code.virt = VKEY_HOME;
+            break;
+        case XK_Left:
+            code.virt = VKEY_LEFT;
+            break;
+        case XK_Up:
+            code.virt = VKEY_UP;
+            break;
+        case XK_Right:
+            code.virt = VKEY_RIGHT;
+            break;
+        case XK_Down:
+            code.virt = VKEY_DOWN;
+            break;
+        case XK_Page_Up:
+            code.virt = VKEY_PAGEUP;
+            break;
+        case XK_Page_Down:
+            code.virt = VKEY_PAGEDOWN;
+            break;
+        case XK_Insert:
+            code.virt = VKEY_INSERT;
+            break;
+        case XK_Delete:
+            code.virt = VKEY_DELETE;
+            break;
+        case XK_Shift_L:
+        case XK_Shift_R:
+            code.virt = VKEY_SHIFT;
+            break;
+        case XK_Control_L:
+        case XK_Control_R:
+            code.virt = VKEY_CONTROL;
+            break;
+        case XK_Alt_L:
+        case XK_Alt_R:
+            code.virt = VKEY_ALT;
+            break;
+        default:
+            if (sym >= XK_F1 && sym <= XK_F12)
+                code.virt = static_cast<unsigned char>(VKEY_F1 + (sym - XK_F1));
+            else if (length == 1 && static_cast<unsigned char>(text[0]) >= 32)
+                code.character = static_cast<unsigned char>(text[0]);
+            break;
+    }
+    return code.virt != 0 || code.character != 0;
+}
+
+Frame::Frame(CFrame& f, std::unique_ptr<Connection> c) : frame(f), conn(std::move(c)) {}
+
+std::unique_ptr<Frame> Frame::create(CFrame& kitFrame, Window parentWindow) {
+    auto connection = Connection::open();
+    if (!connection) return nullptr;
+    Display* d = connection->display();
+    XWindowAttributes parentAttributes{};
+    {
+        ErrorTrap trap(d);
+        const Status ok = XGetWindowAttributes(d, parentWindow, &parentAttributes);
+        if (trap.failed() || !ok) return nullptr;
+    }
+    std::unique_ptr<Frame> self(new Frame(kitFrame, std::move(connection)));
+    CRect size;
+    kitFrame.getSize(&size);
+    const unsigned width = unsigned(std::max<CCoord>(1, size.width()));
+    const unsigned height = unsigned(std::max<CCoord>(1, size.height()));
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
+    // The frame takes its parent's depth and visual (CopyFromParent), whatever the host uses.
+    ErrorTrap trap(d);
+    self->win = XCreateWindow(d, parentWindow, 0, 0, width, height, 0, CopyFromParent, InputOutput,
+                              CopyFromParent, CWEventMask | CWBackPixmap | CWBitGravity, &attributes);
+    if (trap.failed() || !self->win) return nullptr;
+    self->parent = parentWindow;
+    XWindowAttributes own{};
+    XGetWindowAttributes(d, self->win, &own);
+    self->surface = cairo_xlib_surface_create(d, self->win, own.visual, int(width), int(height));
+    self->conn->add(self->win, self.get());
+    if (const unsigned long desktop = desktopDoubleClickTime(*self->conn)) self->doubleClickTime = desktop;
+    XMapWindow(d, self->win);
+    XFlush(d);
+    return self;
+}
+
+Frame::~Frame() {
+    valueBox.reset();
+    menus.reset();
+    Display* d = conn->display();
+    if (surface) cairo_surface_destroy(surface);
+    {
+        ErrorTrap trap(d);
+        if (!destroyed && win) XDestroyWindow(d, win);
+        for (Cursor c : cursors)
+            if (c) XFreeCursor(d, c);
+        trap.failed();
+    }
+    conn->remove(win);
+}
+
+void* Frame::getSystemWindow() const {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(win));
+}
+
+Window Frame::topLevel() {
+    Window w = win;
+    ErrorTrap trap(display());
+    for (int depth = 0; depth < 64; ++depth) {
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display(), w, &root, &up, &children, &count)) break;
+        if (children) XFree(children);
+        if (!up || up == root) break;
+        w = up;
+    }
+    trap.failed();
+    return w;
+}
+
+CPoint Frame::toScreen(const CPoint& p) {
+    int x = 0, y = 0;
+    Window child = 0;
+    ErrorTrap trap(display());
+    XTranslateCoordinates(display(), win, DefaultRootWindow(display()), int(p.h), int(p.v), &x, &y, &child);
+    if (trap.failed()) return p;
+    return CPoint(x, y);
+}
+
+long Frame::modifiersOf(unsigned state) const {
+    return buttonBits(state) & kModifierMask;
+}
+
+bool Frame::queryPointer(CPoint& where, unsigned& mask) {
+    if (destroyed) return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    ErrorTrap trap(display());
+    const Bool same = XQueryPointer(display(), win, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    if (trap.failed()) {
+        // The window is gone (the host closed the editor): nothing is held any more.
+        destroyed = true;
+        return false;
+    }
+    if (!same) return false;
+    where = CPoint(x, y);
+    lastWhere = where;
+    return true;
+}
+
+long Frame::getMouseButtons() {
+    if (destroyed) return 0;
+    pump();
+    if (pressUnread) {
+        // A quick click's release may already be queued: the press is read once all the same.
+        pressUnread = false;
+        return pressButtons;
+    }
+    CPoint where;
+    unsigned mask = 0;
+    if (!queryPointer(where, mask)) return destroyed ? 0 : (pressButtons & kModifierMask);
+    return buttonBits(mask);
+}
+
+CPoint Frame::getMouseLocation() {
+    CPoint where;
+    unsigned mask = 0;
+    if (queryPointer(where, mask)) return where;
+    return lastWhere;
+}
+
+void Frame::setCursor(CCursorType type) {
+    const unsigned index = unsigned(type) < std::size(kCursorShapes) ? unsigned(type) : 0;
+    if (destroyed) return;
+    ErrorTrap trap(display());
+    if (!cursors[index]) cursors[index] = XCreateFontCursor(display(), kCursorShapes[index]);
+    XDefineCursor(display(), win, cursors[index]);
+    XFlush(display());
+}
+
+bool Frame::setSize(long width, long height) {
+    if (destroyed || width <= 0 || height <= 0) return false;
+    ErrorTrap trap(display());
+    XResizeWindow(display(), win, unsigned(width), unsigned(height));
+    cairo_xlib_surface_set_size(surface, int(width), int(height));
+    return !trap.failed();
+}
+
+void Frame::present(const CRect& area) {
+    if (destroyed || !surface) return;
+    cairo_surface_t* backing = frame.getBackingSurface();
+    if (!backing) return;
+    ErrorTrap trap(display());
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, backing, 0, 0);
+    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    XFlush(display());
+    trap.failed();
+}
+
+void Frame::pump() {
+    Display* d = display();
+    while (XPending(d) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (XFilterEvent(&event, None)) continue;  // the input method's own events
+        conn->dispatch(event);
+    }
+}
+
+void Frame::pollEvents() {
+    // Called on every pass of a mouse loop: waiting a little for the next event keeps a loop that
+    // has nothing to do from spinning a core.
+    conn->waitForEvent(inputDepth > 0 ? 5 : 0);
+    pump();
+}
+
+void Frame::handleEvent(XEvent& event) {
+    switch (event.type) {
+        case Expose:
+            if (event.xexpose.count == 0) {
+                CRect all;
+                frame.getSize(&all);
+                present(all);
+            }
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window == win) destroyed = true;
+            break;
+        case MotionNotify:
+            lastWhere = CPoint(event.xmotion.x, event.xmotion.y);
+            break;
+        case ButtonPress: {
+            const XButtonEvent& b = event.xbutton;
+            const CPoint where(b.x, b.y);
+            lastWhere = where;
+            if (b.button == Button4 || b.button == Button5) {
+                if (inputDepth > 0) break;
+                ++inputDepth;
+                frame.remember();
+                frame.deliverWheelNotch(where, b.button == Button4 ? 1.f : -1.f);
+                --inputDepth;
+                frame.forget();
+                break;
+            }
+            if (b.button > Button3 || inputDepth > 0) break;  // 6/7: horizontal wheel, not used
+            long buttons = modifiersOf(b.state);
+            buttons |= b.button == Button1 ? kLButton : b.button == Button2 ? kMButton : kRButton;
+            pressButtons = buttons;
+            pressUnread = true;
+            ++inputDepth;
+            frame.onMouseDown(where, buttons);  // holds a reference on the frame while it runs
+            --inputDepth;
+            pressUnread = false;
+            break;
+        }
+        case KeyPress: {
+            if (inputDepth > 0) break;
+            VstKeyCode code{};
+            char text[32];
+            if (!keyCodeOf(event.xkey, code, text, sizeof text, nullptr)) break;
+            ++inputDepth;
+            frame.remember();
+            frame.onKeyDown(code);
+            frame.forget();
+            --inputDepth;
+            break;
+        }
+        case KeyRelease: {
+            if (inputDepth > 0) break;
+            VstKeyCode code{};
+            char text[32];
+            if (keyCodeOf(event.xkey, code, text, sizeof text, nullptr)) frame.onKeyUp(code);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool Frame::isPointerOverWindow() {
+    if (destroyed) return false;
+    Display* d = display();
+    ErrorTrap trap(d);
+    // Walk down from the root to the deepest window under the pointer, as WindowFromPoint does.
+    Window w = DefaultRootWindow(d);
+    for (int depth = 0; depth < 64; ++depth) {
+        Window root = 0, child = 0;
+        int rx = 0, ry = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(d, w, &root, &child, &rx, &ry, &x, &y, &mask) || !child) break;
+        w = child;
+    }
+    if (trap.failed()) return false;
+    return w == win;
+}
+
+IMenuPresenter* Frame::getMenuPresenter() {
+    if (!menus) menus = std::make_unique<MenuPresenter>(*this);
+    return menus.get();
+}
+
+IFileDialog* Frame::getFileDialog() {
+    if (!files)
+        files = std::make_unique<SystemFileDialog>([this] {
+            pump();
+            frame.idle();
+        });
+    return files.get();
+}
+
+std::unique_ptr<IPlatformTextEdit> Frame::createTextEdit(ITextEditListener& listener) {
+    return std::make_unique<TextEdit>(*this, listener);
+}
+
+IValueEntryBox* Frame::getValueEntryBox() {
+    if (!valueBox) valueBox = std::make_unique<ValueEntryBox>(*this);
+    return valueBox.get();
+}
+
+std::unique_ptr<IPlatformFrame> createFrame(CFrame& frame, void* parentWindow) {
+    if (!parentWindow) return nullptr;
+    const auto id = reinterpret_cast<uintptr_t>(parentWindow);
+    if (id > 0x1FFFFFFFu) return nullptr;  // X resource ids have 29 bits: this is no window id
+    return Frame::create(frame, Window(id));
+}
+
+}  // namespace x11
