@@ -3,8 +3,10 @@
 
 #include "eq/gpf/GPFEntry.h"
 #include "eq/product/TrevkaEQPlugin.h"
+#include "eq/product/editor/TrevkaEQEditor.h"
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
+    GenericPluginFramework::TrevkaEQPlugin::SetEditorFactory(&GenericPluginFramework::CreateTrevkaEQEditor);
     return new (std::nothrow) GenericPluginFramework::TrevkaEQPlugin(audioMaster);
 }
 
