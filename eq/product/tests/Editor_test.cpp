@@ -1,0 +1,153 @@
+// The equalizer's editor, opened headless: its change rules, the compare memories, the notch
+// sliders and the response display.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "eq/gpf/GPFVstPreset.h"
+#include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/editor/FrequencyDisplay.h"
+#include "eq/product/editor/TrevkaEQEditor.h"
+#include "eq/product/tests/TrevkaEQTestHost.h"
+#include "platform/vstgui/headless/HeadlessFrame.h"
+
+using namespace GenericPluginFramework;
+
+namespace {
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TrevkaEQPlugin::SetEditorFactory(&CreateTrevkaEQEditor);
+        eq = std::make_unique<trevkatest::Instance>();
+        ASSERT_TRUE(eq->effect);
+        editor = dynamic_cast<TrevkaEQEditor*>(eq->effect->getEditor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->open(nullptr));
+        frame = headless::HeadlessFrame::of(*editor->getFrame());
+        ASSERT_NE(frame, nullptr);
+        editor->idle();
+    }
+    void TearDown() override {
+        if (editor && editor->getFrame()) editor->close();
+        eq.reset();
+        TrevkaEQPlugin::SetEditorFactory(nullptr);
+    }
+    GPFVstPreset& Program() { return eq->Program(); }
+    // Centre of a band control: kind 0/1 switches, 2 type, 5/6 gain sliders (band b).
+    static CPoint BandPoint(int b, int kind) {
+        const long x = 45 * b;
+        switch (kind) {
+            case 0:
+                return CPoint(250 + x + 8, 113 + 6);
+            case 1:
+                return CPoint(268 + x + 8, 113 + 6);
+            case 2:
+                return CPoint(250 + x + 17, 134 + 6);
+            default:
+                return CPoint((kind == 5 ? 251 : 268) + x + 8, 196 + 50);
+        }
+    }
+
+    std::unique_ptr<trevkatest::Instance> eq;
+    TrevkaEQEditor* editor = nullptr;
+    headless::HeadlessFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorTest, OpensAtItsSizeWithTheResponseOfFlat) {
+    ERect* rect = nullptr;
+    editor->getRect(&rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 594);
+    EXPECT_EQ(rect->bottom - rect->top, 359);
+    FrequencyDisplay* display = editor->GetResponseDisplay();
+    ASSERT_NE(display, nullptr);
+    for (int k = 0; k < display->Count(); ++k) ASSERT_EQ(display->LeftCurve()[k], 0.0f) << k;
+    display->Render();
+    cairo_surface_t* s = display->Picture()->getSurface();
+    cairo_surface_flush(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    // Column 0 lies in the editor's odd column 269: the centre row (editor row 57, odd) is half
+    // yellow, the row below (58, even) full yellow.
+    const uint32_t centre = reinterpret_cast<const uint32_t*>(data + 24 * stride)[0];
+    const uint32_t below = reinterpret_cast<const uint32_t*>(data + 25 * stride)[0];
+    EXPECT_EQ(centre & 0xFFFFFFu, 0x7F7F00u);
+    EXPECT_EQ(below & 0xFFFFFFu, 0xFFFF00u);
+}
+
+TEST_F(EditorTest, ShiftCtrlClickSetsEverySwitchShiftAltTheSameChannel) {
+    frame->click(BandPoint(3, 0), 1 | 8 | 16);
+    editor->idle();
+    for (int i = 0; i < 49; i += 7) {
+        EXPECT_EQ(Program().GetValueRounded(i), 0) << i;
+        EXPECT_EQ(Program().GetValueRounded(i + 1), 0) << i + 1;
+    }
+    frame->click(BandPoint(2, 1), 1 | 8 | 32);  // right switches back on, left ones stay off
+    editor->idle();
+    for (int i = 0; i < 49; i += 7) {
+        EXPECT_EQ(Program().GetValueRounded(i + 1), 1) << i + 1;
+    }
+}
+
+TEST_F(EditorTest, NotchBandsRestTheirGainSliders) {
+    EXPECT_TRUE(editor->GainSlider(1, 0)->IsMouseEnabled());
+    eq->effect->setParameterAutomated(BandParameter(1, kKindType), 1.0f);  // notch
+    editor->idle();
+    EXPECT_FALSE(editor->GainSlider(1, 0)->IsMouseEnabled());
+    EXPECT_FALSE(editor->GainSlider(1, 1)->IsMouseEnabled());
+    eq->effect->setParameterAutomated(BandParameter(1, kKindType), 0.0f);
+    editor->idle();
+    EXPECT_TRUE(editor->GainSlider(1, 0)->IsMouseEnabled());
+}
+
+TEST_F(EditorTest, TypeChangeSetsTheWidthToOneInTheNewUnit) {
+    frame->click(BandPoint(2, 2));  // peak -> low shelf
+    editor->idle();
+    EXPECT_EQ(Program().GetValueRounded(BandParameter(2, kKindType)), 1);
+    EXPECT_FLOAT_EQ(Program().GetValue(BandParameter(2, kKindWidth)), 1.0f);
+}
+
+TEST_F(EditorTest, CompareMemoriesStoreRecallAndCancel) {
+    GPFVstPreset& p = Program();
+    p.SetValue(BandParameter(0, kKindGainL), 5.0f);
+    frame->click(CPoint(179 + 20, 313 + 8));  // store switch
+    EXPECT_EQ(p.GetValueRounded(kParamCompareStore), 1);
+    EXPECT_TRUE(editor->IsStoreMode());
+    frame->click(CPoint(89 + 20, 313 + 8));  // memory A: stores (a momentary button acts on release)
+    editor->idle();
+    EXPECT_FALSE(editor->IsStoreMode());
+    p.SetValue(BandParameter(0, kKindGainL), -7.0f);
+    frame->click(CPoint(89 + 20, 313 + 8));  // memory A: recalls
+    editor->idle();
+    EXPECT_FLOAT_EQ(p.GetValue(BandParameter(0, kKindGainL)), 5.0f);
+    // Any other parameter from 49 up cancels a pending store; band controls do not.
+    frame->click(CPoint(179 + 20, 313 + 8));
+    EXPECT_TRUE(editor->IsStoreMode());
+    frame->click(BandPoint(4, 0));
+    EXPECT_TRUE(editor->IsStoreMode());
+    frame->click(CPoint(29 + 20, 258 + 8));  // soft saturation
+    EXPECT_FALSE(editor->IsStoreMode());
+    EXPECT_EQ(p.GetValueRounded(kParamCompareStore), 0);
+}
+
+TEST_F(EditorTest, BandCopyCommands) {
+    GPFVstPreset& p = Program();
+    p.SetValue(BandParameter(1, kKindGainL), 4.0f);
+    p.SetValue(BandParameter(1, kKindGainR), -2.0f);
+    editor->ComputeResponseCurves();                     // the snapshot the commands read
+    editor->RunBandCopy(112 * 1 + 16 * kKindGainL + 3);  // gain L of band 1 to band 3, linked
+    EXPECT_FLOAT_EQ(p.GetValue(BandParameter(3, kKindGainL)), 4.0f);
+    EXPECT_FLOAT_EQ(p.GetValue(BandParameter(3, kKindGainR)), -2.0f);
+    editor->RunBandCopy(112 * 1 + 16 * kKindType + 7);  // type to all bands, widths to 1.0
+    for (int b = 0; b < 7; ++b) {
+        EXPECT_EQ(p.GetValueRounded(BandParameter(b, kKindType)), 0) << b;
+        EXPECT_FLOAT_EQ(p.GetValue(BandParameter(b, kKindWidth)), 1.0f) << b;
+    }
+    editor->RunBandCopy(112 * 1 + 15);  // band 1 to all bands
+    for (int b = 0; b < 7; ++b) EXPECT_FLOAT_EQ(p.GetValue(BandParameter(b, kKindFreq)), 250.0f) << b;
+}
