@@ -3,38 +3,63 @@
 #   1. the main build's tests,
 #   2. the threaded tests again under ThreadSanitizer,
 #   3. every fuzz target for a short, bounded time (clang, AddressSanitizer, UBSan).
+# Every stage runs even when an earlier one failed; the last line counts the tests of all three
+# (from ctest's JUnit reports), and the script fails when any stage failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/setup.sh"
 jobs=$(nproc)
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+reports=()
+failed_stages=()
 
-"$root/scripts/build.sh"
-ctest --test-dir build --output-on-failure -j "$jobs" | tee -a "$log"
+# run_stage NAME BUILD_DIR [ctest options...]: runs that build folder's tests, JUnit report kept.
+# `launcher` (an array) may name a program that starts ctest.
+launcher=()
+run_stage() {
+  local name=$1 dir=$2
+  shift 2
+  local report="$root/$dir/junit-$name.xml"
+  rm -f "$report"
+  if [ -z "$(ctest --test-dir "$dir" -N "$@" | grep -E '^\s*Test\s+#')" ]; then
+    echo "$name: no tests"
+    return 0
+  fi
+  reports+=("$report")
+  "${launcher[@]}" ctest --test-dir "$dir" --output-on-failure --output-junit "$report" -j "$jobs" "$@" ||
+    failed_stages+=("$name")
+}
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_SANITIZER=thread >/dev/null
-cmake --build build-tsan --target tsan_tests
-if [ -n "$(ctest --test-dir build-tsan -N -L tsan | grep -E '^\s*Test\s+#')" ]; then
+if "$root/scripts/build.sh"; then
+  run_stage main build
+else
+  failed_stages+=("main (build)")
+fi
+
+if cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_SANITIZER=thread >/dev/null &&
+   cmake --build build-tsan --target tsan_tests; then
   # setarch -R: TSan on newer kernels needs the address space unrandomised.
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    setarch "$(uname -m)" -R ctest --test-dir build-tsan -L tsan --output-on-failure -j "$jobs" | tee -a "$log"
+  launcher=(setarch "$(uname -m)" -R)
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_stage tsan build-tsan -L tsan
+  launcher=()
+else
+  failed_stages+=("tsan (build)")
 fi
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_FUZZ=ON >/dev/null
-cmake --build build-fuzz --target fuzzers
-if [ -n "$(ctest --test-dir build-fuzz -N -L fuzz | grep -E '^\s*Test\s+#')" ]; then
-  ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" | tee -a "$log"
+if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_FUZZ=ON >/dev/null &&
+   cmake --build build-fuzz --target fuzzers; then
+  run_stage fuzz build-fuzz -L fuzz
+else
+  failed_stages+=("fuzz (build)")
 fi
 
-# One closing line over the three stages.
-passed=0
-failed=0
-while read -r total bad; do
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
-done < <(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2 \1/p' "$log")
-echo "all three stages ran"
+# One closing line over the three stages, counted from ctest's JUnit reports.
+read -r passed failed skipped < <(bash "$root/scripts/junit_count.sh" "${reports[@]}")
+if [ "${#failed_stages[@]}" -gt 0 ]; then
+  echo "failed stages: ${failed_stages[*]}"
+else
+  echo "all three stages ran"
+fi
+[ "$skipped" -eq 0 ] || echo "skipped on purpose (counted as passed): $skipped"
 echo "tests: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+[ "${#failed_stages[@]}" -eq 0 ] && [ "$failed" -eq 0 ]

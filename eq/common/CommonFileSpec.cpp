@@ -1,5 +1,6 @@
 #include "eq/common/CommonFileSpec.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -382,7 +383,8 @@ CommonResult CommonFileSpec::MakeUnique() {
         std::string counter;
         if (digitsStart < name.size() && digitsStart >= 1 && name[digitsStart - 1] == '#') {
             const std::string digits = name.substr(digitsStart, 9);  // a longer run cannot count on
-            const long long k = std::atoll(digits.c_str());
+            long long k = 0;  // nine digits at most: always fits
+            std::from_chars(digits.data(), digits.data() + digits.size(), k);
             name.resize(digitsStart - 1);
             counter = "#" + std::to_string(k + 1);
         } else {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "eq/common/CommonStringParser.h"
+#include "platform/os/scan_number.h"
 
 namespace {
 // Copies a text into the caller's buffer, or refuses when it does not fit.
@@ -34,14 +35,15 @@ std::string Printed(const char* format, ...) {
     return text;
 }
 
-// A scan of one number: EOF (nothing but blanks) converts nothing and succeeds; a text with
-// other characters where the number should be fails.
-template <class T>
-CommonResult Scan(const char* text, const char* format, T* out, bool* converted) {
+// A scan of one number as scanf's "%d" or "%x" reads it: EOF (nothing but blanks) converts nothing
+// and succeeds; a text with other characters where the number should be fails. A number too
+// large for 32 bits keeps its low 32 bits.
+CommonResult Scan(const char* text, int base, uint32_t* out, bool* converted) {
     if (text == nullptr) return CommonCode::OutOfMemory;
-    const int n = std::sscanf(text, format, out);
-    *converted = n == 1;
-    return n == 0 ? CommonCode::RegBadFormat : CommonCode::Success;
+    const platform::os::ScannedNumber scanned = platform::os::ScanNumber(text, base);
+    *converted = scanned.status == 1;
+    if (*converted) *out = scanned.value;
+    return scanned.status == 0 ? CommonCode::RegBadFormat : CommonCode::Success;
 }
 }  // namespace
 
@@ -159,10 +161,10 @@ CommonResult REGBoolKey::ToText(char* buffer, size_t capacity) const {
 }
 
 CommonResult REGLongKey::FromText(const char* text) {
-    int value = 0;
+    uint32_t value = 0;
     bool converted = false;
-    const CommonResult rc = Scan(text, "%d", &value, &converted);
-    if (converted) word_ = static_cast<uint32_t>(value);
+    const CommonResult rc = Scan(text, 10, &value, &converted);
+    if (converted) word_ = value;
     return rc;
 }
 
@@ -171,9 +173,9 @@ CommonResult REGLongKey::ToText(char* buffer, size_t capacity) const {
 }
 
 CommonResult REGInt32Key::FromText(const char* text) {
-    unsigned value = 0;
+    uint32_t value = 0;
     bool converted = false;
-    const CommonResult rc = Scan(text, "%x", &value, &converted);
+    const CommonResult rc = Scan(text, 16, &value, &converted);
     if (converted) word_ = value;
     return rc;
 }
@@ -241,9 +243,9 @@ CommonResult REGByteKey::WriteBinary(ICommonStream* stream) const {
 }
 
 CommonResult REGByteKey::FromText(const char* text) {
-    unsigned value = 0;
+    uint32_t value = 0;
     bool converted = false;
-    const CommonResult rc = Scan(text, "%x", &value, &converted);
+    const CommonResult rc = Scan(text, 16, &value, &converted);
     if (rc >= 0) byte_ = converted ? static_cast<uint8_t>(value) : 0;
     return rc;
 }
@@ -301,13 +303,15 @@ CommonResult REGClassIDKey::FromText(const char* text) {
     if (text == nullptr) return CommonCode::OutOfMemory;
     // Every piece lies at a fixed place: a shorter text cannot hold them all.
     if (std::strlen(text) < 36) return CommonCode::RegBadFormat;
-    auto piece = [&](int at, int width, unsigned* out) {
+    auto piece = [&](int at, int width, uint32_t* out) {
         char part[9] = {};
         std::memcpy(part, text + at, static_cast<size_t>(width));
-        return std::sscanf(part, "%x", out) == 1;
+        const platform::os::ScannedNumber scanned = platform::os::ScanNumber(part, 16);
+        *out = scanned.value;
+        return scanned.status == 1;
     };
     CommonGUID id{};
-    unsigned v = 0;
+    uint32_t v = 0;
     if (!piece(0, 8, &v)) return CommonCode::RegBadFormat;
     id.Data1 = v;
     if (!piece(9, 4, &v)) return CommonCode::RegBadFormat;
@@ -397,17 +401,18 @@ CommonResult REGChunkKey::FromText(const char* text) {
     if (text == nullptr) return CommonCode::OutOfMemory;
     CommonStringParser parser(text);
     CommonString token;
-    auto next = [&](unsigned* value) {
+    auto next = [&](uint32_t* value) {
         if (parser.ReadUntil(&token, " \t") == 0) return false;
         parser.SkipWhile(" \t");
-        char extra = 0;
-        return std::sscanf(token.GetText(), "%x%c", value, &extra) >= 1;
+        const platform::os::ScannedNumber scanned = platform::os::ScanNumber(token.GetText(), 16);
+        *value = scanned.value;
+        return scanned.status == 1;  // characters after the number are ignored
     };
-    unsigned count = 0;
+    uint32_t count = 0;
     if (!next(&count)) return CommonCode::RegBadFormat;
     std::vector<uint8_t> bytes;
-    for (unsigned i = 0; i < count; ++i) {  // each byte needs a token, so the text bounds the count
-        unsigned value = 0;
+    for (uint32_t i = 0; i < count; ++i) {  // each byte needs a token, so the text bounds the count
+        uint32_t value = 0;
         if (!next(&value)) return CommonCode::RegBadFormat;
         bytes.push_back(static_cast<uint8_t>(value));
     }

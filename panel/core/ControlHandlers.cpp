@@ -57,10 +57,10 @@ void CPembriHid_CtlDlg::OnDeltaposSpin6(const host::NmUpDown& n) {
     SetSpinAndReg(n, 1, 8, 0, idc::kEffectStrengthField, 0);
 }
 void CPembriHid_CtlDlg::OnDeltaposSpin7(const host::NmUpDown& n) {
-    SetSpinAndReg(n, 0, 15, 0, idc::kEffectVolumeField, 0);
+    SetSpinAndReg(n, 0, 15, 0, idc::kEffectVolumeField, 0);  // wider than its up-down's range 1..8, on purpose
 }
 void CPembriHid_CtlDlg::OnDeltaposSpin8(const host::NmUpDown& n) {
-    SetSpinAndReg(n, 1, 8, 0, idc::kDuckThresholdField, 0);
+    SetSpinAndReg(n, 1, 8, 0, idc::kDuckThresholdField, 0);  // narrower than its up-down's range 0..15, on purpose
 }
 void CPembriHid_CtlDlg::OnDeltaposSpin9(const host::NmUpDown& n) { SetSpinAndReg(n, 1, 8, 0, idc::kDuckSpeedField, 0); }
 void CPembriHid_CtlDlg::OnDeltaposSpin10(const host::NmUpDown& n) { SetSpinAndReg(n, 1, 8, 0, idc::kDuckLevelField, 0); }

@@ -33,6 +33,9 @@ inline constexpr int kRecordField = 1104;
 inline constexpr int kMonitorSpin = 1086;
 inline constexpr int kMusicSpin = 1087;
 inline constexpr int kRecordSpin = 1090;
+inline constexpr int kMonitorLabel = 1121;
+inline constexpr int kMusicLabel = 1122;
+inline constexpr int kRecordLabel = 1123;
 
 // Hardware group
 inline constexpr int kHardwareFrame = 1131;
@@ -48,6 +51,12 @@ inline constexpr int kEffectVolumeSpin = 1094;
 inline constexpr int kDuckThresholdSpin = 1095;
 inline constexpr int kDuckSpeedSpin = 1096;
 inline constexpr int kDuckLevelSpin = 1097;
+inline constexpr int kEffectTypeLabel = 1124;
+inline constexpr int kEffectStrengthLabel = 1125;
+inline constexpr int kEffectVolumeLabel = 1126;
+inline constexpr int kDuckThresholdLabel = 1127;
+inline constexpr int kDuckSpeedLabel = 1128;
+inline constexpr int kDuckLevelLabel = 1129;
 
 // Software group (never shown)
 inline constexpr int kSoftwareFrame = 1151;
@@ -63,6 +72,9 @@ inline constexpr int kAuxMix = 1164;
 inline constexpr int kSoftMusicMute = 1173;
 inline constexpr int kMicOff = 1174;
 inline constexpr int kAuxMute = 1175;
+inline constexpr int kDryLabel = 1154;
+inline constexpr int kWetLabel = 1156;
+inline constexpr int kAuxLabel = 1158;
 
 // Virtual-driver endpoint labels and the model label
 inline constexpr int kEndpointDry = 1186;

@@ -56,9 +56,11 @@ void CPembriHid_CtlDlg::OnOpenDevice() {
         OnCloseDevice();
         return;
     }
-    // Driver values and the model label follow only settings that were really read from a
-    // device that is still there.
-    if (!IniDev41() || !m_bDeviceOpen) return;
+    // A failed read leaves the user controls disabled, but the driver and the model label still
+    // follow: the device is there. Only a device removed during the read (the link closed
+    // meanwhile) ends here.
+    IniDev41();
+    if (!m_bDeviceOpen) return;
     GetDeviceHandle(platform::vaudio::kDriverInterfaceClass);
     IniSysVol();
     host_.enable(idc::kModelLabel, true);

@@ -71,9 +71,9 @@ host::DialogTemplate mainDialogTemplate() {
     b.toggle(id::kMicMute, "话筒静音", {24, 173, 65, 14});
     b.toggle(id::kMusicMute, "音乐静音", {112, 173, 67, 14});
     b.toggle(id::kRecordMute, "录音静音", {202, 173, 72, 14});
-    b.label(1121, "监听音量:", {13, 199, 50, 15});
-    b.label(1122, "音乐音量:", {107, 199, 51, 20});
-    b.label(1123, "录音音量:", {198, 199, 49, 21});
+    b.label(id::kMonitorLabel, "监听音量:", {13, 199, 50, 15});
+    b.label(id::kMusicLabel, "音乐音量:", {107, 199, 51, 20});
+    b.label(id::kRecordLabel, "录音音量:", {198, 199, 49, 21});
     b.number(id::kMonitorField, {67, 195, 21, 20});
     b.number(id::kMusicField, {159, 195, 21, 20});
     b.number(id::kRecordField, {250, 195, 21, 20});
@@ -81,18 +81,18 @@ host::DialogTemplate mainDialogTemplate() {
     b.upDown(id::kMusicSpin, {181, 195, 12, 19});
     b.upDown(id::kRecordSpin, {272, 195, 11, 20});
     b.frame(id::kHardwareFrame, "仅限硬件模式", {7, 223, 283, 85});
-    b.label(1124, "效果种类:", {13, 244, 49, 16});
-    b.label(1125, "效果强度:", {107, 243, 52, 19});
-    b.label(1126, "效果音量:", {198, 244, 48, 18});
+    b.label(id::kEffectTypeLabel, "效果种类:", {13, 244, 49, 16});
+    b.label(id::kEffectStrengthLabel, "效果强度:", {107, 243, 52, 19});
+    b.label(id::kEffectVolumeLabel, "效果音量:", {198, 244, 48, 18});
     b.number(id::kEffectTypeField, {67, 240, 22, 22});
     b.number(id::kEffectStrengthField, {159, 240, 21, 22});
     b.number(id::kEffectVolumeField, {250, 240, 20, 21});
     b.upDown(id::kEffectTypeSpin, {89, 241, 11, 20});
     b.upDown(id::kEffectStrengthSpin, {181, 241, 11, 20});
     b.upDown(id::kEffectVolumeSpin, {272, 241, 11, 20});
-    b.label(1127, "闪避门限:", {13, 277, 48, 16});
-    b.label(1128, "闪避速度:", {107, 277, 49, 20});
-    b.label(1129, "闪避等级:", {198, 277, 49, 20});
+    b.label(id::kDuckThresholdLabel, "闪避门限:", {13, 277, 48, 16});
+    b.label(id::kDuckSpeedLabel, "闪避速度:", {107, 277, 49, 20});
+    b.label(id::kDuckLevelLabel, "闪避等级:", {198, 277, 49, 20});
     b.number(id::kDuckThresholdField, {67, 273, 21, 21});
     b.number(id::kDuckSpeedField, {159, 273, 21, 20});
     b.number(id::kDuckLevelField, {250, 273, 21, 20});
@@ -105,9 +105,9 @@ host::DialogTemplate mainDialogTemplate() {
 
     // The software group lies below the user area and is never shown.
     hiddenDisabled(b.frame(id::kSoftwareFrame, "仅限软件模式", {0, 488, 285, 97}));
-    hiddenDisabled(b.label(1154, "干声音量:", {6, 504, 49, 16}));
-    hiddenDisabled(b.label(1156, "湿声音量:", {100, 504, 49, 16}));
-    hiddenDisabled(b.label(1158, "辅助音量:", {192, 504, 49, 16}));
+    hiddenDisabled(b.label(id::kDryLabel, "干声音量:", {6, 504, 49, 16}));
+    hiddenDisabled(b.label(id::kWetLabel, "湿声音量:", {100, 504, 49, 16}));
+    hiddenDisabled(b.label(id::kAuxLabel, "辅助音量:", {192, 504, 49, 16}));
     hiddenDisabled(b.number(id::kDryField, {58, 500, 21, 20}));
     hiddenDisabled(b.number(id::kWetField, {151, 500, 21, 20}));
     hiddenDisabled(b.number(id::kAuxField, {244, 500, 21, 20}));

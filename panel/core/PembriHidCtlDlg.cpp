@@ -20,8 +20,11 @@ namespace {
 [[maybe_unused]] const uint32_t kTaskbarCreatedAtStart = taskbarCreatedMessage();
 
 constexpr int kAllUserControls[] = {
-    1109, 1110, 1108, 1114, 1117, 1115, 1116, 1118, 1119, 1106, 1105, 1104, 1107,
-    1102, 1103, 1132, 1133, 1134, 1145, 1147, 1148, 1149, 1165, 1150, 1175, 1098};
+    idc::kDuckSpeedField, idc::kDuckLevelField, idc::kDuckThresholdField, idc::kModeMusic, idc::kModeChat,
+    idc::kModeListenWet, idc::kModeSinging, idc::kModeShouting, idc::kModeSoftware, idc::kEffectStrengthField,
+    idc::kEffectTypeField, idc::kRecordField, idc::kEffectVolumeField, idc::kMonitorField, idc::kMusicField,
+    idc::kMicMute, idc::kMusicMute, idc::kRecordMute, idc::kConfig1, idc::kConfig2, idc::kConfig3,
+    idc::kConfig4, idc::kSoftwareReset, idc::kHardwareReset, idc::kAuxMute, idc::kStereoMix};
 }  // namespace
 
 CPembriHid_CtlDlg::CPembriHid_CtlDlg(DialogHost& host, const PanelContext& context)
@@ -148,6 +151,9 @@ bool CPembriHid_CtlDlg::OnInitDialog() {
     host_.setRange(idc::kRecordSpin, 0, 15);
     host_.setRange(idc::kEffectTypeSpin, 1, 6);
     host_.setRange(idc::kEffectStrengthSpin, 1, 8);
+    // These two ranges differ on purpose from the bounds their handlers keep (effect volume
+    // 0..15, ducking threshold 1..8): a range only sets which way the arrows count, and the
+    // handlers decide the value.
     host_.setRange(idc::kEffectVolumeSpin, 1, 8);
     host_.setRange(idc::kDuckThresholdSpin, 0, 15);
     host_.setRange(idc::kDuckSpeedSpin, 1, 8);
@@ -168,8 +174,8 @@ bool CPembriHid_CtlDlg::OnInitDialog() {
     host_.setTitle(g_cstrTitle);
     m_trayIcon.Create(&host_, kTrayCallbackMessage, kTrayTip, m_hIcon, idc::kTrayIconId);
 
-    for (int id : {idc::kVendorField, idc::kProductField, idc::kOpenDevice, idc::kCloseDevice, idc::kCommandField,
-                   idc::kSendButton, idc::kGet4102Button, idc::kSendB})
+    for (int id : {idc::kVendorField, idc::kProductField, idc::kOpenDevice, idc::kCloseDevice,
+                   idc::kCommandField, idc::kSendButton, idc::kGet4102Button, idc::kSendB})
         host_.show(id, false);
 
     // Opens the device once the message loop runs, right after the window has appeared.
@@ -187,33 +193,56 @@ void CPembriHid_CtlDlg::fontSet() {
     m_pValueFont = Font{"Arial", 24, 700};
     host_.defineFont(FontRole::Label, *m_pLabelFont);
     host_.defineFont(FontRole::Value, *m_pValueFont);
-    for (int id : {1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1112}) host_.setFont(id, FontRole::Value);
-    for (int id : {1121, 1122, 1123, 1124, 1125, 1126, 1127, 1128, 1129, 1132, 1133, 1134, 1150, 1145, 1147, 1148,
-                   1149, 1141, 1165, 1114, 1115, 1116, 1117, 1118, 1119, 1098, 1130, 1131, 1154, 1156, 1158, 1153,
-                   1155, 1157, 1151, 1162, 1163, 1164, 1173, 1174, 1175, 1182, 1183})
+    for (int id : {idc::kMonitorField, idc::kMusicField, idc::kRecordField, idc::kEffectTypeField,
+                   idc::kEffectStrengthField, idc::kEffectVolumeField, idc::kDuckThresholdField,
+                   idc::kDuckSpeedField, idc::kDuckLevelField, idc::kCommandField})
+        host_.setFont(id, FontRole::Value);
+    for (int id : {idc::kMonitorLabel, idc::kMusicLabel, idc::kRecordLabel, idc::kEffectTypeLabel,
+                   idc::kEffectStrengthLabel, idc::kEffectVolumeLabel, idc::kDuckThresholdLabel,
+                   idc::kDuckSpeedLabel, idc::kDuckLevelLabel, idc::kMicMute, idc::kMusicMute,
+                   idc::kRecordMute, idc::kHardwareReset, idc::kConfig1, idc::kConfig2, idc::kConfig3,
+                   idc::kConfig4, idc::kConfigFrame, idc::kSoftwareReset, idc::kModeMusic,
+                   idc::kModeListenWet, idc::kModeSinging, idc::kModeChat, idc::kModeShouting,
+                   idc::kModeSoftware, idc::kStereoMix, idc::kModeFrame, idc::kHardwareFrame, idc::kDryLabel,
+                   idc::kWetLabel, idc::kAuxLabel, idc::kDryField, idc::kWetField, idc::kAuxField,
+                   idc::kSoftwareFrame, idc::kDryMute, idc::kWetMute, idc::kAuxMix, idc::kSoftMusicMute,
+                   idc::kMicOff, idc::kAuxMute, idc::kPostLine, idc::kNoticeLine})
         host_.setFont(id, FontRole::Label);
 }
 
 void CPembriHid_CtlDlg::EnableYingTrue() {
-    for (int id : {1109, 1110, 1108, 1106, 1105, 1107, 1086, 1087, 1090, 1092, 1093, 1094, 1095, 1096, 1097})
+    for (int id : {idc::kDuckSpeedField, idc::kDuckLevelField, idc::kDuckThresholdField,
+                   idc::kEffectStrengthField, idc::kEffectTypeField, idc::kEffectVolumeField,
+                   idc::kMonitorSpin, idc::kMusicSpin, idc::kRecordSpin, idc::kEffectTypeSpin,
+                   idc::kEffectStrengthSpin, idc::kEffectVolumeSpin, idc::kDuckThresholdSpin,
+                   idc::kDuckSpeedSpin, idc::kDuckLevelSpin})
         host_.enable(id, true);
     host_.setText(idc::kRecordMute, "录音静音(关麦)");
     host_.setText(idc::kMusicMute, "音乐监听静音");
 }
 
 void CPembriHid_CtlDlg::EnableYingFalse() {
-    for (int id : {1109, 1110, 1108, 1106, 1105, 1107, 1092, 1093, 1094, 1095, 1096, 1097}) host_.enable(id, false);
+    for (int id : {idc::kDuckSpeedField, idc::kDuckLevelField, idc::kDuckThresholdField,
+                   idc::kEffectStrengthField, idc::kEffectTypeField, idc::kEffectVolumeField,
+                   idc::kEffectTypeSpin, idc::kEffectStrengthSpin, idc::kEffectVolumeSpin,
+                   idc::kDuckThresholdSpin, idc::kDuckSpeedSpin, idc::kDuckLevelSpin})
+        host_.enable(id, false);
 }
 
 void CPembriHid_CtlDlg::EnableRuanTrue() {
-    for (int id : {1153, 1155, 1157, 1162, 1163, 1164, 1086, 1087, 1090, 1159, 1160, 1161, 1173, 1174, 1175})
+    for (int id : {idc::kDryField, idc::kWetField, idc::kAuxField, idc::kDryMute, idc::kWetMute, idc::kAuxMix,
+                   idc::kMonitorSpin, idc::kMusicSpin, idc::kRecordSpin, idc::kDrySpin, idc::kWetSpin,
+                   idc::kAuxSpin, idc::kSoftMusicMute, idc::kMicOff, idc::kAuxMute})
         host_.enable(id, true);
     host_.setText(idc::kRecordMute, "录音静音");
     host_.setText(idc::kMusicMute, "本地监听静音");
 }
 
 void CPembriHid_CtlDlg::EnableRuanFalse() {
-    for (int id : {1153, 1155, 1157, 1162, 1163, 1164, 1159, 1160, 1161, 1173, 1174, 1175}) host_.enable(id, false);
+    for (int id : {idc::kDryField, idc::kWetField, idc::kAuxField, idc::kDryMute, idc::kWetMute, idc::kAuxMix,
+                   idc::kDrySpin, idc::kWetSpin, idc::kAuxSpin, idc::kSoftMusicMute, idc::kMicOff,
+                   idc::kAuxMute})
+        host_.enable(id, false);
 }
 
 void CPembriHid_CtlDlg::EnableWindowTRUE() {
@@ -222,8 +251,11 @@ void CPembriHid_CtlDlg::EnableWindowTRUE() {
 
 void CPembriHid_CtlDlg::EnableWindowFALSE() {
     for (int id : kAllUserControls) host_.enable(id, false);
-    for (int id : {1153, 1155, 1157, 1159, 1160, 1161, 1086, 1087, 1090, 1092, 1093, 1094, 1095, 1096, 1097, 1162,
-                   1163, 1164, 1173, 1174})
+    for (int id : {idc::kDryField, idc::kWetField, idc::kAuxField, idc::kDrySpin, idc::kWetSpin,
+                   idc::kAuxSpin, idc::kMonitorSpin, idc::kMusicSpin, idc::kRecordSpin, idc::kEffectTypeSpin,
+                   idc::kEffectStrengthSpin, idc::kEffectVolumeSpin, idc::kDuckThresholdSpin,
+                   idc::kDuckSpeedSpin, idc::kDuckLevelSpin, idc::kDryMute, idc::kWetMute, idc::kAuxMix,
+                   idc::kSoftMusicMute, idc::kMicOff})
         host_.enable(id, false);
 }
 

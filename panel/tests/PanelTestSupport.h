@@ -1,6 +1,6 @@
 #pragma once
 // Fixtures for the panel's tests: the simulated device (the very library instance the panel
-// loads), a recording desktop, a temporary working folder and virtual time.
+// loads), a recording desktop, a temporary working folder (the shared test support's) and virtual time.
 #include "panel/core/ControlIds.h"
 #include "panel/core/MainDialogTemplate.h"
 #include "panel/core/PembriHidCtlDlg.h"
@@ -9,6 +9,7 @@
 #include "platform/hid/PembriLibrary.h"
 #include "platform/hid/sim/simhid_control.h"
 #include "platform/vaudio/SimulatedDriver.h"
+#include "tools/testsupport/TempFolder.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -129,21 +130,7 @@ public:
     bool notifySucceeds = true;
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("zelvo-panel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TempFolder;
 
 inline std::string readIni(const std::filesystem::path& file, const char* section, const char* key) {
     return core::getPrivateProfileString(file, section, key, "<missing>", 128);

@@ -133,15 +133,18 @@ TEST_F(PanelScenario, BadChecksumSatisfiesASettingsCommandButFailsTheRead) {
     EXPECT_EQ(out[1], Report{});
 }
 
-TEST_F(PanelScenario, FailedReadLeavesControlsOffAndPushesNothingToTheDriver) {
+TEST_F(PanelScenario, FailedReadLeavesControlsOffButTheDriverAndModelLabelFollow) {
     driver.add("Zelvo-PLAY");
     sim.setReplyMode(SIMHID_REPLY_BAD_CHECKSUM);
     start();
     EXPECT_TRUE(dlg->deviceOpen());
     EXPECT_FALSE(enabled(idc::kMonitorField));
-    EXPECT_FALSE(enabled(idc::kModelLabel));
-    EXPECT_FALSE(enabled(idc::kEndpointPlay));
-    EXPECT_TRUE(driver.log.empty());
+    EXPECT_FALSE(enabled(idc::kConfig1));
+    // The device is there although its answer was bad: the driver is found and told the
+    // switches, and the model label is enabled.
+    EXPECT_TRUE(enabled(idc::kModelLabel));
+    EXPECT_TRUE(enabled(idc::kEndpointPlay));
+    EXPECT_FALSE(driver.log.empty());
 }
 
 TEST_F(PanelScenario, WrongCodeRepliesAreIgnored) {
@@ -194,6 +197,7 @@ TEST_F(PanelScenario, RemovalDuringAReadClosesAndArrivalReopens) {
     EXPECT_FALSE(dlg->deviceOpen());
     EXPECT_TRUE(dlg->deviceRemoved());
     EXPECT_FALSE(enabled(idc::kMonitorField));
+    EXPECT_FALSE(enabled(idc::kModelLabel));  // the read failed because the device went away
     EXPECT_TRUE(enabled(idc::kOpenDevice));
 
     sim.setReplyMode(SIMHID_REPLY_NORMAL);

@@ -1,4 +1,5 @@
 #include "panel/core/PrivateProfile.h"
+#include "tools/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,21 +11,14 @@ namespace {
 
 class PrivateProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("profile-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        file_ = folder_ / "setting.ini";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    void write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
-    std::string content() {
-        std::ifstream in(file_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void write(const std::string& text) { testsupport::writeFile(file_, text); }
+    std::string content() { return testsupport::readFile(file_); }
     std::string get(const char* section, const char* key, size_t size = 128) {
         return getPrivateProfileString(file_, section, key, "dflt", size);
     }
-    std::filesystem::path folder_, file_;
+    testsupport::TempFolder temp_{"profile-test"};
+    const std::filesystem::path& folder_ = temp_.path();
+    std::filesystem::path file_ = folder_ / "setting.ini";
 };
 
 TEST_F(PrivateProfileTest, LookupIgnoresCaseAndTrimsValues) {

@@ -1,5 +1,7 @@
 #include "platform/os/message_box.h"
 
+#include "platform/os/realtime_thread.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +16,6 @@ extern char** environ;
 
 namespace platform::os {
 namespace {
-
-thread_local bool realtimeThread = false;
 
 // Runs `argv[0]` found on PATH with the given arguments (no shell) and waits for it.
 bool RunAndWait(const std::vector<std::string>& args) {
@@ -56,13 +56,10 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
 
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned style) {
-  if (realtimeThread) return 0;
+  if (IsRealtimeThread()) return 0;
   MessageBoxPresenter* presenter = installed.load();
   if (presenter == nullptr) presenter = &defaultPresenter;
   return presenter->Present(MessageBoxRequest{owner, text, caption, style});
 }
-
-void SetRealtimeThread(bool realtime) noexcept { realtimeThread = realtime; }
-bool IsRealtimeThread() noexcept { return realtimeThread; }
 
 }  // namespace platform::os

@@ -4,7 +4,8 @@
 // Every box goes through one process-wide presenter. The default presenter shows the text
 // with a desktop dialog program when a display is available and always logs it to stderr;
 // tests install a recording presenter instead. A thread marked as real-time (the audio
-// thread) never shows a box: the request is dropped there, because a box blocks its thread.
+// thread, see realtime_thread.h) never shows a box: the request is dropped there, because a box
+// blocks its thread.
 #include <string>
 
 namespace platform::os {
@@ -35,23 +36,5 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 // 0 when it could not be shown (on a real-time thread).
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned style);
-
-// Marks the calling thread as real-time (or clears the mark). Cheap enough to call per block.
-void SetRealtimeThread(bool realtime) noexcept;
-bool IsRealtimeThread() noexcept;
-
-// Marks the calling thread as real-time for the life of the object (an audio callback);
-// hosts that render offline call it from their main thread, which must stay able to show
-// messages outside the callback.
-class ScopedRealtimeThread {
- public:
-  ScopedRealtimeThread() noexcept : previous(IsRealtimeThread()) { SetRealtimeThread(true); }
-  ~ScopedRealtimeThread() { SetRealtimeThread(previous); }
-  ScopedRealtimeThread(const ScopedRealtimeThread&) = delete;
-  ScopedRealtimeThread& operator=(const ScopedRealtimeThread&) = delete;
-
- private:
-  bool previous;
-};
 
 }  // namespace platform::os

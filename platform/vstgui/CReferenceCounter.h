@@ -2,6 +2,8 @@
 // deletes the object when none is left.
 #pragma once
 
+#include "platform/os/checked.h"
+
 class CReferenceCounter {
 public:
     CReferenceCounter() = default;
@@ -12,6 +14,8 @@ public:
     virtual void remember() { ++nbReference; }
     virtual void forget()
     {
+        // One forget() too many would delete the object a second time.
+        if (!CHECKED(nbReference > 0)) return;
         if (--nbReference == 0) delete this;
     }
     long getNbReference() const { return nbReference; }

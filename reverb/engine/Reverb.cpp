@@ -2,6 +2,7 @@
 
 #include "reverb/engine/DspMath.h"
 #include "reverb/engine/PatternTables.h"
+#include "platform/os/checked.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,7 +453,7 @@ void CReverb<S>::ApplyPending(bool wait) {
         case kPendingRoomWidth: ApplyRoomWidth(S(a[0])); break;
         case kPendingModulation: ApplyModulation(a[0]); break;
         case kPendingCutFrequencies: ApplyCutFrequencies(a[0], a[1]); break;
-        default: break;
+        default: CHECKED(!"every pending setting has its case"); break;
         }
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reverb/engine/EarlyReflectionList.h"
-#include "reverb/shell/sync/CriticalSection.h"
+#include "reverb/sync/CriticalSection.h"
 
 // The reverb engine as the plug-in shell drives it. Two implementations exist,
 // CReverb_32 (single precision) and CReverb_64 (double precision inside, float audio in

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reverb/shell/sync/CriticalSection.h"
+#include "reverb/sync/CriticalSection.h"
 
 #include <atomic>
 

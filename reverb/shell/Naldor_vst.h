@@ -20,7 +20,7 @@
 #include "reverb/programs/CPresetBank.h"
 #include "reverb/programs/ParameterIndex.h"
 #include "reverb/shell/EffectEditor.h"
-#include "reverb/shell/sync/CriticalSection.h"
+#include "reverb/sync/CriticalSection.h"
 
 class CReverbBase;
 class TiXmlElement;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/os/message_box.h"
+#include "platform/os/realtime_thread.h"
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/shell/Naldor_vst.h"
 

@@ -11,7 +11,7 @@
 #include <boost/filesystem/path.hpp>
 #include <tinyxml.h>
 
-#include "reverb/shell/sync/CriticalSection.h"
+#include "reverb/sync/CriticalSection.h"
 
 namespace Kelmora::Persistence {
 

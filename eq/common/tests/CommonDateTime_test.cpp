@@ -1,26 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "eq/common/CommonDateTime.h"
 #include "eq/common/CommonStream.h"
+#include "tools/testsupport/ScopedEnv.h"
 
 namespace {
 // Runs the tests in a fixed time zone so that local calendar fields are predictable.
 class CommonDateTimeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        saved_ = tz ? tz : "";
-        hadTz_ = tz != nullptr;
-        setenv("TZ", "UTC0", 1);
-        tzset();
-    }
+    void SetUp() override { tzset(); }
     void TearDown() override {
-        if (hadTz_) setenv("TZ", saved_.c_str(), 1); else unsetenv("TZ");
+        tz_.reset();
         tzset();
     }
+    std::optional<testsupport::ScopedEnv> tz_{std::in_place, "TZ", "UTC0"};
     static CommonDateTime Make(int year, int month, int day, int hour, int minute, int second, int us) {
         CommonDateTimeFields f;
         f.year = static_cast<int16_t>(year);

@@ -6,11 +6,12 @@
 
 #include <filesystem>
 
-#include "TempFolder.h"
 #include "eq/common/CommonFileSpec.h"
 #include "eq/common/CommonFileTypes.h"
 #include "eq/common/CommonFolderIterator.h"
 #include "eq/common/CommonStream.h"
+#include "tools/testsupport/ScopedDrive.h"
+#include "tools/testsupport/TempFolder.h"
 
 namespace {
 const uint32_t kWave = CommonFourCC("WAVE");
@@ -103,14 +104,15 @@ TEST(CommonFileSpecTest, NameHelpers) {
 }
 
 TEST(CommonFileSpecTest, FoldersOnAMappedDrive) {
-    TempFolder temp;
+    testsupport::TempFolder temp("eqcommon");
+    testsupport::ScopedDrive driveC{'C', temp.path()};
     temp.makeFolder("a");
     CommonFileSpec c(CommonString("C:\\a\\b\\c"));
     EXPECT_EQ(c.CreateFolder(false, 493), CommonCode::ParentMissing);
     EXPECT_EQ(c.CreateFolder(true, 493), 0);
     EXPECT_TRUE(temp.exists("a/b/c"));
     EXPECT_EQ(c.CreateFolder(true, 493), CommonCode::FolderExists);
-    temp.writeFile("a/file", "x");
+    temp.write("a/file", "x");
     EXPECT_EQ(CommonFileSpec(CommonString("C:\\a\\file\\d")).CreateFolder(true, 493), CommonCode::FileBlocksFolder);
     EXPECT_EQ(CommonFileSpec(CommonString("C:\\a\\file")).CreateFolder(true, 493), CommonCode::FileBlocksFolder);
 
@@ -130,9 +132,10 @@ TEST(CommonFileSpecTest, FoldersOnAMappedDrive) {
 }
 
 TEST(CommonFileSpecTest, ModificationDateIsTheFileTimeInUtc) {
-    TempFolder temp;
-    temp.writeFile("f", "x");
-    const std::string native = temp.path() + "/f";
+    testsupport::TempFolder temp("eqcommon");
+    testsupport::ScopedDrive driveC{'C', temp.path()};
+    temp.write("f", "x");
+    const std::string native = temp.file("f");
     struct timespec times[2] = {{1700000000, 0}, {1700000000, 250000000}};
     ASSERT_EQ(utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
     CommonResult code = 1;
@@ -144,9 +147,10 @@ TEST(CommonFileSpecTest, ModificationDateIsTheFileTimeInUtc) {
 }
 
 TEST(CommonFileSpecTest, AccessTestUsesModeBits) {
-    TempFolder temp;
-    temp.writeFile("f", "x");
-    const std::string native = temp.path() + "/f";
+    testsupport::TempFolder temp("eqcommon");
+    testsupport::ScopedDrive driveC{'C', temp.path()};
+    temp.write("f", "x");
+    const std::string native = temp.file("f");
     CommonFileSpec spec(CommonString("C:\\f"));
     EXPECT_EQ(spec.CheckAccess(kCommonAccessRead | kCommonAccessWrite), 0);
     chmod(native.c_str(), 0444);
@@ -158,10 +162,11 @@ TEST(CommonFileSpecTest, AccessTestUsesModeBits) {
 }
 
 TEST(CommonFileSpecTest, UniqueAndTemporaryNames) {
-    TempFolder temp;
-    temp.writeFile("x #9.wav", "");
-    temp.writeFile("report.wav", "");
-    temp.writeFile("report #1.wav", "");
+    testsupport::TempFolder temp("eqcommon");
+    testsupport::ScopedDrive driveC{'C', temp.path()};
+    temp.write("x #9.wav", "");
+    temp.write("report.wav", "");
+    temp.write("report #1.wav", "");
     CommonFileSpec spec(CommonString("C:\\x #9.wav"));
     EXPECT_EQ(spec.MakeUnique(), 0);
     EXPECT_STREQ(spec.GetPath().GetText(), "C:\\x #10.wav");
@@ -190,10 +195,11 @@ TEST(CommonFileSpecTest, StreamForm) {
 }
 
 TEST(CommonFolderIteratorTest, FiltersByKindAndType) {
-    TempFolder temp;
-    temp.writeFile("b.gpf", "");
-    temp.writeFile("A.GPF", "");
-    temp.writeFile("c.txt", "");
+    testsupport::TempFolder temp("eqcommon");
+    testsupport::ScopedDrive driveC{'C', temp.path()};
+    temp.write("b.gpf", "");
+    temp.write("A.GPF", "");
+    temp.write("c.txt", "");
     temp.makeFolder("sub");
     const CommonFileTypeList types(1, kGpf);
     const CommonFileSpec root(CommonString("C:"));
@@ -216,13 +222,14 @@ TEST(CommonFolderIteratorTest, FiltersByKindAndType) {
 }
 
 TEST(CommonFolderIteratorTest, DeleteFolderNeverFollowsLinks) {
-    TempFolder temp;
+    testsupport::TempFolder temp("eqcommon");
+    testsupport::ScopedDrive driveC{'C', temp.path()};
     temp.makeFolder("keep");
-    temp.writeFile("keep/precious", "x");
+    temp.write("keep/precious", "x");
     temp.makeFolder("doomed/inner");
-    temp.writeFile("doomed/inner/f", "x");
-    temp.writeFile("doomed/g", "x");
-    std::filesystem::create_directory_symlink(temp.path() + "/keep", temp.path() + "/doomed/link");
+    temp.write("doomed/inner/f", "x");
+    temp.write("doomed/g", "x");
+    std::filesystem::create_directory_symlink(temp.file("keep"), temp.file("doomed/link"));
     CommonFileSpec doomed(CommonString("C:\\doomed"));
     int recurse = 1;
     EXPECT_EQ(doomed.DeleteFolder(false, &recurse), 0);  // success, not the iterator's end code
@@ -230,7 +237,7 @@ TEST(CommonFolderIteratorTest, DeleteFolderNeverFollowsLinks) {
     EXPECT_FALSE(temp.exists("doomed/inner"));
     EXPECT_FALSE(temp.exists("doomed/link"));
     EXPECT_TRUE(temp.exists("keep/precious"));
-    temp.writeFile("doomed/h", "x");
+    temp.write("doomed/h", "x");
     EXPECT_EQ(doomed.DeleteFolder(true, nullptr), 0);
     EXPECT_FALSE(temp.exists("doomed"));
     EXPECT_EQ(CommonFileSpec(CommonString("C:\\keep\\precious")).DeleteFolder(true, nullptr), CommonCode::InvalidArgument);

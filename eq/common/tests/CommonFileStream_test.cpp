@@ -2,13 +2,15 @@
 
 #include <string>
 
-#include "TempFolder.h"
 #include "eq/common/CommonFileStream.h"
+#include "tools/testsupport/ScopedDrive.h"
+#include "tools/testsupport/TempFolder.h"
 
 namespace {
 class CommonFileStreamTest : public ::testing::Test {
 protected:
-    TempFolder temp;
+    testsupport::TempFolder temp{"eqcommon"};
+    testsupport::ScopedDrive driveC{'C', temp.path()};
     CommonFileSpec Spec(const char* name) { return CommonFileSpec(CommonString((std::string("C:\\") + name).c_str())); }
 };
 }  // namespace
@@ -19,7 +21,7 @@ TEST_F(CommonFileStreamTest, OpenModesAndClose) {
     EXPECT_EQ(missing.Open(4), CommonCode::BadOpenMode);
     EXPECT_EQ(missing.Close(), CommonCode::FileNotOpen);
 
-    temp.writeFile("keep", "0123456789");
+    temp.write("keep", "0123456789");
     CommonFileStreamWrapper keep(Spec("keep"));
     EXPECT_EQ(keep.Open(2), 0);  // open or create: nothing truncated
     EXPECT_EQ(keep.GetOpenMode(), 2);
@@ -47,7 +49,7 @@ TEST_F(CommonFileStreamTest, ClosedFileFailsWithCodes) {
 }
 
 TEST_F(CommonFileStreamTest, PositionsReadsAndWrites) {
-    temp.writeFile("f", "0123456789");
+    temp.write("f", "0123456789");
     CommonFileStreamWrapper f(Spec("f"));
     ASSERT_EQ(f.Open(3), 0);
     ICommonStream* s = f.Get();
@@ -61,7 +63,7 @@ TEST_F(CommonFileStreamTest, PositionsReadsAndWrites) {
     EXPECT_EQ(s->GetSize(), 21);
     EXPECT_EQ(s->SetSize(5), 0);
     f.Close();
-    EXPECT_EQ(temp.readFile("f"), "01234");
+    EXPECT_EQ(temp.read("f"), "01234");
 
     CommonFileStream* stream = nullptr;
     void* out = reinterpret_cast<void*>(1);
@@ -78,7 +80,7 @@ TEST_F(CommonFileStreamTest, PositionsReadsAndWrites) {
 }
 
 TEST_F(CommonFileStreamTest, VersionRecordEndsTheFileAndChecksTheBytes) {
-    temp.writeFile("v", std::string(1000, 'a'));
+    temp.write("v", std::string(1000, 'a'));
     {
         CommonFileStreamWrapper f(Spec("v"));
         ASSERT_EQ(f.Open(3), 0);
@@ -93,12 +95,12 @@ TEST_F(CommonFileStreamTest, VersionRecordEndsTheFileAndChecksTheBytes) {
         EXPECT_EQ(static_cast<uint32_t>(record[2]), f.GetFileStream()->GetChecksum(1012));
         EXPECT_EQ(record[4], 32);
     }
-    const std::string bytes = temp.readFile("v");
+    const std::string bytes = temp.read("v");
     EXPECT_EQ(bytes.substr(1000, 12), std::string("SREVSREV\0\0\0\x8c", 12));
 
     std::string changed = bytes;
     changed[17] = 'b';
-    temp.writeFile("v", changed);
+    temp.write("v", changed);
     CommonFileStreamWrapper f(Spec("v"));
     ASSERT_EQ(f.Open(1), 0);
     int32_t version = 0;
@@ -110,7 +112,7 @@ TEST_F(CommonFileStreamTest, VersionRecordEndsTheFileAndChecksTheBytes) {
     }
     EXPECT_EQ(f.ReadVersion(&version, false, nullptr), 0);  // without the check it reads
 
-    temp.writeFile("plain", "no record here");
+    temp.write("plain", "no record here");
     CommonFileStreamWrapper plain(Spec("plain"));
     ASSERT_EQ(plain.Open(1), 0);
     EXPECT_THROW(plain.ReadVersion(&version, true, nullptr), CommonFailure);
@@ -118,7 +120,7 @@ TEST_F(CommonFileStreamTest, VersionRecordEndsTheFileAndChecksTheBytes) {
 }
 
 TEST_F(CommonFileStreamTest, ChecksumOfShortFileIsTheStandardCrc) {
-    temp.writeFile("d", "123456789");
+    temp.write("d", "123456789");
     CommonFileStreamWrapper f(Spec("d"));
     ASSERT_EQ(f.Open(1), 0);
     EXPECT_EQ(f.GetFileStream()->GetChecksum(9), 0xCBF43926u);

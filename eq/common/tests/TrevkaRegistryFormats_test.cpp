@@ -5,6 +5,7 @@
 #include <string>
 
 #include "StoreFixture.h"
+#include "eq/common/REGKeys.h"
 
 namespace {
 std::string Bytes(CommonMemStreamWrapper& w) {
@@ -242,4 +243,72 @@ TEST_F(Formats, BinaryReaderRefusesDamage) {
     hugeCount.replace(12, 4, std::string("\xff\xff\xff\xff", 4));
     EXPECT_EQ(read(hugeCount), CommonCode::EndOfStream);
     EXPECT_EQ(read(good), 0);
+}
+
+// The number texts read as scanf's "%d" and "%x" read them, and a number too large for 32 bits
+// keeps its low bits instead of being undefined.
+TEST(NumberKeyText, ScanLikeTheCRuntimeWithDefinedOverflow) {
+    struct Case {
+        const char* text;
+        CommonResult result;
+        uint32_t value;  // what the key holds afterwards (it starts at 0x5A5A5A5A)
+    };
+    const uint32_t kStart = 0x5A5A5A5A;
+    auto run = [&](REGKeyBase& key, const Case& c, int32_t size) {
+        SCOPED_TRACE(c.text);
+        key.SetData(&kStart, size);
+        EXPECT_EQ(key.FromText(c.text), c.result);
+        const void* data = nullptr;
+        key.GetData(&data, nullptr);
+        uint32_t value = 0;
+        std::memcpy(&value, data, static_cast<size_t>(size));
+        EXPECT_EQ(value, c.value);
+    };
+    const Case longs[] = {
+        {"-17", 0, 0xffffffefu},        {"  42 dB", 0, 42},           {" \t", 0, kStart},
+        {"x1", CommonCode::RegBadFormat, kStart}, {"2147483648", 0, 0x80000000u}, {"99999999999999999999", 0, 0x630fffffu},
+    };
+    for (const Case& c : longs) {
+        REGLongKey key;
+        run(key, c, 4);
+    }
+    const Case words[] = {
+        {"0000002a", 0, 0x2a},      {"0XFFFFFFFF", 0, 0xffffffffu}, {"-1", 0, 0xffffffffu},
+        {"", 0, kStart},            {"zz", CommonCode::RegBadFormat, kStart},
+        {"123456789abcdef", 0, 0x89abcdefu},
+    };
+    for (const Case& c : words) {
+        REGInt32Key key;
+        run(key, c, 4);
+    }
+    const Case bytes[] = {
+        {"ffffff80", 0, 0x80}, {"1ff", 0, 0xff}, {"10000000001", 0, 0x01}, {"  ", 0, 0}, {"g", CommonCode::RegBadFormat, 0x5A},
+    };
+    for (const Case& c : bytes) {
+        REGByteKey key;
+        run(key, c, 1);
+    }
+}
+
+TEST(NumberKeyText, ClassIdAndChunkTextsReadHexPieces) {
+    REGClassIDKey id;
+    EXPECT_EQ(id.FromText("4FCA69D1-D3D5-11D3-82DD-0060087AE4FE"), 0);
+    const void* data = nullptr;
+    id.GetData(&data, nullptr);
+    CommonGUID guid{};
+    std::memcpy(&guid, data, sizeof guid);
+    EXPECT_EQ(guid.Data1, 0x4FCA69D1u);
+    EXPECT_EQ(guid.Data2, 0xD3D5);
+    EXPECT_EQ(guid.Data4[7], 0xFE);
+    EXPECT_EQ(id.FromText("4FCA69D1-D3D5-11D3-82DD-0060087AE4zz"), CommonCode::RegBadFormat);
+
+    REGChunkKey chunk;
+    EXPECT_EQ(chunk.FromText("3 41 1ff\t-1 tail"), 0);  // a byte is the low 8 bits of its number
+    int32_t size = 0;
+    chunk.GetData(&data, &size);
+    EXPECT_EQ(std::string(static_cast<const char*>(data), static_cast<size_t>(size)), "A\xff\xff");
+    EXPECT_EQ(chunk.FromText(" 1 41"), CommonCode::RegBadFormat);  // the count starts the text
+    EXPECT_EQ(chunk.FromText("2 41 q"), CommonCode::RegBadFormat);
+    chunk.GetData(&data, &size);
+    EXPECT_EQ(size, 0);
 }

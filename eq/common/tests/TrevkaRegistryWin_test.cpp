@@ -4,35 +4,26 @@
 #include <string>
 
 #include "StoreFixture.h"
-#include "TempFolder.h"
 #include "platform/os/registry_store.h"
+#include "tools/testsupport/ScopedDrive.h"
+#include "tools/testsupport/ScopedEnv.h"
+#include "tools/testsupport/TempFolder.h"
 
 namespace {
 // Every store of these tests lives in a registry file under a temporary config folder.
 class RegistryBackEnd : public StoreFixture {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        hadConfig_ = old != nullptr;
-        if (old) oldConfig_ = old;
-        setenv("XDG_CONFIG_HOME", temp_.path().c_str(), 1);
-        StoreFixture::SetUp();
-    }
-    void TearDown() override {
-        StoreFixture::TearDown();
-        if (hadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-    }
-    std::string File() { return temp_.readFile("user-registry.reg"); }
-    void SetFile(const std::string& text) { temp_.writeFile("user-registry.reg", text); }
+    std::string File() { return temp_.read("user-registry.reg"); }
+    void SetFile(const std::string& text) { temp_.write("user-registry.reg", text); }
     int32_t Count(REGKeyHandle* parent) {
         int32_t n = -1;
         store->GetChildCount(parent, &n);
         return n;
     }
 
-    TempFolder temp_;
-    std::string oldConfig_;
-    bool hadConfig_ = false;
+    testsupport::TempFolder temp_{"eqcommon"};
+    testsupport::ScopedDrive driveC_{'C', temp_.path()};
+    testsupport::ScopedEnv config_{"XDG_CONFIG_HOME", temp_.path().string()};
 };
 
 const char* kHeader = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Trevka Works\\Store]\r\n\r\n";

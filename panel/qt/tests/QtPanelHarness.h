@@ -96,21 +96,7 @@ private:
 };
 
 // A fresh temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelvopanel-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TempFolder;
 
 inline void postExitCommand(host::DialogHost& host) {
     host.post(host::WM_COMMAND, host::makeWParam(static_cast<uint16_t>(core::idc::kExitCommand), 0));

@@ -21,12 +21,7 @@ namespace idc = panel::core::idc;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 // The settings commands (0x60) among the output reports, each followed by the device's
 // acknowledgement of zeros.

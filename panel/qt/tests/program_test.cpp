@@ -75,12 +75,7 @@ bool waitForFile(const std::filesystem::path& p, std::chrono::milliseconds limit
     return true;
 }
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/hid/PembriLibrary.h"
 #include "platform/hid/sim/simhid_control.h"
+#include "tools/testsupport/TempFolder.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -58,14 +59,13 @@ TEST(PembriLibrary, LoadsFromTheProgramFolderAndTalksToTheSimulator) {
 }
 
 TEST(PembriLibrary, MissingOrBrokenFileIsAFailedLoad) {
-    auto folder = std::filesystem::temp_directory_path() / ("pembri-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    testsupport::TempFolder temp("pembri");
+    const std::filesystem::path& folder = temp.path();
     platform::hid::PembriLibrary lib;
     EXPECT_FALSE(lib.load(folder));
     std::ofstream(folder / PEMBRI_LIBRARY_FILE_NAME) << "not a shared object";
     EXPECT_FALSE(lib.load(folder));
     EXPECT_FALSE(lib.loaded());
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

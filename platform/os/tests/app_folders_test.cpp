@@ -1,27 +1,14 @@
 #include "platform/os/app_folders.h"
+#include "tools/testsupport/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 namespace {
 
-// Sets or clears one environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
-  }
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 TEST(AppFolders, UserFolderFollowsXdgDataHomeThenHome) {
   ScopedEnv home("HOME", "/home/tester");
@@ -34,7 +21,7 @@ TEST(AppFolders, UserFolderFollowsXdgDataHomeThenHome) {
     EXPECT_EQ(platform::os::UserAppDataFolder(), "/home/tester/.local/share");
   }
   {
-    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(platform::os::UserAppDataFolder(), "/home/tester/.local/share");
   }
 }
@@ -48,7 +35,7 @@ TEST(AppFolders, CommonFolderIsFirstAbsoluteEntryOfXdgDataDirs) {
       {nullptr, "/usr/local/share"},
   };
   for (const Case& c : cases) {
-    ScopedEnv dirs("XDG_DATA_DIRS", c.value);
+    ScopedEnv dirs("XDG_DATA_DIRS", c.value ? std::optional<std::string>(c.value) : std::nullopt);
     EXPECT_EQ(platform::os::CommonAppDataFolder(), c.expected) << (c.value ? c.value : "(unset)");
   }
 }

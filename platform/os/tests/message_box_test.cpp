@@ -1,4 +1,5 @@
 #include "platform/os/message_box.h"
+#include "platform/os/realtime_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/os/single_instance.h"
+#include "tools/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,13 +11,8 @@ namespace {
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("single_instance_test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    testsupport::TempFolder temp_{"single_instance_test"};
+    const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(SingleInstanceTest, SecondHolderIsRefusedUntilTheFirstEnds) {

@@ -1,5 +1,6 @@
 // Bitmaps, drawing, containers and rendering a whole frame.
 #include "KitFixture.h"
+#include "tools/testsupport/TempFolder.h"
 
 #include <cairo.h>
 
@@ -174,13 +175,13 @@ TEST_F(KitTest, FrameWithEveryStandardControlRendersToPng)
     menu->addEntry("Choice");
     menu->setValue(0.f);
 
-    const auto path = std::filesystem::temp_directory_path() / "platform_vstgui_all_controls.png";
+    const testsupport::TempFolder temp("platform-vstgui");
+    const auto path = temp.path() / "all_controls.png";
     ASSERT_TRUE(host->writePNG(path.string()));
     cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
     EXPECT_EQ(cairo_image_surface_get_width(png), 300);
     EXPECT_EQ(cairo_image_surface_get_height(png), 200);
     cairo_surface_destroy(png);
-    std::filesystem::remove(path);
 
     EXPECT_EQ(host->pixel(280, 190), (CColor{128, 128, 128, 255}));   // bare panel
     EXPECT_EQ(host->pixel(135, 35), (CColor{255, 255, 255, 255}));    // last picture of the strip

@@ -8,6 +8,7 @@
 #include "EffectFixture.h"
 #include "reverb/shell/FxpFile.h"
 #include "reverb/shell/Preference.h"
+#include "tools/testsupport/TempFolder.h"
 
 using namespace shelltest;
 using namespace Kelmora;
@@ -86,7 +87,7 @@ TEST_F(ChunkDocuments, FxpFileOfAnInitialProgramIsExact) {
   };
   const std::string expected = "CcnK" + be(n + 52) + "FPCh" + be(1) + "Vomb" + be(1) + be(24) +
                                "Init Programm" + std::string(15, '\0') + be(n) + document;
-  EXPECT_EQ(ReadFile(file.string()), expected);
+  EXPECT_EQ(testsupport::readFile(file.string()), expected);
   EXPECT_TRUE(PresetFileFilter(file));
   fs::remove(file);
 }
@@ -236,13 +237,14 @@ TEST_F(ChunkDocuments, FileLoadsHonourTheIgnorePreferencesAutoloadDoesNot) {
 TEST_F(ChunkDocuments, AutoloadAtConstructionFromTheUserFolderOnly) {
   TestEffect source;
   source.SetParameterValue(kDecay, 1.0f);
-  TempFolder user;
-  const fs::path file = user.Path() / "autoload.fxp";
+  testsupport::TempFolder user;
+  const fs::path userFolder = user.path().string();
+  const fs::path file = userFolder / "autoload.fxp";
   ASSERT_EQ(source.EditorCommand(kCommandSavePreset, const_cast<fs::path*>(&file), sizeof(void*)), 1);
 
   TestEffect before;  // the user folder is not set yet
   EXPECT_NE(before.getParameter(kDecay), 1.0f);
-  Persistence::CPreference::Instance()->Set(Persistence::kUserPath, &user.Path());
+  Persistence::CPreference::Instance()->Set(Persistence::kUserPath, &userFolder);
   TestEffect effect;
   EXPECT_NEAR(effect.getParameter(kDecay), 1.0f, 1e-5f);
   EXPECT_EQ(effect.Editor()->currentFile, file.string());

@@ -1,4 +1,5 @@
 #include "reverb/shell/DirectoryIterator.h"
+#include "tools/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "TestSupport.h"
 
 using Kelmora::GUI::DirectoryIterator;
 using Kelmora::GUI::DirectoryIteratorImplementation;
@@ -18,18 +18,18 @@ class DirectoryIteratorTest : public ::testing::Test {
  protected:
   DirectoryIteratorTest() {
     // R: folder A {a1.fxp}, b.fxp, folder C {c1.fxp}, d.fxp, plus things never delivered.
-    temp.Write("R/A/a1.fxp", "x");
-    temp.Write("R/b.fxp", "x");
-    temp.Write("R/C/c1.fxp", "x");
-    temp.Write("R/d.fxp", "x");
-    temp.Write("R/x.FXP", "x");
-    temp.Write("R/notes.txt", "x");
-    temp.Write("R/.hidden.fxp", "x");
-    temp.Write("R/.hiddenfolder/h.fxp", "x");
-    temp.Write("S/s1.fxp", "x");
+    temp.write("R/A/a1.fxp", "x");
+    temp.write("R/b.fxp", "x");
+    temp.write("R/C/c1.fxp", "x");
+    temp.write("R/d.fxp", "x");
+    temp.write("R/x.FXP", "x");
+    temp.write("R/notes.txt", "x");
+    temp.write("R/.hidden.fxp", "x");
+    temp.write("R/.hiddenfolder/h.fxp", "x");
+    temp.write("S/s1.fxp", "x");
     iterator->SetExtension(".fxp");
   }
-  std::string P(const std::string& relative) const { return temp / relative; }
+  std::string P(const std::string& relative) const { return temp.file(relative); }
 
   // Steps with `next` until false and returns what was delivered.
   std::vector<std::string> Walk(bool next = true) {
@@ -39,7 +39,7 @@ class DirectoryIteratorTest : public ::testing::Test {
     return seen;
   }
 
-  shelltest::TempFolder temp;
+  testsupport::TempFolder temp;
   std::unique_ptr<DirectoryIterator> iterator{DirectoryIterator::Create()};
 };
 
@@ -59,7 +59,7 @@ TEST_F(DirectoryIteratorTest, WalksDepthFirstWithSubfolderFilesBeforeTheFolderOw
 }
 
 TEST_F(DirectoryIteratorTest, EndOfWalkInEmptyFoldersLeavesPreviousOnTheLastFile) {
-  temp.MakeFolder("E/empty");
+  temp.makeFolder("E/empty");
   iterator->AddRoot({P("S"), P("E")});
   EXPECT_EQ(Walk(), std::vector<std::string>{P("S/s1.fxp")});
   std::string path;
@@ -101,7 +101,7 @@ TEST_F(DirectoryIteratorTest, SetCurrentRepositionsTheNextStep) {
 }
 
 TEST_F(DirectoryIteratorTest, CurrentFileOutsideTheRootsStartsFromTheBeginning) {
-  const std::string outside = temp.Write("elsewhere/o.fxp", "x");
+  const std::string outside = temp.write("elsewhere/o.fxp", "x");
   iterator->AddRoot({P("S"), P("R")});
   ASSERT_TRUE(iterator->SetCurrent(outside));
   std::string path;
@@ -127,7 +127,7 @@ TEST_F(DirectoryIteratorTest, ResetAfterAStepWithNothingRememberedPassesOverTheF
 }
 
 TEST_F(DirectoryIteratorTest, FolderLinksThatLoopBackAreWalkedOnce) {
-  boost::filesystem::create_directory_symlink(temp.Path() / "S", temp.Path() / "S/loop");
+  boost::filesystem::create_directory_symlink(temp.file("S"), temp.file("S/loop"));
   iterator->AddRoot({P("S"), P("S")});
   ASSERT_TRUE(iterator->SetCurrent(P("R/b.fxp")));  // not in the walk: the search must end
   EXPECT_EQ(Walk(), std::vector<std::string>{P("S/s1.fxp")});

@@ -6,6 +6,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "reverb/shell/Preference.h"
+#include "tools/testsupport/TempFolder.h"
 
 namespace fs = boost::filesystem;
 
@@ -16,13 +17,13 @@ namespace {
 // process-wide singleton that reads its folder once.
 struct AppDataEnvironment : ::testing::Environment {
   void SetUp() override {
-    folder = std::make_unique<TempFolder>();
-    setenv("XDG_DATA_HOME", (*folder / "user").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (*folder / "common").c_str(), 1);
-    folder->MakeFolder("user/Kelmora/Reverb/Presets");
+    folder = std::make_unique<testsupport::TempFolder>("kelmora-shell");
+    setenv("XDG_DATA_HOME", folder->file("user").c_str(), 1);
+    setenv("XDG_DATA_DIRS", folder->file("common").c_str(), 1);
+    folder->makeFolder("user/Kelmora/Reverb/Presets");
   }
   void TearDown() override { folder.reset(); }
-  std::unique_ptr<TempFolder> folder;
+  std::unique_ptr<testsupport::TempFolder> folder;
 };
 AppDataEnvironment* environment =
     static_cast<AppDataEnvironment*>(::testing::AddGlobalTestEnvironment(new AppDataEnvironment));

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "platform/vst2/AEffEditor.h"
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/shell/Naldor_vst.h"
+#include "tools/testsupport/RecordingMessages.h"
 
 namespace shelltest {
 
@@ -134,7 +134,7 @@ class EffectTest : public ::testing::Test {
   static std::string ReverbFolder();
   void SetPreference(int key, int value);
 
-  RecordingMessages messages;
+  testsupport::RecordingMessages messages;
 };
 
 // A stereo buffer pair for processing calls.

@@ -1,4 +1,6 @@
 #include "reverb/shell/FxpFile.h"
+#include "tools/testsupport/RecordingMessages.h"
+#include "tools/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "TestSupport.h"
 
 namespace fs = boost::filesystem;
 
@@ -23,8 +24,8 @@ fxp::ProgramInfo Info(const std::string& name) { return {1, 1, 24, name}; }
 
 class FxpFileTest : public ::testing::Test {
  protected:
-  shelltest::TempFolder temp;
-  shelltest::RecordingMessages messages;
+  testsupport::TempFolder temp;
+  testsupport::RecordingMessages messages;
 
   // Reads `file` and returns the message index shown (-1 for none) and the chunk.
   int ReadIndex(const std::string& file, std::vector<char>* chunk) {
@@ -45,9 +46,9 @@ class FxpFileTest : public ::testing::Test {
 
 TEST_F(FxpFileTest, WritesTheHeaderBigEndianWithTheNameCutTo27Characters) {
   const std::vector<char> chunk = Bytes(kDocument);
-  const std::string file = temp / "p.fxp";
+  const std::string file = temp.file("p.fxp");
   ASSERT_TRUE(fxp::WriteProgramFile(&chunk, file, Info(std::string(30, 'N')), nullptr));
-  const std::string image = shelltest::ReadFile(file);
+  const std::string image = testsupport::readFile(file);
   ASSERT_EQ(image.size(), 60 + chunk.size());
   const std::size_t n = chunk.size();
   const std::string header =
@@ -68,7 +69,7 @@ TEST_F(FxpFileTest, ReadsBackExactlyTheAnnouncedChunkAndIgnoresUnreadFields) {
   std::vector<char> image = fxp::BuildProgramFile(Bytes(kDocument), Info("x"));
   for (int offset : {4, 12, 20, 24, 28}) image[offset + 3] ^= 0x55;  // fields that are not read
   image.insert(image.end(), {'t', 'a', 'i', 'l'});                    // bytes behind the chunk
-  const std::string file = temp.Write("in.fxp", std::string(image.begin(), image.end()));
+  const std::string file = temp.write("in.fxp", std::string(image.begin(), image.end()));
   std::vector<char> chunk;
   EXPECT_EQ(ReadIndex(file, &chunk), -1);
   EXPECT_EQ(std::string(chunk.begin(), chunk.end()), kDocument);
@@ -94,33 +95,33 @@ TEST_F(FxpFileTest, EveryReaderFailureShowsItsMessageAndLeavesTheChunkAlone) {
       {"huge.fxp", withChunkSize(0xFFFFFFFFu), kMsgPresetTruncated},
   };
   for (const Case& c : cases) {
-    const std::string file = temp.Write(c.name, c.content);
+    const std::string file = temp.write(c.name, c.content);
     std::vector<char> chunk{'k'};
     EXPECT_EQ(ReadIndex(file, &chunk), c.message) << c.name;
     EXPECT_EQ(chunk, std::vector<char>{'k'}) << c.name;
   }
   std::vector<char> chunk;
-  EXPECT_EQ(ReadIndex(temp / "missing.fxp", &chunk), kMsgPresetMissing);
-  EXPECT_EQ(ReadIndex(temp.MakeFolder("folder.fxp"), &chunk), kMsgPresetOpenFailed);
-  EXPECT_EQ(ReadIndex(temp / "missing.fxp", nullptr), -2);  // null chunk: silent
+  EXPECT_EQ(ReadIndex(temp.file("missing.fxp"), &chunk), kMsgPresetMissing);
+  EXPECT_EQ(ReadIndex(temp.makeFolder("folder.fxp"), &chunk), kMsgPresetOpenFailed);
+  EXPECT_EQ(ReadIndex(temp.file("missing.fxp"), nullptr), -2);  // null chunk: silent
 
   // A smaller chunk size than the file holds reads exactly the announced bytes.
-  const std::string file = temp.Write("part.fxp", withChunkSize(5));
+  const std::string file = temp.write("part.fxp", withChunkSize(5));
   EXPECT_EQ(ReadIndex(file, &chunk), -1);
   EXPECT_EQ(std::string(chunk.begin(), chunk.end()), "<Kelm");
 }
 
 TEST_F(FxpFileTest, FailedSaveReportsAndKeepsTheOldFile) {
   const std::vector<char> chunk = Bytes(kDocument);
-  const std::string existing = temp.Write("keep.fxp", "old contents");
+  const std::string existing = temp.write("keep.fxp", "old contents");
   ASSERT_TRUE(fxp::WriteProgramFile(&chunk, existing, Info("x"), nullptr));
-  EXPECT_EQ(shelltest::ReadFile(existing).size(), 60 + chunk.size());  // replaced whole
+  EXPECT_EQ(testsupport::readFile(existing).size(), 60 + chunk.size());  // replaced whole
 
   EXPECT_FALSE(fxp::WriteProgramFile(nullptr, existing, Info("x"), nullptr));
   EXPECT_TRUE(messages.shown.empty());
 
   int owner = 0;
-  EXPECT_FALSE(fxp::WriteProgramFile(&chunk, temp / "no/such/folder/p.fxp", Info("x"), &owner));
+  EXPECT_FALSE(fxp::WriteProgramFile(&chunk, temp.file("no/such/folder/p.fxp"), Info("x"), &owner));
   ASSERT_EQ(messages.shown.size(), 1u);
   std::string text = GetMessageText(kMsgPresetCreateFailed);
   ReplaceStringPlaceholder("p.fxp", &text);
@@ -129,10 +130,10 @@ TEST_F(FxpFileTest, FailedSaveReportsAndKeepsTheOldFile) {
   EXPECT_EQ(messages.shown[0].owner, &owner);
 
   // A target that cannot be replaced (a folder) stays as it was.
-  const std::string folder = temp.MakeFolder("taken.fxp");
+  const std::string folder = temp.makeFolder("taken.fxp");
   EXPECT_FALSE(fxp::WriteProgramFile(&chunk, folder, Info("x"), nullptr));
   EXPECT_TRUE(fs::is_directory(folder));
-  for (const auto& entry : fs::directory_iterator(temp.Path())) {
+  for (const auto& entry : fs::directory_iterator(temp.path().string())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
   }
 }
@@ -140,19 +141,19 @@ TEST_F(FxpFileTest, FailedSaveReportsAndKeepsTheOldFile) {
 TEST_F(FxpFileTest, WriteProtectedFileIsNotReplaced) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write into any file";
   const std::vector<char> chunk = Bytes(kDocument);
-  const std::string locked = temp.Write("locked.fxp", "old contents");
+  const std::string locked = temp.write("locked.fxp", "old contents");
   ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
   EXPECT_FALSE(fxp::WriteProgramFile(&chunk, locked, Info("x"), nullptr));
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].caption, GetMessageText(kMsgPresetSaveCaption));
-  EXPECT_EQ(shelltest::ReadFile(locked), "old contents");
+  EXPECT_EQ(testsupport::readFile(locked), "old contents");
 }
 
 TEST_F(FxpFileTest, FilterAcceptsReverbProgramFilesWhateverTheirHeaderBytes) {
   const std::vector<char> chunk = Bytes(kDocument);
   auto write = [&](const char* name, const std::string& program, std::vector<char> body) {
     const std::vector<char> image = fxp::BuildProgramFile(body, Info(program));
-    return temp.Write(name, std::string(image.begin(), image.end()));
+    return temp.write(name, std::string(image.begin(), image.end()));
   };
   EXPECT_TRUE(PresetFileFilter(write("plain.fxp", "Init Programm", chunk)));
   EXPECT_TRUE(PresetFileFilter(write("angle.fxp", "a>b", chunk)));  // '>' in the name
@@ -161,18 +162,18 @@ TEST_F(FxpFileTest, FilterAcceptsReverbProgramFilesWhateverTheirHeaderBytes) {
   ASSERT_EQ(padded.size() % 256, 0x3Eu);
   EXPECT_TRUE(PresetFileFilter(write("size.fxp", "x", padded)));
 
-  EXPECT_FALSE(PresetFileFilter(temp.Write("empty.fxp", "")));
-  EXPECT_FALSE(PresetFileFilter(temp / "missing.fxp"));
-  EXPECT_FALSE(PresetFileFilter(temp.Write("text.fxp", std::string(kDocument))));
+  EXPECT_FALSE(PresetFileFilter(temp.write("empty.fxp", "")));
+  EXPECT_FALSE(PresetFileFilter(temp.file("missing.fxp")));
+  EXPECT_FALSE(PresetFileFilter(temp.write("text.fxp", std::string(kDocument))));
   const std::string other = "<KelmoraDocument><KelmoraOther>KelmoraReverb</KelmoraOther></KelmoraDocument>";
   EXPECT_FALSE(PresetFileFilter(write("other.fxp", "x", Bytes(other))));
-  std::string foreign = shelltest::ReadFile(temp / "plain.fxp");
+  std::string foreign = testsupport::readFile(temp.file("plain.fxp"));
   foreign.replace(16, 4, "Abcd");
-  EXPECT_FALSE(PresetFileFilter(temp.Write("foreign.fxp", foreign)));
+  EXPECT_FALSE(PresetFileFilter(temp.write("foreign.fxp", foreign)));
 }
 
 TEST_F(FxpFileTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
-  const std::string pipe = temp / "pipe.fxp";
+  const std::string pipe = temp.file("pipe.fxp");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_FALSE(PresetFileFilter(pipe));
   std::vector<char> chunk;

@@ -7,18 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "tools/vsthost/Session.h"
+#include "tools/testsupport/ScopedEnv.h"
+#include "tools/testsupport/TempFolder.h"
 
 namespace {
 
 // The plug-in reads its preferences from a test folder, never from the user's own.
 class PluginTest : public ::testing::Test {
  protected:
-  PluginTest() { temp.MakeFolder("user/Kelmora/Reverb/Presets"); }
-  shelltest::TempFolder temp;
-  shelltest::ScopedEnv dataHome{"XDG_DATA_HOME", temp / "user"};
-  shelltest::ScopedEnv dataDirs{"XDG_DATA_DIRS", temp / "common"};
+  PluginTest() { temp.makeFolder("user/Kelmora/Reverb/Presets"); }
+  testsupport::TempFolder temp;
+  testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", temp.file("user")};
+  testsupport::ScopedEnv dataDirs{"XDG_DATA_DIRS", temp.file("common")};
 };
 
 TEST_F(PluginTest, ExportsOnlyMain) {

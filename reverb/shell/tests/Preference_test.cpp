@@ -4,8 +4,10 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "TestSupport.h"
 #include "reverb/shell/UserMessage.h"
+#include "tools/testsupport/RecordingMessages.h"
+#include "tools/testsupport/ScopedEnv.h"
+#include "tools/testsupport/TempFolder.h"
 
 namespace fs = boost::filesystem;
 using namespace Kelmora::Persistence;
@@ -15,12 +17,12 @@ namespace {
 // Application-data folders inside a temporary folder: user/ and common/.
 class PreferenceTest : public ::testing::Test {
  protected:
-  shelltest::TempFolder temp;
-  shelltest::ScopedEnv dataHome{"XDG_DATA_HOME", temp / "user"};
-  shelltest::ScopedEnv dataDirs{"XDG_DATA_DIRS", temp / "common"};
-  shelltest::RecordingMessages messages;
+  testsupport::TempFolder temp;
+  testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", temp.file("user")};
+  testsupport::ScopedEnv dataDirs{"XDG_DATA_DIRS", temp.file("common")};
+  testsupport::RecordingMessages messages;
 
-  std::string UserReverb() const { return temp.MakeFolder("user/Kelmora/Reverb"); }
+  std::string UserReverb() const { return temp.makeFolder("user/Kelmora/Reverb"); }
 };
 
 struct RecordingListener : CPreferenceListener {
@@ -29,7 +31,7 @@ struct RecordingListener : CPreferenceListener {
   std::string file;
   void PreferenceChanged(int key, const void* value) override {
     calls.emplace_back(key, value);
-    if (!file.empty()) fileAtCall = shelltest::ReadFile(file);
+    if (!file.empty()) fileAtCall = testsupport::readFile(file);
   }
 };
 
@@ -50,7 +52,7 @@ TEST_F(PreferenceTest, FirstStartCreatesTheFileWithDefaultsInCreationOrder) {
       "    <IgnoreDryWet Value=\"0\" />\n"
       "    <IgnoreBitDepth Value=\"0\" />\n"
       "</KelmoraReverbPreference>\n";
-  EXPECT_EQ(shelltest::ReadFile(folder + "/Preference.xml"), expected);
+  EXPECT_EQ(testsupport::readFile(folder + "/Preference.xml"), expected);
 
   int knob = -1;
   EXPECT_TRUE(store->Get(kKnobMode, &knob));
@@ -65,7 +67,7 @@ TEST_F(PreferenceTest, FirstStartCreatesTheFileWithDefaultsInCreationOrder) {
 }
 
 TEST_F(PreferenceTest, CommonFolderServesWhenTheUserHasNone) {
-  const std::string common = temp.MakeFolder("common/Kelmora/Reverb");
+  const std::string common = temp.makeFolder("common/Kelmora/Reverb");
   auto store = CPreference::CreateStandalone();
   ASSERT_TRUE(store->IsLoaded());
   EXPECT_EQ(store->GetFileName(), common + "/Preference.xml");
@@ -74,9 +76,9 @@ TEST_F(PreferenceTest, CommonFolderServesWhenTheUserHasNone) {
   EXPECT_EQ(factory.string(), common + "/Presets");
   std::string found;
   EXPECT_FALSE(GetCommonFolder(&found));
-  temp.MakeFolder("user/Kelmora/Common");
+  temp.makeFolder("user/Kelmora/Common");
   EXPECT_TRUE(GetCommonFolder(&found));
-  EXPECT_EQ(found, temp / "user/Kelmora/Common");
+  EXPECT_EQ(found, temp.file("user/Kelmora/Common"));
   EXPECT_FALSE(FindInAppData(nullptr, "/Kelmora/Common/"));
 }
 
@@ -87,16 +89,16 @@ TEST_F(PreferenceTest, WithoutAReverbFolderTheStoreStaysUnloadedAndSilent) {
   EXPECT_FALSE(store->Get(kKnobMode, &value));
   EXPECT_EQ(value, 9);
   EXPECT_FALSE(store->Set(kKnobMode, &value));
-  EXPECT_FALSE(fs::exists(temp / "user/Kelmora/Reverb/Preference.xml"));
+  EXPECT_FALSE(fs::exists(temp.file("user/Kelmora/Reverb/Preference.xml")));
   EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PreferenceTest, BrokenFilesLeaveTheStoreUnloadedAndUntouched) {
   for (const char* content : {"", "<broken", "<?xml version=\"1.0\" ?><Other />"}) {
-    const std::string file = temp.Write("user/Kelmora/Reverb/Preference.xml", content);
+    const std::string file = temp.write("user/Kelmora/Reverb/Preference.xml", content);
     auto store = CPreference::CreateStandalone();
     EXPECT_FALSE(store->IsLoaded()) << content;
-    EXPECT_EQ(shelltest::ReadFile(file), content);
+    EXPECT_EQ(testsupport::readFile(file), content);
   }
 }
 
@@ -116,7 +118,7 @@ TEST_F(PreferenceTest, SetTellsListenersBeforeTheFileIsRewritten) {
   EXPECT_EQ(once.calls[0].second, &circular);
   EXPECT_NE(once.fileAtCall.find("<KnobMode Value=\"2\" />"), std::string::npos);
   EXPECT_EQ(twice.calls.size(), 2u);
-  EXPECT_NE(shelltest::ReadFile(store->GetFileName()).find("<KnobMode Value=\"0\" />"),
+  EXPECT_NE(testsupport::readFile(store->GetFileName()).find("<KnobMode Value=\"0\" />"),
             std::string::npos);
 
   store->RemoveListener(&twice);
@@ -131,7 +133,7 @@ TEST_F(PreferenceTest, SetTellsListenersBeforeTheFileIsRewritten) {
 TEST_F(PreferenceTest, PathsRoundTripAndUnreadableTextsCanBeOverwritten) {
   UserReverb();
   auto store = CPreference::CreateStandalone();
-  const fs::path mine = temp.MakeFolder("mine/presets");
+  const fs::path mine = temp.makeFolder("mine/presets");
   ASSERT_TRUE(store->Set(kUserPath, &mine));
   fs::path read;
   ASSERT_TRUE(store->Get(kUserPath, &read));
@@ -150,33 +152,33 @@ TEST_F(PreferenceTest, PathsRoundTripAndUnreadableTextsCanBeOverwritten) {
 TEST_F(PreferenceTest, HandAddedElementsAreReadAfterReloadAndSurviveSaves) {
   const std::string folder = UserReverb();
   { auto first = CPreference::CreateStandalone(); }
-  std::string text = shelltest::ReadFile(folder + "/Preference.xml");
+  std::string text = testsupport::readFile(folder + "/Preference.xml");
   text.replace(text.find("</KelmoraReverbPreference>"), 0,
                "<GlobalLoadCacheFlag Value=\"1\" /><Extra>  kept  </Extra>");
   auto store = CPreference::CreateStandalone();
   int flag = 0;
   EXPECT_FALSE(store->Get(kGlobalLoadCacheFlag, &flag));
-  temp.Write("user/Kelmora/Reverb/Preference.xml", text);
+  temp.write("user/Kelmora/Reverb/Preference.xml", text);
   store->Reload();
   ASSERT_TRUE(store->Get(kGlobalLoadCacheFlag, &flag));
   EXPECT_EQ(flag, 1);
   const int on = 1;
   store->Set(kFlipShift, &on);
-  EXPECT_NE(shelltest::ReadFile(store->GetFileName()).find("<Extra>  kept  </Extra>"),
+  EXPECT_NE(testsupport::readFile(store->GetFileName()).find("<Extra>  kept  </Extra>"),
             std::string::npos);
 }
 
 TEST_F(PreferenceTest, FactoryFolderIsResetAtLoadOnlyWhenItIsMissing) {
   const std::string folder = UserReverb();
-  const fs::path existing = temp.MakeFolder("factory");
+  const fs::path existing = temp.makeFolder("factory");
   {
     auto store = CPreference::CreateStandalone();
     // Only Load may write PresetPath; this test edits the file as a user would.
   }
-  std::string text = shelltest::ReadFile(folder + "/Preference.xml");
+  std::string text = testsupport::readFile(folder + "/Preference.xml");
   const std::size_t from = text.find("<PresetPath>") + 12;
   text.replace(from, text.find("</PresetPath>") - from, existing.string());
-  temp.Write("user/Kelmora/Reverb/Preference.xml", text);
+  temp.write("user/Kelmora/Reverb/Preference.xml", text);
   auto store = CPreference::CreateStandalone();
   fs::path factory;
   ASSERT_TRUE(store->Get(kPresetPath, &factory));
@@ -210,7 +212,7 @@ TEST_F(PreferenceTest, FailedWriteIsReportedButTheValueIsKept) {
   UserReverb();
   auto store = CPreference::CreateStandalone();
   const std::string file = store->GetFileName();
-  const std::string before = shelltest::ReadFile(file);
+  const std::string before = testsupport::readFile(file);
   fs::remove(file);
   fs::create_directory(file);  // the file cannot be replaced now
   RecordingListener listener;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include "reverb/shell/VersionInfo.h"
+#include "tools/testsupport/RecordingMessages.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(MessageTable, HoldsThirtyFourTextsWithPlaceholdersWhereAFileIsNamed) {
 }
 
 TEST(UserMessage, ShowsATaskModalBoxWithTextAndCaptionWhateverItsType) {
-  shelltest::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   int window = 0;
   UserMessage shown(&window, "body", "title", 7, true);
   UserMessage kept(nullptr, "later", "t", 0, false);

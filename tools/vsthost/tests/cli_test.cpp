@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/vsthost/Session.h"
+#include "tools/testsupport/TempFolder.h"
 #include "tools/vsthost/tests/TestFiles.h"
 
 namespace vsthost {
@@ -12,7 +13,6 @@ namespace {
 
 using testing::quote;
 using testing::run;
-using testing::TempDir;
 
 const std::string kHost = quote(VSTHOST_PATH);
 const std::string kPlugin = quote(TESTPLUGIN_PATH);
@@ -28,7 +28,7 @@ TEST(TestPluginFile, ExportsOnlyMain) {
 }
 
 TEST(VsthostCli, ChunksRoundTripThroughFiles) {
-  TempDir dir;
+  testsupport::TempFolder dir{"vsthost-test"};
   for (const char* kind : {"", " --bank"}) {
     SCOPED_TRACE(kind);
     const std::string saved = dir.file("saved.chunk"), again = dir.file("again.chunk");
@@ -45,7 +45,7 @@ TEST(VsthostCli, ChunksRoundTripThroughFiles) {
 }
 
 TEST(VsthostCli, RendersAWavFileWithAChunkApplied) {
-  TempDir dir;
+  testsupport::TempFolder dir{"vsthost-test"};
   ASSERT_EQ(run(kHost + " gen sine " + quote(dir.file("in.wav")) + " --rate 32000 --seconds 0.25 --channels 1").status,
             0);
   ASSERT_EQ(run(kHost + " chunk save " + kPlugin + " " + quote(dir.file("half.chunk")) + " --bank --program 1").status,
@@ -63,7 +63,7 @@ TEST(VsthostCli, RendersAWavFileWithAChunkApplied) {
 }
 
 TEST(VsthostCli, ReportsErrorsWithoutCrashing) {
-  TempDir dir;
+  testsupport::TempFolder dir{"vsthost-test"};
   const struct {
     std::string args;
     const char* message;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tools/testplugin/TestGain.h"
+#include "tools/testsupport/TempFolder.h"
 #include "tools/vsthost/tests/TestFiles.h"
 
 namespace vsthost {
@@ -16,7 +17,6 @@ namespace {
 
 using testing::quote;
 using testing::run;
-using testing::TempDir;
 
 struct Picture {
   int width = 0, height = 0;
@@ -52,7 +52,7 @@ testing::CommandResult runUnderXvfb(const std::string& args) {
 
 TEST(VsthostEditor, OpensTheEditorAndPhotographsIt) {
   SKIP_WITHOUT_XVFB();
-  TempDir dir;
+  testsupport::TempFolder dir{"vsthost-test"};
   const std::string shot = dir.file("testgain.png");
   const auto r = runUnderXvfb("editor " + quote(TESTPLUGIN_PATH) + " --seconds 0.2 --screenshot " + quote(shot));
   ASSERT_EQ(r.status, 0) << r.output;
@@ -74,7 +74,7 @@ TEST(VsthostEditor, ShowsAThirdPartyEditor) {
   const char kRoom[] = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
   if (!std::filesystem::exists(kRoom))
     GTEST_SKIP() << kRoom << " is not installed (Debian package dragonfly-reverb-vst)";
-  TempDir dir;
+  testsupport::TempFolder dir{"vsthost-test"};
   const std::string shot = dir.file("room.png");
   const auto r = runUnderXvfb("editor " + std::string(kRoom) + " --seconds 0.5 --screenshot " + quote(shot));
   ASSERT_EQ(r.status, 0) << r.output;

@@ -1,4 +1,4 @@
-#include "reverb/shell/sync/CriticalSection.h"
+#include "reverb/sync/CriticalSection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reverb/shell/sync/CriticalSection.h"
+#include "reverb/sync/CriticalSection.h"
 
 // The lock helpers are header-only; this unit gives the library an object of its own
 // so that users can link it like any other module.

@@ -1,0 +1,237 @@
+#include "tools/layering/IncludeRules.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace layering {
+namespace {
+
+// Quoted includes are looked up next to the including file, then from the root, then from
+// platform/ (platform_os puts it on the include path).
+const char* const kIncludeRoots[] = {"", "platform"};
+const std::set<std::string> kTestFolders = {"tests", "fuzz"};
+const std::set<std::string> kSourceExtensions = {".h", ".hpp", ".hh", ".c", ".cc", ".cpp", ".cxx", ".inc"};
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> cells(const std::string& row) {
+    std::vector<std::string> result;
+    std::string body = trim(row);
+    if (body.empty() || body.front() != '|') return result;
+    body = body.substr(1);
+    if (!body.empty() && body.back() == '|') body.pop_back();
+    std::stringstream in(body);
+    std::string cell;
+    while (std::getline(in, cell, '|')) result.push_back(trim(cell));
+    return result;
+}
+
+std::vector<std::string> backticked(const std::string& cell) {
+    std::vector<std::string> tokens;
+    static const std::regex token("`([^`]+)`");
+    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), token); it != std::sregex_iterator();
+         ++it) {
+        tokens.push_back((*it)[1]);
+    }
+    return tokens;
+}
+
+std::vector<std::string> segments(const std::string& path) {
+    std::vector<std::string> parts;
+    std::stringstream in(path);
+    std::string part;
+    while (std::getline(in, part, '/')) {
+        if (!part.empty() && part != ".") parts.push_back(part);
+    }
+    return parts;
+}
+
+std::string join(const std::vector<std::string>& parts, size_t count) {
+    std::string result;
+    for (size_t i = 0; i < count && i < parts.size(); ++i) result += (i ? "/" : "") + parts[i];
+    return result;
+}
+
+bool isBelow(const std::string& path, const std::string& folder) {
+    return path == folder || path.rfind(folder + "/", 0) == 0;
+}
+
+// Where a file sits: its module (the longest folder with a row) and whether it is test code.
+struct Place {
+    const LayerRule* rule = nullptr;
+    bool test = false;
+    std::string top;  // the first folder of the path
+};
+
+Place placeOf(const std::string& relativeFile, const std::vector<LayerRule>& rules) {
+    std::vector<std::string> parts = segments(relativeFile);
+    parts.pop_back();  // the file name
+    Place place;
+    place.top = parts.empty() ? "" : parts.front();
+    const auto testFolder = std::find_if(parts.begin(), parts.end(),
+                                         [](const std::string& p) { return kTestFolders.count(p) != 0; });
+    place.test = testFolder != parts.end();
+    parts.erase(testFolder, parts.end());
+    const std::string folder = join(parts, parts.size());
+    for (const LayerRule& rule : rules) {
+        if (isBelow(folder, rule.folder) && (!place.rule || rule.folder.size() > place.rule->folder.size())) {
+            place.rule = &rule;
+        }
+    }
+    return place;
+}
+
+bool allows(const LayerRule& rule, const std::string& targetFolder) {
+    if (targetFolder == rule.folder) return true;
+    for (const std::string& entry : rule.mayInclude) {
+        if (entry.size() > 2 && entry.compare(entry.size() - 2, 2, "/*") == 0) {
+            if (isBelow(targetFolder, entry.substr(0, entry.size() - 2))) return true;
+        } else if (entry == targetFolder) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "<X11/*>" matches "X11/Xlib.h"; "<hidapi*>" matches "hidapi.h" and "hidapi/hidapi.h".
+bool matchesSystemFamily(const std::string& family, const std::string& header) {
+    std::string pattern = family.substr(1, family.size() - 2);
+    if (!pattern.empty() && pattern.back() == '*') {
+        pattern.pop_back();
+        return header.rfind(pattern, 0) == 0;
+    }
+    return header == pattern;
+}
+
+std::optional<std::string> resolve(const fs::path& root, const std::string& includingFile,
+                                   const std::string& header) {
+    std::vector<fs::path> candidates = {(fs::path(includingFile).parent_path() / header)};
+    for (const char* base : kIncludeRoots) candidates.push_back(fs::path(base) / header);
+    for (const fs::path& candidate : candidates) {
+        const fs::path normal = candidate.lexically_normal();
+        if (normal.empty() || *normal.begin() == "..") continue;
+        std::error_code ec;
+        if (fs::is_regular_file(root / normal, ec)) return normal.generic_string();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<LayerRule> ParseLayerTable(const std::string& markdown) {
+    std::vector<LayerRule> rules;
+    std::stringstream in(markdown);
+    std::string line;
+    bool inSection = false;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            if (inTable) break;
+            inSection = trim(line) == "## Layers";
+            continue;
+        }
+        if (!inSection) continue;
+        const std::vector<std::string> row = cells(line);
+        if (row.size() < 2) {
+            if (inTable) break;  // the table ended
+            continue;
+        }
+        inTable = true;
+        const std::vector<std::string> folder = backticked(row[0]);
+        if (folder.size() != 1) continue;  // the header and its rule line
+        rules.push_back({folder.front(), backticked(row[1])});
+    }
+    return rules;
+}
+
+std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRule>& rules) {
+    std::set<std::string> tops;
+    std::set<std::string> families;
+    for (const LayerRule& rule : rules) {
+        tops.insert(segments(rule.folder).front());
+        for (const std::string& entry : rule.mayInclude) {
+            if (entry.size() > 2 && entry.front() == '<' && entry.back() == '>') families.insert(entry);
+        }
+    }
+
+    std::vector<std::string> files;
+    for (const std::string& top : tops) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root / top, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file() && kSourceExtensions.count(it->path().extension().string())) {
+                files.push_back(it->path().lexically_relative(root).generic_string());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+
+    static const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Violation> violations;
+    for (const std::string& file : files) {
+        const Place from = placeOf(file, rules);
+        std::ifstream in(root / file);
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            std::smatch match;
+            if (!std::regex_search(text, match, includeLine)) continue;
+            const std::string header = match[2];
+            const std::string written = match[1] == "<" ? "<" + header + ">" : "\"" + header + "\"";
+            auto report = [&](const std::string& reason) {
+                violations.push_back({file, number, written, reason});
+            };
+            if (!from.rule) {
+                report("this folder has no row in the layer table of docs/ARCHITECTURE.md");
+                break;
+            }
+
+            const std::optional<std::string> target =
+                match[1] == "\"" ? resolve(root, file, header) : std::nullopt;
+            if (!target) {
+                // A system or generated header: only the controlled families are checked.
+                for (const std::string& family : families) {
+                    if (matchesSystemFamily(family, header) &&
+                        std::find(from.rule->mayInclude.begin(), from.rule->mayInclude.end(), family) ==
+                            from.rule->mayInclude.end()) {
+                        report(from.rule->folder + " may not include " + family);
+                    }
+                }
+                continue;
+            }
+
+            const Place to = placeOf(*target, rules);
+            if (!to.rule) continue;  // outside every layer (e.g. a top folder the table does not name)
+            if (to.test) {
+                if (!from.test)
+                    report("only test code may include test code");
+                else if (to.top != from.top)
+                    report("test code may include test code of its own top folder only");
+                continue;
+            }
+            if (allows(*from.rule, to.rule->folder)) continue;
+            if (from.test && (isBelow(to.rule->folder, "platform") || isBelow(to.rule->folder, "tools")))
+                continue;
+            report(from.rule->folder + " may not include " + to.rule->folder);
+        }
+    }
+    return violations;
+}
+
+std::string Describe(const Violation& violation) {
+    return violation.file + ":" + std::to_string(violation.line) + ": #include " + violation.include + ": " +
+           violation.reason;
+}
+
+}  // namespace layering

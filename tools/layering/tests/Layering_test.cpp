@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/layering/IncludeRules.h"
+#include "tools/testsupport/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path sourceRoot() {
+    const char* root = std::getenv("PROJECT_SOURCE_DIR");
+    return root ? fs::path(root) : fs::path(".");
+}
+
+std::vector<layering::LayerRule> projectRules() {
+    return layering::ParseLayerTable(testsupport::readFile(sourceRoot() / "docs/ARCHITECTURE.md"));
+}
+
+std::string describeAll(const std::vector<layering::Violation>& violations) {
+    std::string text;
+    for (const auto& v : violations) text += layering::Describe(v) + "\n";
+    return text;
+}
+
+TEST(Layering, TheProjectTreeFollowsTheArchitecturePage) {
+    const auto rules = projectRules();
+    ASSERT_GT(rules.size(), 20u) << "the layer table of docs/ARCHITECTURE.md was not found";
+    const auto violations = layering::CheckTree(sourceRoot(), rules);
+    EXPECT_TRUE(violations.empty()) << describeAll(violations);
+}
+
+TEST(Layering, TableRowsAndTheirEntriesAreRead) {
+    const auto rules = layering::ParseLayerTable(
+        "# Page\n| not | this |\n|---|---|\n| `a` | `b` |\n"
+        "## Layers\ntext\n\n| folder | may include |\n|---|---|\n"
+        "| `platform/os` | nothing else |\n| `reverb/engine` | `reverb/sync` `platform/os` `<X11/*>` |\n"
+        "\n| `after` | the table ended |\n");
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].folder, "platform/os");
+    EXPECT_TRUE(rules[0].mayInclude.empty());
+    EXPECT_EQ(rules[1].folder, "reverb/engine");
+    EXPECT_EQ(rules[1].mayInclude, (std::vector<std::string>{"reverb/sync", "platform/os", "<X11/*>"}));
+}
+
+// A tiny tree checked against the project's own rules: one file including one header.
+struct IncludeCase {
+    const char* from;
+    const char* include;  // as written after #include
+    bool allowed;
+};
+
+const IncludeCase kCases[] = {
+    // the engine sits below the shell and may use only the lock helpers and platform/os
+    {"reverb/engine/Reverb.cpp", "\"reverb/sync/CriticalSection.h\"", true},
+    {"reverb/engine/Reverb.cpp", "\"reverb/shell/Naldor_vst.h\"", false},
+    {"reverb/engine/Reverb.cpp", "\"../shell/Naldor_vst.h\"", false},  // relative paths are resolved
+    {"reverb/engine/Reverb.cpp", "\"platform/vstgui/CView.h\"", false},
+    {"reverb/shell/Naldor_vst.cpp", "\"reverb/engine/ReverbBase.h\"", true},
+    {"reverb/shell/Naldor_vst.cpp", "\"reverb/editor/NaldorEditor.h\"", false},
+    {"reverb/editor/NaldorEditor.cpp", "\"reverb/presets/PresetMenu.h\"", true},
+    {"reverb/editor/widgets/Thing.cpp", "\"reverb/controls/CKnobEx.h\"", true},  // inherits its parent's row
+    // no product includes another, nor tools/
+    {"reverb/shell/Naldor_vst.cpp", "\"eq/common/CommonObject.h\"", false},
+    {"eq/product/TrevkaEq.cpp", "\"reverb/engine/ReverbBase.h\"", false},
+    {"panel/core/PembriHidCtlDlg.cpp", "\"reverb/sync/CriticalSection.h\"", false},
+    {"reverb/shell/Naldor_vst.cpp", "\"tools/testsupport/TempFolder.h\"", false},
+    // platform sits below every product
+    {"platform/os/clock.cpp", "\"reverb/sync/CriticalSection.h\"", false},
+    {"platform/vst2/AudioEffect.cpp", "\"platform/os/clock.h\"", true},
+    // the framework core builds without the kit; its GUI part may use it
+    {"eq/gpf/GPFEffect.cpp", "\"platform/vstgui/CView.h\"", false},
+    {"eq/gpf/gui/GPFVstEditor.cpp", "\"platform/vstgui/CView.h\"", true},
+    {"eq/gpf/GPFEffect.cpp", "\"eq/gpf/gui/GPFVstEditor.h\"", false},
+    {"eq/product/TrevkaEq.cpp", "\"eq/gpf/gui/GPFVstEditor.h\"", true},
+    // the kit core never sees Xlib or the X11 backend; the backend may
+    {"platform/vstgui/CFrame.cpp", "<X11/Xlib.h>", false},
+    {"platform/vstgui/CFrame.cpp", "\"platform/vstgui/x11/X11Frame.h\"", false},
+    {"platform/vstgui/x11/X11Frame.cpp", "<X11/Xlib.h>", true},
+    {"platform/vstgui/x11/X11Frame.cpp", "\"platform/vstgui/CView.h\"", true},
+    {"platform/vstgui/CFrame.cpp", "<cairo.h>", true},  // families the table does not name are free
+    // only the Qt front end sees Qt
+    {"panel/core/PembriHidCtlDlg.cpp", "<QWidget>", false},
+    {"panel/qt/MainWindow.cpp", "<QWidget>", true},
+    {"panel/core/PembriHidCtlDlg.cpp", "\"panel/qt/MainWindow.h\"", false},
+    // test code may use backends, simulators and tools; product code may not use test code
+    {"reverb/shell/tests/Effect_test.cpp", "\"tools/testsupport/TempFolder.h\"", true},
+    {"reverb/shell/tests/Effect_test.cpp", "\"platform/vstgui/headless/HeadlessFrame.h\"", true},
+    {"panel/qt/tests/Harness.cpp", "\"panel/tests/PanelTestSupport.h\"", true},
+    {"reverb/shell/tests/Effect_test.cpp", "\"eq/common/CommonObject.h\"", false},
+    {"reverb/shell/tests/Effect_test.cpp", "\"panel/tests/PanelTestSupport.h\"", false},
+    {"reverb/shell/Naldor_vst.cpp", "\"reverb/shell/tests/EffectFixture.h\"", false},
+    {"tools/vsthost/Host.cpp", "\"platform/vst2/aeffect.h\"", true},
+};
+
+TEST(Layering, AForbiddenIncludeInAFixtureTreeIsReported) {
+    const auto rules = projectRules();
+    for (const IncludeCase& c : kCases) {
+        SCOPED_TRACE(std::string(c.from) + " includes " + c.include);
+        testsupport::TempFolder tree("layering");
+        const std::string header = std::string(c.include).substr(1, std::string(c.include).size() - 2);
+        if (c.include[0] == '"') {
+            const fs::path target = (fs::path(c.from).parent_path() / header).lexically_normal();
+            const bool relative = header.rfind("..", 0) == 0;
+            tree.write(relative ? target.string() : header, "#pragma once\n");
+        }
+        tree.write(c.from, "// fixture\n#include <vector>\n  #  include " + std::string(c.include) + "\n");
+
+        const auto violations = layering::CheckTree(tree.path(), rules);
+        if (c.allowed) {
+            EXPECT_TRUE(violations.empty()) << describeAll(violations);
+        } else {
+            ASSERT_EQ(violations.size(), 1u) << describeAll(violations);
+            EXPECT_EQ(violations[0].file, c.from);
+            EXPECT_EQ(violations[0].line, 3);
+        }
+    }
+}
+
+TEST(Layering, AFolderWithoutARowIsReported) {
+    testsupport::TempFolder tree("layering");
+    tree.write("reverb/newthing/Thing.cpp", "#include <vector>\n");
+    const auto violations = layering::CheckTree(tree.path(), projectRules());
+    ASSERT_EQ(violations.size(), 1u) << describeAll(violations);
+    EXPECT_NE(violations[0].reason.find("no row"), std::string::npos);
+}
+
+}  // namespace
