@@ -10,7 +10,10 @@
 #include "eq/product/TrevkaEQPlugin.h"
 #include "eq/product/editor/FrequencyDisplay.h"
 #include "eq/product/editor/LevCoupling.h"
-#include "tools/artgen/PictureSets.h"
+
+// The equalizer's pictures are drawn at build time into a library of their own (eq_pictures), which
+// the plug-in links; this registers them with the kit.
+void registerTrevkaEqPictures();
 
 namespace GenericPluginFramework {
 
