@@ -43,6 +43,7 @@ public:
     bool IsStoreMode() const { return storeMode; }
     const TrevkaEQPSettings& Snapshot() const { return snapshot; }
     GPFVerticalSlider* GainSlider(int32_t band, int32_t channel) const { return gainSlider[channel][band]; }
+    GPFPopupButton* PresetButton() const { return presetButton; }
 
 private:
     GPFAudioEffectX* Effect() const { return GetFrameworkEffect(); }
