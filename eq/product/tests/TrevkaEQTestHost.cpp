@@ -12,9 +12,11 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
     switch (opcode) {
         case audioMasterVersion:
             return 2400;
-        case audioMasterAutomate:
+        case audioMasterAutomate: {
+            std::lock_guard<std::mutex> hold(h.lock);
             h.automated.emplace_back(index, opt);
             return 1;
+        }
         case audioMasterPinConnected:
             return index < (value == 0 ? h.connectedInputs : h.connectedOutputs) ? 0 : 1;
         default:
@@ -22,11 +24,16 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
     }
 }
 
+void ResetHost(int inputs, int outputs) {
+    HostState& h = Host();
+    std::lock_guard<std::mutex> hold(h.lock);
+    h.automated.clear();
+    h.connectedInputs = inputs, h.connectedOutputs = outputs;
+}
+
 Instance::Instance(float rate, int32_t block, bool resume) {
     HostState& h = Host();
-    const int ins = h.connectedInputs, outs = h.connectedOutputs;
-    h = HostState();
-    h.connectedInputs = ins, h.connectedOutputs = outs;
+    ResetHost(h.connectedInputs, h.connectedOutputs);
     effect = std::make_unique<GenericPluginFramework::TrevkaEQPlugin>(&HostCallback);
     if (effect->Initialize() < 0) {
         effect.reset();

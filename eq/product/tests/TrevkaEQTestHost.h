@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,10 +16,13 @@ namespace trevkatest {
 struct HostState {
     int connectedInputs = 2;
     int connectedOutputs = 2;
-    std::vector<std::pair<int, float>> automated;
+    std::vector<std::pair<int, float>> automated;  // under lock: hosts hear from several threads
+    std::mutex lock;
 };
 
 HostState& Host();
+// Clears the recorded automation and sets the connected pins.
+void ResetHost(int inputs, int outputs);
 VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                        float opt);
 
