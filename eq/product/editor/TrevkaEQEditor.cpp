@@ -10,6 +10,7 @@
 #include "eq/product/TrevkaEQPlugin.h"
 #include "eq/product/editor/FrequencyDisplay.h"
 #include "eq/product/editor/LevCoupling.h"
+#include "eq/product/editor/MagicEye.h"
 
 // The equalizer's pictures are drawn at build time into a library of their own (eq_pictures), which
 // the plug-in links; this registers them with the kit.
@@ -79,6 +80,7 @@ CommonResult TrevkaEQEditor::Initialize() {
 
 void TrevkaEQEditor::ClearControls() {
     response = nullptr;
+    clipIndicator = nullptr;
     presetButton = nullptr;
     for (auto& m : meters) m = nullptr;
     for (auto& t : levelTexts) t = nullptr;
@@ -182,6 +184,7 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
                 gainText[c][b]->SetMouseEnabled(false);
             }
         }
+        clipIndicator = Need(CreateMagicEye(this, 89, 258, 5003, 3));
         response = Need(CreateFrequencyDisplay(this, 269, 33, 6000, kPlotLeft, kPlotRight, kPlotBoth));
         ComputeResponseCurves();
         response->SetSeparate(false);
@@ -246,7 +249,14 @@ void TrevkaEQEditor::RefreshBands() {
     }
 }
 
+void TrevkaEQEditor::UpdateClipIndicator() {
+    float clip = 0.0f;
+    if (Effect() != nullptr) Effect()->GetAlgorithmInfo(0, &clip, 4);
+    if (clipIndicator != nullptr) clipIndicator->SetValue(std::fmin(clip * (1.0f / 3.0f), 1.0f));
+}
+
 void TrevkaEQEditor::idle() {
+    UpdateClipIndicator();
     GPFAudioEffectX* effect = Effect();
     if (effect != nullptr && effect->GetCurrentPreset() != nullptr && getFrame() != nullptr) {
         float in[2] = {0, 0}, out[2] = {0, 0};

@@ -13,6 +13,8 @@
 #include "eq/gpf/gui/GPFVstEditor.h"
 #include "eq/product/TrevkaEQPSettings.h"
 
+class MagicEye;
+
 namespace GenericPluginFramework {
 
 class FrequencyDisplay;
@@ -40,6 +42,8 @@ public:
 
     // For tests and the host's view of the editor.
     FrequencyDisplay* GetResponseDisplay() const { return response; }
+    MagicEye* GetClipIndicator() const { return clipIndicator; }
+    void UpdateClipIndicator();
     bool IsStoreMode() const { return storeMode; }
     const TrevkaEQPSettings& Snapshot() const { return snapshot; }
     GPFVerticalSlider* GainSlider(int32_t band, int32_t channel) const { return gainSlider[channel][band]; }
@@ -51,6 +55,7 @@ private:
     void RefreshBands();
 
     FrequencyDisplay* response = nullptr;
+    MagicEye* clipIndicator = nullptr;
     GPFMeterHorizontal* meters[4] = {};
     GPFTextControl* levelTexts[4] = {};
     GPFPresetHandling presetHandling;

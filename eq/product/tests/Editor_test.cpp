@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eq/common/REGFolderAccess.h"
 #include "eq/common/TrevkaRegistryWin.h"
@@ -15,6 +16,7 @@
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/editor/FrequencyDisplay.h"
+#include "eq/product/editor/MagicEye.h"
 #include "eq/product/editor/TrevkaEQEditor.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
 #include "platform/vstgui/headless/HeadlessFrame.h"
@@ -195,4 +197,24 @@ TEST_F(EditorTest, PresetMenuListsTheFilesOfThePresetFolder) {
     for (long i = 0; i < menu->GetItemCount(); ++i) texts += std::string(menu->GetItem(i)->GetText()) + "|";
     EXPECT_NE(texts.find("Load Preset"), std::string::npos) << texts;
     EXPECT_NE(texts.find("Drums"), std::string::npos) << texts;
+}
+
+TEST_F(EditorTest, ClipIndicatorRisesAtOnceAndFallsSlowly) {
+    MagicEye* eye = editor->GetClipIndicator();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->getViewSize().width(), 127);
+    EXPECT_EQ(eye->getViewSize().height(), 12);
+    // Clipping samples of 2.0: the saturator removes 1.001, a third of which the indicator shows.
+    std::vector<float> l(64, 2.0f), r(64, 2.0f), ol(64), orr(64);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    eq->effect->processReplacing(in, out, 64);
+    editor->idle();
+    EXPECT_NEAR(eye->GetValue(), 1.001f / 3.0f, 1e-5);
+    eye->SetValue(1.0f);  // rising from at most half: at once
+    EXPECT_FLOAT_EQ(eye->GetValue(), 1.0f);
+    eye->SetValue(1.0f);  // above half: 0.3 old + 0.7 new
+    EXPECT_FLOAT_EQ(eye->GetValue(), 1.0f);
+    editor->idle();  // nothing clipped since: falls by 3 % of the difference
+    EXPECT_NEAR(eye->GetValue(), 0.97f, 1e-6);
 }
