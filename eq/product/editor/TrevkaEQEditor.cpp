@@ -9,6 +9,7 @@
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/TrevkaEQPlugin.h"
 #include "eq/product/editor/FrequencyDisplay.h"
+#include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/LevCoupling.h"
 #include "eq/product/editor/MagicEye.h"
 
@@ -185,6 +186,7 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
             }
         }
         clipIndicator = Need(CreateMagicEye(this, 89, 258, 5003, 3));
+        Need(CreateJoystickControl(this, 488, 26, kParamLoudness, kParamTreble));
         response = Need(CreateFrequencyDisplay(this, 269, 33, 6000, kPlotLeft, kPlotRight, kPlotBoth));
         ComputeResponseCurves();
         response->SetSeparate(false);
@@ -285,7 +287,21 @@ void TrevkaEQEditor::SetFromEditor(int32_t index, float normalized) {
 
 int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* control,
                                             GPFParameterBase* parameter) {
+    LinkedParameter* clickedSwitch = nullptr;
+    int32_t twin = -1;
     CommonBoundary([&]() -> CommonResult {
+        GPFVstPreset* current = Effect() ? Effect()->GetCurrentPreset() : nullptr;
+        if (current != nullptr && parameter != nullptr && parameter->GetIndex() >= 0 &&
+            parameter->GetIndex() < 49 && parameter->GetIndex() % kBandKinds <= kKindActiveR) {
+            // The twin follows this click when the channels are linked; Ctrl or Alt inverts that.
+            clickedSwitch = dynamic_cast<LinkedParameter*>(parameter);
+            const long held = context != nullptr ? context->getMouseButtons() : 0;
+            bool follow = current->GetValueRounded(kParamLink) != 0;
+            if (held & (kCtrlKey | kAltKey)) follow = !follow;
+            twin = parameter->GetIndex() % kBandKinds == kKindActiveL ? parameter->GetIndex() + 1
+                                                                      : parameter->GetIndex() - 1;
+            if (clickedSwitch) clickedSwitch->SetFollow(twin, follow ? 1 : 0);
+        }
         if (control != nullptr && parameter != nullptr) parameter->SetNormalized(control->getValue());
         GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
         if (program == nullptr || parameter == nullptr) return kNoMemory;
@@ -352,6 +368,7 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
         }
         return 0;
     });
+    if (clickedSwitch != nullptr) clickedSwitch->SetFollow(twin, 0);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/editor/FrequencyDisplay.h"
+#include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/MagicEye.h"
 #include "eq/product/editor/TrevkaEQEditor.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
@@ -217,4 +218,22 @@ TEST_F(EditorTest, ClipIndicatorRisesAtOnceAndFallsSlowly) {
     EXPECT_FLOAT_EQ(eye->GetValue(), 1.0f);
     editor->idle();  // nothing clipped since: falls by 3 % of the difference
     EXPECT_NEAR(eye->GetValue(), 0.97f, 1e-6);
+}
+
+TEST_F(EditorTest, JoystickKnobStaysInItsCircleAndSquare) {
+    // Far right on the centre row: 15 pixels right of the centre, the knob's corner at the square's edge.
+    EXPECT_EQ(JoystickControl::KnobFor(CPoint(200, 26)).h, 35);
+    EXPECT_EQ(JoystickControl::KnobFor(CPoint(200, 26)).v, 21);
+    const CPoint corner =
+        JoystickControl::KnobFor(CPoint(100, -100));  // up and to the right, onto the circle
+    EXPECT_LE((corner.h + 5 - 26) * (corner.h + 5 - 26) + (corner.v + 5 - 26) * (corner.v + 5 - 26), 16 * 16);
+    EXPECT_EQ(JoystickControl::KnobFor(CPoint(26, 26)).h, 21);  // the centre
+    // A press at the right edge raises the loudness to its top and leaves the treble in the middle.
+    frame->click(CPoint(488 + 50, 26 + 26));
+    editor->idle();
+    EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 1.0f, 1e-5);
+    EXPECT_NEAR(Program().GetNormalized(kParamTreble), 0.5f, 0.02f);
+    // Shift+click does nothing.
+    frame->click(CPoint(488 + 10, 26 + 26), 1 | 8);
+    EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 1.0f, 1e-5);
 }
