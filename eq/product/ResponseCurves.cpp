@@ -42,20 +42,7 @@ struct Prototypes {
             for (int j = 0; j < 3; ++j) {
                 BiquadCoefficients c;
                 const BandDesignInput in{static_cast<float>(kPrototypeCentre), widths[type][j], 18.0f};
-                switch (type) {
-                    case kTypePeak:
-                        DesignPeak(c, in, T, 1.0);
-                        break;
-                    case kTypeLowShelf:
-                        DesignLowShelf(c, in, T, 1.0);
-                        break;
-                    case kTypeHighShelf:
-                        DesignHighShelf(c, in, T, 1.0);
-                        break;
-                    default:
-                        DesignNotch(c, in, T, 1.0);
-                        break;
-                }
+                DesignSection(type, c, in, T, 1.0);
                 float* out = curve[3 * type + j];
                 for (int n = 0; n < kResponseGridPoints; ++n) {
                     const double db = SectionResponseDb(c, ResponseGridFrequency(n), T);

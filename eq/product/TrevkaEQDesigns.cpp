@@ -136,6 +136,23 @@ void DesignNotch(BiquadCoefficients& out, const BandDesignInput& in, double T, d
     Finish(out, g);
 }
 
+void DesignSection(int type, BiquadCoefficients& out, const BandDesignInput& in, double T, double g) {
+    switch (type) {
+        case 0:
+            DesignPeak(out, in, T, g);
+            break;
+        case 1:
+            DesignLowShelf(out, in, T, g);
+            break;
+        case 2:
+            DesignHighShelf(out, in, T, g);
+            break;
+        default:
+            DesignNotch(out, in, T, g);
+            break;
+    }
+}
+
 void BilinearSecondOrder(BiquadCoefficients& out, const double p[6], double f, double T) {
     const double pi = 4.0 * std::atan(1.0);
     const double K = 1.0 / std::tan(pi * f * T);

@@ -26,6 +26,10 @@ void DesignHighShelf(BiquadCoefficients& out, const BandDesignInput& in, double 
                      double outputGain);
 void DesignNotch(BiquadCoefficients& out, const BandDesignInput& in, double samplePeriod, double outputGain);
 
+// The design of a filter type (0 peak, 1 low shelf, 2 high shelf, any other a notch).
+void DesignSection(int type, BiquadCoefficients& out, const BandDesignInput& in, double samplePeriod,
+                   double outputGain);
+
 // Bilinear transform, pre-warped at `frequency`, of (p0 + p1·s + p2·s²) / (p3 + p4·s + p5·s²).
 void BilinearSecondOrder(BiquadCoefficients& out, const double p[6], double frequency, double samplePeriod);
 

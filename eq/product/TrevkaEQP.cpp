@@ -121,20 +121,7 @@ void TrevkaEQP::BandPath(int32_t channel, int32_t section, const TrevkaEQPSettin
     BiquadCoefficients c{1.0, 0.0, 0.0, 0.0, 0.0};
     if (active) {
         const double T = SamplePeriod();
-        switch (type) {
-            case kTypePeak:
-                DesignPeak(c, in, T, 1.0);
-                break;
-            case kTypeLowShelf:
-                DesignLowShelf(c, in, T, 1.0);
-                break;
-            case kTypeHighShelf:
-                DesignHighShelf(c, in, T, 1.0);
-                break;
-            default:
-                DesignNotch(c, in, T, 1.0);
-                break;
-        }
+        DesignSection(type, c, in, T, 1.0);
     }
     Publish(channel, section, c, active);
 }
