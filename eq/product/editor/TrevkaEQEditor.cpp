@@ -12,6 +12,7 @@
 #include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/LevCoupling.h"
 #include "eq/product/editor/MagicEye.h"
+#include "eq/product/editor/TrevkaEQMenus.h"
 
 // The equalizer's pictures are drawn at build time into a library of their own (eq_pictures), which
 // the plug-in links; this registers them with the kit.
@@ -82,6 +83,7 @@ CommonResult TrevkaEQEditor::Initialize() {
 void TrevkaEQEditor::ClearControls() {
     response = nullptr;
     clipIndicator = nullptr;
+    meterMenuArea = nullptr;
     presetButton = nullptr;
     for (auto& m : meters) m = nullptr;
     for (auto& t : levelTexts) t = nullptr;
@@ -145,6 +147,8 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
         for (int i = 0; i < 4; ++i)
             meters[i] = Need(GPFCreateMeterHorizontal(this, 41, meterY[i], 0, lit[i], dark[i], -1, meterTags,
                                                       3, 2, 0, &scale));
+        meterMenuArea = Need(CreatePopupArea(this, CRect(32, 27, 205, 92), kParamMeterMenu));
+        AddMeterMenu(meterMenuArea->GetMenu());
         presetButton = Need(GPFCreatePopupButton(this, 29, 313, kParamPresetButton, 4008, 2, 0));
         Need(GPFCreateRadioButton(this, 89, 313, kParamCompareA, 4010, kBackground,
                                   GPFRadioButton::kMomentary, 1));
@@ -175,9 +179,10 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
             widthText[b] =
                 Need(GPFCreateTextControl(this, 252 + x, 177, BandParameter(b, kKindWidth), 30, 12,
                                           kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags, 0));
-            typeButton[b] = Need(GPFCreateMultiStateButton(this, 250 + x, 134, BandParameter(b, kKindType),
-                                                           4205, 4, 0, 0, 0, 0, 0, 0, 0));
-            typeButton[b]->SetDoubleClickEnabled(0);
+            typeButton[b] =
+                Need(CreateFilterTypeButton(this, 250 + x, 134, BandParameter(b, kKindType), 4205, 4));
+            AddTypeMenu(typeButton[b]->GetTypeMenu(), b);
+            AddCopyMenu(typeButton[b]->GetCopyMenu(), b, kKindType);
             for (int c = 0; c < 2; ++c) {
                 gainText[c][b] = Need(GPFCreateTextControl(
                     this, (c ? 267 : 245) + x, 300, BandParameter(b, kKindGainL + c), 21, 15, kBackground,

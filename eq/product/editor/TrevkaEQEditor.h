@@ -18,6 +18,8 @@ class MagicEye;
 namespace GenericPluginFramework {
 
 class FrequencyDisplay;
+class FilterTypeButton;
+class PopupArea;
 
 class TrevkaEQEditor : public GPFVstEditor {
 public:
@@ -48,6 +50,8 @@ public:
     const TrevkaEQPSettings& Snapshot() const { return snapshot; }
     GPFVerticalSlider* GainSlider(int32_t band, int32_t channel) const { return gainSlider[channel][band]; }
     GPFPopupButton* PresetButton() const { return presetButton; }
+    FilterTypeButton* TypeButton(int32_t band) const { return typeButton[band]; }
+    PopupArea* MeterMenuArea() const { return meterMenuArea; }
 
 private:
     GPFAudioEffectX* Effect() const { return GetFrameworkEffect(); }
@@ -61,7 +65,8 @@ private:
     GPFPresetHandling presetHandling;
     GPFPopupButton* presetButton = nullptr;
     GPFRadioButton* bandSwitch[2][7] = {};
-    GPFMultiStateButton* typeButton[7] = {};
+    FilterTypeButton* typeButton[7] = {};
+    PopupArea* meterMenuArea = nullptr;
     GPFTextControl* freqText[7] = {};
     GPFTextControl* widthText[7] = {};
     GPFVerticalSlider* gainSlider[2][7] = {};

@@ -19,6 +19,7 @@
 #include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/MagicEye.h"
 #include "eq/product/editor/TrevkaEQEditor.h"
+#include "eq/product/editor/TrevkaEQMenus.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
 #include "platform/vstgui/headless/HeadlessFrame.h"
 
@@ -114,11 +115,51 @@ TEST_F(EditorTest, NotchBandsRestTheirGainSliders) {
     EXPECT_TRUE(editor->GainSlider(1, 0)->IsMouseEnabled());
 }
 
-TEST_F(EditorTest, TypeChangeSetsTheWidthToOneInTheNewUnit) {
-    frame->click(BandPoint(2, 2));  // peak -> low shelf
+TEST_F(EditorTest, TypeMenuChecksTheTypeAndAChoiceSetsTheWidthToOne) {
+    frame->menus().choose({"Low Shelf"});
+    frame->click(BandPoint(2, 2));  // a click opens the type menu, never steps the type
     editor->idle();
+    int checked = 0;
+    for (const auto& item : frame->menus().lastShown()) {
+        if (item.flags & 1) {
+            ++checked;
+            EXPECT_EQ(item.text, "Parametric");
+        }
+    }
+    EXPECT_EQ(checked, 1);
     EXPECT_EQ(Program().GetValueRounded(BandParameter(2, kKindType)), 1);
-    EXPECT_FLOAT_EQ(Program().GetValue(BandParameter(2, kKindWidth)), 1.0f);
+    EXPECT_FLOAT_EQ(Program().GetValue(BandParameter(2, kKindWidth)), 1.0f);  // slope index 1
+}
+
+TEST_F(EditorTest, CopyMenuOfATypeButtonCopiesTheBandAndNeverOntoItself) {
+    frame->menus().choose({"Copy this Band to Band...", "2"});
+    frame->click(BandPoint(3, 2), 4);  // right button: band 3's copy menu
+    editor->idle();
+    EXPECT_FLOAT_EQ(Program().GetValue(BandParameter(1, kKindFreq)), 1500.0f);
+    const auto& shown = frame->menus().lastShown();
+    bool sawBandMenu = false;
+    for (const auto& item : shown) {
+        if (item.text != "Copy this Band to Band...") continue;
+        sawBandMenu = true;
+        ASSERT_EQ(item.children.size(), 7u);
+        for (size_t n = 0; n < 7; ++n) EXPECT_EQ((item.children[n].flags & 2) != 0, n == 3) << n;
+    }
+    EXPECT_TRUE(sawBandMenu);
+    EXPECT_FALSE(BandCopyItemEnabled(BandCopyCode(3, kKindWidth, 7), &Program()));
+    EXPECT_FALSE(BandCopyItemEnabled(BandCopyCode(3, kKindFreq, 3), &Program()));
+    EXPECT_TRUE(BandCopyItemEnabled(BandCopyCode(3, kKindFreq, 4), &Program()));
+    Program().SetValue(BandParameter(3, kKindType), 3);  // a notch: no gain values to copy
+    EXPECT_FALSE(BandCopyItemEnabled(BandCopyCode(3, kKindGainL, 1), &Program()));
+    EXPECT_TRUE(BandCopyItemEnabled(BandCopyCode(3, kKindGainL, 9), &Program()));
+}
+
+TEST_F(EditorTest, MeterMenuSwitchesPeakHold) {
+    frame->menus().choose({"Activate Peak Hold"});
+    frame->click(CPoint(100, 60));
+    EXPECT_GE(Program().GetNormalized(kParamPeakHoldForever), 0.5f);
+    frame->menus().choose({"Deactivate Peak Hold"});
+    frame->click(CPoint(100, 60));
+    EXPECT_LT(Program().GetNormalized(kParamPeakHoldForever), 0.5f);
 }
 
 TEST_F(EditorTest, CompareMemoriesStoreRecallAndCancel) {
