@@ -2,19 +2,42 @@
 // host's own under a virtual X server, driven through XTest as a user would.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 
 #include "tools/testsupport/TempFolder.h"
-#include "tools/vsthost/tests/TestFiles.h"
 
 namespace {
 
-using vsthost::testing::quote;
-using vsthost::testing::run;
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
 
-vsthost::testing::CommandResult OpenEditor(const std::string& steps) {
+// Runs a command of our own build paths and fixed words; standard output and error together.
+CommandResult run(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+CommandResult OpenEditor(const std::string& steps) {
     testsupport::TempFolder config("trevkaeq-x11");
     const std::string server = std::to_string(300 + (getpid() + 211) % 500);
     return run("XDG_CONFIG_HOME=" + quote(config.path().string()) + " xvfb-run -a -n " + server +
