@@ -1,5 +1,7 @@
 #include "eq/product/editor/LevCoupling.h"
 
+#include <cmath>
+
 #include "eq/gpf/GPFAudioEffectX.h"
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/gpf/gui/GPFVstEditor.h"
@@ -8,7 +10,16 @@ namespace GenericPluginFramework {
 
 namespace {
 enum { kL = 0, kR = 1, kD = 2, kDref = 3, kC = 4 };
+
+// The normalized form of a plain value, without touching the parameter (a trial SetValue would mark
+// it changed and make every control bound to it redraw).
+float NormalizedOf(GPFParameterBase* p, float plain) {
+    if (auto* scaled = dynamic_cast<GPFStdParameter<float>*>(p))
+        return scaled->PlainToNormalized(std::fmin(std::fmax(plain, p->GetMin()), p->GetMax()));
+    const float span = p->GetMax() - p->GetMin();
+    return span != 0.0f ? (std::fmin(std::fmax(plain, p->GetMin()), p->GetMax()) - p->GetMin()) / span : 0.0f;
 }
+}  // namespace
 
 LevCoupling::LevCoupling(GPFCoupledHorizontalFaders* owner, const int32_t* indices, int32_t count, bool mono)
     : GPFCoupledParameters(owner, indices, count), mono_(mono) {}
@@ -55,13 +66,7 @@ void LevCoupling::Apply(GPFVstPreset* program, const int32_t* index, bool dragge
     GPFParameterBase* c = program->GetParameter(index[kC]);
     bool coupled = c != nullptr && c->GetNormalized() > 0.5f;
     if (shift) coupled = !coupled;
-    auto normalizedOf = [](GPFParameterBase* p, float plain) {
-        const float old = p->GetValue();
-        p->SetValue(plain);
-        const float n = p->GetNormalized();
-        p->SetValue(old);
-        return n;
-    };
+    auto normalizedOf = NormalizedOf;
     if (coupled) {
         const float reference = dref ? dref->GetValue() : 0.0f;
         if (draggedLeft)
@@ -91,11 +96,7 @@ void LevCoupling::Sync(CDrawContext* context, GPFVstPreset* program) {
     GPFParameterBase* d = program->GetParameter(GetIndex(kD));
     if (!l || !r || !d) return;
     const float target = mono_ ? l->GetValue() : l->GetValue() - d->GetValue();
-    const float old = r->GetValue();
-    r->SetValue(target);
-    const float n = r->GetNormalized();
-    r->SetValue(old);
-    SetIfChanged(context, kR, n, r->GetNormalized());
+    SetIfChanged(context, kR, NormalizedOf(r, target), r->GetNormalized());
 }
 
 void LevCoupling::ParameterChanged(GPFParameterBase* parameter, GPFVstPreset* program) {

@@ -12,6 +12,7 @@
 #include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/LevCoupling.h"
 #include "eq/product/editor/MagicEye.h"
+#include "eq/product/editor/TimeoutTextCtrl.h"
 #include "eq/product/editor/TrevkaEQMenus.h"
 
 // The equalizer's pictures are drawn at build time into a library of their own (eq_pictures), which
@@ -136,8 +137,9 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
         const long textY[4] = {99, 148, 172, 221};
         for (int i = 0; i < 4; ++i) {
             if ((i == 1 && !stereoIn) || (i == 3 && !stereoOut)) continue;
-            levelTexts[i] = Need(GPFCreateTextControl(this, 125, textY[i], 49 + i, 91, 12, kBackground,
-                                                      kBlack, kAlignRight, kFontSmaller, kTextFlags, 0));
+            // Each level text shows its name, value and unit for 3 seconds after a change.
+            levelTexts[i] = Need(CreateTimeoutTextCtrl(this, 125, textY[i], 49 + i, 91, 12, kBackground,
+                                                       kBlack, kAlignRight, kFontSmaller, kTextFlags, 3000));
             levelTexts[i]->SetMouseEnabled(false);
         }
         static const EQsMeterScale scale;
@@ -338,6 +340,15 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             return 0;
         }
         switch (i) {
+            case kParamInLeft:
+            case kParamInRight:
+            case kParamOutLeft:
+            case kParamOutRight: {
+                // Moving one level of a pair shows the other one's text as well.
+                const int32_t partner = (i - kParamInLeft) ^ 1;
+                if (levelTexts[partner]) levelTexts[partner]->Touch();
+                break;
+            }
             case kParamLink:
                 if (response) response->SetSeparate(parameter->GetValueRounded() == 0);
                 break;

@@ -20,6 +20,7 @@ namespace GenericPluginFramework {
 class FrequencyDisplay;
 class FilterTypeButton;
 class PopupArea;
+class TimeoutTextCtrl;
 
 class TrevkaEQEditor : public GPFVstEditor {
 public:
@@ -52,6 +53,7 @@ public:
     GPFPopupButton* PresetButton() const { return presetButton; }
     FilterTypeButton* TypeButton(int32_t band) const { return typeButton[band]; }
     PopupArea* MeterMenuArea() const { return meterMenuArea; }
+    TimeoutTextCtrl* LevelText(int32_t i) const { return levelTexts[i]; }
 
 private:
     GPFAudioEffectX* Effect() const { return GetFrameworkEffect(); }
@@ -61,7 +63,7 @@ private:
     FrequencyDisplay* response = nullptr;
     MagicEye* clipIndicator = nullptr;
     GPFMeterHorizontal* meters[4] = {};
-    GPFTextControl* levelTexts[4] = {};
+    TimeoutTextCtrl* levelTexts[4] = {};
     GPFPresetHandling presetHandling;
     GPFPopupButton* presetButton = nullptr;
     GPFRadioButton* bandSwitch[2][7] = {};

@@ -18,6 +18,7 @@
 #include "eq/product/editor/FrequencyDisplay.h"
 #include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/MagicEye.h"
+#include "eq/product/editor/TimeoutTextCtrl.h"
 #include "eq/product/editor/TrevkaEQEditor.h"
 #include "eq/product/editor/TrevkaEQMenus.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
@@ -277,4 +278,21 @@ TEST_F(EditorTest, JoystickKnobStaysInItsCircleAndSquare) {
     // Shift+click does nothing.
     frame->click(CPoint(488 + 10, 26 + 26), 1 | 8);
     EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 1.0f, 1e-5);
+}
+
+TEST_F(EditorTest, LevelTextsShowForThreeSecondsAfterAChange) {
+    TimeoutTextCtrl* inLeft = editor->LevelText(0);
+    TimeoutTextCtrl* inRight = editor->LevelText(1);
+    ASSERT_TRUE(inLeft && inRight);
+    editor->idle();
+    frame->advanceClock(3000);
+    editor->idle();
+    EXPECT_FALSE(inLeft->IsShowing());
+    EXPECT_FALSE(inRight->IsShowing());
+    // A change of the left input level shows its text, and its partner's.
+    eq->effect->setParameterAutomated(kParamInLeft, 0.6f);
+    editor->HandleControlChange(nullptr, nullptr, Program().GetParameter(kParamInLeft));
+    editor->idle();
+    EXPECT_TRUE(inLeft->IsShowing());
+    EXPECT_TRUE(inRight->IsShowing());
 }
