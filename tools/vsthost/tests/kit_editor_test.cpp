@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "tools/testsupport/TempFolder.h"
 #include "tools/vsthost/tests/TestFiles.h"
 
 namespace vsthost {
@@ -15,7 +16,6 @@ namespace {
 
 using testing::quote;
 using testing::run;
-using testing::TempDir;
 
 struct Session {
     int status = -1;
@@ -25,7 +25,7 @@ struct Session {
 
 // Opens the test editor with scripted input; extra goes before the command (environment).
 Session openEditor(const std::string& steps, const std::string& extra = "") {
-    TempDir dir;
+    testsupport::TempFolder dir{"vsthost-kit-test"};
     const std::string log = dir.file("editor.log");
     const std::string server = std::to_string(300 + getpid() % 500);
     const auto r = run(extra + " TESTKIT_LOG=" + quote(log) + " xvfb-run -a -n " + server +
@@ -107,7 +107,7 @@ TEST(KitEditor, ValueEntryBoxAnswersOneOnReturnAndTwoOnAClickOutside) {
 
 TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
     SKIP_WITHOUT_XVFB();
-    TempDir dir;
+    testsupport::TempFolder dir{"vsthost-kit-test"};
     const std::string args = dir.file("args.txt");
     std::ofstream(dir.file("zenity")) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
                                       << quote(args) << "\necho '/tmp/chosen dir/Preset.fxp'\n";
