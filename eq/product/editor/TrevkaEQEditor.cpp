@@ -309,6 +309,7 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
                                                                       : parameter->GetIndex() - 1;
             if (clickedSwitch) clickedSwitch->SetFollow(twin, follow ? 1 : 0);
         }
+        const float before = parameter != nullptr ? parameter->GetNormalized() : 0.0f;
         if (control != nullptr && parameter != nullptr) parameter->SetNormalized(control->getValue());
         GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
         if (program == nullptr || parameter == nullptr) return kNoMemory;
@@ -336,6 +337,22 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             } else if ((k == kKindGainL || k == kKindGainR) && buttons == (kLeft | kShiftKey | kCtrlKey)) {
                 SetFromEditor(BandParameter(b, kKindGainL), 0.5f);
                 SetFromEditor(BandParameter(b, kKindGainR), 0.5f);
+            } else if ((k == kKindGainL || k == kKindGainR) && control != nullptr && !inTwinMove) {
+                // Linked channels move both gains of the band, the twin keeping its distance; Ctrl
+                // or Alt inverts the link for this move.
+                bool linked = program->GetValueRounded(kParamLink) != 0;
+                if (buttons & (kCtrlKey | kAltKey)) linked = !linked;
+                const int32_t twinIndex = BandParameter(b, k == kKindGainL ? kKindGainR : kKindGainL);
+                if (linked && program->GetParameter(twinIndex) != nullptr) {
+                    const float now = parameter->GetNormalized();
+                    const float twinBefore = program->GetNormalized(twinIndex);
+                    const float target = twinBefore == before
+                                             ? now
+                                             : std::fmin(std::fmax(twinBefore + (now - before), 0.0f), 1.0f);
+                    inTwinMove = true;
+                    SetFromEditor(twinIndex, target);
+                    inTwinMove = false;
+                }
             }
             return 0;
         }

@@ -74,6 +74,7 @@ private:
     GPFVerticalSlider* gainSlider[2][7] = {};
     GPFTextControl* gainText[2][7] = {};
     bool storeMode = false;
+    bool inTwinMove = false;  // a gain set for its twin is not passed back
     std::unique_ptr<CommonMemStreamWrapper> compare[2];
     TrevkaEQPSettings snapshot;
     int32_t bandTypeCache[7] = {};

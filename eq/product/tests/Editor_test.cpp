@@ -296,3 +296,20 @@ TEST_F(EditorTest, LevelTextsShowForThreeSecondsAfterAChange) {
     EXPECT_TRUE(inLeft->IsShowing());
     EXPECT_TRUE(inRight->IsShowing());
 }
+
+TEST_F(EditorTest, LinkedGainSlidersMoveTogetherKeepingTheirDistance) {
+    GPFVstPreset& p = Program();
+    p.SetValue(BandParameter(1, kKindGainR), -6.0f);  // the twin 6 dB below
+    editor->idle();
+    frame->drag(BandPoint(1, 5), CPoint(BandPoint(1, 5).h, BandPoint(1, 5).v - 20));
+    editor->idle();
+    const float left = p.GetValue(BandParameter(1, kKindGainL));
+    EXPECT_GT(left, 0.5f);
+    EXPECT_NEAR(p.GetValue(BandParameter(1, kKindGainR)), left - 6.0f, 0.01f);
+    // Link off: only the dragged gain moves.
+    p.SetValue(kParamLink, 0.0f);
+    const float right = p.GetValue(BandParameter(1, kKindGainR));
+    frame->drag(BandPoint(1, 5), CPoint(BandPoint(1, 5).h, BandPoint(1, 5).v + 30));
+    editor->idle();
+    EXPECT_FLOAT_EQ(p.GetValue(BandParameter(1, kKindGainR)), right);
+}
