@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, installs the reverb plug-in into ~/.vst, renders
+# The main job: installs what is missing, builds, installs the reverb and equalizer plug-ins into ~/.vst, renders
 # demo audio through the plug-ins with vsthost into out/, and starts the control panel when there
 # is a display.
 set -euo pipefail
@@ -24,7 +24,15 @@ cp -r reverb/presets/factory/*/ "${XDG_DATA_HOME:-$HOME/.local/share}/Kelmora/Re
 "$host" info "$HOME/.vst/KelmoraReverb.so"
 "$host" render "$HOME/.vst/KelmoraReverb.so" out/demo-input.wav out/demo-kelmora.wav --tail 3 \
   --param DryLevel=0.708 --param Decay=0.4
-echo "run: demo audio in out/ (demo-input.wav, demo-testgain.wav, demo-kelmora.wav)"
+# TrevkaEQ: installed beside the reverb; its preset folder gets the factory programs as preset files
+# and is recorded in the preference store the editor's preset menu reads. The demo phrase goes
+# through the "Bright Sax" program.
+trevka_presets="${XDG_DATA_HOME:-$HOME/.local/share}/TrevkaWorks/TrevkaEQ/Presets"
+cp build/eq/product/TrevkaEQ.so "$HOME/.vst/"
+build/eq/product/trevkaeq-setup "$trevka_presets"
+"$host" info "$HOME/.vst/TrevkaEQ.so"
+"$host" render "$HOME/.vst/TrevkaEQ.so" out/demo-input.wav out/demo-trevkaeq.wav --program 4
+echo "run: demo audio in out/ (demo-input.wav, demo-testgain.wav, demo-kelmora.wav, demo-trevkaeq.wav)"
 
 # ZelvoPanel keeps its INI files in its working folder. With the interface plugged in it uses the
 # real device library; otherwise the copy beside the simulated device, so it can be tried anyway.

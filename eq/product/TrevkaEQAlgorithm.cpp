@@ -1,0 +1,259 @@
+#include "eq/product/TrevkaEQAlgorithm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "eq/gpf/GPFAudioEffectX.h"
+#include "eq/gpf/GPFVstPreset.h"
+#include "eq/product/TrevkaEQParameters.h"
+
+namespace GenericPluginFramework {
+
+namespace {
+
+constexpr CommonResult kNoCascade = static_cast<CommonResult>(0x80000003);
+constexpr float kLevelMin = -96.0f, kLevelMax = 6.0f;
+
+// The fixed sections' shapes; only their gains and switch come from parameters.
+void FillFixedSections(TrevkaEQPSettings& s) {
+    s.section[0][7] = {250.0f, 0.0f, 0.0f};
+    s.type[0][7] = kTypeLowShelf;
+    s.section[0][8] = {6000.0f, 1.0f, 0.0f};
+    s.type[0][8] = kTypeHighShelf;
+    s.section[0][9] = {4000.0f, 0.0f, 0.0f};
+    s.type[0][9] = kTypeHighShelf;
+}
+
+}  // namespace
+
+TrevkaEQAlgorithm::TrevkaEQAlgorithm(GPFAudioEffectX* effect, float sampleRate, int32_t inputs,
+                                     int32_t outputs)
+    : GPFPluginAlgorithm(effect, sampleRate, inputs, outputs) {
+    SetMetering(true);
+}
+
+TrevkaEQAlgorithm::~TrevkaEQAlgorithm() = default;
+
+CommonResult TrevkaEQAlgorithm::Init() {
+    const CommonResult base = GPFPluginAlgorithm::Init();
+    if (base < 0) return static_cast<CommonResult>(0x80000004);
+    cascade_.reset(new (std::nothrow) TrevkaEQP(static_cast<int32_t>(GetSampleRate()), GetNumInputs(),
+                                                GetNumOutputs(), kTrevkaEQSectionCount));
+    if (!cascade_) return kNoCascade;
+    const int32_t rc = cascade_->Allocate();
+    if (rc < 0) {
+        cascade_.reset();
+        return rc;
+    }
+    return 0;
+}
+
+TrevkaEQPSettings TrevkaEQAlgorithm::Settings() const {
+    std::lock_guard<std::mutex> hold(changeLock_);
+    return settings_;
+}
+
+void TrevkaEQAlgorithm::ApplyInputGains() {
+    // The right level is the left one minus the difference, kept within the level range (a
+    // difference of up to ±112 dB could otherwise raise the right channel by over 100 dB).
+    settings_.inRight = std::clamp(settings_.inRight, kLevelMin, kLevelMax);
+    SetInputGains(&settings_.inLeft, 2, true);
+}
+
+void TrevkaEQAlgorithm::ApplyOutputGains() {
+    settings_.outRight = std::clamp(settings_.outRight, kLevelMin, kLevelMax);
+    SetOutputGains(&settings_.outLeft, 2, true);
+}
+
+void TrevkaEQAlgorithm::ParameterChanged(int32_t index, GPFVstPreset* program, int32_t) {
+    if (program == nullptr || !cascade_) return;
+    std::lock_guard<std::mutex> hold(changeLock_);
+    if (index != -1) {
+        Apply(index, program, true);
+        return;
+    }
+    for (int32_t i = 0; i < kTrevkaEQParameterCount; ++i) Apply(i, program, false);
+    Update(kUpdateAll);
+    changed_.store(1);
+}
+
+void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single) {
+    GPFParameterBase* parameter = program->GetParameter(index);
+    if (parameter == nullptr) return;
+    const float v = parameter->GetValue();
+    if (!std::isfinite(v)) return;  // never into the record
+    const int32_t rounded = parameter->GetValueRounded();
+    auto update = [&](int32_t n) {
+        if (single) Update(n);
+    };
+    if (index < 49) {
+        const int32_t b = index / kBandKinds;
+        switch (index % kBandKinds) {
+            case kKindActiveL:
+                settings_.active[0][b] = rounded;
+                update(5 * b + 4);
+                break;
+            case kKindActiveR:
+                settings_.active[1][b] = rounded;
+                update(5 * b + 54);
+                break;
+            case kKindType:
+                if (rounded != settings_.type[0][b]) {
+                    settings_.type[0][b] = settings_.type[1][b] = rounded;
+                    // The width's plain value is in the unit of the type: read it again.
+                    if (GPFParameterBase* width = program->GetParameter(BandParameter(b, kKindWidth))) {
+                        const float w = width->GetValue();
+                        if (std::isfinite(w))
+                            settings_.section[0][b].width = settings_.section[1][b].width = w;
+                    }
+                    update(5 * b + 3);
+                    update(5 * b + 53);
+                    update(5 * b + 2);
+                    update(5 * b + 52);
+                }
+                break;
+            case kKindFreq:
+                settings_.section[0][b].frequency = settings_.section[1][b].frequency = v;
+                update(5 * b + 1);
+                update(5 * b + 51);
+                break;
+            case kKindWidth:
+                settings_.section[0][b].width = settings_.section[1][b].width = v;
+                update(5 * b + 2);
+                update(5 * b + 52);
+                break;
+            case kKindGainL:
+                settings_.section[0][b].gain = v;
+                update(5 * b);
+                break;
+            case kKindGainR:
+                settings_.section[1][b].gain = v;
+                update(5 * b + 50);
+                break;
+        }
+        changed_.store(1);
+        return;
+    }
+    switch (index) {
+        case kParamInLeft:
+        case kParamInDifference: {
+            settings_.inLeft = program->GetValue(kParamInLeft);
+            const float d = program->GetValue(kParamInDifference);
+            settings_.inRight = settings_.inLeft - d;
+            ApplyInputGains();
+            if (index == kParamInDifference)
+                if (GPFParameterBase* right = program->GetParameter(kParamInRight))
+                    right->SetValue(settings_.inRight);
+            break;
+        }
+        case kParamOutLeft:
+        case kParamOutDifference: {
+            settings_.outLeft = program->GetValue(kParamOutLeft);
+            const float d = program->GetValue(kParamOutDifference);
+            settings_.outRight = settings_.outLeft - d;
+            ApplyOutputGains();
+            if (index == kParamOutDifference)
+                if (GPFParameterBase* right = program->GetParameter(kParamOutRight))
+                    right->SetValue(settings_.outRight);
+            break;
+        }
+        case kParamSoftSat:
+            settings_.softSat = rounded;
+            update(kUpdateSoftSat);
+            break;
+        case kParamJoystick:
+            settings_.joystick = rounded;
+            update(kUpdateJoystick);
+            changed_.store(1);
+            break;
+        case kParamLoudness:
+            FillFixedSections(settings_);
+            settings_.loudness = v;
+            update(kUpdateLoudness);
+            changed_.store(1);
+            break;
+        case kParamTreble:
+            settings_.treble = v;
+            update(kUpdateTreble);
+            changed_.store(1);
+            break;
+        default:
+            break;  // 50, 52, 57 and the editor's own 60-81
+    }
+}
+
+int32_t TrevkaEQAlgorithm::Start() {
+    const int32_t rc = GPFPluginAlgorithm::Start();
+    const int32_t frames = std::max(GetBlockSize(), 0);
+    if (!workMemory_ || workFrames_ != frames) {
+        work_.store(nullptr);
+        workMemory_.reset(new (std::nothrow) float[2 * static_cast<size_t>(std::max(frames, 1))]());
+        workFrames_ = workMemory_ ? frames : 0;
+    }
+    work_.store(workMemory_.get());
+    return rc;
+}
+
+void TrevkaEQAlgorithm::Stop() {
+    GPFPluginAlgorithm::Stop();
+    work_.store(nullptr);
+    workMemory_.reset();
+    workFrames_ = 0;
+}
+
+int32_t TrevkaEQAlgorithm::SetSampleRate(float rate) {
+    if (!GPFPluginAlgorithm::SetSampleRate(rate)) return 0;
+    if (cascade_) cascade_->SetSampleRate(static_cast<int32_t>(rate), GetNumInputs(), GetNumOutputs());
+    if (GPFAudioEffectX* effect = GetEffect()) effect->PushAllParameters();
+    return 1;
+}
+
+CommonResult TrevkaEQAlgorithm::SetChannels(int32_t inputs, int32_t outputs) {
+    return GPFPluginAlgorithm::SetChannels(inputs, outputs);
+}
+
+int32_t TrevkaEQAlgorithm::GetInfo(int32_t id, void* out, int32_t type) {
+    if (out == nullptr) return 0;
+    if (id == 0 && type == 4) {
+        const float clip = cascade_ ? cascade_->ReadAndResetClip() : 0.0f;
+        std::memcpy(out, &clip, 4);
+        return 1;
+    }
+    if (id == 1 && type == 1) {
+        *static_cast<uint8_t*>(out) = changed_.exchange(0);
+        return 1;
+    }
+    if (type == 4) {
+        const int32_t zero = 0;
+        std::memcpy(out, &zero, 4);
+    }
+    return 0;
+}
+
+void TrevkaEQAlgorithm::Process(float** inputs, float** outputs, int32_t frames) {
+    float* work = work_.load(std::memory_order_acquire);
+    if (!cascade_ || work == nullptr || frames <= 0 || frames > workFrames_ || outputs == nullptr) return;
+    const int32_t ins = GetNumInputs(), outs = GetNumOutputs();
+    const size_t bytes = sizeof(float) * static_cast<size_t>(frames);
+    if (ins < 1 || inputs == nullptr || inputs[0] == nullptr) {
+        // Nothing connected: the outputs carry silence rather than whatever was in them.
+        for (int32_t c = 0; c < std::min(outs, 2); ++c)
+            if (outputs[c] != nullptr) std::memset(outputs[c], 0, bytes);
+        return;
+    }
+    if (outs < 1 || outputs[0] == nullptr) return;
+    std::memcpy(work, inputs[0], bytes);
+    if (ins >= 2 && inputs[1] != nullptr && outs >= 2 && outputs[1] != nullptr) {
+        float* second = work + workFrames_;
+        std::memcpy(second, inputs[1], bytes);
+        cascade_->ProcessStereo(work, second, outputs[0], outputs[1], frames);
+    } else if (outs >= 2 && outputs[1] != nullptr) {
+        cascade_->ProcessMonoToStereo(work, outputs[0], outputs[1], frames);
+    } else {
+        cascade_->ProcessMono(work, outputs[0], frames);
+    }
+}
+
+}  // namespace GenericPluginFramework

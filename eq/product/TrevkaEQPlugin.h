@@ -1,0 +1,27 @@
+// The equalizer's effect: answers the framework's product hooks (initialisation, programs) and the
+// host's name and capability queries from the embedded configuration.
+#pragma once
+
+#include "eq/gpf/GPFAudioEffectX.h"
+
+namespace GenericPluginFramework {
+
+class TrevkaEQPlugin : public GPFAudioEffectX {
+public:
+    explicit TrevkaEQPlugin(audioMasterCallback audioMaster);
+    ~TrevkaEQPlugin() override;
+
+    bool getEffectName(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 canDo(char* text) override;
+    CommonResult Init() override;
+    int32_t CreatePresets() override;
+    // A copied program gets new parameter objects; its band switches are linked again.
+    bool copyProgram(VstInt32 destination) override;
+
+    // Builds the editor (null: the plug-in has none). Set by the library that links the GUI.
+    using EditorFactory = CommonResult (*)(TrevkaEQPlugin* effect);
+    static void SetEditorFactory(EditorFactory factory);
+};
+
+}  // namespace GenericPluginFramework

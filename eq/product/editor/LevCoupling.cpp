@@ -1,0 +1,108 @@
+#include "eq/product/editor/LevCoupling.h"
+
+#include <cmath>
+
+#include "eq/gpf/GPFAudioEffectX.h"
+#include "eq/gpf/GPFVstPreset.h"
+#include "eq/gpf/gui/GPFVstEditor.h"
+
+namespace GenericPluginFramework {
+
+namespace {
+enum { kL = 0, kR = 1, kD = 2, kDref = 3, kC = 4 };
+
+// The normalized form of a plain value, without touching the parameter (a trial SetValue would mark
+// it changed and make every control bound to it redraw).
+float NormalizedOf(GPFParameterBase* p, float plain) {
+    if (auto* scaled = dynamic_cast<GPFStdParameter<float>*>(p))
+        return scaled->PlainToNormalized(std::fmin(std::fmax(plain, p->GetMin()), p->GetMax()));
+    const float span = p->GetMax() - p->GetMin();
+    return span != 0.0f ? (std::fmin(std::fmax(plain, p->GetMin()), p->GetMax()) - p->GetMin()) / span : 0.0f;
+}
+}  // namespace
+
+LevCoupling::LevCoupling(GPFCoupledHorizontalFaders* owner, const int32_t* indices, int32_t count, bool mono)
+    : GPFCoupledParameters(owner, indices, count), mono_(mono) {}
+
+GPFCoupledParameters* LevCoupling::CloneFor(GPFCoupledHorizontalFaders* control) {
+    return new LevCoupling(control, indices.data(), GetCount(), mono_);
+}
+
+void LevCoupling::BeginDrag(long) {
+    if (!owner) return;
+    if (auto* editor = dynamic_cast<GPFVstEditor*>(owner->GetEditor())) {
+        if (GPFAudioEffectX* effect = editor->GetFrameworkEffect()) {
+            effect->beginEdit(GetIndex(kL));
+            effect->beginEdit(GetIndex(kD));
+        }
+    }
+    SetEditing(true);
+}
+
+void LevCoupling::EndDrag(long) {
+    if (!owner) return;
+    if (auto* editor = dynamic_cast<GPFVstEditor*>(owner->GetEditor())) {
+        if (GPFAudioEffectX* effect = editor->GetFrameworkEffect()) {
+            effect->endEdit(GetIndex(kL));
+            effect->endEdit(GetIndex(kD));
+        }
+    }
+    SetEditing(false);
+}
+
+void LevCoupling::SetEditing(bool on) {
+    if (!owner) return;
+    if (GPFParameterBase* d = owner->GetItemParameter(PositionOfTag(GetIndex(kD)))) d->SetAux1(on ? 1 : 0);
+}
+
+template <class Set>
+void LevCoupling::Apply(GPFVstPreset* program, const int32_t* index, bool draggedLeft, bool shift, bool mono,
+                        Set set) {
+    GPFParameterBase* l = program->GetParameter(index[kL]);
+    GPFParameterBase* r = program->GetParameter(index[kR]);
+    GPFParameterBase* d = program->GetParameter(index[kD]);
+    if (!l || !r || !d) return;
+    GPFParameterBase* dref = program->GetParameter(index[kDref]);
+    GPFParameterBase* c = program->GetParameter(index[kC]);
+    bool coupled = c != nullptr && c->GetNormalized() > 0.5f;
+    if (shift) coupled = !coupled;
+    auto normalizedOf = NormalizedOf;
+    if (coupled) {
+        const float reference = dref ? dref->GetValue() : 0.0f;
+        if (draggedLeft)
+            set(kR, normalizedOf(r, mono ? l->GetValue() : l->GetValue() - reference), r->GetNormalized());
+        else
+            set(kL, normalizedOf(l, mono ? r->GetValue() : r->GetValue() + reference), l->GetNormalized());
+        set(kD, normalizedOf(d, l->GetValue() - r->GetValue()), d->GetNormalized());
+        return;
+    }
+    if (mono && !draggedLeft) set(kL, normalizedOf(l, r->GetValue()), l->GetNormalized());
+    const float n = normalizedOf(d, mono ? 0.0f : l->GetValue() - r->GetValue());
+    set(kD, n, d->GetNormalized());
+    if (dref) set(kDref, n, dref->GetNormalized());
+}
+
+void LevCoupling::ValueChanged(CDrawContext* context, long tag, GPFVstPreset* program) {
+    if (!owner || !program) return;
+    const bool shift = context != nullptr && (context->getMouseButtons() & kShift) != 0;
+    Apply(program, indices.data(), tag == GetIndex(kL), shift, mono_,
+          [&](int position, float value, float old) { SetIfChanged(context, position, value, old); });
+}
+
+void LevCoupling::Sync(CDrawContext* context, GPFVstPreset* program) {
+    if (!owner || !program) return;
+    GPFParameterBase* l = program->GetParameter(GetIndex(kL));
+    GPFParameterBase* r = program->GetParameter(GetIndex(kR));
+    GPFParameterBase* d = program->GetParameter(GetIndex(kD));
+    if (!l || !r || !d) return;
+    const float target = mono_ ? l->GetValue() : l->GetValue() - d->GetValue();
+    SetIfChanged(context, kR, NormalizedOf(r, target), r->GetNormalized());
+}
+
+void LevCoupling::ParameterChanged(GPFParameterBase* parameter, GPFVstPreset* program) {
+    if (!parameter || !program || parameter->GetIndex() != GetIndex(kD) || parameter->GetAux1() != 0) return;
+    if (GPFParameterBase* dref = program->GetParameter(GetIndex(kDref)))
+        dref->SetValue(parameter->GetValue());
+}
+
+}  // namespace GenericPluginFramework

@@ -1,0 +1,87 @@
+// The equalizer's editor (594 x 359 on picture 1000): seven bands of switches, type buttons,
+// frequency and width texts and gain sliders; level faders with their texts; four meters; the
+// response display; the switches, the preset button and the two compare memories. Its idle feeds
+// the meters and redraws the response after every change that reached the algorithm.
+#pragma once
+
+#include <memory>
+
+#include "eq/common/CommonStream.h"
+#include "eq/gpf/GPFPresetFiles.h"
+#include "eq/gpf/gui/GPFMeters.h"
+#include "eq/gpf/gui/GPFStandardControls.h"
+#include "eq/gpf/gui/GPFVstEditor.h"
+#include "eq/product/TrevkaEQPSettings.h"
+
+class MagicEye;
+
+namespace GenericPluginFramework {
+
+class FrequencyDisplay;
+class FilterTypeButton;
+class PopupArea;
+class TimeoutTextCtrl;
+
+class TrevkaEQEditor : public GPFVstEditor {
+public:
+    explicit TrevkaEQEditor(AudioEffect* effect);
+    ~TrevkaEQEditor() override;
+
+    void idle() override;
+    int32_t HandleControlChange(CDrawContext* context, CControl* control,
+                                GPFParameterBase* parameter) override;
+    CommonResult CreateControls(int32_t inputs, int32_t outputs) override;
+    CommonResult DestroyControls() override;
+    CommonResult OnChannelsChanged(int32_t inputs, int32_t outputs) override;
+    CommonResult Initialize();
+    void ClearControls();
+    static int32_t GetBackgroundId(int32_t inputs, int32_t outputs) { return 1000; }
+
+    void FillSettingsFromPreset(TrevkaEQPSettings& record);
+    void ComputeResponseCurves();
+    void StoreCompareMemory(int32_t m);
+    void RecallCompareMemory(int32_t m);
+    void RunBandCopy(int32_t code);
+
+    // For tests and the host's view of the editor.
+    FrequencyDisplay* GetResponseDisplay() const { return response; }
+    MagicEye* GetClipIndicator() const { return clipIndicator; }
+    void UpdateClipIndicator();
+    bool IsStoreMode() const { return storeMode; }
+    const TrevkaEQPSettings& Snapshot() const { return snapshot; }
+    GPFVerticalSlider* GainSlider(int32_t band, int32_t channel) const { return gainSlider[channel][band]; }
+    GPFPopupButton* PresetButton() const { return presetButton; }
+    FilterTypeButton* TypeButton(int32_t band) const { return typeButton[band]; }
+    PopupArea* MeterMenuArea() const { return meterMenuArea; }
+    TimeoutTextCtrl* LevelText(int32_t i) const { return levelTexts[i]; }
+
+private:
+    GPFAudioEffectX* Effect() const { return GetFrameworkEffect(); }
+    void SetFromEditor(int32_t index, float normalized);
+    void RefreshBands();
+
+    FrequencyDisplay* response = nullptr;
+    MagicEye* clipIndicator = nullptr;
+    GPFMeterHorizontal* meters[4] = {};
+    TimeoutTextCtrl* levelTexts[4] = {};
+    GPFPresetHandling presetHandling;
+    GPFPopupButton* presetButton = nullptr;
+    GPFRadioButton* bandSwitch[2][7] = {};
+    FilterTypeButton* typeButton[7] = {};
+    PopupArea* meterMenuArea = nullptr;
+    GPFTextControl* freqText[7] = {};
+    GPFTextControl* widthText[7] = {};
+    GPFVerticalSlider* gainSlider[2][7] = {};
+    GPFTextControl* gainText[2][7] = {};
+    bool storeMode = false;
+    bool inTwinMove = false;  // a gain set for its twin is not passed back
+    std::unique_ptr<CommonMemStreamWrapper> compare[2];
+    TrevkaEQPSettings snapshot;
+    int32_t bandTypeCache[7] = {};
+};
+
+// Registers the equalizer's pictures and makes its editor for `effect`; installed as the effect's
+// editor factory by the plug-in library.
+CommonResult CreateTrevkaEQEditor(class TrevkaEQPlugin* effect);
+
+}  // namespace GenericPluginFramework

@@ -1,0 +1,315 @@
+// The equalizer's editor, opened headless: its change rules, the compare memories, the notch
+// sliders and the response display.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eq/common/REGFolderAccess.h"
+#include "eq/common/TrevkaRegistryWin.h"
+#include "eq/gpf/GPFPresetFiles.h"
+
+#include "eq/gpf/GPFVstPreset.h"
+#include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/editor/FrequencyDisplay.h"
+#include "eq/product/editor/JoystickControl.h"
+#include "eq/product/editor/MagicEye.h"
+#include "eq/product/editor/TimeoutTextCtrl.h"
+#include "eq/product/editor/TrevkaEQEditor.h"
+#include "eq/product/editor/TrevkaEQMenus.h"
+#include "eq/product/tests/TrevkaEQTestHost.h"
+#include "platform/vstgui/headless/HeadlessFrame.h"
+
+using namespace GenericPluginFramework;
+
+namespace {
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TrevkaEQPlugin::SetEditorFactory(&CreateTrevkaEQEditor);
+        eq = std::make_unique<trevkatest::Instance>();
+        ASSERT_TRUE(eq->effect);
+        editor = dynamic_cast<TrevkaEQEditor*>(eq->effect->getEditor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->open(nullptr));
+        frame = headless::HeadlessFrame::of(*editor->getFrame());
+        ASSERT_NE(frame, nullptr);
+        editor->idle();
+    }
+    void TearDown() override {
+        if (editor && editor->getFrame()) editor->close();
+        eq.reset();
+        TrevkaEQPlugin::SetEditorFactory(nullptr);
+    }
+    GPFVstPreset& Program() { return eq->Program(); }
+    // Centre of a band control: kind 0/1 switches, 2 type, 5/6 gain sliders (band b).
+    static CPoint BandPoint(int b, int kind) {
+        const long x = 45 * b;
+        switch (kind) {
+            case 0:
+                return CPoint(250 + x + 8, 113 + 6);
+            case 1:
+                return CPoint(268 + x + 8, 113 + 6);
+            case 2:
+                return CPoint(250 + x + 17, 134 + 6);
+            default:
+                return CPoint((kind == 5 ? 251 : 268) + x + 8, 196 + 50);
+        }
+    }
+
+    std::unique_ptr<trevkatest::Instance> eq;
+    TrevkaEQEditor* editor = nullptr;
+    headless::HeadlessFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorTest, OpensAtItsSizeWithTheResponseOfFlat) {
+    ERect* rect = nullptr;
+    editor->getRect(&rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 594);
+    EXPECT_EQ(rect->bottom - rect->top, 359);
+    FrequencyDisplay* display = editor->GetResponseDisplay();
+    ASSERT_NE(display, nullptr);
+    for (int k = 0; k < display->Count(); ++k) ASSERT_EQ(display->LeftCurve()[k], 0.0f) << k;
+    display->Render();
+    cairo_surface_t* s = display->Picture()->getSurface();
+    cairo_surface_flush(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    // Column 0 lies in the editor's odd column 269: the centre row (editor row 57, odd) is half
+    // yellow, the row below (58, even) full yellow.
+    const uint32_t centre = reinterpret_cast<const uint32_t*>(data + 24 * stride)[0];
+    const uint32_t below = reinterpret_cast<const uint32_t*>(data + 25 * stride)[0];
+    EXPECT_EQ(centre & 0xFFFFFFu, 0x7F7F00u);
+    EXPECT_EQ(below & 0xFFFFFFu, 0xFFFF00u);
+}
+
+TEST_F(EditorTest, ShiftCtrlClickSetsEverySwitchShiftAltTheSameChannel) {
+    frame->click(BandPoint(3, 0), 1 | 8 | 16);
+    editor->idle();
+    for (int i = 0; i < 49; i += 7) {
+        EXPECT_EQ(Program().GetValueRounded(i), 0) << i;
+        EXPECT_EQ(Program().GetValueRounded(i + 1), 0) << i + 1;
+    }
+    frame->click(BandPoint(2, 1), 1 | 8 | 32);  // right switches back on, left ones stay off
+    editor->idle();
+    for (int i = 0; i < 49; i += 7) {
+        EXPECT_EQ(Program().GetValueRounded(i + 1), 1) << i + 1;
+    }
+}
+
+TEST_F(EditorTest, NotchBandsRestTheirGainSliders) {
+    EXPECT_TRUE(editor->GainSlider(1, 0)->IsMouseEnabled());
+    eq->effect->setParameterAutomated(BandParameter(1, kKindType), 1.0f);  // notch
+    editor->idle();
+    EXPECT_FALSE(editor->GainSlider(1, 0)->IsMouseEnabled());
+    EXPECT_FALSE(editor->GainSlider(1, 1)->IsMouseEnabled());
+    eq->effect->setParameterAutomated(BandParameter(1, kKindType), 0.0f);
+    editor->idle();
+    EXPECT_TRUE(editor->GainSlider(1, 0)->IsMouseEnabled());
+}
+
+TEST_F(EditorTest, TypeMenuChecksTheTypeAndAChoiceSetsTheWidthToOne) {
+    frame->menus().choose({"Low Shelf"});
+    frame->click(BandPoint(2, 2));  // a click opens the type menu, never steps the type
+    editor->idle();
+    int checked = 0;
+    for (const auto& item : frame->menus().lastShown()) {
+        if (item.flags & 1) {
+            ++checked;
+            EXPECT_EQ(item.text, "Parametric");
+        }
+    }
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(Program().GetValueRounded(BandParameter(2, kKindType)), 1);
+    EXPECT_FLOAT_EQ(Program().GetValue(BandParameter(2, kKindWidth)), 1.0f);  // slope index 1
+}
+
+TEST_F(EditorTest, CopyMenuOfATypeButtonCopiesTheBandAndNeverOntoItself) {
+    frame->menus().choose({"Copy this Band to Band...", "2"});
+    frame->click(BandPoint(3, 2), 4);  // right button: band 3's copy menu
+    editor->idle();
+    EXPECT_FLOAT_EQ(Program().GetValue(BandParameter(1, kKindFreq)), 1500.0f);
+    const auto& shown = frame->menus().lastShown();
+    bool sawBandMenu = false;
+    for (const auto& item : shown) {
+        if (item.text != "Copy this Band to Band...") continue;
+        sawBandMenu = true;
+        ASSERT_EQ(item.children.size(), 7u);
+        for (size_t n = 0; n < 7; ++n) EXPECT_EQ((item.children[n].flags & 2) != 0, n == 3) << n;
+    }
+    EXPECT_TRUE(sawBandMenu);
+    EXPECT_FALSE(BandCopyItemEnabled(BandCopyCode(3, kKindWidth, 7), &Program()));
+    EXPECT_FALSE(BandCopyItemEnabled(BandCopyCode(3, kKindFreq, 3), &Program()));
+    EXPECT_TRUE(BandCopyItemEnabled(BandCopyCode(3, kKindFreq, 4), &Program()));
+    Program().SetValue(BandParameter(3, kKindType), 3);  // a notch: no gain values to copy
+    EXPECT_FALSE(BandCopyItemEnabled(BandCopyCode(3, kKindGainL, 1), &Program()));
+    EXPECT_TRUE(BandCopyItemEnabled(BandCopyCode(3, kKindGainL, 9), &Program()));
+}
+
+TEST_F(EditorTest, MeterMenuSwitchesPeakHold) {
+    frame->menus().choose({"Activate Peak Hold"});
+    frame->click(CPoint(100, 60));
+    EXPECT_GE(Program().GetNormalized(kParamPeakHoldForever), 0.5f);
+    frame->menus().choose({"Deactivate Peak Hold"});
+    frame->click(CPoint(100, 60));
+    EXPECT_LT(Program().GetNormalized(kParamPeakHoldForever), 0.5f);
+}
+
+TEST_F(EditorTest, CompareMemoriesStoreRecallAndCancel) {
+    GPFVstPreset& p = Program();
+    p.SetValue(BandParameter(0, kKindGainL), 5.0f);
+    frame->click(CPoint(179 + 20, 313 + 8));  // store switch
+    EXPECT_EQ(p.GetValueRounded(kParamCompareStore), 1);
+    EXPECT_TRUE(editor->IsStoreMode());
+    frame->click(CPoint(89 + 20, 313 + 8));  // memory A: stores (a momentary button acts on release)
+    editor->idle();
+    EXPECT_FALSE(editor->IsStoreMode());
+    p.SetValue(BandParameter(0, kKindGainL), -7.0f);
+    frame->click(CPoint(89 + 20, 313 + 8));  // memory A: recalls
+    editor->idle();
+    EXPECT_FLOAT_EQ(p.GetValue(BandParameter(0, kKindGainL)), 5.0f);
+    // Any other parameter from 49 up cancels a pending store; band controls do not.
+    frame->click(CPoint(179 + 20, 313 + 8));
+    EXPECT_TRUE(editor->IsStoreMode());
+    frame->click(BandPoint(4, 0));
+    EXPECT_TRUE(editor->IsStoreMode());
+    frame->click(CPoint(29 + 20, 258 + 8));  // soft saturation
+    EXPECT_FALSE(editor->IsStoreMode());
+    EXPECT_EQ(p.GetValueRounded(kParamCompareStore), 0);
+}
+
+TEST_F(EditorTest, BandCopyCommands) {
+    GPFVstPreset& p = Program();
+    p.SetValue(BandParameter(1, kKindGainL), 4.0f);
+    p.SetValue(BandParameter(1, kKindGainR), -2.0f);
+    editor->ComputeResponseCurves();                     // the snapshot the commands read
+    editor->RunBandCopy(112 * 1 + 16 * kKindGainL + 3);  // gain L of band 1 to band 3, linked
+    EXPECT_FLOAT_EQ(p.GetValue(BandParameter(3, kKindGainL)), 4.0f);
+    EXPECT_FLOAT_EQ(p.GetValue(BandParameter(3, kKindGainR)), -2.0f);
+    editor->RunBandCopy(112 * 1 + 16 * kKindType + 7);  // type to all bands, widths to 1.0
+    for (int b = 0; b < 7; ++b) {
+        EXPECT_EQ(p.GetValueRounded(BandParameter(b, kKindType)), 0) << b;
+        EXPECT_FLOAT_EQ(p.GetValue(BandParameter(b, kKindWidth)), 1.0f) << b;
+    }
+    editor->RunBandCopy(112 * 1 + 15);  // band 1 to all bands
+    for (int b = 0; b < 7; ++b) EXPECT_FLOAT_EQ(p.GetValue(BandParameter(b, kKindFreq)), 250.0f) << b;
+}
+
+TEST_F(EditorTest, PresetMenuListsTheFilesOfThePresetFolder) {
+    // A presets folder with one file, recorded in the "Vindrel" store as the setup tool does.
+    const std::filesystem::path folder = eq->folder.path() / "presets";
+    std::filesystem::create_directories(folder / "Drums");
+    auto windows = [](const std::filesystem::path& p) {
+        std::string text = "Z:" + p.string();
+        for (char& c : text)
+            if (c == '/') c = '\\';
+        return text;
+    };
+    eq->effect->setProgram(1);
+    ASSERT_EQ(GPFSavePresetFile(eq->effect.get(),
+                                CommonFileSpec(CommonString(windows(folder / "Drums" / "Kick.gpf").c_str()))),
+              0);
+    void* raw = nullptr;
+    ASSERT_EQ(TrevkaRegistryWin::CreateInstance(nullptr, ITrevkaRegistryAccess::kIID, &raw), 0);
+    auto* access = static_cast<ITrevkaRegistryAccess*>(raw);
+    ASSERT_EQ(access->Init(), 0);
+    void* registry = nullptr;
+    ASSERT_EQ(access->QueryInterface(ITrevkaRegistry::kIID, &registry), 0);
+    {
+        REGFolderAccess store(static_cast<ITrevkaRegistry*>(registry));
+        store.CreateFolder("Presets");
+        ASSERT_EQ(store.OpenFolder("Presets"), 0);
+        const CommonString value(windows(folder).c_str());
+        ASSERT_EQ(store.WriteString("TrevkaEQ", &value), 0);
+    }
+    static_cast<ITrevkaRegistry*>(registry)->Release();
+    ASSERT_EQ(access->Save("Vindrel", 0), 0);
+    access->Release();
+
+    editor->HandleControlChange(nullptr, nullptr, Program().GetParameter(kParamPresetButton));
+    GPFPopupButtonItem* menu = editor->PresetButton()->GetMenu();
+    std::string texts;
+    for (long i = 0; i < menu->GetItemCount(); ++i) texts += std::string(menu->GetItem(i)->GetText()) + "|";
+    EXPECT_NE(texts.find("Load Preset"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Drums"), std::string::npos) << texts;
+}
+
+TEST_F(EditorTest, ClipIndicatorRisesAtOnceAndFallsSlowly) {
+    MagicEye* eye = editor->GetClipIndicator();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(eye->getViewSize().width(), 127);
+    EXPECT_EQ(eye->getViewSize().height(), 12);
+    // Clipping samples of 2.0: the saturator removes 1.001, a third of which the indicator shows.
+    std::vector<float> l(64, 2.0f), r(64, 2.0f), ol(64), orr(64);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    eq->effect->processReplacing(in, out, 64);
+    editor->idle();
+    EXPECT_NEAR(eye->GetValue(), 1.001f / 3.0f, 1e-5);
+    eye->SetValue(1.0f);  // rising from at most half: at once
+    EXPECT_FLOAT_EQ(eye->GetValue(), 1.0f);
+    eye->SetValue(1.0f);  // above half: 0.3 old + 0.7 new
+    EXPECT_FLOAT_EQ(eye->GetValue(), 1.0f);
+    editor->idle();  // nothing clipped since: falls by 3 % of the difference
+    EXPECT_NEAR(eye->GetValue(), 0.97f, 1e-6);
+}
+
+TEST_F(EditorTest, JoystickKnobStaysInItsCircleAndSquare) {
+    // Far right on the centre row: 15 pixels right of the centre, the knob's corner at the square's edge.
+    EXPECT_EQ(JoystickControl::KnobFor(CPoint(200, 26)).h, 35);
+    EXPECT_EQ(JoystickControl::KnobFor(CPoint(200, 26)).v, 21);
+    const CPoint corner =
+        JoystickControl::KnobFor(CPoint(100, -100));  // up and to the right, onto the circle
+    EXPECT_LE((corner.h + 5 - 26) * (corner.h + 5 - 26) + (corner.v + 5 - 26) * (corner.v + 5 - 26), 16 * 16);
+    EXPECT_EQ(JoystickControl::KnobFor(CPoint(26, 26)).h, 21);  // the centre
+    // A press at the right edge raises the loudness to its top and leaves the treble in the middle.
+    frame->click(CPoint(488 + 50, 26 + 26));
+    editor->idle();
+    EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 1.0f, 1e-5);
+    EXPECT_NEAR(Program().GetNormalized(kParamTreble), 0.5f, 0.02f);
+    // Shift+click does nothing.
+    frame->click(CPoint(488 + 10, 26 + 26), 1 | 8);
+    EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 1.0f, 1e-5);
+}
+
+TEST_F(EditorTest, LevelTextsShowForThreeSecondsAfterAChange) {
+    TimeoutTextCtrl* inLeft = editor->LevelText(0);
+    TimeoutTextCtrl* inRight = editor->LevelText(1);
+    ASSERT_TRUE(inLeft && inRight);
+    editor->idle();
+    frame->advanceClock(3000);
+    editor->idle();
+    EXPECT_FALSE(inLeft->IsShowing());
+    EXPECT_FALSE(inRight->IsShowing());
+    // A change of the left input level shows its text, and its partner's.
+    eq->effect->setParameterAutomated(kParamInLeft, 0.6f);
+    editor->HandleControlChange(nullptr, nullptr, Program().GetParameter(kParamInLeft));
+    editor->idle();
+    EXPECT_TRUE(inLeft->IsShowing());
+    EXPECT_TRUE(inRight->IsShowing());
+}
+
+TEST_F(EditorTest, LinkedGainSlidersMoveTogetherKeepingTheirDistance) {
+    GPFVstPreset& p = Program();
+    p.SetValue(BandParameter(1, kKindGainR), -6.0f);  // the twin 6 dB below
+    editor->idle();
+    frame->drag(BandPoint(1, 5), CPoint(BandPoint(1, 5).h, BandPoint(1, 5).v - 20));
+    editor->idle();
+    const float left = p.GetValue(BandParameter(1, kKindGainL));
+    EXPECT_GT(left, 0.5f);
+    EXPECT_NEAR(p.GetValue(BandParameter(1, kKindGainR)), left - 6.0f, 0.01f);
+    // Link off: only the dragged gain moves.
+    p.SetValue(kParamLink, 0.0f);
+    const float right = p.GetValue(BandParameter(1, kKindGainR));
+    frame->drag(BandPoint(1, 5), CPoint(BandPoint(1, 5).h, BandPoint(1, 5).v + 30));
+    editor->idle();
+    EXPECT_FLOAT_EQ(p.GetValue(BandParameter(1, kKindGainR)), right);
+}

@@ -1,0 +1,219 @@
+// The equalizer's parameters as the host and the editor see them: names, texts, scales, the band
+// width's units, the linked band switches, and the number rules of the texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <string>
+
+#include "eq/common/CommonStream.h"
+#include "eq/gpf/GPFVstPreset.h"
+#include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/TrevkaEQText.h"
+#include "eq/product/tests/TrevkaEQTestHost.h"
+
+using namespace GenericPluginFramework;
+using trevkatest::Instance;
+
+namespace {
+
+std::string DisplayOf(GPFVstPreset& program, int index) {
+    char text[128] = {};
+    program.GetParameter(index)->GetDisplay(text);
+    return text;
+}
+
+}  // namespace
+
+TEST(Parameters, HostSeesSixtyNamedParameters) {
+    Instance eq;
+    ASSERT_TRUE(eq.effect);
+    EXPECT_EQ(eq.effect->getAeffect()->numParams, 60);
+    EXPECT_EQ(eq.Program().GetParameterCount(), 82);
+    const char* bandNames[7] = {"ActiveL", "ActiveR", "Type", "Freq", "Width", "GainL", "GainR"};
+    const char* otherNames[11] = {
+        "In Left: ", "In Right: ", "Out Left: ", "Out Right: ",  "SoftSat",      "Joystick",
+        "Loudness",  "Treble",     "Link",       "LR In DifPar", "LR Out DifPar"};
+    char text[64];
+    for (int i = 0; i < 60; ++i) {
+        eq.effect->getParameterName(i, text);
+        EXPECT_STREQ(text, i < 49 ? bandNames[i % 7] : otherNames[i - 49]) << i;
+    }
+    eq.effect->getParameterLabel(3, text);
+    EXPECT_STREQ(text, "Hz");
+    eq.effect->getParameterLabel(5, text);
+    EXPECT_STREQ(text, "dB");
+    eq.effect->getParameterLabel(49, text);
+    EXPECT_STREQ(text, "dB");
+    // Flat: band 0 a low shelf at 63 Hz with slope " 6dB", band 1 a 2-octave peak at 250 Hz.
+    EXPECT_EQ(eq.Display(0), "1.000000");
+    EXPECT_EQ(eq.Display(2), "1");
+    EXPECT_EQ(eq.Display(3), "63.0");
+    EXPECT_EQ(eq.Display(4), " 6dB");
+    EXPECT_EQ(eq.Display(5), "0.0");
+    EXPECT_EQ(eq.Display(11), "2.0");
+    EXPECT_EQ(eq.Display(24), " 1500");
+    EXPECT_EQ(eq.Display(49), "+0.0");
+    EXPECT_EQ(eq.Display(58), "0.0");
+}
+
+TEST(Parameters, FrequencyTextsAndKilohertz) {
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    p.SetValue(3, 999.9f);
+    EXPECT_EQ(DisplayOf(p, 3), "999.9");
+    p.SetValue(3, 1000.0f);
+    EXPECT_EQ(DisplayOf(p, 3), " 1000");
+    EXPECT_EQ(p.SetFromDisplay(3, "2kHz"), 2000);
+    EXPECT_FLOAT_EQ(p.GetValue(3), 2000.0f);
+    p.SetFromDisplay(3, "25kHz");
+    EXPECT_FLOAT_EQ(p.GetValue(3), 21896.0f);
+    p.SetFromDisplay(3, " 1500");
+    EXPECT_FLOAT_EQ(p.GetValue(3), 1500.0f);
+    p.SetFromDisplay(3, "63.0");
+    EXPECT_FLOAT_EQ(p.GetValue(3), 63.0f);
+    // The log travel: both ends and the geometric middle.
+    p.SetNormalized(3, 0.0f);
+    EXPECT_FLOAT_EQ(p.GetValue(3), 20.0f);
+    p.SetNormalized(3, 1.0f);
+    EXPECT_NEAR(p.GetValue(3), 21896.0f, 0.05f);
+    p.SetNormalized(3, 0.5f);
+    EXPECT_NEAR(p.GetValue(3), std::sqrt(20.0 * 21896.0), 0.05);
+    EXPECT_NEAR(p.GetNormalized(3), 0.5f, 1e-6);
+}
+
+TEST(Parameters, TextsRefuseInfinityNanAndHexadecimal) {
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    p.SetValue(5, 3.0f);
+    for (const char* bad : {"inf", "-inf", "nan", "0x10", " -0x1p3", "INF", "hello", ""}) {
+        EXPECT_EQ(p.SetFromDisplay(5, bad), 0) << bad;
+        EXPECT_FLOAT_EQ(p.GetValue(5), 3.0f) << bad;
+        p.SetFromDisplay(3, bad);
+        p.SetFromDisplay(49, bad);
+        p.SetFromDisplay(4, bad);
+    }
+    EXPECT_FLOAT_EQ(p.GetValue(3), 63.0f);
+    EXPECT_FLOAT_EQ(p.GetValue(49), 0.0f);
+    float v = 0;
+    EXPECT_TRUE(TrevkaScanFloat("12.5", &v));
+    EXPECT_EQ(v, 12.5f);
+    EXPECT_FALSE(TrevkaScanFloat("1e60", &v));  // overflows to infinity
+}
+
+TEST(Parameters, NumberTextsIgnoreTheHostLocale) {
+    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (german == nullptr) german = std::setlocale(LC_ALL, "fr_FR.UTF-8");
+    if (german == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    p.SetFromDisplay(5, "2.5");
+    EXPECT_EQ(DisplayOf(p, 5), "2.5");
+    EXPECT_EQ(DisplayOf(p, 11), "2.0");
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(Parameters, NotchBandsShowMinusInfinityAndKeepTheirGains) {
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    p.SetValue(12, 4.5f);  // band 1 GainL
+    p.SetValue(13, -2.0f);
+    p.SetValue(9, 3);  // type: notch
+    EXPECT_EQ(DisplayOf(p, 12), "-inf");
+    EXPECT_EQ(DisplayOf(p, 13), "-inf");
+    EXPECT_FLOAT_EQ(p.GetValue(12), 4.5f);
+    p.SetValue(9, 0);
+    EXPECT_EQ(DisplayOf(p, 12), "4.5");
+    EXPECT_EQ(DisplayOf(p, 13), "-2.0");
+}
+
+TEST(Parameters, WidthUnitFollowsTheBandType) {
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    // Band 1 (peak) at position 0.4872: 2.0 octaves.
+    p.SetNormalized(11, 0.4872f);
+    EXPECT_EQ(DisplayOf(p, 11), "2.0");
+    EXPECT_NEAR(p.GetValue(11), 0.1f + 3.9f * 0.4872f, 1e-5);
+    // Band 0 (low shelf): " 9dB" is slope index 2, position 2/3.
+    EXPECT_EQ(p.SetFromDisplay(4, " 9dB"), 1);
+    EXPECT_NEAR(p.GetNormalized(4), 2.0f / 3.0f, 1e-6);
+    EXPECT_EQ(DisplayOf(p, 4), " 9dB");
+    EXPECT_FLOAT_EQ(p.GetValue(4), 2.0f);
+    struct Slope {
+        const char* text;
+        float index;
+    };
+    for (Slope s : {Slope{" 3dB", 0}, Slope{" 6dB", 1}, Slope{"12dB", 3}, Slope{"40", 3}, Slope{"-5", 0}}) {
+        p.SetFromDisplay(4, s.text);
+        EXPECT_FLOAT_EQ(p.GetValue(4), s.index) << s.text;
+    }
+    // A notch: "50.0" is position 49/99.
+    p.SetValue(9, 3);
+    EXPECT_EQ(p.SetFromDisplay(11, "50.0"), 1);
+    EXPECT_NEAR(p.GetNormalized(11), 49.0f / 99.0f, 1e-6);
+    EXPECT_EQ(DisplayOf(p, 11), "50.0");
+    EXPECT_FLOAT_EQ(p.GetMin(11), 1.0f);
+    EXPECT_FLOAT_EQ(p.GetMax(11), 100.0f);
+    // Back to a peak: the position stays, so the plain width changes.
+    p.SetValue(9, 0);
+    EXPECT_NEAR(p.GetValue(11), 0.1f + 3.9f * 49.0f / 99.0f, 1e-5);
+}
+
+TEST(Parameters, LevelScale) {
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    struct Case {
+        float position, db;
+    };
+    for (Case c : {Case{0.25f, -11.9991f}, Case{0.75f, 0.0f}, Case{1.0f, 6.0f}, Case{0.0f, -96.0f},
+                   Case{0.5f, -6.0f}}) {
+        p.SetNormalized(49, c.position);
+        EXPECT_NEAR(p.GetValue(49), c.db, 0.001f) << c.position;
+    }
+    p.SetValue(49, -6.0f);
+    EXPECT_NEAR(p.GetNormalized(49), 0.5f, 1e-5);
+    p.SetValue(49, -12.0f);
+    EXPECT_NEAR(p.GetNormalized(49), std::pow(10.0f, -12.0f * 0.0501756f), 1e-6);
+    p.SetValue(49, 0.0f);
+    EXPECT_EQ(DisplayOf(p, 49), "+0.0");
+}
+
+TEST(Parameters, BandSwitchesFollowTheirTwinOnceAndNotWhileReading) {
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    trevkatest::Host().automated.clear();
+    eq.effect->setParameter(0, 0.0f);  // band 0 ActiveL off
+    EXPECT_EQ(p.GetValueRounded(0), 0);
+    EXPECT_EQ(p.GetValueRounded(1), 0);
+    // The twin is reported to the host as automation.
+    const auto& automated = trevkatest::Host().automated;
+    EXPECT_NE(std::find(automated.begin(), automated.end(), std::pair<int, float>(1, 0.0f)), automated.end());
+
+    auto* left = dynamic_cast<LinkedParameter*>(p.GetParameter(7));
+    auto* right = dynamic_cast<LinkedParameter*>(p.GetParameter(8));
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->HasLink(right));
+    EXPECT_TRUE(right->HasLink(left));
+    EXPECT_TRUE(left->HasBackLink(right));
+    EXPECT_EQ(left->AddLink(right), static_cast<int32_t>(0x80000001));
+    EXPECT_EQ(left->AddLink(left), static_cast<int32_t>(0x80000001));
+    EXPECT_EQ(left->AddLink(nullptr), static_cast<int32_t>(0x80000001));
+    // Right does not follow: only the left switch changes.
+    left->SetFollow(8, 0);
+    p.SetValue(7, 0.0f);
+    EXPECT_EQ(p.GetValueRounded(7), 0);
+    EXPECT_EQ(p.GetValueRounded(8), 1);
+    left->SetFollow(8, 1);
+    // Reading from a stream passes nothing on.
+    CommonMemStreamWrapper stream(1, 1024);
+    ASSERT_EQ(right->Write(stream.GetMemStream()), 0);  // 1.0
+    stream.GetMemStream()->SetPosition(0);
+    p.SetValue(7, 0.0f);
+    p.SetValue(8, 0.0f);
+    ASSERT_EQ(left->Read(stream.GetMemStream()), 0);
+    EXPECT_EQ(p.GetValueRounded(7), 1);
+    EXPECT_EQ(p.GetValueRounded(8), 0);
+    EXPECT_EQ(left->RemoveLink(right), 0);
+    EXPECT_EQ(left->RemoveLink(right), static_cast<int32_t>(0x80000001));
+}

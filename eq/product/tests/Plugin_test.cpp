@@ -1,0 +1,155 @@
+// The equalizer as a host sees it: identity, capabilities, chunks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "eq/gpf/GPFVstPreset.h"
+#include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/tests/TrevkaEQTestHost.h"
+
+using namespace GenericPluginFramework;
+using trevkatest::Instance;
+
+namespace {
+
+std::vector<uint8_t> Chunk(Instance& eq, bool isPreset) {
+    void* data = nullptr;
+    const VstInt32 size = eq.effect->getChunk(&data, isPreset);
+    if (data == nullptr || size <= 0) return {};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+std::vector<float> Values(GPFVstPreset& p) {
+    std::vector<float> v;
+    for (int i = 0; i < 82; ++i) v.push_back(p.GetValue(i));
+    return v;
+}
+
+}  // namespace
+
+TEST(Plugin, IdentityAndCapabilities) {
+    Instance eq;
+    ASSERT_TRUE(eq.effect);
+    AEffect* a = eq.effect->getAeffect();
+    EXPECT_EQ(a->uniqueID, GPFFourCC("Vdrz"));
+    EXPECT_EQ(a->numInputs, 2);
+    EXPECT_EQ(a->numOutputs, 2);
+    EXPECT_NE(a->flags & effFlagsProgramChunks, 0);
+    EXPECT_NE(a->flags & effFlagsCanReplacing, 0);
+    char text[128] = {};
+    EXPECT_TRUE(eq.effect->getEffectName(text));
+    EXPECT_STREQ(text, "TrevkaEQ");
+    EXPECT_TRUE(eq.effect->getProductString(text));
+    EXPECT_STREQ(text, "TREVKA WORKS TrevkaEQ");
+    struct Case {
+        const char* text;
+        VstInt32 answer;
+    };
+    const Case cases[] = {{"1in1out", 1},
+                          {"1in2out", 1},
+                          {"2in2out", 1},
+                          {"2in1out", -1},
+                          {"2in4out", -1},
+                          {"8in8out", -1},
+                          {"receiveVstEvents", 1},
+                          {"receiveVstMidiEvents", -1},
+                          {"receiveVstMidiEvent", 0},
+                          {"canMono", 1},
+                          {"LiveWithoutToolbar", 0},
+                          {"noRealTime", 0},
+                          {"bypass", 0}};
+    for (const Case& c : cases) {
+        std::string t = c.text;
+        EXPECT_EQ(eq.effect->canDo(t.data()), c.answer) << c.text;
+    }
+}
+
+TEST(Plugin, ChunksOfFlatHaveTheirSizesAndRoundTrip) {
+    Instance eq;
+    const std::vector<uint8_t> program = Chunk(eq, true);
+    const std::vector<uint8_t> bank = Chunk(eq, false);
+    EXPECT_EQ(program.size(), 2217u);
+    EXPECT_EQ(bank.size(), 33249u);
+    ASSERT_GE(program.size(), 12u);
+    EXPECT_EQ(std::memcmp(program.data(), "GPFC", 4), 0);
+    // Change the program, load the chunk back: everything returns.
+    GPFVstPreset& p = eq.Program();
+    const std::vector<float> before = Values(p);
+    p.SetValue(5, 7.0f);
+    p.SetValue(0, 0.0f);
+    p.SetValue(49, -20.0f);
+    std::vector<uint8_t> copy = program;
+    EXPECT_EQ(eq.effect->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), true),
+              static_cast<VstInt32>(copy.size()));
+    EXPECT_EQ(Values(p), before);
+    // The bank: a changed program 3 comes back too.
+    GPFVstPreset& third = *eq.effect->GetPresetArray()->Get(3);
+    const std::vector<float> thirdBefore = Values(third);
+    third.SetValue(10, 12345.0f);
+    copy = bank;
+    EXPECT_EQ(eq.effect->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false),
+              static_cast<VstInt32>(copy.size()));
+    EXPECT_EQ(Values(third), thirdBefore);
+}
+
+TEST(Plugin, RefusedChunksChangeNothing) {
+    Instance eq;
+    const std::vector<uint8_t> program = Chunk(eq, true);
+    GPFVstPreset& p = eq.Program();
+    p.SetValue(5, 7.0f);
+    const std::vector<float> before = Values(p);
+    auto withVersion = [&](uint32_t version) {
+        std::vector<uint8_t> c = program;
+        c[4] = static_cast<uint8_t>(version >> 24), c[5] = static_cast<uint8_t>(version >> 16);
+        c[6] = static_cast<uint8_t>(version >> 8), c[7] = static_cast<uint8_t>(version);
+        return c;
+    };
+    for (uint32_t version : {255u, 410u}) {
+        std::vector<uint8_t> c = withVersion(version);
+        EXPECT_EQ(eq.effect->setChunk(c.data(), static_cast<VstInt32>(c.size()), true), 0) << version;
+        EXPECT_EQ(Values(p), before) << version;
+    }
+    // Another plug-in's ID in the program body.
+    std::vector<uint8_t> foreign = program;
+    bool replaced = false;
+    for (size_t i = 12; i + 4 <= foreign.size() && !replaced; ++i) {
+        if (std::memcmp(&foreign[i], "Vdrz", 4) == 0) {
+            std::memcpy(&foreign[i], "Xxxx", 4);
+            replaced = true;
+        }
+    }
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(eq.effect->setChunk(foreign.data(), static_cast<VstInt32>(foreign.size()), true), 0);
+    EXPECT_EQ(Values(p), before);
+    // A chunk of switches that differ left and right commits both as stored.
+    p.SetValue(0, 1.0f);
+    auto* left = dynamic_cast<LinkedParameter*>(p.GetParameter(0));
+    ASSERT_TRUE(left);
+    left->SetFollow(1, 0);
+    p.SetValue(0, 0.0f);
+    left->SetFollow(1, 1);
+    ASSERT_EQ(p.GetValueRounded(1), 1);
+    const std::vector<uint8_t> mixed = Chunk(eq, true);
+    p.SetValue(0, 1.0f);
+    std::vector<uint8_t> copy = mixed;
+    ASSERT_GT(eq.effect->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), true), 0);
+    EXPECT_EQ(p.GetValueRounded(0), 0);
+    EXPECT_EQ(p.GetValueRounded(1), 1);
+}
+
+TEST(Plugin, CopiedProgramsKeepTheirSwitchLinks) {
+    Instance eq;
+    eq.effect->setProgram(2);
+    ASSERT_TRUE(eq.effect->copyProgram(5));
+    GPFVstPreset& target = *eq.effect->GetPresetArray()->Get(5);
+    auto* left = dynamic_cast<LinkedParameter*>(target.GetParameter(14));
+    auto* right = dynamic_cast<LinkedParameter*>(target.GetParameter(15));
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->HasLink(right));
+    EXPECT_TRUE(right->HasLink(left));
+    target.SetValue(14, 0.0f);
+    EXPECT_EQ(target.GetValueRounded(15), 0);
+}

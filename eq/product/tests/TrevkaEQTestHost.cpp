@@ -1,0 +1,53 @@
+#include "eq/product/tests/TrevkaEQTestHost.h"
+
+namespace trevkatest {
+
+HostState& Host() {
+    static HostState state;
+    return state;
+}
+
+VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt) {
+    HostState& h = Host();
+    switch (opcode) {
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterAutomate: {
+            std::lock_guard<std::mutex> hold(h.lock);
+            h.automated.emplace_back(index, opt);
+            return 1;
+        }
+        case audioMasterPinConnected:
+            return index < (value == 0 ? h.connectedInputs : h.connectedOutputs) ? 0 : 1;
+        default:
+            return 0;
+    }
+}
+
+void ResetHost(int inputs, int outputs) {
+    HostState& h = Host();
+    std::lock_guard<std::mutex> hold(h.lock);
+    h.automated.clear();
+    h.connectedInputs = inputs, h.connectedOutputs = outputs;
+}
+
+Instance::Instance(float rate, int32_t block, bool resume) {
+    HostState& h = Host();
+    ResetHost(h.connectedInputs, h.connectedOutputs);
+    effect = std::make_unique<GenericPluginFramework::TrevkaEQPlugin>(&HostCallback);
+    if (effect->Initialize() < 0) {
+        effect.reset();
+        return;
+    }
+    effect->setSampleRate(rate);
+    effect->setBlockSize(block);
+    if (resume) effect->resume();
+}
+
+std::string Instance::Display(int index) {
+    char text[128] = {};
+    effect->getParameterDisplay(index, text);
+    return text;
+}
+
+}  // namespace trevkatest

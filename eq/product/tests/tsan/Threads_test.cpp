@@ -1,0 +1,80 @@
+// The equalizer as a host drives it from several threads at once: audio blocks on one thread,
+// automation on another, program changes and chunk loads on a third, and an editor-like poller
+// reading meters, the clip amount and the changed flag. Run under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "eq/product/tests/TrevkaEQTestHost.h"
+
+using namespace GenericPluginFramework;
+
+TEST(TrevkaEQThreads, AutomationProgramsAndChunksAgainstProcessing) {
+    trevkatest::Instance eq(48000.0f, 256);
+    ASSERT_TRUE(eq.effect);
+    TrevkaEQPlugin& effect = *eq.effect;
+    void* data = nullptr;
+    const VstInt32 size = effect.getChunk(&data, false);
+    ASSERT_GT(size, 0);
+    const std::vector<uint8_t> bank(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> nonFinite{0};
+    std::atomic<long> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> l(256), r(256), ol(256), orr(256);
+        float phase = 0;
+        while (!stop.load()) {
+            for (int i = 0; i < 256; ++i) l[i] = r[i] = 0.5f * std::sin(phase += 0.05f);
+            float* in[2] = {l.data(), r.data()};
+            float* out[2] = {ol.data(), orr.data()};
+            const int frames = 1 + static_cast<int>(blocks.load() % 256);
+            effect.processReplacing(in, out, frames);
+            for (int i = 0; i < frames; ++i)
+                if (!std::isfinite(ol[i]) || !std::isfinite(orr[i])) nonFinite.fetch_add(1);
+            blocks.fetch_add(1);
+        }
+    });
+    std::thread automation([&] {
+        std::mt19937 rng(1);
+        std::uniform_int_distribution<int> index(0, 59);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        while (!stop.load()) effect.setParameterAutomated(index(rng), value(rng));
+    });
+    std::thread programs([&] {
+        int n = 0;
+        while (!stop.load()) {
+            effect.setProgram(n++ % 15);
+            if (n % 5 == 0) {
+                std::vector<uint8_t> copy = bank;
+                effect.setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::thread editor([&] {
+        while (!stop.load()) {
+            float in[2], out[2], clip;
+            uint8_t changed;
+            effect.ReadMeters(in, 2, out, 2);
+            effect.GetAlgorithmInfo(0, &clip, 4);
+            effect.GetAlgorithmInfo(1, &changed, 1);
+            char text[128];
+            for (int i = 0; i < 60; i += 7) effect.getParameterDisplay(i, text);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop.store(true);
+    audio.join();
+    automation.join();
+    programs.join();
+    editor.join();
+    EXPECT_GT(blocks.load(), 10);
+    EXPECT_EQ(nonFinite.load(), 0);
+}
