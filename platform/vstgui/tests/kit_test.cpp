@@ -239,6 +239,19 @@ TEST_F(KitTest, StandardFontsByNumber)
     EXPECT_GT(context.getStringWidth("Reverb"), small * 3 / 2);
 }
 
+TEST_F(KitTest, EightBitTextsAreDrawnAsWindows1252)
+{
+    // A plug-in's unit "\xB0" (degree sign in its code page) must show as the UTF-8 text does,
+    // not vanish; valid UTF-8 is left alone.
+    CDrawContext context(frame, nullptr);
+    context.setFont(kNormalFont);
+    const long degree = context.getStringWidth("\xC2\xB0");
+    EXPECT_GT(degree, 0);
+    EXPECT_EQ(context.getStringWidth("\xB0"), degree);
+    EXPECT_EQ(context.getStringWidth("90\xB0"), context.getStringWidth("90\xC2\xB0"));
+    EXPECT_EQ(context.getStringWidth("\x80"), context.getStringWidth("\xE2\x82\xAC"));  // euro sign
+}
+
 TEST(Containers, PageOutlivingItsFrameLetsGoOfItsViewsSafely)
 {
     auto* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
