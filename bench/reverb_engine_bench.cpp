@@ -59,8 +59,7 @@ void BM_Engine(benchmark::State& state) {
         state.SkipWithError("engine not created");
         return;
     }
-    if (scenario == kWorst)
-        ApplyWorstCase(*engine);
+    if (scenario == kWorst) ApplyWorstCase(*engine);
     Signal signal(block);
     float* in[2] = {signal.inL.data(), signal.inR.data()};
     float* out[2] = {signal.outL.data(), signal.outR.data()};
@@ -71,8 +70,8 @@ void BM_Engine(benchmark::State& state) {
         benchmark::DoNotOptimize(signal.outL.data());
         benchmark::ClobberMemory();
     }
-    state.counters["rt"] = benchmark::Counter(double(state.iterations()) * block / rate,
-                                              benchmark::Counter::kIsRate);
+    state.counters["rt"] =
+        benchmark::Counter(double(state.iterations()) * block / rate, benchmark::Counter::kIsRate);
     state.SetLabel(scenario == kWorst ? "worst" : "default");
     delete engine;
 }
@@ -83,8 +82,7 @@ void EngineArgs(benchmark::internal::Benchmark* b) {
         for (int rate : {44100, 48000, 96000})
             for (int quality : {1, 0})
                 for (int bits : {0, 1})
-                    for (int block : {64, 512, 4096})
-                        b->Args({scenario, rate, quality, bits, block});
+                    for (int block : {64, 512, 4096}) b->Args({scenario, rate, quality, bits, block});
 }
 BENCHMARK(BM_Engine)->Apply(EngineArgs)->MinTime(0.1);
 

@@ -149,9 +149,8 @@ int main(int argc, char** argv) {
     const Summary set = Summarise(setLatency);
     const Summary proc = Summarise(processTime);
     std::printf("blocks %d (%s, audio thread %s), UI rounds %ld, automation calls %ld\n", blocks,
-                paced ? "paced at 48 kHz/256" : "unpaced",
-                realtime ? "SCHED_FIFO" : "normal priority", uiRounds.load(),
-                automationCalls.load());
+                paced ? "paced at 48 kHz/256" : "unpaced", realtime ? "SCHED_FIFO" : "normal priority",
+                uiRounds.load(), automationCalls.load());
     std::printf("setParameter on the audio thread: median %.2f us, p99.9 %.2f us, max %.2f us\n", set.median,
                 set.p999, set.max);
     std::printf("processReplacing: median %.1f us, p99.9 %.1f us, max %.1f us (block %.0f us)\n", proc.median,

@@ -2,7 +2,8 @@
 
 #include <new>
 
-CommonAttachment::CommonAttachment(int32_t reportAdded, int32_t id) : reportAdded_(reportAdded != 0 ? 1 : 0), id_(id) {}
+CommonAttachment::CommonAttachment(int32_t reportAdded, int32_t id)
+    : reportAdded_(reportAdded != 0 ? 1 : 0), id_(id) {}
 
 CommonAttachment::CommonAttachment(const CommonAttachment& other)
     : CommonUnknown(),
@@ -75,7 +76,8 @@ uint32_t CommonAttachment::BroadcastToListeners(int32_t message, int32_t param, 
     if (listeners_.GetCount() > 0 && broadcastEnabled_) {
         for (TListElement* x = listeners_.GetFirst(); x != nullptr;) {
             TListElement* next = x->next;
-            auto* listener = static_cast<ICommonAttachmentListener*>(static_cast<CommonOwnerListElement*>(x)->GetItem());
+            auto* listener =
+                static_cast<ICommonAttachmentListener*>(static_cast<CommonOwnerListElement*>(x)->GetItem());
             if (listener != nullptr && (filter == 0 || listener->GetListenerId() == filter))
                 result |= listener->OnBroadcast(this, message, param);
             x = next;
@@ -96,7 +98,8 @@ uint32_t CommonAttachment::BroadcastToListeners(int32_t message, int32_t param, 
 void CommonAttachment::InviteListeners(const CommonAttachment* source) {
     if (source == nullptr) return;
     for (TListElement* x = source->listeners_.GetFirst(); x != nullptr; x = x->next) {
-        auto* listener = static_cast<ICommonAttachmentListener*>(static_cast<CommonOwnerListElement*>(x)->GetItem());
+        auto* listener =
+            static_cast<ICommonAttachmentListener*>(static_cast<CommonOwnerListElement*>(x)->GetItem());
         if (listener != nullptr) listener->OnInvite(this);
     }
 }
@@ -107,13 +110,16 @@ void CommonAttachment::DisconnectOnce() {
     Disconnect();
 }
 
-void CommonAttachment::Disconnect() { DisconnectListeners(); }
+void CommonAttachment::Disconnect() {
+    DisconnectListeners();
+}
 
 void CommonAttachment::DisconnectListeners() {
     active_ = 0;
     for (TListElement* x = listeners_.GetLast(); x != nullptr;) {
         TListElement* prev = x->prev;
-        auto* listener = static_cast<ICommonAttachmentListener*>(static_cast<CommonOwnerListElement*>(x)->GetItem());
+        auto* listener =
+            static_cast<ICommonAttachmentListener*>(static_cast<CommonOwnerListElement*>(x)->GetItem());
         if (listener != nullptr) listener->OnDisconnect(this);
         x = prev;
     }
@@ -132,7 +138,8 @@ CommonAttachmentWrapper::CAWrapper::CAWrapper(CommonAttachmentWrapper* owner, co
 }
 
 uint32_t CommonAttachmentWrapper::CAWrapper::Broadcast(int32_t message, int32_t param, int32_t filter) {
-    return owner_ != nullptr ? owner_->Broadcast(message, param, filter) : BroadcastToListeners(message, param, filter);
+    return owner_ != nullptr ? owner_->Broadcast(message, param, filter)
+                             : BroadcastToListeners(message, param, filter);
 }
 
 int32_t CommonAttachmentWrapper::CAWrapper::Hook(int32_t a, int32_t b, int32_t c) {
@@ -140,11 +147,17 @@ int32_t CommonAttachmentWrapper::CAWrapper::Hook(int32_t a, int32_t b, int32_t c
 }
 
 void CommonAttachmentWrapper::CAWrapper::DisconnectOnce() {
-    if (owner_ != nullptr) owner_->DisconnectOnce(); else CommonAttachment::DisconnectOnce();
+    if (owner_ != nullptr)
+        owner_->DisconnectOnce();
+    else
+        CommonAttachment::DisconnectOnce();
 }
 
 void CommonAttachmentWrapper::CAWrapper::Disconnect() {
-    if (owner_ != nullptr) owner_->Disconnect(); else DisconnectListeners();
+    if (owner_ != nullptr)
+        owner_->Disconnect();
+    else
+        DisconnectListeners();
 }
 
 CommonAttachmentWrapper::CommonAttachmentWrapper(int32_t flag, int32_t id) {
@@ -154,7 +167,8 @@ CommonAttachmentWrapper::CommonAttachmentWrapper(int32_t flag, int32_t id) {
     CommonInterfaceWrapper::Attach(static_cast<ICommonAttachment*>(nested_));
 }
 
-CommonAttachmentWrapper::CommonAttachmentWrapper(const CommonAttachmentWrapper& other) : CommonInterfaceWrapper() {
+CommonAttachmentWrapper::CommonAttachmentWrapper(const CommonAttachmentWrapper& other)
+    : CommonInterfaceWrapper() {
     nested_ = new (std::nothrow) CAWrapper(this, *other.nested_);
     if (nested_ == nullptr) CommonThrow(CommonCode::OutOfMemory);
     nested_->AddRef();

@@ -143,15 +143,39 @@ private:
     CommonAttachmentWrapper* owner_;
 };
 
-inline int32_t CommonAttachmentWrapper::GetDisconnectFlag() { return nested_->GetDisconnectFlag(); }
-inline void CommonAttachmentWrapper::SetDisconnectFlag() { nested_->SetDisconnectFlag(); }
-inline void CommonAttachmentWrapper::ClearDisconnectFlag() { nested_->ClearDisconnectFlag(); }
-inline int32_t CommonAttachmentWrapper::IsBroadcastEnabled() { return nested_->IsBroadcastEnabled(); }
-inline void CommonAttachmentWrapper::EnableBroadcast() { nested_->EnableBroadcast(); }
-inline void CommonAttachmentWrapper::DisableBroadcast() { nested_->DisableBroadcast(); }
-inline ICommonAttachmentListener* CommonAttachmentWrapper::GetListener(int32_t index) { return nested_->GetListener(index); }
-inline int32_t CommonAttachmentWrapper::GetListenerCount() { return nested_->GetListenerCount(); }
-inline int32_t CommonAttachmentWrapper::GetId() { return nested_->GetId(); }
-inline void CommonAttachmentWrapper::SetId(int32_t id) { nested_->SetId(id); }
-inline void CommonAttachmentWrapper::SetReportAdded() { nested_->SetReportAdded(); }
-inline CommonAttachment* CommonAttachmentWrapper::GetAttachment() { return nested_; }
+inline int32_t CommonAttachmentWrapper::GetDisconnectFlag() {
+    return nested_->GetDisconnectFlag();
+}
+inline void CommonAttachmentWrapper::SetDisconnectFlag() {
+    nested_->SetDisconnectFlag();
+}
+inline void CommonAttachmentWrapper::ClearDisconnectFlag() {
+    nested_->ClearDisconnectFlag();
+}
+inline int32_t CommonAttachmentWrapper::IsBroadcastEnabled() {
+    return nested_->IsBroadcastEnabled();
+}
+inline void CommonAttachmentWrapper::EnableBroadcast() {
+    nested_->EnableBroadcast();
+}
+inline void CommonAttachmentWrapper::DisableBroadcast() {
+    nested_->DisableBroadcast();
+}
+inline ICommonAttachmentListener* CommonAttachmentWrapper::GetListener(int32_t index) {
+    return nested_->GetListener(index);
+}
+inline int32_t CommonAttachmentWrapper::GetListenerCount() {
+    return nested_->GetListenerCount();
+}
+inline int32_t CommonAttachmentWrapper::GetId() {
+    return nested_->GetId();
+}
+inline void CommonAttachmentWrapper::SetId(int32_t id) {
+    nested_->SetId(id);
+}
+inline void CommonAttachmentWrapper::SetReportAdded() {
+    nested_->SetReportAdded();
+}
+inline CommonAttachment* CommonAttachmentWrapper::GetAttachment() {
+    return nested_;
+}

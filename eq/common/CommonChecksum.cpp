@@ -8,7 +8,8 @@ constexpr std::array<T, 256> ReflectedTable(T polynomial) {
     std::array<T, 256> table{};
     for (unsigned i = 0; i < 256; ++i) {
         T c = static_cast<T>(i);
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<T>((c >> 1) ^ polynomial) : static_cast<T>(c >> 1);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? static_cast<T>((c >> 1) ^ polynomial) : static_cast<T>(c >> 1);
         table[i] = c;
     }
     return table;

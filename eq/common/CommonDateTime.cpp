@@ -11,14 +11,17 @@
 namespace {
 constexpr int64_t kSecond = 1000000;
 
-const char* const kLongDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kLongDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
 const char* const kShortDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kLongMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-                                   "August", "September", "October", "November", "December"};
+const char* const kLongMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
 const char* const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // The library's date globals: the base date (whole seconds) and the high-resolution time of
 // its second boundary. Dates are meant for the user-interface thread; the lock only keeps a
@@ -26,8 +29,8 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 struct DateClock {
     std::mutex lock;
     bool synced = false;
-    int64_t baseDate = 0;   // microseconds, whole seconds
-    double baseTicks = 0;   // high-resolution microseconds at the base date's second boundary
+    int64_t baseDate = 0;  // microseconds, whole seconds
+    double baseTicks = 0;  // high-resolution microseconds at the base date's second boundary
     double startTicks = 0;
     bool startDateTaken = false;
     int64_t startDate = 0;
@@ -61,9 +64,13 @@ int64_t* CommonReadTimer(int64_t& ticks) {
     return &ticks;
 }
 
-double CommonTimerToMicroseconds(const int64_t& ticks) { return static_cast<double>(ticks) * TimerFactor(); }
+double CommonTimerToMicroseconds(const int64_t& ticks) {
+    return static_cast<double>(ticks) * TimerFactor();
+}
 
-double CommonTimerNowMicroseconds() { return static_cast<double>(platform::os::performanceCounter()) * TimerFactor(); }
+double CommonTimerNowMicroseconds() {
+    return static_cast<double>(platform::os::performanceCounter()) * TimerFactor();
+}
 
 CommonDateTime::CommonDateTime(int32_t init) {
     if (init == 1) SetToNow();
@@ -161,16 +168,34 @@ int32_t CommonDateTime::ChangeField(int32_t value, Setter set) {
     return value;
 }
 
-int32_t CommonDateTime::SetYear(int32_t v) { return ChangeField(v, [](auto& f, int16_t x) { f.year = x; }); }
-int32_t CommonDateTime::SetMonth(int32_t v) { return ChangeField(v, [](auto& f, int16_t x) { f.month = x; }); }
-int32_t CommonDateTime::SetDay(int32_t v) { return ChangeField(v, [](auto& f, int16_t x) { f.day = x; }); }
-int32_t CommonDateTime::SetHour(int32_t v) { return ChangeField(v, [](auto& f, int16_t x) { f.hour = x; }); }
-int32_t CommonDateTime::SetMinute(int32_t v) { return ChangeField(v, [](auto& f, int16_t x) { f.minute = x; }); }
-int32_t CommonDateTime::SetSecond(int32_t v) { return ChangeField(v, [](auto& f, int16_t x) { f.second = x; }); }
-int32_t CommonDateTime::SetWeekday(int32_t v) { return ChangeField(v, [](auto& f, int16_t x) { f.weekday = x; }); }
-int32_t CommonDateTime::SetReserved(int32_t v) { return ChangeField(v, [](auto& f, int16_t x) { f.reserved = x; }); }
+int32_t CommonDateTime::SetYear(int32_t v) {
+    return ChangeField(v, [](auto& f, int16_t x) { f.year = x; });
+}
+int32_t CommonDateTime::SetMonth(int32_t v) {
+    return ChangeField(v, [](auto& f, int16_t x) { f.month = x; });
+}
+int32_t CommonDateTime::SetDay(int32_t v) {
+    return ChangeField(v, [](auto& f, int16_t x) { f.day = x; });
+}
+int32_t CommonDateTime::SetHour(int32_t v) {
+    return ChangeField(v, [](auto& f, int16_t x) { f.hour = x; });
+}
+int32_t CommonDateTime::SetMinute(int32_t v) {
+    return ChangeField(v, [](auto& f, int16_t x) { f.minute = x; });
+}
+int32_t CommonDateTime::SetSecond(int32_t v) {
+    return ChangeField(v, [](auto& f, int16_t x) { f.second = x; });
+}
+int32_t CommonDateTime::SetWeekday(int32_t v) {
+    return ChangeField(v, [](auto& f, int16_t x) { f.weekday = x; });
+}
+int32_t CommonDateTime::SetReserved(int32_t v) {
+    return ChangeField(v, [](auto& f, int16_t x) { f.reserved = x; });
+}
 
-void CommonDateTime::SetMicroseconds(int32_t us) { value_ = FloorDiv(value_, kSecond) * kSecond + us; }
+void CommonDateTime::SetMicroseconds(int32_t us) {
+    value_ = FloorDiv(value_, kSecond) * kSecond + us;
+}
 
 void CommonDateTime::Format(CommonString& out, const CommonString& format) const {
     CommonDateTimeFields f;
@@ -197,21 +222,41 @@ void CommonDateTime::Format(CommonString& out, const CommonString& format) const
         }
         p += 2;
         switch (code) {
-            case '%': text += '%'; break;
+            case '%':
+                text += '%';
+                break;
             case 'D':
-                if (*p == 'D') { text += pick(kLongDays, f.weekday - 1, 7); ++p; }
-                else text += pick(kShortDays, f.weekday - 1, 7);
+                if (*p == 'D') {
+                    text += pick(kLongDays, f.weekday - 1, 7);
+                    ++p;
+                } else
+                    text += pick(kShortDays, f.weekday - 1, 7);
                 break;
             case 'M':
-                if (*p == 'M') { text += pick(kLongMonths, f.month - 1, 12); ++p; }
-                else text += pick(kShortMonths, f.month - 1, 12);
+                if (*p == 'M') {
+                    text += pick(kLongMonths, f.month - 1, 12);
+                    ++p;
+                } else
+                    text += pick(kShortMonths, f.month - 1, 12);
                 break;
-            case 'm': two(f.month); break;
-            case 'd': two(f.day); break;
-            case 'H': two(f.hour); break;
-            case 'h': two(f.hour % 12 == 0 ? 12 : f.hour % 12); break;
-            case 'N': case 'n': two(f.minute); break;
-            case 'S': case 's':
+            case 'm':
+                two(f.month);
+                break;
+            case 'd':
+                two(f.day);
+                break;
+            case 'H':
+                two(f.hour);
+                break;
+            case 'h':
+                two(f.hour % 12 == 0 ? 12 : f.hour % 12);
+                break;
+            case 'N':
+            case 'n':
+                two(f.minute);
+                break;
+            case 'S':
+            case 's':
                 if (*p == 'm' || *p == 'M') {
                     std::snprintf(number, sizeof number, "%03ld", static_cast<long>(GetMilliseconds()));
                     text += number;
@@ -224,8 +269,12 @@ void CommonDateTime::Format(CommonString& out, const CommonString& format) const
                     two(f.second);
                 }
                 break;
-            case 'P': case 'p': text += f.hour < 12 ? "am" : "pm"; break;
-            case 'Y': case 'y':
+            case 'P':
+            case 'p':
+                text += f.hour < 12 ? "am" : "pm";
+                break;
+            case 'Y':
+            case 'y':
                 if (*p == 'Y' || *p == 'y') {
                     std::snprintf(number, sizeof number, "%04d", f.year);
                     text += number;
@@ -234,7 +283,8 @@ void CommonDateTime::Format(CommonString& out, const CommonString& format) const
                     two(f.year % 100);
                 }
                 break;
-            default: break;  // unknown codes give nothing
+            default:
+                break;  // unknown codes give nothing
         }
     }
     out = text.c_str();

@@ -88,8 +88,14 @@ public:
 
     CommonDateTime operator+(const CommonTimeSpan& s) const { return FromValue(value_ + s.GetValue()); }
     CommonDateTime operator-(const CommonTimeSpan& s) const { return FromValue(value_ - s.GetValue()); }
-    CommonDateTime& operator+=(const CommonTimeSpan& s) { value_ += s.GetValue(); return *this; }
-    CommonDateTime& operator-=(const CommonTimeSpan& s) { value_ -= s.GetValue(); return *this; }
+    CommonDateTime& operator+=(const CommonTimeSpan& s) {
+        value_ += s.GetValue();
+        return *this;
+    }
+    CommonDateTime& operator-=(const CommonTimeSpan& s) {
+        value_ -= s.GetValue();
+        return *this;
+    }
     CommonTimeSpan operator-(const CommonDateTime& o) const { return CommonTimeSpan(value_ - o.value_); }
     auto operator<=>(const CommonDateTime&) const = default;
 

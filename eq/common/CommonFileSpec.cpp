@@ -54,7 +54,8 @@ CommonFileSpec::CommonFileSpec(const CommonString& path, uint32_t type, int32_t 
     if (mode != 0 && mode != 1) CommonThrow(CommonCode::BadFileTypeMode);
     Split(path.GetText());
     if (mode == 0) {
-        if (type != 0 && type != derivedType_ && TypeExtension(type).GetLength() > 0) RebuildWithTypeExtension(type);
+        if (type != 0 && type != derivedType_ && TypeExtension(type).GetLength() > 0)
+            RebuildWithTypeExtension(type);
     } else if (!Exists()) {
         explicitType_ = type;
     }
@@ -81,7 +82,8 @@ CommonFileSpec& CommonFileSpec::operator+=(const CommonString& relative) {
 CommonResult CommonFileSpec::Append(const CommonString& relative) {
     if (IsFile()) return CommonCode::IsExistingFile;
     CommonString joined(path_);
-    if (joined.GetLength() == 0 || joined.GetText()[joined.GetLength() - 1] != '\\') joined += CommonString("\\");
+    if (joined.GetLength() == 0 || joined.GetText()[joined.GetLength() - 1] != '\\')
+        joined += CommonString("\\");
     const char* rest = relative.GetText();
     while (*rest == '\\') ++rest;
     joined += CommonString(rest);
@@ -174,7 +176,9 @@ CommonResult CommonFileSpec::SetFileType(uint32_t type, int32_t mode) {
 
 // ---- tests ------------------------------------------------------------------------------
 
-int32_t CommonFileSpec::IsValid() const { return name_.GetLength() > 0 && path_.GetLength() > 0 ? 1 : 0; }
+int32_t CommonFileSpec::IsValid() const {
+    return name_.GetLength() > 0 && path_.GetLength() > 0 ? 1 : 0;
+}
 
 int32_t CommonFileSpec::IsRoot() const {
     return drive_.GetLength() == 0 && folder_.GetLength() == 0 && name_.GetLength() > 0 ? 1 : 0;
@@ -196,7 +200,9 @@ int32_t CommonFileSpec::IsFolder() const {
     return a && a->isFolder ? 1 : 0;
 }
 
-int32_t CommonFileSpec::IsExistingRoot() const { return IsRoot() && Exists() ? 1 : 0; }
+int32_t CommonFileSpec::IsExistingRoot() const {
+    return IsRoot() && Exists() ? 1 : 0;
+}
 
 int32_t CommonFileSpec::IsProtected() const {
     return Exists() && CheckAccess(kCommonAccessRead | kCommonAccessWrite) < 0 ? 1 : 0;
@@ -234,7 +240,8 @@ void CommonFileSpec::GetParentFolder(CommonFileSpec& out, CommonResult* code) co
     CommonFileSpec parent;
     CommonResult rc = 0;
     GetParent(parent, &rc);
-    if (rc >= 0 && (folder_.GetLength() == 0 || parent.IsRoot() || !parent.IsFolder())) rc = CommonCode::ParentNotFolder;
+    if (rc >= 0 && (folder_.GetLength() == 0 || parent.IsRoot() || !parent.IsFolder()))
+        rc = CommonCode::ParentNotFolder;
     out = rc >= 0 ? parent : CommonFileSpec();
     if (code != nullptr) *code = rc;
 }
@@ -245,7 +252,8 @@ CommonResult CommonFileSpec::CheckAccess(int32_t rights) const {
     if (!attributes) return CommonCode::NotFound;
     const auto granted = platform::os::effectiveRights(path_.GetText());
     if (!granted) return CommonCode::Fail;
-    if ((rights & kCommonAccessExecute) && !(*granted & platform::os::kAccessExecute)) return CommonCode::Fail;
+    if ((rights & kCommonAccessExecute) && !(*granted & platform::os::kAccessExecute))
+        return CommonCode::Fail;
     if ((rights & kCommonAccessWrite) && !(*granted & platform::os::kAccessWrite)) return CommonCode::Fail;
     if ((rights & kCommonAccessRead) && !(*granted & platform::os::kAccessRead)) return CommonCode::Fail;
     if (attributes->readOnly) return CommonCode::ReadOnly;
@@ -280,7 +288,8 @@ CommonResult CommonFileSpec::CreateFolder(bool withParents, int32_t permissions)
     return IsFile() ? CommonCode::FileBlocksFolder : CommonCode::FolderExists;
 }
 
-CommonResult CommonFileSpec::CreateSubFolder(const CommonString& name, ICommonFileSpec* out, bool withParents) {
+CommonResult CommonFileSpec::CreateSubFolder(const CommonString& name, ICommonFileSpec* out,
+                                             bool withParents) {
     CommonFileSpec folder(*this);
     CommonResult rc = folder.Append(name);
     if (rc < 0) return rc;
@@ -383,7 +392,7 @@ CommonResult CommonFileSpec::MakeUnique() {
         std::string counter;
         if (digitsStart < name.size() && digitsStart >= 1 && name[digitsStart - 1] == '#') {
             const std::string digits = name.substr(digitsStart, 9);  // a longer run cannot count on
-            long long k = 0;  // nine digits at most: always fits
+            long long k = 0;                                         // nine digits at most: always fits
             std::from_chars(digits.data(), digits.data() + digits.size(), k);
             name.resize(digitsStart - 1);
             counter = "#" + std::to_string(k + 1);
@@ -478,8 +487,9 @@ CommonResult CommonFileSpec::SplitPath(const CommonString& source, CommonString*
     return CommonCode::Success;
 }
 
-CommonResult CommonFileSpec::MakePath(CommonString& out, const CommonString& drive, const CommonString& folder,
-                                      const CommonString& name, const CommonString& extension) {
+CommonResult CommonFileSpec::MakePath(CommonString& out, const CommonString& drive,
+                                      const CommonString& folder, const CommonString& name,
+                                      const CommonString& extension) {
     const CommonString d = TrimOneBackslash(drive);
     CommonString fo(folder);
     if (fo.GetLength() > 0) {
@@ -512,7 +522,8 @@ CommonResult CommonFileSpec::ShortenFileName(CommonString& path, int32_t maxLeng
     return CommonCode::Success;
 }
 
-CommonResult CommonFileSpec::NumberedName(CommonString& path, int32_t number, int32_t width, int32_t maxLength) {
+CommonResult CommonFileSpec::NumberedName(CommonString& path, int32_t number, int32_t width,
+                                          int32_t maxLength) {
     if (width < 0 || width > 50 || maxLength <= 0) return CommonCode::InvalidArgument;
     if (width < 10 && number >= static_cast<int32_t>(std::pow(10, width))) return CommonCode::InvalidArgument;
     if (number < 0) return CommonCode::InvalidArgument;
@@ -528,7 +539,8 @@ CommonResult CommonFileSpec::NumberedName(CommonString& path, int32_t number, in
     return CommonCode::Success;
 }
 
-CommonResult CommonFileSpec::ReplaceExtension(CommonString& path, const CommonString& extensionIn, int32_t flags) {
+CommonResult CommonFileSpec::ReplaceExtension(CommonString& path, const CommonString& extensionIn,
+                                              int32_t flags) {
     CommonString extension(extensionIn);
     const int32_t innerDot = extension.FindChar('.', true);
     if (innerDot >= 0) {
@@ -556,7 +568,8 @@ CommonResult CommonFileSpec::ReplaceExtensionByType(CommonString& path, const ui
     return ReplaceExtension(path, extension, flags);
 }
 
-CommonResult CommonFileSpec::AddExtensionText(CommonString& path, const CommonString& extension, int32_t flags) {
+CommonResult CommonFileSpec::AddExtensionText(CommonString& path, const CommonString& extension,
+                                              int32_t flags) {
     if ((flags & 2) && CommonExtensionToFileType(extension) == 0) return CommonCode::NoExtension;
     if (extension.GetLength() > 0) {
         path += CommonString(".");

@@ -73,10 +73,17 @@ CommonResult CommonFile::QueryInterface(REFIID iid, void** out) {
 CommonResult CommonFile::Open(int32_t mode) {
     uint32_t flags;
     switch (mode) {
-        case 1: flags = 0x20; break;
-        case 2: flags = 0x3001; break;
-        case 3: flags = 0x3002; break;
-        default: return CommonCode::BadOpenMode;
+        case 1:
+            flags = 0x20;
+            break;
+        case 2:
+            flags = 0x3001;
+            break;
+        case 3:
+            flags = 0x3002;
+            break;
+        default:
+            return CommonCode::BadOpenMode;
     }
     const CommonResult rc = OpenWithFlags(flags);
     if (rc >= 0) mode_ = mode;
@@ -208,7 +215,9 @@ CommonResult CommonCreateFileStream(CommonFileStream** out, const CommonFileSpec
     return CommonCode::Success;
 }
 
-CommonResult CommonCreateUnnamedFileStream(CommonFileStream** out) { return CommonCreateFileStream(out, CommonFileSpec()); }
+CommonResult CommonCreateUnnamedFileStream(CommonFileStream** out) {
+    return CommonCreateFileStream(out, CommonFileSpec());
+}
 
 CommonResult CommonFileStream::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
     if (out == nullptr) return CommonCode::OutOfMemory;
@@ -233,9 +242,13 @@ int64_t CommonFileStream::GetPosition() {
     return position_;
 }
 
-CommonResult CommonFileStream::SetPosition(int64_t position) { return backEnd_->SetPosition(position); }
+CommonResult CommonFileStream::SetPosition(int64_t position) {
+    return backEnd_->SetPosition(position);
+}
 
-CommonResult CommonFileStream::Seek(int64_t offset, int32_t origin) { return backEnd_->Seek(offset, origin); }
+CommonResult CommonFileStream::Seek(int64_t offset, int32_t origin) {
+    return backEnd_->Seek(offset, origin);
+}
 
 int64_t CommonFileStream::GetSize() {
     size_ = backEnd_->GetSize();
@@ -248,11 +261,16 @@ CommonResult CommonFileStream::SetSize(int64_t size) {
     return rc;
 }
 
-CommonResult CommonFileStream::Read(void* buffer, int32_t* count) { return backEnd_->Read(buffer, count); }
+CommonResult CommonFileStream::Read(void* buffer, int32_t* count) {
+    return backEnd_->Read(buffer, count);
+}
 
-CommonResult CommonFileStream::Write(const void* buffer, int32_t* count) { return backEnd_->Write(buffer, count); }
+CommonResult CommonFileStream::Write(const void* buffer, int32_t* count) {
+    return backEnd_->Write(buffer, count);
+}
 
-CommonResult CommonFileStream::CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position, int32_t count) {
+CommonResult CommonFileStream::CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position,
+                                        int32_t count) {
     if (source == nullptr) return CommonCode::OutOfMemory;
     source->AddRef();
     int64_t sourceWasAt = 0;
@@ -305,7 +323,8 @@ void CommonFileStream::WriteVersion(int32_t version, bool withChecksum, int32_t 
         CommonThrowIfFailed(Seek(0, kCommonSeekEnd));
     }
     int32_t written = 0;
-    CommonThrowIfFailed(WriteChunkHeader(kCommonVersionChunk, kCommonVersionChunk, kCommonVersionRecordSize, &written));
+    CommonThrowIfFailed(
+        WriteChunkHeader(kCommonVersionChunk, kCommonVersionChunk, kCommonVersionRecordSize, &written));
     const int64_t bodyPosition = GetPosition();
     int32_t record[kCommonVersionRecordSize / 4] = {};
     record[0] = recordValueToWrite_;
@@ -329,10 +348,12 @@ void CommonFileStream::ReadVersion(int32_t* version, bool checkChecksum, void* r
     }
     if (length != kCommonVersionRecordSize) CommonThrow(CommonCode::BadVersionRecord);
     int32_t fields[kCommonVersionRecordSize / 4] = {};
-    if (ReadBlock(fields, kCommonVersionRecordSize) != kCommonVersionRecordSize) CommonThrow(CommonCode::BadVersionRecord);
+    if (ReadBlock(fields, kCommonVersionRecordSize) != kCommonVersionRecordSize)
+        CommonThrow(CommonCode::BadVersionRecord);
     recordValueRead_ = fields[0];
     if (version != nullptr) *version = fields[1];
-    if (checkChecksum && GetChecksum(body) != static_cast<uint32_t>(fields[2])) CommonThrow(CommonCode::BadVersionRecord);
+    if (checkChecksum && GetChecksum(body) != static_cast<uint32_t>(fields[2]))
+        CommonThrow(CommonCode::BadVersionRecord);
     if (record != nullptr) std::memcpy(record, fields, kCommonVersionRecordSize);
 }
 

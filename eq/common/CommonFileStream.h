@@ -112,7 +112,8 @@ public:
     int32_t GetAccess() override { return backEnd_->GetAccess(); }
     CommonResult Read(void* buffer, int32_t* count) override;
     CommonResult Write(const void* buffer, int32_t* count) override;
-    CommonResult CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position, int32_t count) override;
+    CommonResult CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position,
+                          int32_t count) override;
 
     // The CRC-32 of the first `length` bytes, in 1024-byte blocks; throws a failed read's code.
     uint32_t GetChecksum(int64_t length);

@@ -11,10 +11,10 @@ struct StartEntry {
     const char* extension;
 };
 const StartEntry kStartTable[] = {
-    {CommonFourCC("WAVE"), "wav"}, {CommonFourCC("W64 "), "w64"}, {CommonFourCC("AIFF"), "aif"},
+    {CommonFourCC("WAVE"), "wav"},  {CommonFourCC("W64 "), "w64"}, {CommonFourCC("AIFF"), "aif"},
     {CommonFourCC("AIFF"), "cdda"}, {CommonFourCC("MPEG"), "mp3"}, {CommonFourCC("MPEG"), "mpeg"},
-    {CommonFourCC("shlb"), "dll"}, {CommonFourCC("APPL"), "exe"}, {CommonFourCC("TEXT"), "txt"},
-    {CommonFourCC("MooV"), "mov"}, {CommonFourCC("AFxP"), "fxp"}, {CommonFourCC("AFxB"), "fxb"},
+    {CommonFourCC("shlb"), "dll"},  {CommonFourCC("APPL"), "exe"}, {CommonFourCC("TEXT"), "txt"},
+    {CommonFourCC("MooV"), "mov"},  {CommonFourCC("AFxP"), "fxp"}, {CommonFourCC("AFxB"), "fxb"},
     {CommonFourCC("GPFp"), "gpf"},
 };
 
@@ -29,7 +29,8 @@ CommonObjectGlobal::CommonObjectGlobal(const char* productName) {
     if (productName != nullptr) productName_.assign(productName, strnlen(productName, 1023));
     map_.reset(new (std::nothrow) CommonList<SMapFileTypeToExtension>());
     if (!map_) return;
-    for (const StartEntry& e : kStartTable) map_->Append(SMapFileTypeToExtension{e.type, CommonString(e.extension)});
+    for (const StartEntry& e : kStartTable)
+        map_->Append(SMapFileTypeToExtension{e.type, CommonString(e.extension)});
 }
 
 CommonObjectGlobal& CommonGetObjectGlobal() {
@@ -91,7 +92,9 @@ CommonFileTypeList::CommonFileTypeList(int32_t count, ...) {
     va_end(args);
 }
 
-CommonFileTypeList::CommonFileTypeList(const CommonFileTypeList& other) : CommonList() { *this = other; }
+CommonFileTypeList::CommonFileTypeList(const CommonFileTypeList& other) : CommonList() {
+    *this = other;
+}
 
 CommonFileTypeList& CommonFileTypeList::operator=(const CommonFileTypeList& other) {
     if (this == &other) return *this;

@@ -67,7 +67,8 @@ CommonResult StCommonFolderIterator::Next() {
 
 CommonResult StCommonFolderIterator::GetCurrent(ICommonFileSpec* out) {
     const CommonString& search = search_.GetPath();
-    if (search.GetLength() == 0 || !entries_ || current_ >= entries_->size()) return CommonCode::NoMoreEntries;
+    if (search.GetLength() == 0 || !entries_ || current_ >= entries_->size())
+        return CommonCode::NoMoreEntries;
     std::string path(search.GetText(), static_cast<size_t>(search.GetLength() - 1));
     path += (*entries_)[current_].name;
     const CommonFileSpec entry(CommonString(path.c_str()));

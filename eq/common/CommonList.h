@@ -70,15 +70,24 @@ public:
         }
         node->next = nullptr;
         node->prev = tail_;
-        if (tail_) tail_->next = node; else head_ = node;
+        if (tail_)
+            tail_->next = node;
+        else
+            head_ = node;
         tail_ = node;
         return ++count_;
     }
 
     int32_t RemoveNode(Node* node) {
         if (node == nullptr) return count_;
-        if (node->prev) node->prev->next = node->next; else head_ = node->next;
-        if (node->next) node->next->prev = node->prev; else tail_ = node->prev;
+        if (node->prev)
+            node->prev->next = node->next;
+        else
+            head_ = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+        else
+            tail_ = node->prev;
         node->cell->~T();
         Free(node->cell);
         Free(node);
@@ -124,7 +133,10 @@ private:
     }
     void Free(void* block) {
         if (block == nullptr) return;
-        if (allocator_ != nullptr) allocator_->Free(block); else ::operator delete(block);
+        if (allocator_ != nullptr)
+            allocator_->Free(block);
+        else
+            ::operator delete(block);
     }
 
     DefCommonListErrorHandler defaultHandler_;

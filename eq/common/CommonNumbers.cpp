@@ -38,8 +38,12 @@ float PowerOfTwo(int n) {
 }
 }  // namespace
 
-float CommonAmplitudeTableAt(int index) { return GetTables().amplitude.at(index); }
-float CommonPowerTableAt(int index) { return GetTables().power.at(index); }
+float CommonAmplitudeTableAt(int index) {
+    return GetTables().amplitude.at(index);
+}
+float CommonPowerTableAt(int index) {
+    return GetTables().power.at(index);
+}
 
 float CommonFastAmplitudeToDB(float a) {
     const int32_t w = BitsOf(a);
@@ -49,7 +53,7 @@ float CommonFastAmplitudeToDB(float a) {
     const int32_t k = m >> 15;
     const int32_t r = m & 0x7FFF;
     const int32_t e = ((w >> 23) & 0xFF) - 127;
-    const float step = FloatOf(0x38000100u);  // 1/32767
+    const float step = FloatOf(0x38000100u);         // 1/32767
     const float dbPerOctave = FloatOf(0x40C0A8C2u);  // 6.0206
     return A[k] + (A[k + 1] - A[k]) * static_cast<float>(r) * step + static_cast<float>(e) * dbPerOctave;
 }
@@ -87,14 +91,30 @@ float CommonFastDBToGain(float d) {
     return twoToF * scale;
 }
 
-int64_t CommonRound(float x) { return static_cast<int64_t>(std::floor(x + 0.5f)); }
-int64_t CommonRound(double x) { return static_cast<int64_t>(std::floor(x + 0.5)); }
-int64_t CommonFloor(float x) { return static_cast<int64_t>(std::floor(x)); }
-int64_t CommonFloor(double x) { return static_cast<int64_t>(std::floor(x)); }
-int64_t CommonCeil(float x) { return static_cast<int64_t>(std::ceil(x)); }
-int64_t CommonCeil(double x) { return static_cast<int64_t>(std::ceil(x)); }
-float CommonCeilValue(float x) { return std::ceil(x); }
-int32_t CommonAbs(int32_t x) { return x < 0 ? -x : x; }
+int64_t CommonRound(float x) {
+    return static_cast<int64_t>(std::floor(x + 0.5f));
+}
+int64_t CommonRound(double x) {
+    return static_cast<int64_t>(std::floor(x + 0.5));
+}
+int64_t CommonFloor(float x) {
+    return static_cast<int64_t>(std::floor(x));
+}
+int64_t CommonFloor(double x) {
+    return static_cast<int64_t>(std::floor(x));
+}
+int64_t CommonCeil(float x) {
+    return static_cast<int64_t>(std::ceil(x));
+}
+int64_t CommonCeil(double x) {
+    return static_cast<int64_t>(std::ceil(x));
+}
+float CommonCeilValue(float x) {
+    return std::ceil(x);
+}
+int32_t CommonAbs(int32_t x) {
+    return x < 0 ? -x : x;
+}
 
 double CommonPow(double x, int32_t n) {
     const bool invert = n < 0;
@@ -124,7 +144,9 @@ int32_t CommonIntPow(int32_t x, int32_t n) {
     return power == 0 ? 0 : 1 / power;
 }
 
-double CommonIntPow(double x, int32_t n) { return CommonPow(x, n); }
+double CommonIntPow(double x, int32_t n) {
+    return CommonPow(x, n);
+}
 
 int32_t CommonSplitDecimal(float x, int32_t* fraction, int32_t digits, int32_t mode) {
     if (digits < 0) digits = 0;
@@ -133,9 +155,15 @@ int32_t CommonSplitDecimal(float x, int32_t* fraction, int32_t digits, int32_t m
     const double scaled = static_cast<double>(b) * static_cast<double>(x);
     double v;
     switch (mode) {
-        case 1: v = std::floor(scaled); break;
-        case 2: v = std::ceil(scaled); break;
-        default: v = std::floor(scaled + 0.5); break;
+        case 1:
+            v = std::floor(scaled);
+            break;
+        case 2:
+            v = std::ceil(scaled);
+            break;
+        default:
+            v = std::floor(scaled + 0.5);
+            break;
     }
     const int64_t iv = static_cast<int64_t>(v);
     if (fraction != nullptr) *fraction = static_cast<int32_t>(std::llabs(iv % b));
@@ -150,7 +178,8 @@ double CommonExtendedToDouble(const unsigned char bytes[10]) {
     uint64_t mantissa = 0;
     for (int i = 2; i < 10; ++i) mantissa = mantissa << 8 | bytes[i];
     const uint64_t fraction = (mantissa << 1) >> 12;  // drop the explicit integer bit, keep 52 bits
-    const uint64_t bits = (negative ? 1ull << 63 : 0) | static_cast<uint64_t>(exponent + 1023) << 52 | fraction;
+    const uint64_t bits =
+        (negative ? 1ull << 63 : 0) | static_cast<uint64_t>(exponent + 1023) << 52 | fraction;
     double result;
     std::memcpy(&result, &bits, 8);
     return result;

@@ -11,7 +11,9 @@
 using CommonResult = int32_t;
 
 namespace CommonCode {
-constexpr CommonResult Make(uint32_t value) { return static_cast<CommonResult>(value); }
+constexpr CommonResult Make(uint32_t value) {
+    return static_cast<CommonResult>(value);
+}
 
 inline constexpr CommonResult Success = 0;
 // Success with information.
@@ -78,14 +80,18 @@ inline constexpr CommonResult RegInvalidKey = Make(0x8015000e);
 inline constexpr CommonResult RegDuplicateName = Make(0x8015000f);
 }  // namespace CommonCode
 
-inline bool CommonFailed(CommonResult code) { return code < 0; }
+inline bool CommonFailed(CommonResult code) {
+    return code < 0;
+}
 
 // The exception that carries a result code from the place of failure to the boundary.
 struct CommonFailure {
     CommonResult code;
 };
 
-[[noreturn]] inline void CommonThrow(CommonResult code) { throw CommonFailure{code}; }
+[[noreturn]] inline void CommonThrow(CommonResult code) {
+    throw CommonFailure{code};
+}
 
 inline CommonResult CommonThrowIfFailed(CommonResult code) {
     if (code < 0) CommonThrow(code);

@@ -11,7 +11,9 @@ namespace {
 constexpr int64_t kMemStreamLimit = 0x7FFFFFFF;  // a memory stream stays below 2^31 bytes
 constexpr int32_t kCopyBlock = 0x4000;
 
-uint8_t* AllocateZeroed(int64_t size) { return new (std::nothrow) uint8_t[static_cast<size_t>(size)](); }
+uint8_t* AllocateZeroed(int64_t size) {
+    return new (std::nothrow) uint8_t[static_cast<size_t>(size)]();
+}
 }  // namespace
 
 // ---- typed transfers -------------------------------------------------------------------
@@ -99,7 +101,10 @@ int32_t ReadLine(ICommonStream* stream, char* buffer, int32_t capacity) {
 int32_t CommonStreamWrapper::WriteLine(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    struct End { va_list& a; ~End() { va_end(a); } } end{args};
+    struct End {
+        va_list& a;
+        ~End() { va_end(a); }
+    } end{args};
     return CommonStreamIO::WriteLineV(held(), format, args);
 }
 
@@ -108,7 +113,10 @@ int32_t CommonStreamWrapper::WriteLine(const char* format, ...) {
 int32_t CommonStream::WriteLine(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    struct End { va_list& a; ~End() { va_end(a); } } end{args};
+    struct End {
+        va_list& a;
+        ~End() { va_end(a); }
+    } end{args};
     return CommonStreamIO::WriteLineV(this, format, args);
 }
 
@@ -142,10 +150,14 @@ CommonResult CommonStream::SetPosition(int64_t position) {
 
 CommonResult CommonStream::Seek(int64_t offset, int32_t origin) {
     switch (origin) {
-        case kCommonSeekStart: return SetPosition(offset);
-        case kCommonSeekEnd: return SetPosition(GetSize() - offset);
-        case kCommonSeekCurrent: return SetPosition(GetPosition() + offset);
-        default: return SetPosition(GetPosition());
+        case kCommonSeekStart:
+            return SetPosition(offset);
+        case kCommonSeekEnd:
+            return SetPosition(GetSize() - offset);
+        case kCommonSeekCurrent:
+            return SetPosition(GetPosition() + offset);
+        default:
+            return SetPosition(GetPosition());
     }
 }
 
@@ -156,7 +168,9 @@ CommonResult CommonStream::SetSize(int64_t size) {
     return CommonCode::Success;
 }
 
-CommonResult CommonStream::CopyFrom(ICommonStream*, int64_t, int64_t, int32_t) { return CommonCode::NoInterface; }
+CommonResult CommonStream::CopyFrom(ICommonStream*, int64_t, int64_t, int32_t) {
+    return CommonCode::NoInterface;
+}
 
 CommonResult CommonStream::WriteChunkHeader(uint32_t id, uint32_t type, uint32_t length, int32_t* written) {
     uint8_t header[12];
@@ -212,7 +226,9 @@ int32_t CommonStream::SetProgressSink(ICommonProgressSink* sink) {
     return sink_ != nullptr ? sink_->AddRef() : 0;
 }
 
-int32_t CommonStream::NotifyProgress() { return sink_ != nullptr ? sink_->OnProgress(GetPosition()) : 0; }
+int32_t CommonStream::NotifyProgress() {
+    return sink_ != nullptr ? sink_->OnProgress(GetPosition()) : 0;
+}
 
 int32_t CommonStream::ReadBytes(void* buffer, int32_t count) {
     int32_t n = count;
@@ -228,7 +244,8 @@ int32_t CommonStream::WriteBytes(const void* buffer, int32_t count) {
 
 // ---- CommonMemStream -------------------------------------------------------------------
 
-CommonMemStream::CommonMemStream(int32_t growable, int32_t growStep) : growable_(growable), growStep_(growStep) {}
+CommonMemStream::CommonMemStream(int32_t growable, int32_t growStep)
+    : growable_(growable), growStep_(growStep) {}
 
 CommonMemStream::CommonMemStream(const CommonMemStream& other)
     : CommonUnknown(), CommonStream(other), growable_(other.growable_), growStep_(2048) {
@@ -247,7 +264,9 @@ CommonMemStream::CommonMemStream(const CommonMemStream& other)
     capacity_ = static_cast<int32_t>(other.size_);
 }
 
-CommonMemStream::~CommonMemStream() { delete[] buffer_; }
+CommonMemStream::~CommonMemStream() {
+    delete[] buffer_;
+}
 
 void CommonMemStream::Empty() {
     delete[] buffer_;
@@ -357,7 +376,8 @@ CommonResult CommonMemStream::SetSize(int64_t n) {
     return CommonStream::SetSize(n);
 }
 
-CommonResult CommonMemStream::CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position, int32_t count) {
+CommonResult CommonMemStream::CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position,
+                                       int32_t count) {
     if (source == nullptr) return CommonCode::OutOfMemory;
     source->AddRef();
     int64_t sourceWasAt = -1;

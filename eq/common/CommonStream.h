@@ -39,7 +39,8 @@ struct ICommonStream : public virtual IUnknown {
     virtual int32_t GetAccess() = 0;
     virtual CommonResult Read(void* buffer, int32_t* count) = 0;
     virtual CommonResult Write(const void* buffer, int32_t* count) = 0;
-    virtual CommonResult CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position, int32_t count) = 0;
+    virtual CommonResult CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position,
+                                  int32_t count) = 0;
     virtual CommonResult WriteChunkHeader(uint32_t id, uint32_t type, uint32_t length, int32_t* written) = 0;
     virtual CommonResult FindChunk(uint32_t id, uint32_t type, uint32_t* length, int64_t* bodyPosition) = 0;
     virtual int32_t SetProgressSink(ICommonProgressSink* sink) = 0;
@@ -73,7 +74,8 @@ public:
     CommonResult Seek(int64_t offset, int32_t origin) override;
     int64_t GetSize() override { return size_; }
     CommonResult SetSize(int64_t size) override;
-    CommonResult CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position, int32_t count) override;
+    CommonResult CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position,
+                          int32_t count) override;
     CommonResult WriteChunkHeader(uint32_t id, uint32_t type, uint32_t length, int32_t* written) override;
     CommonResult FindChunk(uint32_t id, uint32_t type, uint32_t* length, int64_t* bodyPosition) override;
     int32_t SetProgressSink(ICommonProgressSink* sink) override;
@@ -85,13 +87,19 @@ public:
 
     // The wrapper's typed helpers on the stream itself; a failed transfer throws its code.
     int32_t ReadBlock(void* buffer, int32_t count) { return CommonStreamIO::ReadBlock(this, buffer, count); }
-    int32_t WriteBlock(const void* buffer, int32_t count) { return CommonStreamIO::WriteBlock(this, buffer, count); }
+    int32_t WriteBlock(const void* buffer, int32_t count) {
+        return CommonStreamIO::WriteBlock(this, buffer, count);
+    }
     int32_t Peek(void* buffer, int32_t count) { return CommonStreamIO::Peek(this, buffer, count); }
     int32_t ReadLong(int32_t& value) { return ReadBlock(&value, 4); }
     int32_t WriteLong(int32_t value) { return WriteBlock(&value, 4); }
-    int32_t ReadString(char* buffer, int32_t capacity) { return CommonStreamIO::ReadString(this, buffer, capacity); }
+    int32_t ReadString(char* buffer, int32_t capacity) {
+        return CommonStreamIO::ReadString(this, buffer, capacity);
+    }
     int32_t WriteString(const char* text) { return CommonStreamIO::WriteString(this, text); }
-    int32_t ReadLine(char* buffer, int32_t capacity) { return CommonStreamIO::ReadLine(this, buffer, capacity); }
+    int32_t ReadLine(char* buffer, int32_t capacity) {
+        return CommonStreamIO::ReadLine(this, buffer, capacity);
+    }
     int32_t WriteLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 protected:
@@ -111,7 +119,8 @@ public:
     CommonResult Read(void* buffer, int32_t* count) override;
     CommonResult Write(const void* buffer, int32_t* count) override;
     CommonResult SetSize(int64_t size) override;
-    CommonResult CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position, int32_t count) override;
+    CommonResult CopyFrom(ICommonStream* source, int64_t sourcePosition, int64_t position,
+                          int32_t count) override;
 
     uint8_t* GetBuffer() const { return buffer_; }
     int32_t GetBufferSize() const { return capacity_; }
@@ -147,21 +156,51 @@ public:
     explicit CommonStreamWrapper(IUnknown* object) : CommonInterfaceWrapper(object) {}
 
     int32_t Read(void* buffer, int32_t count) { return CommonStreamIO::ReadBlock(held(), buffer, count); }
-    int32_t Write(const void* buffer, int32_t count) { return CommonStreamIO::WriteBlock(held(), buffer, count); }
+    int32_t Write(const void* buffer, int32_t count) {
+        return CommonStreamIO::WriteBlock(held(), buffer, count);
+    }
     CommonStreamWrapper& WriteLong(int32_t value) { return *this << value; }
-    CommonStreamWrapper& operator<<(int32_t value) { Write(&value, 4); return *this; }
-    CommonStreamWrapper& operator<<(uint32_t value) { Write(&value, 4); return *this; }
-    CommonStreamWrapper& operator<<(int64_t value) { Write(&value, 8); return *this; }
-    CommonStreamWrapper& operator<<(double value) { Write(&value, 8); return *this; }
-    CommonStreamWrapper& operator>>(int32_t& value) { Read(&value, 4); return *this; }
-    CommonStreamWrapper& operator>>(uint32_t& value) { Read(&value, 4); return *this; }
-    CommonStreamWrapper& operator>>(int64_t& value) { Read(&value, 8); return *this; }
-    CommonStreamWrapper& operator>>(double& value) { Read(&value, 8); return *this; }
+    CommonStreamWrapper& operator<<(int32_t value) {
+        Write(&value, 4);
+        return *this;
+    }
+    CommonStreamWrapper& operator<<(uint32_t value) {
+        Write(&value, 4);
+        return *this;
+    }
+    CommonStreamWrapper& operator<<(int64_t value) {
+        Write(&value, 8);
+        return *this;
+    }
+    CommonStreamWrapper& operator<<(double value) {
+        Write(&value, 8);
+        return *this;
+    }
+    CommonStreamWrapper& operator>>(int32_t& value) {
+        Read(&value, 4);
+        return *this;
+    }
+    CommonStreamWrapper& operator>>(uint32_t& value) {
+        Read(&value, 4);
+        return *this;
+    }
+    CommonStreamWrapper& operator>>(int64_t& value) {
+        Read(&value, 8);
+        return *this;
+    }
+    CommonStreamWrapper& operator>>(double& value) {
+        Read(&value, 8);
+        return *this;
+    }
     int32_t Peek(void* buffer, int32_t count) { return CommonStreamIO::Peek(held(), buffer, count); }
     int32_t WriteString(const char* text) { return CommonStreamIO::WriteString(held(), text); }
-    int32_t ReadString(char* buffer, int32_t capacity) { return CommonStreamIO::ReadString(held(), buffer, capacity); }
+    int32_t ReadString(char* buffer, int32_t capacity) {
+        return CommonStreamIO::ReadString(held(), buffer, capacity);
+    }
     int32_t WriteLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    int32_t ReadLine(char* buffer, int32_t capacity) { return CommonStreamIO::ReadLine(held(), buffer, capacity); }
+    int32_t ReadLine(char* buffer, int32_t capacity) {
+        return CommonStreamIO::ReadLine(held(), buffer, capacity);
+    }
 
 protected:
     ICommonStream* held() const {

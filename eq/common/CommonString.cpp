@@ -16,7 +16,9 @@ CommonString::CommonString(const CommonString& other) {
     if (other.buffer_) Assign(other.buffer_.get(), other.length_);
 }
 
-CommonString::CommonString(const char* text) { SetText(text); }
+CommonString::CommonString(const char* text) {
+    SetText(text);
+}
 
 CommonString::CommonString(const ICommonString* source) {
     if (source != nullptr) SetText(source->GetText());
@@ -49,9 +51,13 @@ CommonString operator+(const ICommonString& left, const ICommonString& right) {
     return result;
 }
 
-const char* CommonString::GetText() const { return buffer_ ? buffer_.get() : kEmpty; }
+const char* CommonString::GetText() const {
+    return buffer_ ? buffer_.get() : kEmpty;
+}
 
-int32_t CommonString::GetLength() const { return static_cast<int32_t>(length_); }
+int32_t CommonString::GetLength() const {
+    return static_cast<int32_t>(length_);
+}
 
 CommonResult CommonString::SetText(const char* text) {
     if (text == nullptr) text = kEmpty;
@@ -108,7 +114,9 @@ int32_t CommonString::FindChar(char c, bool fromEnd) const {
     return static_cast<int32_t>(hit - t);
 }
 
-int CommonString::Scan(const char* format, void* out) const { return std::sscanf(GetText(), format, out); }
+int CommonString::Scan(const char* format, void* out) const {
+    return std::sscanf(GetText(), format, out);
+}
 
 int32_t CommonString::Insert(const ICommonString& text, int32_t position) {
     const char* t = text.GetText();
@@ -195,12 +203,14 @@ int32_t CommonString::ReplaceAll(const ICommonString& find, const ICommonString&
 
 void CommonString::MakeUpper() {
     if (!buffer_) return;
-    for (size_t i = 0; i < length_; ++i) buffer_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer_[i])));
+    for (size_t i = 0; i < length_; ++i)
+        buffer_[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer_[i])));
 }
 
 void CommonString::MakeLower() {
     if (!buffer_) return;
-    for (size_t i = 0; i < length_; ++i) buffer_[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(buffer_[i])));
+    for (size_t i = 0; i < length_; ++i)
+        buffer_[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(buffer_[i])));
 }
 
 int32_t CommonString::SetMid(const ICommonString& source, int32_t start, int32_t count) {
@@ -240,7 +250,8 @@ void CommonString::FormatByteSize(int64_t n) {
     } else if (n < 0x100000) {
         Format("%d,%02d kBytes", static_cast<int>(n / 1024), static_cast<int>(((n % 1024) * 100) / 1024));
     } else if (n < 0x40000000) {
-        Format("%d,%02d MBytes", static_cast<int>(n / 0x100000), static_cast<int>((((n / 1024) % 1024) * 100) / 1024));
+        Format("%d,%02d MBytes", static_cast<int>(n / 0x100000),
+               static_cast<int>((((n / 1024) % 1024) * 100) / 1024));
     } else {
         Format("%d,%02d GBytes", static_cast<int>(n / 0x40000000),
                static_cast<int>((((n / 0x100000) % 1024) * 100) / 1024));

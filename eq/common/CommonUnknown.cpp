@@ -7,7 +7,9 @@ CommonResult CommonUnknown::QueryInterface(REFIID iid, void** out) {
     return CommonCode::ENoInterface;
 }
 
-int32_t CommonUnknown::AddRef() { return ++refCount_; }
+int32_t CommonUnknown::AddRef() {
+    return ++refCount_;
+}
 
 int32_t CommonUnknown::Release() {
     const int32_t left = --refCount_;

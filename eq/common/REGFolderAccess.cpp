@@ -112,11 +112,15 @@ CommonResult REGFolderAccess::GetString(const char* name, ICommonString* out) {
     return rc;
 }
 
-CommonResult REGFolderAccess::GetString(int32_t index, ICommonString* out) { return GetString(IndexName(index).text, out); }
+CommonResult REGFolderAccess::GetString(int32_t index, ICommonString* out) {
+    return GetString(IndexName(index).text, out);
+}
 
-CommonResult REGFolderAccess::WriteStream(const char* name, uint32_t type, ICommonStream* stream, bool create) {
+CommonResult REGFolderAccess::WriteStream(const char* name, uint32_t type, ICommonStream* stream,
+                                          bool create) {
     REGKeyHandle* key = nullptr;
-    CommonResult rc = create ? store_->CreateKey(folder_, name, type, &key) : store_->OpenKey(folder_, name, type, &key);
+    CommonResult rc =
+        create ? store_->CreateKey(folder_, name, type, &key) : store_->OpenKey(folder_, name, type, &key);
     if (rc < 0) return rc;
     if (stream == nullptr) return CommonCode::OutOfMemory;
     // A file stream that cannot tell its size or position throws its code.
@@ -168,9 +172,11 @@ CommonResult REGFolderAccess::ReadStream(int32_t index, ICommonStream* stream) {
     return ReadStream(IndexName(index).text, REGType::Stream, stream);
 }
 
-CommonResult REGFolderAccess::WriteFileSpec(const char* name, uint32_t type, const ICommonFileSpec* spec, bool create) {
+CommonResult REGFolderAccess::WriteFileSpec(const char* name, uint32_t type, const ICommonFileSpec* spec,
+                                            bool create) {
     REGKeyHandle* key = nullptr;
-    CommonResult rc = create ? store_->CreateKey(folder_, name, type, &key) : store_->OpenKey(folder_, name, type, &key);
+    CommonResult rc =
+        create ? store_->CreateKey(folder_, name, type, &key) : store_->OpenKey(folder_, name, type, &key);
     if (rc < 0) return rc;
     return CommonBoundary([&]() -> CommonResult {
         CommonMemStreamWrapper memory(1, 2048);

@@ -36,14 +36,18 @@ public:
     CommonResult WriteLong(const char* name, const int32_t* v) { return Write(name, REGType::Long, v, 4); }
     CommonResult WriteInt32(const char* name, const int32_t* v) { return Write(name, REGType::Int32, v, 4); }
     CommonResult WriteFloat(const char* name, const float* v) { return Write(name, REGType::Float, v, 4); }
-    CommonResult WriteClassID(const char* name, const CommonGUID* v) { return Write(name, REGType::ClassID, v, 16); }
+    CommonResult WriteClassID(const char* name, const CommonGUID* v) {
+        return Write(name, REGType::ClassID, v, 16);
+    }
     CommonResult WriteString(const char* name, const ICommonString* text);
     CommonResult WriteString(int32_t index, const ICommonString* text);
     CommonResult SetBool(const char* name, int32_t v) { return Set(name, REGType::Bool, &v, 4); }
     CommonResult SetLong(const char* name, int32_t v) { return Set(name, REGType::Long, &v, 4); }
     CommonResult SetInt32(const char* name, int32_t v) { return Set(name, REGType::Int32, &v, 4); }
     CommonResult SetFloat(const char* name, float v) { return Set(name, REGType::Float, &v, 4); }
-    CommonResult SetClassID(const char* name, const CommonGUID& v) { return Set(name, REGType::ClassID, &v, 16); }
+    CommonResult SetClassID(const char* name, const CommonGUID& v) {
+        return Set(name, REGType::ClassID, &v, 16);
+    }
     CommonResult SetString(const char* name, const ICommonString* text);
     CommonResult SetString(int32_t index, const ICommonString* text);
     CommonResult ReadBool(const char* name, int32_t* v) { return Read(name, REGType::Bool, v, 4); }
@@ -55,21 +59,33 @@ public:
     CommonResult GetString(int32_t index, ICommonString* out);
 
     CommonResult WriteStream(const char* name, uint32_t type, ICommonStream* stream, bool create);
-    CommonResult WriteStream(const char* name, ICommonStream* stream) { return WriteStream(name, REGType::Stream, stream, true); }
+    CommonResult WriteStream(const char* name, ICommonStream* stream) {
+        return WriteStream(name, REGType::Stream, stream, true);
+    }
     CommonResult WriteStream(int32_t index, ICommonStream* stream);
-    CommonResult SetStream(const char* name, ICommonStream* stream) { return WriteStream(name, REGType::Stream, stream, false); }
+    CommonResult SetStream(const char* name, ICommonStream* stream) {
+        return WriteStream(name, REGType::Stream, stream, false);
+    }
     CommonResult SetStream(int32_t index, ICommonStream* stream);
     CommonResult ReadStream(const char* name, uint32_t type, ICommonStream* stream);
-    CommonResult ReadStream(const char* name, ICommonStream* stream) { return ReadStream(name, REGType::Stream, stream); }
+    CommonResult ReadStream(const char* name, ICommonStream* stream) {
+        return ReadStream(name, REGType::Stream, stream);
+    }
     CommonResult ReadStream(int32_t index, ICommonStream* stream);
 
     CommonResult WriteFileSpec(const char* name, uint32_t type, const ICommonFileSpec* spec, bool create);
-    CommonResult WriteFileSpec(const char* name, const ICommonFileSpec* spec) { return WriteFileSpec(name, REGType::FileSpec, spec, true); }
+    CommonResult WriteFileSpec(const char* name, const ICommonFileSpec* spec) {
+        return WriteFileSpec(name, REGType::FileSpec, spec, true);
+    }
     CommonResult WriteFileSpec(int32_t index, const ICommonFileSpec* spec);
-    CommonResult SetFileSpec(const char* name, const ICommonFileSpec* spec) { return WriteFileSpec(name, REGType::FileSpec, spec, false); }
+    CommonResult SetFileSpec(const char* name, const ICommonFileSpec* spec) {
+        return WriteFileSpec(name, REGType::FileSpec, spec, false);
+    }
     CommonResult SetFileSpec(int32_t index, const ICommonFileSpec* spec);
     CommonResult ReadFileSpec(const char* name, uint32_t type, ICommonFileSpec* spec);
-    CommonResult ReadFileSpec(const char* name, ICommonFileSpec* spec) { return ReadFileSpec(name, REGType::FileSpec, spec); }
+    CommonResult ReadFileSpec(const char* name, ICommonFileSpec* spec) {
+        return ReadFileSpec(name, REGType::FileSpec, spec);
+    }
     CommonResult ReadFileSpec(int32_t index, ICommonFileSpec* spec);
 
     int32_t Exists(const char* name, uint32_t type);

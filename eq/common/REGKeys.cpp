@@ -54,9 +54,15 @@ REGKeyBase::~REGKeyBase() {
     children_.RemoveAll();
 }
 
-CommonResult REGKeyBase::SetData(const void*, int32_t) { return CommonCode::RegNoValue; }
-CommonResult REGKeyBase::GetData(const void**, int32_t*) const { return CommonCode::RegNoValue; }
-CommonResult REGKeyBase::ToText(char* buffer, size_t capacity) const { return PutText(buffer, capacity, ""); }
+CommonResult REGKeyBase::SetData(const void*, int32_t) {
+    return CommonCode::RegNoValue;
+}
+CommonResult REGKeyBase::GetData(const void**, int32_t*) const {
+    return CommonCode::RegNoValue;
+}
+CommonResult REGKeyBase::ToText(char* buffer, size_t capacity) const {
+    return PutText(buffer, capacity, "");
+}
 
 bool REGKeyBase::SetParent(REGKeyBase* parent) {
     if (parent_ != nullptr) return false;
@@ -203,7 +209,8 @@ CommonResult REGFloatKey::ToText(char* buffer, size_t capacity) const {
     std::memcpy(&value, &word_, 4);
     // "%f" of the value widened to double, but independent of the host's locale.
     char text[512];
-    const auto done = std::to_chars(text, text + sizeof text - 1, static_cast<double>(value), std::chars_format::fixed, 6);
+    const auto done =
+        std::to_chars(text, text + sizeof text - 1, static_cast<double>(value), std::chars_format::fixed, 6);
     *done.ptr = 0;
     return PutText(buffer, capacity, text);
 }
@@ -330,8 +337,8 @@ CommonResult REGClassIDKey::FromText(const char* text) {
 CommonResult REGClassIDKey::ToText(char* buffer, size_t capacity) const {
     const uint8_t* d = id_.Data4;
     return PutText(buffer, capacity,
-                   Printed("%8.8X-%4.4X-%4.4X-%2.2X%2.2X-%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X", id_.Data1, id_.Data2,
-                           id_.Data3, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]));
+                   Printed("%8.8X-%4.4X-%4.4X-%2.2X%2.2X-%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X", id_.Data1,
+                           id_.Data2, id_.Data3, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]));
 }
 
 // ---- strings and chunks ---------------------------------------------------------------------
@@ -393,7 +400,8 @@ CommonResult REGStringKey::FromText(const char* text) {
 }
 
 CommonResult REGStringKey::ToText(char* buffer, size_t capacity) const {
-    return PutText(buffer, capacity, std::string(reinterpret_cast<const char*>(bytes_.data()), static_cast<size_t>(Size())));
+    return PutText(buffer, capacity,
+                   std::string(reinterpret_cast<const char*>(bytes_.data()), static_cast<size_t>(Size())));
 }
 
 CommonResult REGChunkKey::FromText(const char* text) {
@@ -471,11 +479,11 @@ struct KeyClass {
     CommonObjectCreator creator;
 };
 const KeyClass kKeyClasses[] = {
-    {REGType::Folder, Make<REGDefaultKey>}, {REGType::Bool, Make<REGBoolKey>},
-    {REGType::Byte, Make<REGByteKey>},      {REGType::Long, Make<REGLongKey>},
-    {REGType::Int32, Make<REGInt32Key>},    {REGType::Float, Make<REGFloatKey>},
-    {REGType::String, Make<REGStringKey>},  {REGType::Chunk, Make<REGChunkKey>},
-    {REGType::ClassID, Make<REGClassIDKey>}, {REGType::Stream, Make<REGStreamKey>},
+    {REGType::Folder, Make<REGDefaultKey>},    {REGType::Bool, Make<REGBoolKey>},
+    {REGType::Byte, Make<REGByteKey>},         {REGType::Long, Make<REGLongKey>},
+    {REGType::Int32, Make<REGInt32Key>},       {REGType::Float, Make<REGFloatKey>},
+    {REGType::String, Make<REGStringKey>},     {REGType::Chunk, Make<REGChunkKey>},
+    {REGType::ClassID, Make<REGClassIDKey>},   {REGType::Stream, Make<REGStreamKey>},
     {REGType::FileSpec, Make<REGFileSpecKey>},
 };
 }  // namespace

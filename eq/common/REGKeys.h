@@ -177,7 +177,9 @@ protected:
     using REGKeyBase::REGKeyBase;
     std::vector<uint8_t> bytes_;  // for a string, followed by a NUL that is not counted
     bool terminated_ = false;
-    int32_t Size() const { return static_cast<int32_t>(bytes_.size()) - (terminated_ && !bytes_.empty() ? 1 : 0); }
+    int32_t Size() const {
+        return static_cast<int32_t>(bytes_.size()) - (terminated_ && !bytes_.empty() ? 1 : 0);
+    }
 };
 
 class REGStringKey : public REGBytesKey {

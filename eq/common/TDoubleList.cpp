@@ -2,15 +2,21 @@
 
 #include "eq/common/CommonResult.h"
 
-int32_t CollectionElement::Compare(const CollectionElement*, int32_t) const { return -1; }
-CollectionElement* CollectionElement::Clone(int32_t) const { return nullptr; }
+int32_t CollectionElement::Compare(const CollectionElement*, int32_t) const {
+    return -1;
+}
+CollectionElement* CollectionElement::Clone(int32_t) const {
+    return nullptr;
+}
 
 int32_t CommonOwnerListElement::Compare(const CollectionElement* other, int32_t) const {
     auto* o = dynamic_cast<const CommonOwnerListElement*>(other);
     return (o != nullptr && o->item_ == item_) ? 0 : 1;
 }
 
-CollectionElement* CommonOwnerListElement::Clone(int32_t) const { return new CommonOwnerListElement(item_); }
+CollectionElement* CommonOwnerListElement::Clone(int32_t) const {
+    return new CommonOwnerListElement(item_);
+}
 
 TDoubleList::TDoubleList(bool owns) : TCollection(owns ? uint32_t{kOwnsElements} : 0u) {}
 
@@ -34,7 +40,9 @@ void TDoubleList::Assign(const TDoubleList& other, int32_t context) {
     CopyFrom(other, context);
 }
 
-void TDoubleList::CopyFrom(const TDoubleList& other, int32_t context) { CopyBefore(other, nullptr, context); }
+void TDoubleList::CopyFrom(const TDoubleList& other, int32_t context) {
+    CopyBefore(other, nullptr, context);
+}
 
 void TDoubleList::CopyBefore(const TDoubleList& other, TListElement* pos, int32_t context) {
     for (TListElement* x = other.first_; x != nullptr; x = x->next) {
@@ -69,8 +77,14 @@ void TDoubleList::DeleteAll() {
 void TDoubleList::Link(TListElement* e, TListElement* before, TListElement* after) {
     e->prev = before;
     e->next = after;
-    if (before) before->next = e; else first_ = e;
-    if (after) after->prev = e; else last_ = e;
+    if (before)
+        before->next = e;
+    else
+        first_ = e;
+    if (after)
+        after->prev = e;
+    else
+        last_ = e;
     ++count_;
     flags_ &= ~kSorted;
 }
@@ -116,8 +130,14 @@ TListElement* TDoubleList::AddUnique(TListElement* e) {
 
 void TDoubleList::Unlink(TListElement* e) {
     if (e == nullptr) return;
-    if (e->prev) e->prev->next = e->next; else first_ = e->next;
-    if (e->next) e->next->prev = e->prev; else last_ = e->prev;
+    if (e->prev)
+        e->prev->next = e->next;
+    else
+        first_ = e->next;
+    if (e->next)
+        e->next->prev = e->prev;
+    else
+        last_ = e->prev;
     e->next = e->prev = nullptr;
     --count_;
 }
@@ -145,7 +165,10 @@ int32_t TDoubleList::DeleteMatch(const TListElement* key) {
 TListElement* TDoubleList::Replace(TListElement* old, TListElement* e) {
     if (old == e) return e;
     InsertBefore(e, old);
-    if (flags_ & kOwnsElements) Remove(old); else Unlink(old);
+    if (flags_ & kOwnsElements)
+        Remove(old);
+    else
+        Unlink(old);
     return e;
 }
 
@@ -155,7 +178,10 @@ void TDoubleList::Move(TListElement* e, TListElement* other) {
     const int32_t io = IndexOf(other);
     if (ie < 0 || io < 0) return;
     Unlink(e);
-    if (ie < io) InsertAfter(e, other); else InsertBefore(e, other);
+    if (ie < io)
+        InsertAfter(e, other);
+    else
+        InsertBefore(e, other);
 }
 
 void TDoubleList::Swap(TListElement* a, TListElement* b) {
@@ -296,7 +322,9 @@ TListElement* TDoubleList::At(int32_t index) const {
     return x;
 }
 
-int32_t TDoubleList::Contains(const TListElement* e) const { return IndexOf(e) >= 0 ? 1 : 0; }
+int32_t TDoubleList::Contains(const TListElement* e) const {
+    return IndexOf(e) >= 0 ? 1 : 0;
+}
 
 TListElement* TDoubleList::Min() const {
     TListElement* best = first_;

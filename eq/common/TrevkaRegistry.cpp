@@ -168,11 +168,13 @@ CommonResult TrevkaRegistry::Walk(REGKeyHandle* parent, const char* path, uint32
     return CommonCode::Success;
 }
 
-CommonResult TrevkaRegistry::CreateKey(REGKeyHandle* parent, const char* path, uint32_t type, REGKeyHandle** out) {
+CommonResult TrevkaRegistry::CreateKey(REGKeyHandle* parent, const char* path, uint32_t type,
+                                       REGKeyHandle** out) {
     return CommonBoundary([&] { return Walk(parent, path, type, true, out); });
 }
 
-CommonResult TrevkaRegistry::OpenKey(REGKeyHandle* parent, const char* path, uint32_t type, REGKeyHandle** out) {
+CommonResult TrevkaRegistry::OpenKey(REGKeyHandle* parent, const char* path, uint32_t type,
+                                     REGKeyHandle** out) {
     return CommonBoundary([&] { return Walk(parent, path, type, false, out); });
 }
 
@@ -252,5 +254,9 @@ CommonResult TrevkaRegistry::GetValueSize(REGKeyHandle* handle, int32_t* size) {
     return CommonCode::Success;
 }
 
-CommonResult TrevkaRegistry::Load(const char*, int32_t) { return CommonCode::RegBadFormat; }
-CommonResult TrevkaRegistry::Save(const char*, int32_t) { return CommonCode::RegTooLong; }
+CommonResult TrevkaRegistry::Load(const char*, int32_t) {
+    return CommonCode::RegBadFormat;
+}
+CommonResult TrevkaRegistry::Save(const char*, int32_t) {
+    return CommonCode::RegTooLong;
+}

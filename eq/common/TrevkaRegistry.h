@@ -11,8 +11,10 @@
 
 struct ITrevkaRegistry : public virtual IUnknown {
     static constexpr IID kIID{0xA233B6E0, 0x5368, 0x11D5, {0xBA, 0x6B, 0x00, 0xE0, 0x7D, 0x77, 0x25, 0x48}};
-    virtual CommonResult CreateKey(REGKeyHandle* parent, const char* path, uint32_t type, REGKeyHandle** out) = 0;
-    virtual CommonResult OpenKey(REGKeyHandle* parent, const char* path, uint32_t type, REGKeyHandle** out) = 0;
+    virtual CommonResult CreateKey(REGKeyHandle* parent, const char* path, uint32_t type,
+                                   REGKeyHandle** out) = 0;
+    virtual CommonResult OpenKey(REGKeyHandle* parent, const char* path, uint32_t type,
+                                 REGKeyHandle** out) = 0;
     virtual CommonResult GetChild(REGKeyHandle* parent, int32_t index, REGKeyHandle** out) = 0;
     virtual CommonResult GetChildCount(REGKeyHandle* parent, int32_t* count) = 0;
     virtual CommonResult DeleteKey(REGKeyHandle* key) = 0;
@@ -70,7 +72,9 @@ private:
     // The IUnknown an outer object holds: it calls the non-delegating operations.
     struct Inner : public IUnknown {
         explicit Inner(CommonUnknownAggregate* owner) : owner(owner) {}
-        CommonResult QueryInterface(REFIID iid, void** out) override { return owner->NonDelegatingQueryInterface(iid, out); }
+        CommonResult QueryInterface(REFIID iid, void** out) override {
+            return owner->NonDelegatingQueryInterface(iid, out);
+        }
         int32_t AddRef() override { return owner->NonDelegatingAddRef(); }
         int32_t Release() override { return owner->NonDelegatingRelease(); }
         CommonUnknownAggregate* owner;
@@ -89,13 +93,16 @@ public:
     explicit TrevkaRegistry(IUnknown* outer);
     ~TrevkaRegistry() override;
 
-    CommonResult QueryInterface(REFIID iid, void** out) override { return DelegatingQueryInterface(iid, out); }
+    CommonResult QueryInterface(REFIID iid, void** out) override {
+        return DelegatingQueryInterface(iid, out);
+    }
     int32_t AddRef() override { return DelegatingAddRef(); }
     int32_t Release() override { return DelegatingRelease(); }
     CommonResult NonDelegatingQueryInterface(REFIID iid, void** out) override;
 
     // ITrevkaRegistry
-    CommonResult CreateKey(REGKeyHandle* parent, const char* path, uint32_t type, REGKeyHandle** out) override;
+    CommonResult CreateKey(REGKeyHandle* parent, const char* path, uint32_t type,
+                           REGKeyHandle** out) override;
     CommonResult OpenKey(REGKeyHandle* parent, const char* path, uint32_t type, REGKeyHandle** out) override;
     CommonResult GetChild(REGKeyHandle* parent, int32_t index, REGKeyHandle** out) override;
     CommonResult GetChildCount(REGKeyHandle* parent, int32_t* count) override;

@@ -30,15 +30,16 @@ void WriteKeyBlock(CommonStreamWrapper& out, const REGKeyBase* key, int depth) {
     std::vector<char> value(kREGTextCapacity, 0);
     CommonThrowIfFailed(key->ToText(value.data(), value.size()));
     // A line break inside a name or value would change the structure of the text read back.
-    if (std::strpbrk(key->GetName().GetText(), "\r\n") != nullptr || std::strpbrk(value.data(), "\r\n") != nullptr)
+    if (std::strpbrk(key->GetName().GetText(), "\r\n") != nullptr ||
+        std::strpbrk(value.data(), "\r\n") != nullptr)
         CommonThrow(CommonCode::RegTooLong);
     const size_t quoted = inner.size() + sizeof("VALUE \"\"") - 1;
     if (static_cast<size_t>(key->GetName().GetLength()) + quoted > kMaxLineLength ||
         std::strlen(value.data()) + quoted > kMaxLineLength)
         CommonThrow(CommonCode::RegTooLong);
     const uint32_t code = key->GetTypeCode();
-    const char letters[5] = {static_cast<char>(code), static_cast<char>(code >> 8), static_cast<char>(code >> 16),
-                             static_cast<char>(code >> 24), 0};
+    const char letters[5] = {static_cast<char>(code), static_cast<char>(code >> 8),
+                             static_cast<char>(code >> 16), static_cast<char>(code >> 24), 0};
     out.WriteLine("%sTYPE \"%s\"", indent.c_str(), letters);
     out.WriteLine("%s{", indent.c_str());
     out.WriteLine("%sNAME \"%s\"", inner.c_str(), key->GetName().GetText());
@@ -146,7 +147,8 @@ void ReadRecord(ICommonStream* stream, REGKeyBase* key, TrevkaRegistry& maker, i
     const uint32_t children = REGReadBigEndian32(stream);
     const uint32_t nameLength = REGReadBigEndian32(stream);
     // Lengths are outside data: never more than the stream still holds.
-    if (nameLength > static_cast<uint64_t>(stream->GetSize() - stream->GetPosition())) CommonThrow(CommonCode::EndOfStream);
+    if (nameLength > static_cast<uint64_t>(stream->GetSize() - stream->GetPosition()))
+        CommonThrow(CommonCode::EndOfStream);
     std::vector<char> name(static_cast<size_t>(nameLength) + 1, 0);
     if (nameLength > 0) REGReadExact(stream, name.data(), static_cast<int32_t>(nameLength));
     key->SetName(name.data());  // up to the first NUL

@@ -43,8 +43,9 @@ private:
         key->SetName(from.name().c_str());
         if (key->GetData(nullptr, nullptr) != CommonCode::RegNoValue) {
             const os::RegistryValue* value = from.value("VALUE");
-            rc = value == nullptr ? CommonCode::RegBadFormat
-                                  : key->SetData(value->data.data(), static_cast<int32_t>(value->data.size()));
+            rc = value == nullptr
+                     ? CommonCode::RegBadFormat
+                     : key->SetData(value->data.data(), static_cast<int32_t>(value->data.size()));
             if (rc < 0) {
                 store_.DiscardChild(parent, key);
                 return rc;
@@ -62,7 +63,8 @@ CommonResult SaveKey(const REGKeyBase* key, os::RegistryKey& into) {
         // The old subkey goes, bottom-up; a subkey that holds keys the tree does not know stays,
         // as the registry keeps a key that has subkeys.
         if (os::RegistryKey* old = into.subkey(name); old != nullptr && old != &into) {
-            for (auto* node = key->Children().GetHead(); node != nullptr; node = node->next) SaveKey(*node->cell, *old);
+            for (auto* node = key->Children().GetHead(); node != nullptr; node = node->next)
+                SaveKey(*node->cell, *old);
             into.deleteSubkey(name);
         }
         return CommonCode::Success;
@@ -71,8 +73,8 @@ CommonResult SaveKey(const REGKeyBase* key, os::RegistryKey& into) {
     if (sub == nullptr) return CommonCode::RegTooLong;
     const uint32_t code = key->GetTypeCode();
     sub->setValue("TYPE", os::kRegDword,
-                  {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code >> 16),
-                   static_cast<uint8_t>(code >> 24)});
+                  {static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8),
+                   static_cast<uint8_t>(code >> 16), static_cast<uint8_t>(code >> 24)});
     const void* data = nullptr;
     int32_t size = 0;
     if (key->GetData(&data, &size) >= 0) {

@@ -26,8 +26,8 @@ void CPembriHid_CtlDlg::sendSwitch(int toggle, uint32_t code) {
     SendSysCmd(&byte, 1, code);
 }
 
-void CPembriHid_CtlDlg::SetSpinAndReg(const host::NmUpDown& notify, int lower, int upper, int muteToggle, int field,
-                                      uint32_t code) {
+void CPembriHid_CtlDlg::SetSpinAndReg(const host::NmUpDown& notify, int lower, int upper, int muteToggle,
+                                      int field, uint32_t code) {
     if (m_bSpinBusy) return;
     m_bSpinBusy = true;
     const int delta = notify.delta;
@@ -45,25 +45,35 @@ void CPembriHid_CtlDlg::SetSpinAndReg(const host::NmUpDown& notify, int lower, i
     m_bSpinBusy = false;
 }
 
-void CPembriHid_CtlDlg::OnDeltaposSpin1(const host::NmUpDown& n) { SetSpinAndReg(n, 0, 15, 0, idc::kMonitorField, 0); }
+void CPembriHid_CtlDlg::OnDeltaposSpin1(const host::NmUpDown& n) {
+    SetSpinAndReg(n, 0, 15, 0, idc::kMonitorField, 0);
+}
 void CPembriHid_CtlDlg::OnDeltaposSpin2(const host::NmUpDown& n) {
     SetSpinAndReg(n, 0, 15, idc::kMusicMute, idc::kMusicField, ioctl::kMusicVolume);
 }
 void CPembriHid_CtlDlg::OnDeltaposSpin4(const host::NmUpDown& n) {
     SetSpinAndReg(n, 0, 15, idc::kRecordMute, idc::kRecordField, ioctl::kRecordVolume);
 }
-void CPembriHid_CtlDlg::OnDeltaposSpin5(const host::NmUpDown& n) { SetSpinAndReg(n, 1, 6, 0, idc::kEffectTypeField, 0); }
+void CPembriHid_CtlDlg::OnDeltaposSpin5(const host::NmUpDown& n) {
+    SetSpinAndReg(n, 1, 6, 0, idc::kEffectTypeField, 0);
+}
 void CPembriHid_CtlDlg::OnDeltaposSpin6(const host::NmUpDown& n) {
     SetSpinAndReg(n, 1, 8, 0, idc::kEffectStrengthField, 0);
 }
 void CPembriHid_CtlDlg::OnDeltaposSpin7(const host::NmUpDown& n) {
-    SetSpinAndReg(n, 0, 15, 0, idc::kEffectVolumeField, 0);  // wider than its up-down's range 1..8, on purpose
+    SetSpinAndReg(n, 0, 15, 0, idc::kEffectVolumeField,
+                  0);  // wider than its up-down's range 1..8, on purpose
 }
 void CPembriHid_CtlDlg::OnDeltaposSpin8(const host::NmUpDown& n) {
-    SetSpinAndReg(n, 1, 8, 0, idc::kDuckThresholdField, 0);  // narrower than its up-down's range 0..15, on purpose
+    SetSpinAndReg(n, 1, 8, 0, idc::kDuckThresholdField,
+                  0);  // narrower than its up-down's range 0..15, on purpose
 }
-void CPembriHid_CtlDlg::OnDeltaposSpin9(const host::NmUpDown& n) { SetSpinAndReg(n, 1, 8, 0, idc::kDuckSpeedField, 0); }
-void CPembriHid_CtlDlg::OnDeltaposSpin10(const host::NmUpDown& n) { SetSpinAndReg(n, 1, 8, 0, idc::kDuckLevelField, 0); }
+void CPembriHid_CtlDlg::OnDeltaposSpin9(const host::NmUpDown& n) {
+    SetSpinAndReg(n, 1, 8, 0, idc::kDuckSpeedField, 0);
+}
+void CPembriHid_CtlDlg::OnDeltaposSpin10(const host::NmUpDown& n) {
+    SetSpinAndReg(n, 1, 8, 0, idc::kDuckLevelField, 0);
+}
 
 // The radio button has already moved when its handler runs, so the command carries the new mode.
 void CPembriHid_CtlDlg::OnRadio0() {
@@ -71,17 +81,27 @@ void CPembriHid_CtlDlg::OnRadio0() {
     EnableRuanFalse();
     EnableYingTrue();
 }
-void CPembriHid_CtlDlg::OnRadio1() { OnRadio0(); }
-void CPembriHid_CtlDlg::OnRadio2() { OnRadio0(); }
-void CPembriHid_CtlDlg::OnRadio_3() { OnRadio0(); }
-void CPembriHid_CtlDlg::OnRadio_4() { OnRadio0(); }
+void CPembriHid_CtlDlg::OnRadio1() {
+    OnRadio0();
+}
+void CPembriHid_CtlDlg::OnRadio2() {
+    OnRadio0();
+}
+void CPembriHid_CtlDlg::OnRadio_3() {
+    OnRadio0();
+}
+void CPembriHid_CtlDlg::OnRadio_4() {
+    OnRadio0();
+}
 void CPembriHid_CtlDlg::OnRadio_5() {
     settingToMachine();
     EnableRuanTrue();
     EnableYingFalse();
 }
 
-void CPembriHid_CtlDlg::OnCHECKjingyinhuatong() { settingToMachine(); }
+void CPembriHid_CtlDlg::OnCHECKjingyinhuatong() {
+    settingToMachine();
+}
 
 void CPembriHid_CtlDlg::OnCHECKjingyinyinyue() {
     settingToMachine();

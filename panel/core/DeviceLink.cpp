@@ -80,8 +80,8 @@ void CPembriHid_CtlDlg::OnCloseDevice() {
     host_.enable(idc::kOpenDevice, true);
     m_bDeviceOpen = false;
     EnableWindowFALSE();
-    for (int id : {idc::kModelLabel, idc::kEndpointDry, idc::kEndpointPlay, idc::kEndpointWet, idc::kEndpointPlay2,
-                   idc::kEndpointMix, idc::kEndpointMix2, idc::kEndpointRecord})
+    for (int id : {idc::kModelLabel, idc::kEndpointDry, idc::kEndpointPlay, idc::kEndpointWet,
+                   idc::kEndpointPlay2, idc::kEndpointMix, idc::kEndpointMix2, idc::kEndpointRecord})
         host_.enable(id, false);
 }
 
@@ -128,7 +128,9 @@ void CPembriHid_CtlDlg::sendReport(const Report& report) {
     if (m_hDll.loaded()) m_hDll.fn().outputReportData(report.data(), static_cast<int32_t>(report.size()));
 }
 
-void CPembriHid_CtlDlg::sendAcknowledgement() { sendReport(m_reportBuf); }
+void CPembriHid_CtlDlg::sendAcknowledgement() {
+    sendReport(m_reportBuf);
+}
 
 bool CPembriHid_CtlDlg::waitCycle(uint32_t t0, uint32_t minimum) {
     Clock& clock = host_.clock();

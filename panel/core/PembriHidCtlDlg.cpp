@@ -19,17 +19,40 @@ namespace {
 // Registered during static initialisation, before any window exists.
 [[maybe_unused]] const uint32_t kTaskbarCreatedAtStart = taskbarCreatedMessage();
 
-constexpr int kAllUserControls[] = {
-    idc::kDuckSpeedField, idc::kDuckLevelField, idc::kDuckThresholdField, idc::kModeMusic, idc::kModeChat,
-    idc::kModeListenWet, idc::kModeSinging, idc::kModeShouting, idc::kModeSoftware, idc::kEffectStrengthField,
-    idc::kEffectTypeField, idc::kRecordField, idc::kEffectVolumeField, idc::kMonitorField, idc::kMusicField,
-    idc::kMicMute, idc::kMusicMute, idc::kRecordMute, idc::kConfig1, idc::kConfig2, idc::kConfig3,
-    idc::kConfig4, idc::kSoftwareReset, idc::kHardwareReset, idc::kAuxMute, idc::kStereoMix};
+constexpr int kAllUserControls[] = {idc::kDuckSpeedField,
+                                    idc::kDuckLevelField,
+                                    idc::kDuckThresholdField,
+                                    idc::kModeMusic,
+                                    idc::kModeChat,
+                                    idc::kModeListenWet,
+                                    idc::kModeSinging,
+                                    idc::kModeShouting,
+                                    idc::kModeSoftware,
+                                    idc::kEffectStrengthField,
+                                    idc::kEffectTypeField,
+                                    idc::kRecordField,
+                                    idc::kEffectVolumeField,
+                                    idc::kMonitorField,
+                                    idc::kMusicField,
+                                    idc::kMicMute,
+                                    idc::kMusicMute,
+                                    idc::kRecordMute,
+                                    idc::kConfig1,
+                                    idc::kConfig2,
+                                    idc::kConfig3,
+                                    idc::kConfig4,
+                                    idc::kSoftwareReset,
+                                    idc::kHardwareReset,
+                                    idc::kAuxMute,
+                                    idc::kStereoMix};
 }  // namespace
 
 CPembriHid_CtlDlg::CPembriHid_CtlDlg(DialogHost& host, const PanelContext& context)
-    : Dialog(host), m_driver(context.driver), m_notifier(context.notifier),
-      m_libraryFolder(context.libraryFolder), m_workingFolder(context.workingFolder) {
+    : Dialog(host),
+      m_driver(context.driver),
+      m_notifier(context.notifier),
+      m_libraryFolder(context.libraryFolder),
+      m_workingFolder(context.workingFolder) {
     m_hIcon = idc::kMainIcon;
     m_monitorTarget.context = &host_;
     m_monitorTarget.deliver = &CPembriHid_CtlDlg::deliverReport;
@@ -42,8 +65,8 @@ CPembriHid_CtlDlg::~CPembriHid_CtlDlg() {
     m_hDll.unload();
 }
 
-void CPembriHid_CtlDlg::deliverReport(void* context, uint32_t message, uintptr_t wParam, const uint8_t* report,
-                                      uint32_t length) {
+void CPembriHid_CtlDlg::deliverReport(void* context, uint32_t message, uintptr_t wParam,
+                                      const uint8_t* report, uint32_t length) {
     // Called from the library, possibly on its own thread: copy the report into the queue.
     uint8_t bytes[16] = {};
     if (report) std::copy_n(report, std::min<uint32_t>(length, 16), bytes);
@@ -64,26 +87,65 @@ intptr_t CPembriHid_CtlDlg::windowProc(uint32_t message, uintptr_t wParam, intpt
 bool CPembriHid_CtlDlg::OnCommand(uint16_t id, uint16_t code) {
     if (code != BN_CLICKED) return false;
     switch (id) {
-    case idc::kOpenDevice: OnOpenDevice(); return true;
-    case idc::kCloseDevice: OnCloseDevice(); return true;
-    case idc::kModeMusic: OnRadio0(); return true;
-    case idc::kModeChat: OnRadio1(); return true;
-    case idc::kModeListenWet: OnRadio2(); return true;
-    case idc::kModeSinging: OnRadio_3(); return true;
-    case idc::kModeShouting: OnRadio_4(); return true;
-    case idc::kModeSoftware: OnRadio_5(); return true;
-    case idc::kStereoMix: OnCheck7(); return true;
-    case idc::kMicMute: OnCHECKjingyinhuatong(); return true;
-    case idc::kMusicMute: OnCHECKjingyinyinyue(); return true;
-    case idc::kRecordMute: OnCHECKjingyinluyin(); return true;
-    case idc::kConfig1: OnBUTTONchangyong1(); return true;
-    case idc::kConfig2: OnBUTTONchangyong2(); return true;
-    case idc::kConfig3: OnBUTTONchangyong3(); return true;
-    case idc::kConfig4: OnBUTTONchangyong4(); return true;
-    case idc::kHardwareReset: OnBUTTONchangyong(); return true;
-    case idc::kSoftwareReset: OnBUTTONchangruan(); return true;
-    case idc::kExitCommand: OnMenuitem32771(); return true;
-    default: return Dialog::OnCommand(id, code);
+        case idc::kOpenDevice:
+            OnOpenDevice();
+            return true;
+        case idc::kCloseDevice:
+            OnCloseDevice();
+            return true;
+        case idc::kModeMusic:
+            OnRadio0();
+            return true;
+        case idc::kModeChat:
+            OnRadio1();
+            return true;
+        case idc::kModeListenWet:
+            OnRadio2();
+            return true;
+        case idc::kModeSinging:
+            OnRadio_3();
+            return true;
+        case idc::kModeShouting:
+            OnRadio_4();
+            return true;
+        case idc::kModeSoftware:
+            OnRadio_5();
+            return true;
+        case idc::kStereoMix:
+            OnCheck7();
+            return true;
+        case idc::kMicMute:
+            OnCHECKjingyinhuatong();
+            return true;
+        case idc::kMusicMute:
+            OnCHECKjingyinyinyue();
+            return true;
+        case idc::kRecordMute:
+            OnCHECKjingyinluyin();
+            return true;
+        case idc::kConfig1:
+            OnBUTTONchangyong1();
+            return true;
+        case idc::kConfig2:
+            OnBUTTONchangyong2();
+            return true;
+        case idc::kConfig3:
+            OnBUTTONchangyong3();
+            return true;
+        case idc::kConfig4:
+            OnBUTTONchangyong4();
+            return true;
+        case idc::kHardwareReset:
+            OnBUTTONchangyong();
+            return true;
+        case idc::kSoftwareReset:
+            OnBUTTONchangruan();
+            return true;
+        case idc::kExitCommand:
+            OnMenuitem32771();
+            return true;
+        default:
+            return Dialog::OnCommand(id, code);
     }
 }
 
@@ -91,16 +153,35 @@ intptr_t CPembriHid_CtlDlg::OnNotify(const NmHdr& header, intptr_t lParam) {
     if (header.code != UDN_DELTAPOS) return 0;
     const NmUpDown& n = *reinterpret_cast<const NmUpDown*>(lParam);
     switch (header.idFrom) {
-    case idc::kMonitorSpin: OnDeltaposSpin1(n); break;
-    case idc::kMusicSpin: OnDeltaposSpin2(n); break;
-    case idc::kRecordSpin: OnDeltaposSpin4(n); break;
-    case idc::kEffectTypeSpin: OnDeltaposSpin5(n); break;
-    case idc::kEffectStrengthSpin: OnDeltaposSpin6(n); break;
-    case idc::kEffectVolumeSpin: OnDeltaposSpin7(n); break;
-    case idc::kDuckThresholdSpin: OnDeltaposSpin8(n); break;
-    case idc::kDuckSpeedSpin: OnDeltaposSpin9(n); break;
-    case idc::kDuckLevelSpin: OnDeltaposSpin10(n); break;
-    default: break;
+        case idc::kMonitorSpin:
+            OnDeltaposSpin1(n);
+            break;
+        case idc::kMusicSpin:
+            OnDeltaposSpin2(n);
+            break;
+        case idc::kRecordSpin:
+            OnDeltaposSpin4(n);
+            break;
+        case idc::kEffectTypeSpin:
+            OnDeltaposSpin5(n);
+            break;
+        case idc::kEffectStrengthSpin:
+            OnDeltaposSpin6(n);
+            break;
+        case idc::kEffectVolumeSpin:
+            OnDeltaposSpin7(n);
+            break;
+        case idc::kDuckThresholdSpin:
+            OnDeltaposSpin8(n);
+            break;
+        case idc::kDuckSpeedSpin:
+            OnDeltaposSpin9(n);
+            break;
+        case idc::kDuckLevelSpin:
+            OnDeltaposSpin10(n);
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -141,10 +222,14 @@ bool CPembriHid_CtlDlg::OnInitDialog() {
     EnableWindowFALSE();
 
     const std::string current = getPrivateProfileString(settingIni, "setting", "CurrentConfig", "", 128);
-    if (current == "1") host_.setChecked(idc::kConfig1, true);
-    else if (current == "2") host_.setChecked(idc::kConfig2, true);
-    else if (current == "3") host_.setChecked(idc::kConfig3, true);
-    else if (current == "4") host_.setChecked(idc::kConfig4, true);
+    if (current == "1")
+        host_.setChecked(idc::kConfig1, true);
+    else if (current == "2")
+        host_.setChecked(idc::kConfig2, true);
+    else if (current == "3")
+        host_.setChecked(idc::kConfig3, true);
+    else if (current == "4")
+        host_.setChecked(idc::kConfig4, true);
 
     host_.setRange(idc::kMonitorSpin, 0, 15);
     host_.setRange(idc::kMusicSpin, 0, 15);
@@ -197,35 +282,68 @@ void CPembriHid_CtlDlg::fontSet() {
                    idc::kEffectStrengthField, idc::kEffectVolumeField, idc::kDuckThresholdField,
                    idc::kDuckSpeedField, idc::kDuckLevelField, idc::kCommandField})
         host_.setFont(id, FontRole::Value);
-    for (int id : {idc::kMonitorLabel, idc::kMusicLabel, idc::kRecordLabel, idc::kEffectTypeLabel,
-                   idc::kEffectStrengthLabel, idc::kEffectVolumeLabel, idc::kDuckThresholdLabel,
-                   idc::kDuckSpeedLabel, idc::kDuckLevelLabel, idc::kMicMute, idc::kMusicMute,
-                   idc::kRecordMute, idc::kHardwareReset, idc::kConfig1, idc::kConfig2, idc::kConfig3,
-                   idc::kConfig4, idc::kConfigFrame, idc::kSoftwareReset, idc::kModeMusic,
-                   idc::kModeListenWet, idc::kModeSinging, idc::kModeChat, idc::kModeShouting,
-                   idc::kModeSoftware, idc::kStereoMix, idc::kModeFrame, idc::kHardwareFrame, idc::kDryLabel,
-                   idc::kWetLabel, idc::kAuxLabel, idc::kDryField, idc::kWetField, idc::kAuxField,
-                   idc::kSoftwareFrame, idc::kDryMute, idc::kWetMute, idc::kAuxMix, idc::kSoftMusicMute,
-                   idc::kMicOff, idc::kAuxMute, idc::kPostLine, idc::kNoticeLine})
+    for (int id : {idc::kMonitorLabel,
+                   idc::kMusicLabel,
+                   idc::kRecordLabel,
+                   idc::kEffectTypeLabel,
+                   idc::kEffectStrengthLabel,
+                   idc::kEffectVolumeLabel,
+                   idc::kDuckThresholdLabel,
+                   idc::kDuckSpeedLabel,
+                   idc::kDuckLevelLabel,
+                   idc::kMicMute,
+                   idc::kMusicMute,
+                   idc::kRecordMute,
+                   idc::kHardwareReset,
+                   idc::kConfig1,
+                   idc::kConfig2,
+                   idc::kConfig3,
+                   idc::kConfig4,
+                   idc::kConfigFrame,
+                   idc::kSoftwareReset,
+                   idc::kModeMusic,
+                   idc::kModeListenWet,
+                   idc::kModeSinging,
+                   idc::kModeChat,
+                   idc::kModeShouting,
+                   idc::kModeSoftware,
+                   idc::kStereoMix,
+                   idc::kModeFrame,
+                   idc::kHardwareFrame,
+                   idc::kDryLabel,
+                   idc::kWetLabel,
+                   idc::kAuxLabel,
+                   idc::kDryField,
+                   idc::kWetField,
+                   idc::kAuxField,
+                   idc::kSoftwareFrame,
+                   idc::kDryMute,
+                   idc::kWetMute,
+                   idc::kAuxMix,
+                   idc::kSoftMusicMute,
+                   idc::kMicOff,
+                   idc::kAuxMute,
+                   idc::kPostLine,
+                   idc::kNoticeLine})
         host_.setFont(id, FontRole::Label);
 }
 
 void CPembriHid_CtlDlg::EnableYingTrue() {
-    for (int id : {idc::kDuckSpeedField, idc::kDuckLevelField, idc::kDuckThresholdField,
-                   idc::kEffectStrengthField, idc::kEffectTypeField, idc::kEffectVolumeField,
-                   idc::kMonitorSpin, idc::kMusicSpin, idc::kRecordSpin, idc::kEffectTypeSpin,
-                   idc::kEffectStrengthSpin, idc::kEffectVolumeSpin, idc::kDuckThresholdSpin,
-                   idc::kDuckSpeedSpin, idc::kDuckLevelSpin})
+    for (int id :
+         {idc::kDuckSpeedField, idc::kDuckLevelField, idc::kDuckThresholdField, idc::kEffectStrengthField,
+          idc::kEffectTypeField, idc::kEffectVolumeField, idc::kMonitorSpin, idc::kMusicSpin,
+          idc::kRecordSpin, idc::kEffectTypeSpin, idc::kEffectStrengthSpin, idc::kEffectVolumeSpin,
+          idc::kDuckThresholdSpin, idc::kDuckSpeedSpin, idc::kDuckLevelSpin})
         host_.enable(id, true);
     host_.setText(idc::kRecordMute, "录音静音(关麦)");
     host_.setText(idc::kMusicMute, "音乐监听静音");
 }
 
 void CPembriHid_CtlDlg::EnableYingFalse() {
-    for (int id : {idc::kDuckSpeedField, idc::kDuckLevelField, idc::kDuckThresholdField,
-                   idc::kEffectStrengthField, idc::kEffectTypeField, idc::kEffectVolumeField,
-                   idc::kEffectTypeSpin, idc::kEffectStrengthSpin, idc::kEffectVolumeSpin,
-                   idc::kDuckThresholdSpin, idc::kDuckSpeedSpin, idc::kDuckLevelSpin})
+    for (int id :
+         {idc::kDuckSpeedField, idc::kDuckLevelField, idc::kDuckThresholdField, idc::kEffectStrengthField,
+          idc::kEffectTypeField, idc::kEffectVolumeField, idc::kEffectTypeSpin, idc::kEffectStrengthSpin,
+          idc::kEffectVolumeSpin, idc::kDuckThresholdSpin, idc::kDuckSpeedSpin, idc::kDuckLevelSpin})
         host_.enable(id, false);
 }
 
@@ -239,9 +357,9 @@ void CPembriHid_CtlDlg::EnableRuanTrue() {
 }
 
 void CPembriHid_CtlDlg::EnableRuanFalse() {
-    for (int id : {idc::kDryField, idc::kWetField, idc::kAuxField, idc::kDryMute, idc::kWetMute, idc::kAuxMix,
-                   idc::kDrySpin, idc::kWetSpin, idc::kAuxSpin, idc::kSoftMusicMute, idc::kMicOff,
-                   idc::kAuxMute})
+    for (int id :
+         {idc::kDryField, idc::kWetField, idc::kAuxField, idc::kDryMute, idc::kWetMute, idc::kAuxMix,
+          idc::kDrySpin, idc::kWetSpin, idc::kAuxSpin, idc::kSoftMusicMute, idc::kMicOff, idc::kAuxMute})
         host_.enable(id, false);
 }
 
@@ -251,11 +369,12 @@ void CPembriHid_CtlDlg::EnableWindowTRUE() {
 
 void CPembriHid_CtlDlg::EnableWindowFALSE() {
     for (int id : kAllUserControls) host_.enable(id, false);
-    for (int id : {idc::kDryField, idc::kWetField, idc::kAuxField, idc::kDrySpin, idc::kWetSpin,
-                   idc::kAuxSpin, idc::kMonitorSpin, idc::kMusicSpin, idc::kRecordSpin, idc::kEffectTypeSpin,
-                   idc::kEffectStrengthSpin, idc::kEffectVolumeSpin, idc::kDuckThresholdSpin,
-                   idc::kDuckSpeedSpin, idc::kDuckLevelSpin, idc::kDryMute, idc::kWetMute, idc::kAuxMix,
-                   idc::kSoftMusicMute, idc::kMicOff})
+    for (int id :
+         {idc::kDryField,          idc::kWetField,       idc::kAuxField,           idc::kDrySpin,
+          idc::kWetSpin,           idc::kAuxSpin,        idc::kMonitorSpin,        idc::kMusicSpin,
+          idc::kRecordSpin,        idc::kEffectTypeSpin, idc::kEffectStrengthSpin, idc::kEffectVolumeSpin,
+          idc::kDuckThresholdSpin, idc::kDuckSpeedSpin,  idc::kDuckLevelSpin,      idc::kDryMute,
+          idc::kWetMute,           idc::kAuxMix,         idc::kSoftMusicMute,      idc::kMicOff})
         host_.enable(id, false);
 }
 
@@ -304,6 +423,8 @@ void CPembriHid_CtlDlg::OnMenuitem32771() {
     host_.postQuit(0);
 }
 
-int CPembriHid_CtlDlg::AfxMessageBox(const std::string& text) { return host_.messageBox(text, "提示", MB_OK); }
+int CPembriHid_CtlDlg::AfxMessageBox(const std::string& text) {
+    return host_.messageBox(text, "提示", MB_OK);
+}
 
 }  // namespace panel::core

@@ -69,7 +69,8 @@ public:
     void settingToMachine();
 
     // ---- control handlers ----
-    void SetSpinAndReg(const host::NmUpDown& notify, int lower, int upper, int muteToggle, int field, uint32_t code);
+    void SetSpinAndReg(const host::NmUpDown& notify, int lower, int upper, int muteToggle, int field,
+                       uint32_t code);
     void OnDeltaposSpin1(const host::NmUpDown& n);
     void OnDeltaposSpin2(const host::NmUpDown& n);
     void OnDeltaposSpin4(const host::NmUpDown& n);

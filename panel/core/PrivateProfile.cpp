@@ -33,7 +33,9 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& d
     return platform::os::ReplaceFileContents(file.string(), data);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -41,7 +43,9 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -49,7 +53,6 @@ bool equalNoCase(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
-
 
 std::vector<std::string_view> splitLines(std::string_view data) {
     std::vector<std::string_view> lines;
@@ -109,7 +112,8 @@ std::string getPrivateProfileString(const std::filesystem::path& file, std::stri
         if (!kv || !equalNoCase(kv->first, key)) continue;
         std::string_view value = kv->second;
         // One pair of matching quotes around the value is removed.
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return limitBytes(value, limit);
     }
@@ -121,7 +125,8 @@ bool writePrivateProfileString(const std::filesystem::path& file, std::string_vi
     std::string data;
     if (fileExists(file)) {
         std::optional<std::string> existing = readFile(file);
-        if (!existing || existing->size() >= kMaxFileBytes) return false;  // never truncate a file we cannot read whole
+        if (!existing || existing->size() >= kMaxFileBytes)
+            return false;  // never truncate a file we cannot read whole
         data = std::move(*existing);
     }
     const std::string eol = data.find("\r\n") != std::string::npos ? "\r\n" : "\n";

@@ -11,10 +11,16 @@ std::optional<host::MenuResource> loadMenuResource(unsigned id) {
     return menu;
 }
 
-bool iconExists(int icon) { return icon == idc::kMainIcon || (icon >= 32512 && icon <= 32518); }
+bool iconExists(int icon) {
+    return icon == idc::kMainIcon || (icon >= 32512 && icon <= 32518);
+}
 
-std::optional<int> findIconByName(const std::string&) { return std::nullopt; }
+std::optional<int> findIconByName(const std::string&) {
+    return std::nullopt;
+}
 
-std::optional<std::string> loadStringResource(unsigned) { return std::nullopt; }
+std::optional<std::string> loadStringResource(unsigned) {
+    return std::nullopt;
+}
 
 }  // namespace panel::core

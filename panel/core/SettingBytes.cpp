@@ -7,14 +7,26 @@ namespace panel::core {
 
 namespace {
 
-int bits(uint8_t byte, int shift, int width) { return (byte >> shift) & ((1 << width) - 1); }
-bool bit(uint8_t byte, int shift) { return (byte >> shift) & 1; }
+int bits(uint8_t byte, int shift, int width) {
+    return (byte >> shift) & ((1 << width) - 1);
+}
+bool bit(uint8_t byte, int shift) {
+    return (byte >> shift) & 1;
+}
 
-uint8_t volume(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 15)); }
-uint8_t shownMinusOne(int v) { return static_cast<uint8_t>(std::clamp(v, 1, 8) - 1); }
-uint8_t flag(bool on, int shift) { return static_cast<uint8_t>((on ? 1 : 0) << shift); }
+uint8_t volume(int v) {
+    return static_cast<uint8_t>(std::clamp(v, 0, 15));
+}
+uint8_t shownMinusOne(int v) {
+    return static_cast<uint8_t>(std::clamp(v, 1, 8) - 1);
+}
+uint8_t flag(bool on, int shift) {
+    return static_cast<uint8_t>((on ? 1 : 0) << shift);
+}
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -70,10 +82,14 @@ SettingBytes packSettings(const SettingFields& f) {
     d[1] = volume(f.wetVolume) | flag(f.wetMute, 7);
     d[2] = volume(f.auxVolume) | flag(f.auxMix, 6) | flag(f.auxMute, 7);
     d[3] = shownMinusOne(f.effectStrength) | static_cast<uint8_t>(shownMinusOne(f.effectType) << 3);
-    d[4] = volume(f.monitorVolume) | static_cast<uint8_t>(std::clamp(f.mode, 0, 7) << 4) | flag(f.stereoMix, 7);
-    d[5] = volume(f.recordVolume) | static_cast<uint8_t>(shownMinusOne(f.duckSpeed) << 4) | flag(f.recordMute, 7);
-    d[6] = volume(f.effectVolume) | static_cast<uint8_t>(shownMinusOne(f.duckThreshold) << 4) | flag(f.micMute, 7);
-    d[7] = volume(f.musicVolume) | static_cast<uint8_t>(shownMinusOne(f.duckLevel) << 4) | flag(f.musicMute, 7);
+    d[4] =
+        volume(f.monitorVolume) | static_cast<uint8_t>(std::clamp(f.mode, 0, 7) << 4) | flag(f.stereoMix, 7);
+    d[5] = volume(f.recordVolume) | static_cast<uint8_t>(shownMinusOne(f.duckSpeed) << 4) |
+           flag(f.recordMute, 7);
+    d[6] = volume(f.effectVolume) | static_cast<uint8_t>(shownMinusOne(f.duckThreshold) << 4) |
+           flag(f.micMute, 7);
+    d[7] =
+        volume(f.musicVolume) | static_cast<uint8_t>(shownMinusOne(f.duckLevel) << 4) | flag(f.musicMute, 7);
     return d;
 }
 

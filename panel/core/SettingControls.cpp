@@ -7,8 +7,8 @@
 namespace panel::core {
 
 namespace {
-constexpr int kModeButtons[] = {idc::kModeMusic,    idc::kModeChat,     idc::kModeListenWet,
-                                idc::kModeSinging,  idc::kModeShouting, idc::kModeSoftware};
+constexpr int kModeButtons[] = {idc::kModeMusic,   idc::kModeChat,     idc::kModeListenWet,
+                                idc::kModeSinging, idc::kModeShouting, idc::kModeSoftware};
 constexpr int kConfigToggles[] = {idc::kConfig1, idc::kConfig2, idc::kConfig3, idc::kConfig4};
 }  // namespace
 
@@ -101,7 +101,9 @@ void CPembriHid_CtlDlg::settingToMachine() {
     } while (m_bSettingsDeferred && !m_bExit);
 }
 
-int CPembriHid_CtlDlg::fieldValue(int field) const { return parseDecimal(host_.text(field)); }
+int CPembriHid_CtlDlg::fieldValue(int field) const {
+    return parseDecimal(host_.text(field));
+}
 
 std::filesystem::path CPembriHid_CtlDlg::configPath(int number) const {
     return iniPath("UserConfig_" + std::to_string(number) + ".ini");

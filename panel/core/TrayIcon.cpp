@@ -14,12 +14,15 @@ constexpr uint32_t kRecordSize = 88;
 
 CTrayIcon::CTrayIcon() = default;
 
-CTrayIcon::CTrayIcon(DialogHost* owner, uint32_t callbackMessage, const std::string& tip, int icon, uint32_t id) {
+CTrayIcon::CTrayIcon(DialogHost* owner, uint32_t callbackMessage, const std::string& tip, int icon,
+                     uint32_t id) {
     Create(owner, callbackMessage, tip, icon, id);
     m_bIconHidden = false;
 }
 
-CTrayIcon::~CTrayIcon() { RemoveIcon(); }
+CTrayIcon::~CTrayIcon() {
+    RemoveIcon();
+}
 
 bool CTrayIcon::notify(uint32_t operation) {
     DialogHost* owner = m_notifyData.window;
@@ -29,10 +32,12 @@ bool CTrayIcon::notify(uint32_t operation) {
 void CTrayIcon::copyTip(const std::string& tip) {
     // The record holds 63 bytes and a terminator; a longer tip is cut.
     m_notifyData.tip.fill('\0');
-    std::copy_n(tip.begin(), std::min<size_t>(tip.size(), m_notifyData.tip.size() - 1), m_notifyData.tip.begin());
+    std::copy_n(tip.begin(), std::min<size_t>(tip.size(), m_notifyData.tip.size() - 1),
+                m_notifyData.tip.begin());
 }
 
-bool CTrayIcon::Create(DialogHost* owner, uint32_t callbackMessage, const std::string& tip, int icon, uint32_t id) {
+bool CTrayIcon::Create(DialogHost* owner, uint32_t callbackMessage, const std::string& tip, int icon,
+                       uint32_t id) {
     if (!owner || (owner->desktop().shellVersion() & 0xFF) < 4 || !owner->isWindow()) {
         m_bIconAdded = false;
         return false;
@@ -100,7 +105,9 @@ bool CTrayIcon::SetStandardIcon(unsigned id) {
     return iconExists(static_cast<int>(id)) ? SetIcon(static_cast<int>(id)) : false;
 }
 
-int CTrayIcon::GetIcon() const { return m_bIconAdded ? m_notifyData.icon : 0; }
+int CTrayIcon::GetIcon() const {
+    return m_bIconAdded ? m_notifyData.icon : 0;
+}
 
 bool CTrayIcon::SetTooltipText(const std::string& text) {
     if (!m_bIconAdded) return false;
@@ -125,7 +132,9 @@ bool CTrayIcon::SetNotificationWnd(DialogHost* owner) {
     return notify(NIM_MODIFY);
 }
 
-DialogHost* CTrayIcon::GetNotificationWnd() const { return m_notifyData.window; }
+DialogHost* CTrayIcon::GetNotificationWnd() const {
+    return m_notifyData.window;
+}
 
 intptr_t CTrayIcon::OnTrayNotification(uintptr_t wParam, intptr_t lParam) {
     if (!m_bIconAdded || wParam != m_notifyData.id) return 0;

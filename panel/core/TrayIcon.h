@@ -10,12 +10,14 @@ namespace panel::core {
 class CTrayIcon {
 public:
     CTrayIcon();
-    CTrayIcon(host::DialogHost* owner, uint32_t callbackMessage, const std::string& tip, int icon, uint32_t id);
+    CTrayIcon(host::DialogHost* owner, uint32_t callbackMessage, const std::string& tip, int icon,
+              uint32_t id);
     virtual ~CTrayIcon();
     CTrayIcon(const CTrayIcon&) = delete;
     CTrayIcon& operator=(const CTrayIcon&) = delete;
 
-    bool Create(host::DialogHost* owner, uint32_t callbackMessage, const std::string& tip, int icon, uint32_t id);
+    bool Create(host::DialogHost* owner, uint32_t callbackMessage, const std::string& tip, int icon,
+                uint32_t id);
     bool RemoveIcon();
     bool HideIcon();
     bool ShowIcon();

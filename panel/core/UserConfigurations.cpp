@@ -18,7 +18,8 @@ void CPembriHid_CtlDlg::IniOperation() {
         host_.setChecked(idc::kConfig1, true);
     }
     if (fileExists(configPath(1))) return;
-    writePrivateProfileString(configPath(1), "setting", "settingToVoice", settingsToConfigText(kHardwareFactory));
+    writePrivateProfileString(configPath(1), "setting", "settingToVoice",
+                              settingsToConfigText(kHardwareFactory));
     writePrivateProfileString(configPath(1), "moshi", "settingToVoiceYing", "1");
     if (!fileExists(configPath(2)))
         for (int n = 2; n <= 4; ++n) copyFileReplacing(configPath(1), configPath(n));
@@ -26,17 +27,26 @@ void CPembriHid_CtlDlg::IniOperation() {
 
 void CPembriHid_CtlDlg::selectConfiguration(int number) {
     for (int n = 1; n <= 4; ++n) host_.setChecked(kConfigToggles[n - 1], n == number);
-    const std::string text = getPrivateProfileString(configPath(number), "setting", "settingToVoice", "", 128);
+    const std::string text =
+        getPrivateProfileString(configPath(number), "setting", "settingToVoice", "", 128);
     const SettingBytes bytes = configTextToSettings(text);
     test(bytes.data());
     settingToMachine();
     writePrivateProfileString(iniPath("setting.ini"), "setting", "CurrentConfig", std::to_string(number));
 }
 
-void CPembriHid_CtlDlg::OnBUTTONchangyong1() { selectConfiguration(1); }
-void CPembriHid_CtlDlg::OnBUTTONchangyong2() { selectConfiguration(2); }
-void CPembriHid_CtlDlg::OnBUTTONchangyong3() { selectConfiguration(3); }
-void CPembriHid_CtlDlg::OnBUTTONchangyong4() { selectConfiguration(4); }
+void CPembriHid_CtlDlg::OnBUTTONchangyong1() {
+    selectConfiguration(1);
+}
+void CPembriHid_CtlDlg::OnBUTTONchangyong2() {
+    selectConfiguration(2);
+}
+void CPembriHid_CtlDlg::OnBUTTONchangyong3() {
+    selectConfiguration(3);
+}
+void CPembriHid_CtlDlg::OnBUTTONchangyong4() {
+    selectConfiguration(4);
+}
 
 void CPembriHid_CtlDlg::SetRuanOrYing(int mode) {
     int selected = 0;
@@ -57,7 +67,11 @@ void CPembriHid_CtlDlg::factoryReset(const SettingBytes& bytes, int mode) {
     SetRuanOrYing(mode);
 }
 
-void CPembriHid_CtlDlg::OnBUTTONchangyong() { factoryReset(kHardwareFactory, 2); }
-void CPembriHid_CtlDlg::OnBUTTONchangruan() { factoryReset(kSoftwareFactory, 1); }
+void CPembriHid_CtlDlg::OnBUTTONchangyong() {
+    factoryReset(kHardwareFactory, 2);
+}
+void CPembriHid_CtlDlg::OnBUTTONchangruan() {
+    factoryReset(kSoftwareFactory, 1);
+}
 
 }  // namespace panel::core

@@ -11,8 +11,9 @@ struct Endpoint {
     int label;
 };
 constexpr Endpoint kEndpoints[] = {
-    {"Zelvo-DRY", idc::kEndpointDry},     {"Zelvo-PLAY", idc::kEndpointPlay}, {"Zelvo-WET", idc::kEndpointWet},
-    {"Zelvo-PLAY2", idc::kEndpointPlay2}, {"Zelvo-MIX", idc::kEndpointMix},   {"Zelvo-MIX2", idc::kEndpointMix2},
+    {"Zelvo-DRY", idc::kEndpointDry},      {"Zelvo-PLAY", idc::kEndpointPlay},
+    {"Zelvo-WET", idc::kEndpointWet},      {"Zelvo-PLAY2", idc::kEndpointPlay2},
+    {"Zelvo-MIX", idc::kEndpointMix},      {"Zelvo-MIX2", idc::kEndpointMix2},
     {"Zelvo-RECORD", idc::kEndpointRecord}};
 constexpr size_t kNameBytes = 63;  // the property buffer holds 63 bytes and a terminator
 constexpr size_t kSendSlots = 7;   // requests go to the first seven paths only

@@ -13,7 +13,9 @@ uint32_t SystemClock::tickCount() {
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SystemClock::sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SystemClock::sleep(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 bool SystemClock::waitIdle(MessageQueue& queue, std::optional<uint32_t> deadline) {
     if (!deadline) {
@@ -30,7 +32,8 @@ void VirtualClock::at(uint32_t tick, std::function<void()> action) {
 }
 
 void VirtualClock::advanceTo(uint32_t tick) {
-    if (tick - start_ > limit_) throw std::runtime_error("virtual time limit reached: the program does not settle");
+    if (tick - start_ > limit_)
+        throw std::runtime_error("virtual time limit reached: the program does not settle");
     // Actions may schedule further actions; run them one by one in time order.
     while (!actions_.empty() && actions_.begin()->first.first <= tick) {
         auto it = actions_.begin();
@@ -42,7 +45,9 @@ void VirtualClock::advanceTo(uint32_t tick) {
     now_ = tick;
 }
 
-void VirtualClock::sleep(uint32_t ms) { advanceTo(now_ + ms); }
+void VirtualClock::sleep(uint32_t ms) {
+    advanceTo(now_ + ms);
+}
 
 bool VirtualClock::waitIdle(MessageQueue&, std::optional<uint32_t> deadline) {
     std::optional<uint32_t> next;

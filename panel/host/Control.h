@@ -41,8 +41,8 @@ struct Control {
     bool groupStart = false;  // first control of a radio group
     bool digitsOnly = false;  // edit that takes typed digits only
     bool defaultButton = false;
-    int textLimit = 0;        // typed characters an edit accepts; 0 = no limit
-    int rangeLower = 0;       // up-down range; fixes only the arrows' direction
+    int textLimit = 0;   // typed characters an edit accepts; 0 = no limit
+    int rangeLower = 0;  // up-down range; fixes only the arrows' direction
     int rangeUpper = 100;
     std::vector<std::string> items;  // list box lines
 };

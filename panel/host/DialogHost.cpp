@@ -22,11 +22,14 @@ int mulDiv(int value, int numerator, int denominator) {
 }  // namespace
 
 DialogHost::DialogHost(DialogTemplate dialogTemplate, Clock& clock, Desktop& desktop)
-    : clock_(clock), desktop_(desktop), controls_(std::move(dialogTemplate.controls)),
+    : clock_(clock),
+      desktop_(desktop),
+      controls_(std::move(dialogTemplate.controls)),
       title_(std::move(dialogTemplate.caption)) {
     fonts_[FontRole::Dialog] = Font{dialogTemplate.fontFace, dialogTemplate.fontPoints, 400};
     const Rect client = duToPixels(DuRect{0, 0, dialogTemplate.cxDu, dialogTemplate.cyDu});
-    windowRect_ = Rect{0, 0, client.width() + kFrameLeft + kFrameRight, client.height() + kFrameTop + kFrameBottom};
+    windowRect_ =
+        Rect{0, 0, client.width() + kFrameLeft + kFrameRight, client.height() + kFrameTop + kFrameBottom};
 }
 
 // ---------------------------------------------------------------- controls
@@ -37,7 +40,9 @@ const Control* DialogHost::find(int id) const {
     return it == controls_.end() ? nullptr : &*it;
 }
 
-Control* DialogHost::findMutable(int id) { return const_cast<Control*>(std::as_const(*this).find(id)); }
+Control* DialogHost::findMutable(int id) {
+    return const_cast<Control*>(std::as_const(*this).find(id));
+}
 
 void DialogHost::changed(const Control& control, ControlChange change) {
     for (HostListener* l : listeners_) l->controlChanged(control, change);
@@ -126,7 +131,9 @@ const Font* DialogHost::font(FontRole role) const {
 // ---------------------------------------------------------------- user actions
 
 namespace {
-bool takesInput(const Control* c) { return c && c->visible && c->enabled; }
+bool takesInput(const Control* c) {
+    return c && c->visible && c->enabled;
+}
 }  // namespace
 
 bool DialogHost::userClick(int id) {
@@ -149,7 +156,8 @@ bool DialogHost::userUpDown(int id, bool upArrow) {
 bool DialogHost::userEdit(int id, const std::string& text) {
     const Control* c = find(id);
     if (!takesInput(c) || c->kind != ControlKind::Edit) return false;
-    if (c->digitsOnly && !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    if (c->digitsOnly &&
+        !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
         return false;
     Message m{WM_HOST_USEREDIT, 0, 0, id, std::vector<uint8_t>(text.begin(), text.end())};
     queue_.post(std::move(m));
@@ -175,8 +183,8 @@ void DialogHost::dispatch(Message& message) {
         if (Control* c = findMutable(message.target)) controlProc(*c, message);
         return;
     }
-    const intptr_t lParam = message.payload.empty() ? message.lParam
-                                                    : reinterpret_cast<intptr_t>(message.payload.data());
+    const intptr_t lParam =
+        message.payload.empty() ? message.lParam : reinterpret_cast<intptr_t>(message.payload.data());
     send(message.message, message.wParam, lParam);
 }
 
@@ -194,34 +202,35 @@ PeekResult DialogHost::peekAndDispatchOne(int* exitCode) {
 
 void DialogHost::controlProc(Control& control, const Message& message) {
     switch (message.message) {
-    case WM_LBUTTONDOWN:
-        pressed_.insert(control.id);
-        break;
-    case WM_LBUTTONUP:
-        // A press and release on the same button is a click, as its own window would see it.
-        if (pressed_.erase(control.id) && control.enabled) click(control);
-        break;
-    case WM_HOST_USERCLICK:
-        if (takesInput(&control)) click(control);
-        break;
-    case WM_HOST_USERDELTA:
-        if (takesInput(&control) && control.kind == ControlKind::UpDown) {
-            NmUpDown n{{control.id, UDN_DELTAPOS}, 0, static_cast<int>(static_cast<intptr_t>(message.wParam))};
-            send(WM_NOTIFY, static_cast<uintptr_t>(control.id), reinterpret_cast<intptr_t>(&n));
-        }
-        break;
-    case WM_HOST_USEREDIT:
-        if (takesInput(&control) && control.kind == ControlKind::Edit) {
-            std::string text(message.payload.begin(), message.payload.end());
-            if (control.textLimit > 0 && text.size() > static_cast<size_t>(control.textLimit))
-                text.resize(static_cast<size_t>(control.textLimit));
-            const int id = control.id;
-            setText(id, text);
-            send(WM_COMMAND, makeWParam(static_cast<uint16_t>(id), EN_CHANGE));
-        }
-        break;
-    default:
-        break;
+        case WM_LBUTTONDOWN:
+            pressed_.insert(control.id);
+            break;
+        case WM_LBUTTONUP:
+            // A press and release on the same button is a click, as its own window would see it.
+            if (pressed_.erase(control.id) && control.enabled) click(control);
+            break;
+        case WM_HOST_USERCLICK:
+            if (takesInput(&control)) click(control);
+            break;
+        case WM_HOST_USERDELTA:
+            if (takesInput(&control) && control.kind == ControlKind::UpDown) {
+                NmUpDown n{
+                    {control.id, UDN_DELTAPOS}, 0, static_cast<int>(static_cast<intptr_t>(message.wParam))};
+                send(WM_NOTIFY, static_cast<uintptr_t>(control.id), reinterpret_cast<intptr_t>(&n));
+            }
+            break;
+        case WM_HOST_USEREDIT:
+            if (takesInput(&control) && control.kind == ControlKind::Edit) {
+                std::string text(message.payload.begin(), message.payload.end());
+                if (control.textLimit > 0 && text.size() > static_cast<size_t>(control.textLimit))
+                    text.resize(static_cast<size_t>(control.textLimit));
+                const int id = control.id;
+                setText(id, text);
+                send(WM_COMMAND, makeWParam(static_cast<uint16_t>(id), EN_CHANGE));
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -261,9 +270,13 @@ bool DialogHost::pump() {
     while (!ended_) {
         int code = 0;
         switch (peekAndDispatchOne(&code)) {
-        case PeekResult::Empty: return true;
-        case PeekResult::Quit: quitCode_ = code; return false;
-        case PeekResult::Dispatched: break;
+            case PeekResult::Empty:
+                return true;
+            case PeekResult::Quit:
+                quitCode_ = code;
+                return false;
+            case PeekResult::Dispatched:
+                break;
         }
     }
     return false;
@@ -309,9 +322,13 @@ void DialogHost::endDialog(int result) {
 
 // ---------------------------------------------------------------- timers
 
-void DialogHost::setTimer(uintptr_t id, uint32_t ms) { timers_[id] = Timer{ms, clock_.tickCount() + ms}; }
+void DialogHost::setTimer(uintptr_t id, uint32_t ms) {
+    timers_[id] = Timer{ms, clock_.tickCount() + ms};
+}
 
-void DialogHost::killTimer(uintptr_t id) { timers_.erase(id); }
+void DialogHost::killTimer(uintptr_t id) {
+    timers_.erase(id);
+}
 
 void DialogHost::postDueTimers() {
     const uint32_t now = clock_.tickCount();
@@ -367,7 +384,8 @@ void DialogHost::setWindowPos(const Rect& rect) {
 }
 
 Rect DialogHost::clientRect() const {
-    return Rect{0, 0, windowRect_.width() - kFrameLeft - kFrameRight, windowRect_.height() - kFrameTop - kFrameBottom};
+    return Rect{0, 0, windowRect_.width() - kFrameLeft - kFrameRight,
+                windowRect_.height() - kFrameTop - kFrameBottom};
 }
 
 Rect DialogHost::duToPixels(const DuRect& du) const {
@@ -386,10 +404,17 @@ Rect DialogHost::controlScreenRect(int id) const {
 
 void DialogHost::defaultSysCommand(uint32_t command) {
     switch (command & 0xFFF0) {
-    case SC_MINIMIZE: showWindow(SW_MINIMIZE); break;
-    case SC_RESTORE: showWindow(SW_SHOWNORMAL); break;
-    case SC_CLOSE: post(WM_COMMAND, makeWParam(IDCANCEL, BN_CLICKED)); break;
-    default: break;
+        case SC_MINIMIZE:
+            showWindow(SW_MINIMIZE);
+            break;
+        case SC_RESTORE:
+            showWindow(SW_SHOWNORMAL);
+            break;
+        case SC_CLOSE:
+            post(WM_COMMAND, makeWParam(IDCANCEL, BN_CLICKED));
+            break;
+        default:
+            break;
     }
 }
 

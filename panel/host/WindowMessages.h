@@ -46,8 +46,12 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr uint32_t MB_OK = 0x0;
 inline constexpr uint32_t MB_ICONWARNING = 0x30;
 
-inline constexpr uint16_t loWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
-inline constexpr uint16_t hiWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
+inline constexpr uint16_t loWord(uintptr_t v) {
+    return static_cast<uint16_t>(v & 0xFFFF);
+}
+inline constexpr uint16_t hiWord(uintptr_t v) {
+    return static_cast<uint16_t>((v >> 16) & 0xFFFF);
+}
 inline constexpr uintptr_t makeWParam(uint16_t lo, uint16_t hi) {
     return static_cast<uintptr_t>(lo) | (static_cast<uintptr_t>(hi) << 16);
 }

@@ -80,8 +80,8 @@ protected:
         const QSize text = metrics.size(0, title());
         const QRect caption(kIndent - kGap, 0, text.width() + 2 * kGap, text.height());
         p.fillRect(caption, palette().brush(QPalette::Window));
-        style()->drawItemText(&p, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
-                              QPalette::WindowText);
+        style()->drawItemText(&p, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              title(), QPalette::WindowText);
     }
 };
 
@@ -89,7 +89,8 @@ protected:
 // the Chinese texts that the Latin faces lack.
 void registerSubstitutes() {
     static const bool done = [] {
-        QFont::insertSubstitutions("Arial", {"Liberation Sans", "Arimo", "DejaVu Sans", "WenQuanYi Micro Hei"});
+        QFont::insertSubstitutions("Arial",
+                                   {"Liberation Sans", "Arimo", "DejaVu Sans", "WenQuanYi Micro Hei"});
         QFont::insertSubstitutions("MS Sans Serif",
                                    {"Liberation Sans", "DejaVu Sans", "WenQuanYi Micro Hei"});
         return true;
@@ -155,64 +156,66 @@ QWidget* DialogWindow::makeWidget(const Control& c) {
     DialogHost* host = host_;
     QWidget* w = nullptr;
     switch (c.kind) {
-    case ControlKind::Static: {
-        auto* label = new QLabel(this);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        w = label;
-        break;
-    }
-    case ControlKind::GroupBox:
-        w = new FrameBox(this);
-        break;
-    case ControlKind::PushButton: {
-        auto* button = new QPushButton(this);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [host, id] { host->userClick(id); });
-        w = button;
-        break;
-    }
-    case ControlKind::CheckBox: {
-        QAbstractButton* button;
-        if (c.pushLike) {
-            auto* push = new HostButton<QPushButton>(this);
-            push->setAutoDefault(false);
-            push->setCheckable(true);
-            button = push;
-        } else {
-            button = new HostButton<QCheckBox>(this);
+        case ControlKind::Static: {
+            auto* label = new QLabel(this);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            w = label;
+            break;
         }
-        connect(button, &QAbstractButton::clicked, this, [host, id] { host->userClick(id); });
-        w = button;
-        break;
-    }
-    case ControlKind::RadioButton: {
-        auto* radio = new HostButton<QRadioButton>(this);
-        radio->setAutoExclusive(false);
-        connect(radio, &QAbstractButton::clicked, this, [host, id] { host->userClick(id); });
-        w = radio;
-        break;
-    }
-    case ControlKind::Edit: {
-        auto* edit = new QLineEdit(this);
-        if (c.digitsOnly) edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-        edit->setTextMargins(0, 0, 0, 0);
-        connect(edit, &QLineEdit::textEdited, this, [this, host, id, edit](const QString& text) {
-            // A refused edit (a disabled field, a non-digit) leaves the field as the host has it.
-            if (!host->userEdit(id, text.toStdString())) edit->setText(QString::fromStdString(host->text(id)));
-        });
-        w = edit;
-        break;
-    }
-    case ControlKind::UpDown:
-        w = new UpDownArrows(this, [host, id](bool up) { host->userUpDown(id, up); });
-        break;
-    case ControlKind::ListBox:
-        w = new QListWidget(this);
-        break;
-    case ControlKind::ActiveX:
-        w = new QWidget(this);
-        break;
+        case ControlKind::GroupBox:
+            w = new FrameBox(this);
+            break;
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(this);
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [host, id] { host->userClick(id); });
+            w = button;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            QAbstractButton* button;
+            if (c.pushLike) {
+                auto* push = new HostButton<QPushButton>(this);
+                push->setAutoDefault(false);
+                push->setCheckable(true);
+                button = push;
+            } else {
+                button = new HostButton<QCheckBox>(this);
+            }
+            connect(button, &QAbstractButton::clicked, this, [host, id] { host->userClick(id); });
+            w = button;
+            break;
+        }
+        case ControlKind::RadioButton: {
+            auto* radio = new HostButton<QRadioButton>(this);
+            radio->setAutoExclusive(false);
+            connect(radio, &QAbstractButton::clicked, this, [host, id] { host->userClick(id); });
+            w = radio;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(this);
+            if (c.digitsOnly)
+                edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+            edit->setTextMargins(0, 0, 0, 0);
+            connect(edit, &QLineEdit::textEdited, this, [this, host, id, edit](const QString& text) {
+                // A refused edit (a disabled field, a non-digit) leaves the field as the host has it.
+                if (!host->userEdit(id, text.toStdString()))
+                    edit->setText(QString::fromStdString(host->text(id)));
+            });
+            w = edit;
+            break;
+        }
+        case ControlKind::UpDown:
+            w = new UpDownArrows(this, [host, id](bool up) { host->userUpDown(id, up); });
+            break;
+        case ControlKind::ListBox:
+            w = new QListWidget(this);
+            break;
+        case ControlKind::ActiveX:
+            w = new QWidget(this);
+            break;
     }
     if (id != -1) w->setObjectName(QStringLiteral("control_%1").arg(id));
     if (textColour_ && id != -1) {
@@ -250,8 +253,8 @@ void DialogWindow::apply(size_t index) {
         const QSize line = metrics.size(0, text);
         label->resize(wraps ? r.width() : std::max(r.width(), line.width() + 1),
                       wraps ? r.height() : std::max(r.height(), line.height()));
-    }
-    else if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(text);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(w))
+        frame->setTitle(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         if (edit->text() != text) edit->setText(text);
         edit->setMaxLength(c.textLimit > 0 ? c.textLimit : 32767);
@@ -268,7 +271,8 @@ void DialogWindow::apply(size_t index) {
 
 void DialogWindow::controlChanged(const Control& control, ControlChange) {
     const std::vector<Control>& controls = host_->controls();
-    if (controls.empty() || &control < controls.data() || &control >= controls.data() + controls.size()) return;
+    if (controls.empty() || &control < controls.data() || &control >= controls.data() + controls.size())
+        return;
     apply(static_cast<size_t>(&control - controls.data()));
 }
 
@@ -326,17 +330,24 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 void DialogWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || syncing_ || !host_) return;
-    if (isMinimized() && !host_->isMinimized()) host_->userSysCommand(SC_MINIMIZE);
-    else if (!isMinimized() && host_->isMinimized()) host_->userSysCommand(SC_RESTORE);
+    if (isMinimized() && !host_->isMinimized())
+        host_->userSysCommand(SC_MINIMIZE);
+    else if (!isMinimized() && host_->isMinimized())
+        host_->userSysCommand(SC_RESTORE);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
     if (!host_) return QWidget::keyPressEvent(event);
     switch (event->key()) {
-    case Qt::Key_Escape: host_->userCancel(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: host_->post(WM_COMMAND, makeWParam(IDOK, BN_CLICKED)); return;
-    default: QWidget::keyPressEvent(event);
+        case Qt::Key_Escape:
+            host_->userCancel();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            host_->post(WM_COMMAND, makeWParam(IDOK, BN_CLICKED));
+            return;
+        default:
+            QWidget::keyPressEvent(event);
     }
 }
 

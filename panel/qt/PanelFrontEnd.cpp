@@ -25,8 +25,12 @@ PanelFrontEnd::PanelFrontEnd(FrontEndOptions options) : options_(std::move(optio
 PanelFrontEnd::~PanelFrontEnd() = default;
 
 int PanelFrontEnd::run() {
-    core::PanelContext context{clock_, desktop_, options_.driver ? *options_.driver : systemDriver_, &notifier_,
-                               options_.libraryFolder, options_.workingFolder};
+    core::PanelContext context{clock_,
+                               desktop_,
+                               options_.driver ? *options_.driver : systemDriver_,
+                               &notifier_,
+                               options_.libraryFolder,
+                               options_.workingFolder};
     core::CPembriHid_CtlApp app(context, options_.instanceName, options_.lockFolder);
     app.onDialogCreated = [this](host::DialogHost& host, core::CPembriHid_CtlDlg& dialog) {
         window_ = std::make_unique<DialogWindow>(host, [&dialog](int id) { return dialog.OnCtlColor(id); });
@@ -48,7 +52,8 @@ int PanelFrontEnd::run() {
 }
 
 void PanelFrontEnd::requestExit() {
-    if (host_) host_->post(host::WM_COMMAND, host::makeWParam(static_cast<uint16_t>(core::idc::kExitCommand), 0));
+    if (host_)
+        host_->post(host::WM_COMMAND, host::makeWParam(static_cast<uint16_t>(core::idc::kExitCommand), 0));
 }
 
 void PanelFrontEnd::exitOnTerminationSignals() {

@@ -30,7 +30,9 @@ constexpr int kTrayPollMs = 2000;
 
 // Without a screen (the offscreen platform) nobody can answer a modal box: it is written to
 // the error stream and taken as answered with its default button.
-bool headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+bool headless() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
 
 QIcon drawProgramIcon() {
     QIcon icon;
@@ -72,11 +74,16 @@ namespace {
 
 QMessageBox::Icon boxIcon(uint32_t type) {
     switch (type & 0xF0) {
-    case 0x10: return QMessageBox::Critical;
-    case 0x20: return QMessageBox::Question;
-    case 0x30: return QMessageBox::Warning;
-    case 0x40: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case 0x10:
+            return QMessageBox::Critical;
+        case 0x20:
+            return QMessageBox::Question;
+        case 0x30:
+            return QMessageBox::Warning;
+        case 0x40:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -88,12 +95,18 @@ QIcon QtDesktop::iconFor(int icon) {
     // The system's standard icons (32512 and up) map to the style's own pictures.
     QStyle* style = QApplication::style();
     switch (icon) {
-    case 32513: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case 32514: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-    case 32515: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case 32516: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case 0: return {};
-    default: return program;
+        case 32513:
+            return style->standardIcon(QStyle::SP_MessageBoxCritical);
+        case 32514:
+            return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+        case 32515:
+            return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        case 32516:
+            return style->standardIcon(QStyle::SP_MessageBoxInformation);
+        case 0:
+            return {};
+        default:
+            return program;
     }
 }
 
@@ -123,40 +136,42 @@ bool QtDesktop::notifyIcon(uint32_t operation, const NotifyIconData& data) {
     const Key key{data.window, data.id};
     auto it = icons_.find(key);
     switch (operation) {
-    case NIM_ADD: {
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
-        auto icon = std::make_unique<QSystemTrayIcon>();
-        DialogHost* owner = data.window;
-        const uint32_t id = data.id;
-        const uint32_t callback = data.callbackMessage;
-        if (data.flags & NIF_MESSAGE) {
-            connect(icon.get(), &QSystemTrayIcon::activated, this,
-                    [owner, id, callback, clicks = TrayClicks{}](QSystemTrayIcon::ActivationReason why) mutable {
-                        static QElapsedTimer clock;
-                        if (!clock.isValid()) clock.start();
-                        const uint32_t mouse =
-                            clicks.message(why, clock.elapsed(), QGuiApplication::styleHints()->mouseDoubleClickInterval());
-                        if (mouse && owner) owner->post(callback, id, static_cast<intptr_t>(mouse));
-                    });
+        case NIM_ADD: {
+            if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+            auto icon = std::make_unique<QSystemTrayIcon>();
+            DialogHost* owner = data.window;
+            const uint32_t id = data.id;
+            const uint32_t callback = data.callbackMessage;
+            if (data.flags & NIF_MESSAGE) {
+                connect(icon.get(), &QSystemTrayIcon::activated, this,
+                        [owner, id, callback,
+                         clicks = TrayClicks{}](QSystemTrayIcon::ActivationReason why) mutable {
+                            static QElapsedTimer clock;
+                            if (!clock.isValid()) clock.start();
+                            const uint32_t mouse =
+                                clicks.message(why, clock.elapsed(),
+                                               QGuiApplication::styleHints()->mouseDoubleClickInterval());
+                            if (mouse && owner) owner->post(callback, id, static_cast<intptr_t>(mouse));
+                        });
+            }
+            if (data.flags & NIF_ICON) icon->setIcon(iconFor(data.icon));
+            if (data.flags & NIF_TIP) icon->setToolTip(tipText(data));
+            icon->show();
+            icons_[key] = std::move(icon);
+            return true;
         }
-        if (data.flags & NIF_ICON) icon->setIcon(iconFor(data.icon));
-        if (data.flags & NIF_TIP) icon->setToolTip(tipText(data));
-        icon->show();
-        icons_[key] = std::move(icon);
-        return true;
-    }
-    case NIM_MODIFY:
-        // Like the shell: modifying an icon that is not on show fails.
-        if (it == icons_.end() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
-        if (data.flags & NIF_ICON) it->second->setIcon(iconFor(data.icon));
-        if (data.flags & NIF_TIP) it->second->setToolTip(tipText(data));
-        return true;
-    case NIM_DELETE:
-        if (it == icons_.end()) return false;
-        icons_.erase(it);
-        return true;
-    default:
-        return false;
+        case NIM_MODIFY:
+            // Like the shell: modifying an icon that is not on show fails.
+            if (it == icons_.end() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+            if (data.flags & NIF_ICON) it->second->setIcon(iconFor(data.icon));
+            if (data.flags & NIF_TIP) it->second->setToolTip(tipText(data));
+            return true;
+        case NIM_DELETE:
+            if (it == icons_.end()) return false;
+            icons_.erase(it);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -33,7 +33,8 @@ namespace idc = panel::core::idc;
 class SimHid {
 public:
     SimHid() {
-        handle_ = ::dlopen((platform::hid::programFolder() / PEMBRI_LIBRARY_FILE_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle_ = ::dlopen((platform::hid::programFolder() / PEMBRI_LIBRARY_FILE_NAME).c_str(),
+                           RTLD_NOW | RTLD_LOCAL);
         if (!handle_) throw std::runtime_error("simulated device library not found beside the test");
         reset = get<SIMHID_Reset_fn>("SIMHID_Reset");
         setPresent = get<SIMHID_SetPresent_fn>("SIMHID_SetPresent");

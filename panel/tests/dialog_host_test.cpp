@@ -51,7 +51,9 @@ public:
 class Listener : public HostListener {
 public:
     std::vector<std::pair<int, ControlChange>> changes;
-    void controlChanged(const Control& c, ControlChange change) override { changes.emplace_back(c.id, change); }
+    void controlChanged(const Control& c, ControlChange change) override {
+        changes.emplace_back(c.id, change);
+    }
 };
 
 class DialogHostTest : public ::testing::Test {

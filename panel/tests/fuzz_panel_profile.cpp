@@ -8,8 +8,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("fuzz_panel_profile-" + std::to_string(::getpid()) + ".ini");
+    static const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                              ("fuzz_panel_profile-" + std::to_string(::getpid()) + ".ini");
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     panel::core::packSettings(panel::core::unpackSettings(bytes));
     panel::core::parseDecimal(panel::core::getPrivateProfileString(file, "SETTING", "post", "", 501));
     panel::core::writePrivateProfileString(file, "setting", "CurrentConfig", "2");
-    if (panel::core::getPrivateProfileString(file, "setting", "CurrentConfig", "", 128) != "2" && size < 4096) {
+    if (panel::core::getPrivateProfileString(file, "setting", "CurrentConfig", "", 128) != "2" &&
+        size < 4096) {
         // A write that succeeded must read back (files beyond the size cap refuse the write).
         __builtin_trap();
     }

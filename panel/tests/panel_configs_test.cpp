@@ -40,7 +40,8 @@ TEST_F(PanelConfigs, SecondStartChangesNoFile) {
 
 TEST_F(PanelConfigs, SettingIniWithoutConfigFilesRecreatesOnlyWhatIsMissing) {
     core::writePrivateProfileString(file("setting.ini"), "setting", "CurrentConfig", "3");
-    core::writePrivateProfileString(file("UserConfig_2.ini"), "setting", "settingToVoice", "0000000000000000");
+    core::writePrivateProfileString(file("UserConfig_2.ini"), "setting", "settingToVoice",
+                                    "0000000000000000");
     start();
     EXPECT_EQ(config(1), "0f0f4f15bc2c2c3e");
     EXPECT_EQ(config(2), "0000000000000000");
@@ -49,8 +50,8 @@ TEST_F(PanelConfigs, SettingIniWithoutConfigFilesRecreatesOnlyWhatIsMissing) {
 }
 
 TEST_F(PanelConfigs, OnlyTheFourSingleDigitsSelectAConfiguration) {
-    const std::pair<const char*, int> cases[] = {{"2", idc::kConfig2}, {"4", idc::kConfig4}, {"5", 0},
-                                                 {"", 0},              {"02", 0},            {"1x", 0}};
+    const std::pair<const char*, int> cases[] = {
+        {"2", idc::kConfig2}, {"4", idc::kConfig4}, {"5", 0}, {"", 0}, {"02", 0}, {"1x", 0}};
     for (auto [value, toggle] : cases) {
         SCOPED_TRACE(value);
         TempFolder folder;
@@ -84,7 +85,8 @@ TEST_F(PanelConfigs, ChangesAreStoredInTheSelectedConfigurationOnly) {
 TEST_F(PanelConfigs, SelectingAConfigurationLoadsSendsAndRemembersIt) {
     start();
     // Upper-case digits and a top bit no control holds.
-    core::writePrivateProfileString(file("UserConfig_3.ini"), "setting", "settingToVoice", "8F0F4FD51C2C2C3E");
+    core::writePrivateProfileString(file("UserConfig_3.ini"), "setting", "settingToVoice",
+                                    "8F0F4FD51C2C2C3E");
     sim.clearOutputs();
     click(idc::kConfig3);
     EXPECT_EQ(current(), "3");
@@ -114,7 +116,8 @@ TEST_F(PanelConfigs, HardwareResetWithConfigurationTwo) {
     click(idc::kModeSoftware);
     click(idc::kConfig2);
     sim.clearOutputs();
-    core::writePrivateProfileString(file("UserConfig_2.ini"), "setting", "settingToVoice", "0000000000000000");
+    core::writePrivateProfileString(file("UserConfig_2.ini"), "setting", "settingToVoice",
+                                    "0000000000000000");
     click(idc::kHardwareReset);
     EXPECT_EQ(config(2), "0f0f4f15bc2c2c3e");
     EXPECT_EQ(config(2, "moshi", "settingToVoiceYing"), "2");

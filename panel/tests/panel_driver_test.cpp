@@ -9,8 +9,9 @@ namespace ioctl = platform::vaudio::ioctl;
 class PanelDriver : public PanelFixture {
 protected:
     void addEndpoints(size_t count) {
-        static const char* const kNames[] = {"Zelvo-PLAY", "Zelvo-RECORD", "Zelvo-DRY",  "Zelvo-WET", "Zelvo-MIX",
-                                             "Zelvo-MIX2", "Zelvo-PLAY2",  "Zelvo-EXTRA", "Zelvo-NINTH"};
+        static const char* const kNames[] = {"Zelvo-PLAY",  "Zelvo-RECORD", "Zelvo-DRY",
+                                             "Zelvo-WET",   "Zelvo-MIX",    "Zelvo-MIX2",
+                                             "Zelvo-PLAY2", "Zelvo-EXTRA",  "Zelvo-NINTH"};
         for (size_t i = 0; i < count; ++i) driver.add(kNames[i]);
     }
     std::vector<std::string> pathsReached() {

@@ -29,8 +29,8 @@ TEST_F(PanelScenario, OpeningReadsTheSettingsAndFillsAndEnablesTheControls) {
     EXPECT_TRUE(checked(idc::kStereoMix));
     EXPECT_TRUE(checked(idc::kAuxMix));
     EXPECT_FALSE(checked(idc::kMicMute) || checked(idc::kMusicMute) || checked(idc::kRecordMute));
-    for (int id : {idc::kMonitorField, idc::kEffectTypeField, idc::kEffectTypeSpin, idc::kMonitorSpin, idc::kConfig1,
-                   idc::kHardwareReset, idc::kModeSoftware, idc::kModelLabel})
+    for (int id : {idc::kMonitorField, idc::kEffectTypeField, idc::kEffectTypeSpin, idc::kMonitorSpin,
+                   idc::kConfig1, idc::kHardwareReset, idc::kModeSoftware, idc::kModelLabel})
         EXPECT_TRUE(enabled(id)) << "control " << id;
     EXPECT_FALSE(enabled(idc::kDryField));  // software group stays off in a hardware mode
     EXPECT_EQ(text(idc::kMusicMute), "音乐监听静音");
@@ -70,7 +70,8 @@ TEST_F(PanelScenario, OneChangeSendsTheSettingsReportThenTheAcknowledgement) {
     EXPECT_EQ(text(idc::kMonitorField), "13");
     const auto out = sim.outputs();
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], (Report{0, 0, 0x60, 0, 0, 0x0C, 0x45, 0x0F, 0x0F, 0x4F, 0x15, 0xBD, 0x2C, 0x2C, 0x3E, 0x35}));
+    EXPECT_EQ(out[0],
+              (Report{0, 0, 0x60, 0, 0, 0x0C, 0x45, 0x0F, 0x0F, 0x4F, 0x15, 0xBD, 0x2C, 0x2C, 0x3E, 0x35}));
     EXPECT_EQ(out[1], Report{});
     EXPECT_EQ(sim.settings()[4], 0xBD);
 }
@@ -163,7 +164,8 @@ TEST_F(PanelScenario, StatusReportDuringAWaitUpdatesTheControlsAndTheWaitGoesOn)
     start();
     sim.setReplyMode(SIMHID_REPLY_SILENT);
     clock.after(60, [&] {
-        sim.setSettings({0x0F, 0x0F, 0x4F, 0x15, 0x27, 0x2C, 0x2C, 0xBE});  // monitor 7, listen-wet mode, music muted
+        sim.setSettings(
+            {0x0F, 0x0F, 0x4F, 0x15, 0x27, 0x2C, 0x2C, 0xBE});  // monitor 7, listen-wet mode, music muted
         sim.sendStatusReport();
     });
     const uint32_t before = clock.now();

@@ -22,7 +22,8 @@ protected:
 };
 
 TEST_F(PrivateProfileTest, LookupIgnoresCaseAndTrimsValues) {
-    write("; comment\r\n[Other]\r\nkey=other\r\n[SETTING]\r\n  CurrentConfig =  2  \r\npost=\"  quoted \"\r\n");
+    write(
+        "; comment\r\n[Other]\r\nkey=other\r\n[SETTING]\r\n  CurrentConfig =  2  \r\npost=\"  quoted \"\r\n");
     EXPECT_EQ(get("setting", "currentconfig"), "2");
     EXPECT_EQ(get("setting", "post"), "  quoted ");
     EXPECT_EQ(get("setting", "key"), "dflt");
@@ -51,8 +52,9 @@ TEST_F(PrivateProfileTest, WritesReplaceInPlaceAddKeysAndSections) {
     ASSERT_TRUE(writePrivateProfileString(file_, "Setting", "CurrentConfig", "3"));
     ASSERT_TRUE(writePrivateProfileString(file_, "setting", "notice", "hi"));
     ASSERT_TRUE(writePrivateProfileString(file_, "new", "k", "v"));
-    EXPECT_EQ(content(),
-              "[setting]\r\npost=hello\r\nCurrentConfig=3\r\nnotice=hi\r\n\r\n[moshi]\r\nx=1\r\n[new]\r\nk=v\r\n");
+    EXPECT_EQ(
+        content(),
+        "[setting]\r\npost=hello\r\nCurrentConfig=3\r\nnotice=hi\r\n\r\n[moshi]\r\nx=1\r\n[new]\r\nk=v\r\n");
 }
 
 TEST_F(PrivateProfileTest, WriteCreatesTheFile) {

@@ -54,14 +54,22 @@ TEST(SettingBytes, OutOfRangeFieldsAreClampedToTheirBits) {
 }
 
 TEST(SettingBytes, DecimalTextReadsLikeTheStandardConversionButSaturates) {
-    const std::pair<const char*, int> cases[] = {{"12", 12},   {"  7", 7},   {"+3", 3},          {"-4", -4},
-                                                 {"", 0},      {"x1", 0},    {"9z", 9},          {"007", 7},
-                                                 {"99999999999999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+    const std::pair<const char*, int> cases[] = {{"12", 12},
+                                                 {"  7", 7},
+                                                 {"+3", 3},
+                                                 {"-4", -4},
+                                                 {"", 0},
+                                                 {"x1", 0},
+                                                 {"9z", 9},
+                                                 {"007", 7},
+                                                 {"99999999999999999999", 2147483647},
+                                                 {"-99999999999", -2147483647 - 1}};
     for (auto [text, value] : cases) EXPECT_EQ(parseDecimal(text), value) << text;
 }
 
 TEST(SettingBytes, ConfigurationTextPairsFollowTheStringToLongRules) {
-    EXPECT_EQ(configTextToSettings("0f0f4f15bc2c2c3e"), (SettingBytes{0x0F, 0x0F, 0x4F, 0x15, 0xBC, 0x2C, 0x2C, 0x3E}));
+    EXPECT_EQ(configTextToSettings("0f0f4f15bc2c2c3e"),
+              (SettingBytes{0x0F, 0x0F, 0x4F, 0x15, 0xBC, 0x2C, 0x2C, 0x3E}));
     EXPECT_EQ(configTextToSettings("0F0F4F15BC2C2C3E"), configTextToSettings("0f0f4f15bc2c2c3e"));
     EXPECT_EQ(configTextToSettings(""), SettingBytes{});
     EXPECT_EQ(configTextToSettings("0f0"), (SettingBytes{0x0F}));
@@ -72,7 +80,8 @@ TEST(SettingBytes, ConfigurationTextPairsFollowTheStringToLongRules) {
 TEST(Protocol, OutputReportLayoutAndChecksum) {
     uint8_t command[10] = {0x41, 0x01, 0, 0, 0, 0, 0, 0, 0, 0};
     command[9] = checksum8(command, 9);
-    EXPECT_EQ(buildOutputReport(command), (Report{0, 0, 0x41, 0, 0, 0x0C, 0x45, 1, 0, 0, 0, 0, 0, 0, 0, 0x42}));
+    EXPECT_EQ(buildOutputReport(command),
+              (Report{0, 0, 0x41, 0, 0, 0x0C, 0x45, 1, 0, 0, 0, 0, 0, 0, 0, 0x42}));
 }
 
 TEST(Protocol, InputReportsAreWordsWithTheHighByteFirst) {
@@ -87,7 +96,8 @@ TEST(Protocol, InputReportsAreWordsWithTheHighByteFirst) {
     Report status{0, 2, 0x0F, 0, 0, 0, 0, 0x0F, 0x4F, 0x15, 0xBC, 0x2C, 0x2C, 0x3E, 0};
     status[14] = static_cast<uint8_t>(2 + 0x0F + 0x0F + 0x4F + 0x15 + 0xBC + 0x2C + 0x2C + 0x3E);
     EXPECT_TRUE(isStatusReport(status));
-    EXPECT_EQ(statusSettings(status), (std::array<uint8_t, 8>{0x0F, 0x0F, 0x4F, 0x15, 0xBC, 0x2C, 0x2C, 0x3E}));
+    EXPECT_EQ(statusSettings(status),
+              (std::array<uint8_t, 8>{0x0F, 0x0F, 0x4F, 0x15, 0xBC, 0x2C, 0x2C, 0x3E}));
     status[14] ^= 1;
     EXPECT_FALSE(isStatusReport(status));
     EXPECT_EQ(replyBytes(status)[0], 2);

@@ -18,7 +18,7 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
 
 inline bool ReplaceFileContents(const std::string& path, const std::string& text,
                                 std::optional<mode_t> mode = std::nullopt) {
-  return ReplaceFileContents(path, text.data(), text.size(), mode);
+    return ReplaceFileContents(path, text.data(), text.size(), mode);
 }
 
 }  // namespace platform::os

@@ -10,9 +10,13 @@ int64_t performanceCounter() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-int64_t performanceFrequency() { return 1000000000; }
+int64_t performanceFrequency() {
+    return 1000000000;
+}
 
-int64_t systemTimeSeconds() { return static_cast<int64_t>(::time(nullptr)); }
+int64_t systemTimeSeconds() {
+    return static_cast<int64_t>(::time(nullptr));
+}
 
 void readClocks(int64_t& realMicroseconds, int64_t& counterTicks) {
     timespec real{};

@@ -33,7 +33,7 @@ uint32_t rightsOf(mode_t bits) {
 
 std::optional<uint32_t> effectiveRights(std::string_view windowsPath) {
     const auto path = nativePath(windowsPath);
-    struct stat st{};
+    struct stat st {};
     if (!path || path->empty() || ::stat(path->c_str(), &st) != 0) return std::nullopt;
     if (st.st_uid == ::geteuid()) return rightsOf((st.st_mode >> 6) & 7) | kAccessWrite;
     if (inGroup(st.st_gid)) return rightsOf((st.st_mode >> 3) & 7);

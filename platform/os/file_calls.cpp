@@ -37,7 +37,7 @@ std::string lastElement(const std::string& path) {
 std::optional<FileAttributes> fileAttributes(std::string_view windowsPath) {
     const auto path = nativePath(windowsPath);
     if (!path || path->empty()) return std::nullopt;
-    struct stat link{};
+    struct stat link {};
     if (::lstat(path->c_str(), &link) != 0) return std::nullopt;
     struct stat target = link;
     FileAttributes a;
@@ -61,7 +61,7 @@ bool createFolder(std::string_view windowsPath) {
 bool removePath(std::string_view windowsPath) {
     const auto path = nativePath(windowsPath);
     if (!path || path->empty()) return false;
-    struct stat link{};
+    struct stat link {};
     if (::lstat(path->c_str(), &link) != 0) return false;
     return S_ISDIR(link.st_mode) ? ::rmdir(path->c_str()) == 0 : ::unlink(path->c_str()) == 0;
 }
@@ -76,7 +76,7 @@ std::optional<std::vector<FolderEntry>> listFolder(std::string_view windowsPath)
     while (const dirent* e = ::readdir(dir.get())) {
         FolderEntry entry;
         entry.name = e->d_name;
-        struct stat link{};
+        struct stat link {};
         if (::fstatat(dirFd, e->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0) continue;
         entry.isLink = S_ISLNK(link.st_mode);
         struct stat target = link;
@@ -92,7 +92,7 @@ std::optional<std::vector<FolderEntry>> listFolder(std::string_view windowsPath)
 std::optional<int64_t> freeSpace(std::string_view windowsPath) {
     const auto path = nativePath(windowsPath);
     if (!path || path->empty()) return std::nullopt;
-    struct statvfs fs{};
+    struct statvfs fs {};
     if (::statvfs(path->c_str(), &fs) != 0) return std::nullopt;
     const unsigned __int128 bytes = static_cast<unsigned __int128>(fs.f_bavail) * fs.f_frsize;
     return bytes > INT64_MAX ? INT64_MAX : static_cast<int64_t>(bytes);
@@ -107,7 +107,7 @@ int openFile(std::string_view windowsPath, const OpenRequest& request) {
     if (!request.inheritable) flags |= O_CLOEXEC;
     const int fd = ::open(path->c_str(), flags, 0644);
     if (fd < 0) return -1;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is not a file to open
         ::close(fd);
         return -1;
@@ -115,7 +115,9 @@ int openFile(std::string_view windowsPath, const OpenRequest& request) {
     return fd;
 }
 
-int64_t seekFile(int fd, int64_t offset, int whence) { return fd < 0 ? -1 : ::lseek(fd, offset, whence); }
+int64_t seekFile(int fd, int64_t offset, int whence) {
+    return fd < 0 ? -1 : ::lseek(fd, offset, whence);
+}
 
 int64_t readFile(int fd, void* buffer, int64_t count) {
     int64_t done = 0;
@@ -132,7 +134,8 @@ int64_t readFile(int fd, void* buffer, int64_t count) {
 int64_t writeFile(int fd, const void* buffer, int64_t count) {
     int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+        const ssize_t n =
+            ::write(fd, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return done > 0 ? done : -1;
         done += n;
@@ -140,8 +143,14 @@ int64_t writeFile(int fd, const void* buffer, int64_t count) {
     return done;
 }
 
-bool truncateFile(int fd, int64_t size) { return ::ftruncate(fd, size) == 0; }
-bool flushFile(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
-bool closeFile(int fd) { return ::close(fd) == 0; }
+bool truncateFile(int fd, int64_t size) {
+    return ::ftruncate(fd, size) == 0;
+}
+bool flushFile(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+bool closeFile(int fd) {
+    return ::close(fd) == 0;
+}
 
 }  // namespace platform::os

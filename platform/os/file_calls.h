@@ -12,8 +12,8 @@
 namespace platform::os {
 
 struct FileAttributes {
-    bool isFolder = false;    // the path (followed through a link) is a folder
-    bool isLink = false;      // the path itself is a symbolic link
+    bool isFolder = false;  // the path (followed through a link) is a folder
+    bool isLink = false;    // the path itself is a symbolic link
     bool readOnly = false;
     bool hidden = false;
     int64_t size = 0;
@@ -44,9 +44,9 @@ struct OpenRequest {
     bool inheritable = true;
 };
 int openFile(std::string_view windowsPath, const OpenRequest& request);  // -1 on failure
-int64_t seekFile(int fd, int64_t offset, int whence);                     // the new position, -1 on failure
-int64_t readFile(int fd, void* buffer, int64_t count);                    // bytes read, -1 on failure
-int64_t writeFile(int fd, const void* buffer, int64_t count);             // bytes written, -1 on failure
+int64_t seekFile(int fd, int64_t offset, int whence);                    // the new position, -1 on failure
+int64_t readFile(int fd, void* buffer, int64_t count);                   // bytes read, -1 on failure
+int64_t writeFile(int fd, const void* buffer, int64_t count);            // bytes written, -1 on failure
 bool truncateFile(int fd, int64_t size);
 bool flushFile(int fd);
 bool closeFile(int fd);

@@ -15,17 +15,17 @@ using WindowHandle = void*;  // the owner window (a native window id cast to a p
 constexpr unsigned kMessageBoxTaskModal = 0x2000;  // MB_TASKMODAL: one OK button, no icon
 
 struct MessageBoxRequest {
-  WindowHandle owner = nullptr;
-  std::string text;
-  std::string caption;
-  unsigned style = 0;
+    WindowHandle owner = nullptr;
+    std::string text;
+    std::string caption;
+    unsigned style = 0;
 };
 
 class MessageBoxPresenter {
- public:
-  virtual ~MessageBoxPresenter() = default;
-  // Shows the box and returns when the user has dismissed it; the result is the button id.
-  virtual int Present(const MessageBoxRequest& request) = 0;
+public:
+    virtual ~MessageBoxPresenter() = default;
+    // Shows the box and returns when the user has dismissed it; the result is the button id.
+    virtual int Present(const MessageBoxRequest& request) = 0;
 };
 
 // Installs `presenter` (not owned) for the whole process; null restores the default one.
@@ -34,7 +34,6 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 
 // Shows one box through the installed presenter. Returns 1 (IDOK) once it was dismissed,
 // 0 when it could not be shown (on a real-time thread).
-int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
-                   unsigned style);
+int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned style);
 
 }  // namespace platform::os

@@ -57,7 +57,8 @@ int hexDigit(char c) {
 std::string unescapeKeyName(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+            hexDigit(text[i + 2]) >= 0) {
             out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
             i += 2;
         } else {
@@ -137,8 +138,8 @@ std::vector<std::string> logicalLines(std::string_view text) {
         if (joining) {
             while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
         }
-        const bool continues = !line.empty() && line.back() == '\\' &&
-                               (joining || line.find("=hex") != std::string_view::npos);
+        const bool continues =
+            !line.empty() && line.back() == '\\' && (joining || line.find("=hex") != std::string_view::npos);
         current.append(continues ? line.substr(0, line.size() - 1) : line);
         joining = continues;
         if (!continues) {
@@ -199,8 +200,9 @@ void parseValueLine(std::string_view line, RegistryKey& key) {
             if (d < 0) return;
             word = word << 4 | static_cast<uint32_t>(d);
         }
-        key.setValue(name, kRegDword, {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                                       static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)});
+        key.setValue(name, kRegDword,
+                     {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                      static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)});
     } else if (data.rfind("hex:", 0) == 0) {
         if (parseHexBytes(data.substr(4), bytes)) key.setValue(name, kRegBinary, std::move(bytes));
     } else if (data.rfind("hex(", 0) == 0) {
@@ -316,16 +318,18 @@ RegistryKey* RegistryKey::subkey(std::string_view name) {
 
 const RegistryKey* RegistryKey::subkey(std::string_view name) const {
     if (name.empty()) return this;
-    const auto at = std::lower_bound(subkeys_.begin(), subkeys_.end(), name,
-                                     [](const auto& k, std::string_view n) { return compareIgnoringCase(k->name_, n) < 0; });
+    const auto at = std::lower_bound(
+        subkeys_.begin(), subkeys_.end(), name,
+        [](const auto& k, std::string_view n) { return compareIgnoringCase(k->name_, n) < 0; });
     return at != subkeys_.end() && compareIgnoringCase((*at)->name_, name) == 0 ? at->get() : nullptr;
 }
 
 RegistryKey* RegistryKey::createSubkey(std::string_view name) {
     if (name.empty()) return this;
     if (name.size() > kRegistryMaxKeyName) return nullptr;
-    const auto at = std::lower_bound(subkeys_.begin(), subkeys_.end(), name,
-                                     [](const auto& k, std::string_view n) { return compareIgnoringCase(k->name_, n) < 0; });
+    const auto at = std::lower_bound(
+        subkeys_.begin(), subkeys_.end(), name,
+        [](const auto& k, std::string_view n) { return compareIgnoringCase(k->name_, n) < 0; });
     if (at != subkeys_.end() && compareIgnoringCase((*at)->name_, name) == 0) return at->get();
     return subkeys_.insert(at, std::make_unique<RegistryKey>(std::string(name)))->get();
 }

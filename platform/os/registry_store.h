@@ -39,7 +39,9 @@ public:
     // Refuses a missing key and a key that has subkeys.
     bool deleteSubkey(std::string_view name);
     size_t subkeyCount() const { return subkeys_.size(); }
-    const RegistryKey* subkeyAt(size_t index) const { return index < subkeys_.size() ? subkeys_[index].get() : nullptr; }
+    const RegistryKey* subkeyAt(size_t index) const {
+        return index < subkeys_.size() ? subkeys_[index].get() : nullptr;
+    }
     RegistryKey* subkeyAt(size_t index) { return index < subkeys_.size() ? subkeys_[index].get() : nullptr; }
 
     const RegistryValue* value(std::string_view name) const;

@@ -26,8 +26,7 @@ std::filesystem::path userRuntimeFolder(const std::string& name) {
         std::filesystem::path folder(runtime);
         if (folder.is_absolute() && isPrivateFolder(folder)) return folder;
     }
-    std::filesystem::path folder =
-        std::filesystem::path("/tmp") / (name + "-" + std::to_string(::getuid()));
+    std::filesystem::path folder = std::filesystem::path("/tmp") / (name + "-" + std::to_string(::getuid()));
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     return isPrivateFolder(folder) ? folder : std::filesystem::path();
 }

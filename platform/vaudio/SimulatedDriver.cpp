@@ -6,7 +6,8 @@ namespace {
 
 class SimSet final : public DeviceInfoSet {
 public:
-    explicit SimSet(std::vector<SimulatedDriver::Interface> interfaces) : interfaces_(std::move(interfaces)) {}
+    explicit SimSet(std::vector<SimulatedDriver::Interface> interfaces)
+        : interfaces_(std::move(interfaces)) {}
     bool hasDevice(size_t i) const override { return i < interfaces_.size(); }
     std::optional<std::string> friendlyName(size_t i) const override {
         return hasDevice(i) ? interfaces_[i].friendlyName : std::nullopt;
@@ -58,7 +59,8 @@ std::unique_ptr<DeviceInfoSet> SimulatedDriver::presentInterfaces(const Guid& in
 
 std::unique_ptr<DeviceFile> SimulatedDriver::open(const std::string& path) {
     for (const Interface& i : interfaces)
-        if (i.path == path) return i.openFails ? nullptr : std::make_unique<SimFile>(*this, path, i.requestFails);
+        if (i.path == path)
+            return i.openFails ? nullptr : std::make_unique<SimFile>(*this, path, i.requestFails);
     return nullptr;
 }
 

@@ -23,6 +23,8 @@ std::unique_ptr<DeviceInfoSet> SystemDriverAccess::presentInterfaces(const Guid&
     return std::make_unique<EmptySet>();
 }
 
-std::unique_ptr<DeviceFile> SystemDriverAccess::open(const std::string&) { return nullptr; }
+std::unique_ptr<DeviceFile> SystemDriverAccess::open(const std::string&) {
+    return nullptr;
+}
 
 }  // namespace platform::vaudio

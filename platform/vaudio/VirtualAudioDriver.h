@@ -36,7 +36,8 @@ inline constexpr uint32_t kAuxVolume = ctlCode(kFileDeviceUnknown, 0x804, kMetho
 inline constexpr uint32_t kDryVolume = ctlCode(kFileDeviceUnknown, 0x805, kMethodBuffered, kFileAnyAccess);
 inline constexpr uint32_t kWetVolume = ctlCode(kFileDeviceUnknown, 0x806, kMethodBuffered, kFileAnyAccess);
 inline constexpr uint32_t kRecordVolume = ctlCode(kFileDeviceUnknown, 0x807, kMethodBuffered, kFileAnyAccess);
-inline constexpr uint32_t kStereoMixSwitch = ctlCode(kFileDeviceUnknown, 0x808, kMethodBuffered, kFileAnyAccess);
+inline constexpr uint32_t kStereoMixSwitch =
+    ctlCode(kFileDeviceUnknown, 0x808, kMethodBuffered, kFileAnyAccess);
 inline constexpr uint32_t kAuxMixSwitch = ctlCode(kFileDeviceUnknown, 0x809, kMethodBuffered, kFileAnyAccess);
 }  // namespace ioctl
 

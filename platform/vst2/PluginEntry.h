@@ -10,9 +10,9 @@
 
 #define VST2_EXPORT extern "C" __attribute__((visibility("default"), used))
 
-#define VST2_PLUGIN_MAIN(hostCallback)                                                   \
-  VST2_EXPORT AEffect* vst2PluginMain(audioMasterCallback hostCallback) __asm__("main"); \
-  VST2_EXPORT AEffect* vst2PluginMain(audioMasterCallback hostCallback)
+#define VST2_PLUGIN_MAIN(hostCallback)                                                     \
+    VST2_EXPORT AEffect* vst2PluginMain(audioMasterCallback hostCallback) __asm__("main"); \
+    VST2_EXPORT AEffect* vst2PluginMain(audioMasterCallback hostCallback)
 
 // Supplied by the plug-in: a new effect object for this host, or null.
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster);
@@ -29,5 +29,7 @@ VstIntPtr askHostVersion(audioMasterCallback audioMaster);
 
 }  // namespace vst2
 
-#define VST2_STANDARD_MAIN() \
-  VST2_PLUGIN_MAIN(audioMaster) { return ::vst2::standardEntry(audioMaster, &createEffectInstance); }
+#define VST2_STANDARD_MAIN()                                              \
+    VST2_PLUGIN_MAIN(audioMaster) {                                       \
+        return ::vst2::standardEntry(audioMaster, &createEffectInstance); \
+    }

@@ -7,75 +7,63 @@
 
 long AEffGUIEditor::knobMode = kCircularMode;
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e)
-{
+AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e) {
     lastTicks = getTicks();
     if (effect) effect->setEditor(this);
 }
 
 AEffGUIEditor::~AEffGUIEditor() = default;
 
-bool AEffGUIEditor::getRect(ERect** r)
-{
+bool AEffGUIEditor::getRect(ERect** r) {
     if (!r) return false;
     *r = &rect;
     return true;
 }
 
-bool AEffGUIEditor::open(void* ptr)
-{
+bool AEffGUIEditor::open(void* ptr) {
     systemWindow = ptr;
     return true;
 }
 
-void AEffGUIEditor::close()
-{
+void AEffGUIEditor::close() {
     systemWindow = nullptr;
 }
 
-void AEffGUIEditor::idle()
-{
+void AEffGUIEditor::idle() {
     if (inIdleStuff) return;
     AEffEditor::idle();
     if (frame) frame->idle();
 }
 
-bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)
-{
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
     return frame && frame->onKeyDown(keyCode) > 0;
 }
 
-bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode)
-{
+bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
     return frame && frame->onKeyUp(keyCode) > 0;
 }
 
-bool AEffGUIEditor::onWheel(float distance)
-{
+bool AEffGUIEditor::onWheel(float distance) {
     if (!frame) return false;
     CPoint where;
     frame->getCurrentLocation(where);
     return frame->onMouseWheel(where, distance);
 }
 
-bool AEffGUIEditor::setKnobMode(VstInt32 val)
-{
+bool AEffGUIEditor::setKnobMode(VstInt32 val) {
     knobMode = val;
     return true;
 }
 
-void AEffGUIEditor::beginEdit(long index)
-{
+void AEffGUIEditor::beginEdit(long index) {
     if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->beginEdit(VstInt32(index));
 }
 
-void AEffGUIEditor::endEdit(long index)
-{
+void AEffGUIEditor::endEdit(long index) {
     if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
 }
 
-void AEffGUIEditor::doIdleStuff()
-{
+void AEffGUIEditor::doIdleStuff() {
     lastTicks = getTicks();
     idle();
     inIdleStuff = true;
@@ -83,14 +71,13 @@ void AEffGUIEditor::doIdleStuff()
     inIdleStuff = false;
 }
 
-void AEffGUIEditor::draw(ERect*)
-{
+void AEffGUIEditor::draw(ERect*) {
     if (frame) frame->redraw();
 }
 
-unsigned long AEffGUIEditor::getTicks() const
-{
+unsigned long AEffGUIEditor::getTicks() const {
     if (frame && frame->getPlatform()) return frame->getTicks();
     using namespace std::chrono;
-    return static_cast<unsigned long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<unsigned long>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -12,14 +12,12 @@
 
 namespace {
 
-std::mutex& registryLock()
-{
+std::mutex& registryLock() {
     static std::mutex lock;
     return lock;
 }
 
-std::map<long, PictureResource>& registry()
-{
+std::map<long, PictureResource>& registry() {
     static std::map<long, PictureResource> pictures;
     return pictures;
 }
@@ -30,8 +28,7 @@ struct PngReader {
     size_t position = 0;
 };
 
-cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length)
-{
+cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
     auto* reader = static_cast<PngReader*>(closure);
     if (length > reader->size - reader->position) return CAIRO_STATUS_READ_ERROR;
     std::memcpy(out, reader->data + reader->position, length);
@@ -39,8 +36,7 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_surface_t* decodePng(const uint8_t* png, size_t size)
-{
+cairo_surface_t* decodePng(const uint8_t* png, size_t size) {
     if (!png || size < 8) return nullptr;
     PngReader reader{png, size};
     cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readPng, &reader);
@@ -53,50 +49,42 @@ cairo_surface_t* decodePng(const uint8_t* png, size_t size)
 
 }  // namespace
 
-void registerPictures(const PictureResource* pictures, size_t count)
-{
+void registerPictures(const PictureResource* pictures, size_t count) {
     std::lock_guard guard(registryLock());
     for (size_t i = 0; i < count; ++i) registry()[pictures[i].id] = pictures[i];
 }
 
-const PictureResource* findPicture(long id)
-{
+const PictureResource* findPicture(long id) {
     std::lock_guard guard(registryLock());
     auto it = registry().find(id);
     return it == registry().end() ? nullptr : &it->second;
 }
 
-std::vector<long> registeredPictureIds()
-{
+std::vector<long> registeredPictureIds() {
     std::lock_guard guard(registryLock());
     std::vector<long> ids;
     for (const auto& entry : registry()) ids.push_back(entry.first);
     return ids;
 }
 
-CBitmap::CBitmap(long id) : resourceID(id)
-{
+CBitmap::CBitmap(long id) : resourceID(id) {
     if (const PictureResource* picture = findPicture(id)) adopt(decodePng(picture->png, picture->size));
 }
 
-CBitmap::CBitmap(CFrame&, CCoord w, CCoord h)
-{
+CBitmap::CBitmap(CFrame&, CCoord w, CCoord h) {
     if (w > 0 && h > 0) adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h)));
 }
 
-CBitmap::CBitmap(const uint8_t* png, size_t size)
-{
+CBitmap::CBitmap(const uint8_t* png, size_t size) {
     adopt(decodePng(png, size));
 }
 
-CBitmap::~CBitmap()
-{
+CBitmap::~CBitmap() {
     if (keyed) cairo_surface_destroy(keyed);
     if (surface) cairo_surface_destroy(surface);
 }
 
-void CBitmap::adopt(cairo_surface_t* decoded)
-{
+void CBitmap::adopt(cairo_surface_t* decoded) {
     if (!decoded) return;
     if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(decoded);
@@ -107,8 +95,7 @@ void CBitmap::adopt(cairo_surface_t* decoded)
     height = cairo_image_surface_get_height(surface);
 }
 
-void CBitmap::setTransparentColor(const CColor& color)
-{
+void CBitmap::setTransparentColor(const CColor& color) {
     if (color == transparentColor) return;
     transparentColor = color;
     if (keyed) {
@@ -117,8 +104,7 @@ void CBitmap::setTransparentColor(const CColor& color)
     }
 }
 
-cairo_surface_t* CBitmap::keyedSurface()
-{
+cairo_surface_t* CBitmap::keyedSurface() {
     if (!surface) return nullptr;
     if (keyed) return keyed;
     keyed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
@@ -143,23 +129,19 @@ cairo_surface_t* CBitmap::keyedSurface()
 }
 
 void CBitmap::paint(CDrawContext* context, const CRect& rect, const CPoint& offset, cairo_surface_t* source,
-                    double alpha, bool opaque)
-{
+                    double alpha, bool opaque) {
     if (!context || !source || rect.isEmpty()) return;
     context->paintSurface(source, rect, offset, alpha, opaque);
 }
 
-void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset)
-{
+void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset) {
     paint(context, rect, offset, surface, 1.0, noAlpha);
 }
 
-void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset)
-{
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset) {
     paint(context, rect, offset, keyedSurface(), 1.0, false);
 }
 
-void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, uint8_t alpha)
-{
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, uint8_t alpha) {
     paint(context, rect, offset, surface, alpha / 255.0, false);
 }

@@ -27,7 +27,8 @@ public:
     // own alpha (fully opaque pictures are copied).
     virtual void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(0, 0));
     // As draw, and pixels of the transparent colour are left out.
-    virtual void drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(0, 0));
+    virtual void drawTransparent(CDrawContext* context, const CRect& rect,
+                                 const CPoint& offset = CPoint(0, 0));
     // As draw, with the whole picture's opacity scaled by alpha (0-255).
     virtual void drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(0, 0),
                                 uint8_t alpha = 128);
@@ -47,13 +48,13 @@ public:
     cairo_surface_t* getSurface() const { return surface; }
 
 private:
-    void paint(CDrawContext* context, const CRect& rect, const CPoint& offset, cairo_surface_t* source, double alpha,
-               bool opaque);
+    void paint(CDrawContext* context, const CRect& rect, const CPoint& offset, cairo_surface_t* source,
+               double alpha, bool opaque);
     cairo_surface_t* keyedSurface();
     void adopt(cairo_surface_t* decoded);
 
     cairo_surface_t* surface = nullptr;
-    cairo_surface_t* keyed = nullptr;   // copy with the transparent colour cleared, made on demand
+    cairo_surface_t* keyed = nullptr;  // copy with the transparent colour cleared, made on demand
     CCoord width = 0;
     CCoord height = 0;
     long resourceID = 0;

@@ -3,19 +3,15 @@
 #include <cstring>
 
 COnOffButton::COnOffButton(const CRect& r, CControlListener* l, long t, CBitmap* background, long s)
-    : CControl(r, l, t, background), style(s)
-{
-}
+    : CControl(r, l, t, background), style(s) {}
 
-void COnOffButton::draw(CDrawContext* context)
-{
+void COnOffButton::draw(CDrawContext* context) {
     const CCoord off = (value != 0.f && pBackground) ? pBackground->getHeight() / 2 : 0;
     drawPicture(pBackground, context, size, CPoint(0, off));
     setDirty(false);
 }
 
-void COnOffButton::mouse(CDrawContext* context, CPoint&, long buttons)
-{
+void COnOffButton::mouse(CDrawContext* context, CPoint&, long buttons) {
     if (!bMouseEnabled) return;
     if (buttons == -1) buttons = context->getMouseButtons();
     if (!(buttons & kLButton)) return;
@@ -33,19 +29,15 @@ void COnOffButton::mouse(CDrawContext* context, CPoint&, long buttons)
     endEdit();
 }
 
-bool COnOffButton::isTypeOf(const char* name) const
-{
+bool COnOffButton::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "COnOffButton") == 0) || CControl::isTypeOf(name);
 }
 
 CMovieButton::CMovieButton(const CRect& r, CControlListener* l, long t, CCoord height, CBitmap* background,
                            const CPoint& o)
-    : CControl(r, l, t, background), offset(o), heightOfOneImage(height)
-{
-}
+    : CControl(r, l, t, background), offset(o), heightOfOneImage(height) {}
 
-void CMovieButton::draw(CDrawContext* context)
-{
+void CMovieButton::draw(CDrawContext* context) {
     bounceValue();
     const CPoint where(0, value > 0.5f ? heightOfOneImage : 0);
     drawPicture(pBackground, context, size, where);
@@ -53,8 +45,7 @@ void CMovieButton::draw(CDrawContext* context)
     setDirty(false);
 }
 
-void CMovieButton::mouse(CDrawContext* context, CPoint& where, long buttons)
-{
+void CMovieButton::mouse(CDrawContext* context, CPoint& where, long buttons) {
     if (!bMouseEnabled) return;
     if (buttons == -1) buttons = context->getMouseButtons();
     if (!(buttons & kLButton)) return;
@@ -82,19 +73,18 @@ void CMovieButton::mouse(CDrawContext* context, CPoint& where, long buttons)
     buttonState = value;
 }
 
-bool CMovieButton::isTypeOf(const char* name) const
-{
+bool CMovieButton::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CMovieButton") == 0) || CControl::isTypeOf(name);
 }
 
 CMovieBitmap::CMovieBitmap(const CRect& r, CControlListener* l, long t, long frames, CCoord height,
                            CBitmap* background, const CPoint& o)
-    : CControl(r, l, t, background), offset(o), subPixmaps(frames < 1 ? 1 : frames), heightOfOneImage(height)
-{
-}
+    : CControl(r, l, t, background),
+      offset(o),
+      subPixmaps(frames < 1 ? 1 : frames),
+      heightOfOneImage(height) {}
 
-void CMovieBitmap::draw(CDrawContext* context)
-{
+void CMovieBitmap::draw(CDrawContext* context) {
     CPoint where(offset.h, offset.v);
     bounceValue();
     if (value > 0.f) where.v += heightOfOneImage * CCoord(value * float(subPixmaps - 1) + 0.5f);
@@ -102,7 +92,6 @@ void CMovieBitmap::draw(CDrawContext* context)
     setDirty(false);
 }
 
-bool CMovieBitmap::isTypeOf(const char* name) const
-{
+bool CMovieBitmap::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CMovieBitmap") == 0) || CControl::isTypeOf(name);
 }

@@ -40,8 +40,8 @@ protected:
 
 class CMovieBitmap : public CControl {
 public:
-    CMovieBitmap(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
-                 CBitmap* background, const CPoint& offset = CPoint(0, 0));
+    CMovieBitmap(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
+                 CCoord heightOfOneImage, CBitmap* background, const CPoint& offset = CPoint(0, 0));
 
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;

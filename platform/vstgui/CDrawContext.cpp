@@ -15,13 +15,11 @@
 
 namespace {
 
-void setSourceOpaque(cairo_t* cr, const CColor& c)
-{
+void setSourceOpaque(cairo_t* cr, const CColor& c) {
     cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
 }
 
-void setSourceAlpha(cairo_t* cr, const CColor& c)
-{
+void setSourceAlpha(cairo_t* cr, const CColor& c) {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
 
@@ -29,21 +27,18 @@ void setSourceAlpha(cairo_t* cr, const CColor& c)
 
 CDrawContext::CDrawContext(CFrame* f) : frame(f) {}
 
-CDrawContext::CDrawContext(CFrame* f, void* systemContext, void* w) : frame(f), window(w)
-{
+CDrawContext::CDrawContext(CFrame* f, void* systemContext, void* w) : frame(f), window(w) {
     auto* target = static_cast<cairo_surface_t*>(systemContext);
     if (!target && frame) target = frame->getBackingSurface();
     attachSurface(target);
 }
 
-CDrawContext::~CDrawContext()
-{
+CDrawContext::~CDrawContext() {
     if (cr) cairo_destroy(cr);
     if (surface) cairo_surface_destroy(surface);
 }
 
-void CDrawContext::attachSurface(cairo_surface_t* target)
-{
+void CDrawContext::attachSurface(cairo_surface_t* target) {
     if (!target) return;
     surface = cairo_surface_reference(target);
     cr = cairo_create(surface);
@@ -57,17 +52,15 @@ void CDrawContext::attachSurface(cairo_surface_t* target)
     setFont(kNormalFont);
 }
 
-void CDrawContext::applyClip()
-{
-    ++drawCount;   // every shape, path and fill starts here
+void CDrawContext::applyClip() {
+    ++drawCount;  // every shape, path and fill starts here
     cairo_reset_clip(cr);
     cairo_rectangle(cr, double(clipRect.left), double(clipRect.top), double(clipRect.width()),
                     double(clipRect.height()));
     cairo_clip(cr);
 }
 
-void CDrawContext::prepareClassic(const CColor& color)
-{
+void CDrawContext::prepareClassic(const CColor& color) {
     applyClip();
     cairo_set_antialias(cr, drawMode == kAntialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -86,15 +79,13 @@ void CDrawContext::prepareClassic(const CColor& color)
     }
 }
 
-void CDrawContext::strokeClassic()
-{
+void CDrawContext::strokeClassic() {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     finishClassic(false);
 }
 
-void CDrawContext::finishClassic(bool fill)
-{
+void CDrawContext::finishClassic(bool fill) {
     if (fill)
         cairo_fill(cr);
     else
@@ -110,8 +101,7 @@ void CDrawContext::finishClassic(bool fill)
     cairo_pattern_destroy(pattern);
 }
 
-void CDrawContext::combineRaster(cairo_surface_t* shape)
-{
+void CDrawContext::combineRaster(cairo_surface_t* shape) {
     // Or: the pen's bits are added to the pixel's. Xor: the pixel keeps the bits where it agrees
     // with the pen and loses the others (a white pen leaves it, a black pen inverts it).
     cairo_surface_flush(shape);
@@ -138,7 +128,9 @@ void CDrawContext::combineRaster(cairo_surface_t* shape)
             const uint32_t alpha = t[tx] >> 24;
             uint32_t pixel = t[tx] & 0xFFFFFF;
             if (alpha != 0xFF) {
-                auto unmultiply = [alpha](uint32_t c) { return alpha ? std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha) : 0; };
+                auto unmultiply = [alpha](uint32_t c) {
+                    return alpha ? std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha) : 0;
+                };
                 pixel = (unmultiply((pixel >> 16) & 0xFF) << 16) | (unmultiply((pixel >> 8) & 0xFF) << 8) |
                         unmultiply(pixel & 0xFF);
             }
@@ -149,13 +141,11 @@ void CDrawContext::combineRaster(cairo_surface_t* shape)
     cairo_surface_mark_dirty(surface);
 }
 
-void CDrawContext::moveTo(const CPoint& point)
-{
+void CDrawContext::moveTo(const CPoint& point) {
     pen = point;
 }
 
-void CDrawContext::lineTo(const CPoint& point)
-{
+void CDrawContext::lineTo(const CPoint& point) {
     if (!cr) return;
     prepareClassic(frameColor);
     const double half = (lineWidth % 2) ? 0.5 : 0.0;
@@ -165,53 +155,50 @@ void CDrawContext::lineTo(const CPoint& point)
     pen = point;
 }
 
-void CDrawContext::getPenLocation(CPoint& point) const
-{
+void CDrawContext::getPenLocation(CPoint& point) const {
     point = pen;
 }
 
-void CDrawContext::drawLines(const CPoint* points, long count)
-{
+void CDrawContext::drawLines(const CPoint* points, long count) {
     for (long i = 0; i + 1 < count; i += 2) {
         moveTo(points[i]);
         lineTo(points[i + 1]);
     }
 }
 
-void CDrawContext::polyLine(const CPoint* points, long count)
-{
+void CDrawContext::polyLine(const CPoint* points, long count) {
     if (!cr || count < 2) return;
     prepareClassic(frameColor);
     const double half = (lineWidth % 2) ? 0.5 : 0.0;
     cairo_move_to(cr, points[0].h + offset.h + half, points[0].v + offset.v + half);
-    for (long i = 1; i < count; ++i) cairo_line_to(cr, points[i].h + offset.h + half, points[i].v + offset.v + half);
+    for (long i = 1; i < count; ++i)
+        cairo_line_to(cr, points[i].h + offset.h + half, points[i].v + offset.v + half);
     strokeClassic();
     pen = points[count - 1];
 }
 
-void CDrawContext::drawPolygon(const CPoint* points, long count)
-{
+void CDrawContext::drawPolygon(const CPoint* points, long count) {
     if (!cr || count < 2) return;
     prepareClassic(frameColor);
     const double half = (lineWidth % 2) ? 0.5 : 0.0;
     cairo_move_to(cr, points[0].h + offset.h + half, points[0].v + offset.v + half);
-    for (long i = 1; i < count; ++i) cairo_line_to(cr, points[i].h + offset.h + half, points[i].v + offset.v + half);
+    for (long i = 1; i < count; ++i)
+        cairo_line_to(cr, points[i].h + offset.h + half, points[i].v + offset.v + half);
     cairo_close_path(cr);
     strokeClassic();
 }
 
-void CDrawContext::fillPolygon(const CPoint* points, long count)
-{
+void CDrawContext::fillPolygon(const CPoint* points, long count) {
     if (!cr || count < 3) return;
     prepareClassic(fillColor);
     cairo_move_to(cr, double(points[0].h + offset.h), double(points[0].v + offset.v));
-    for (long i = 1; i < count; ++i) cairo_line_to(cr, double(points[i].h + offset.h), double(points[i].v + offset.v));
+    for (long i = 1; i < count; ++i)
+        cairo_line_to(cr, double(points[i].h + offset.h), double(points[i].v + offset.v));
     cairo_close_path(cr);
     finishClassic(true);
 }
 
-void CDrawContext::drawRect(const CRect& rect)
-{
+void CDrawContext::drawRect(const CRect& rect) {
     if (!cr || rect.isEmpty()) return;
     prepareClassic(frameColor);
     const double inset = lineWidth / 2.0;
@@ -221,8 +208,7 @@ void CDrawContext::drawRect(const CRect& rect)
     finishClassic(false);
 }
 
-void CDrawContext::fillRect(const CRect& rect)
-{
+void CDrawContext::fillRect(const CRect& rect) {
     if (!cr || rect.isEmpty()) return;
     prepareClassic(fillColor);
     cairo_rectangle(cr, double(rect.left + offset.h), double(rect.top + offset.v), double(rect.width()),
@@ -230,8 +216,7 @@ void CDrawContext::fillRect(const CRect& rect)
     finishClassic(true);
 }
 
-static void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
+static void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
     if (rx <= 0 || ry <= 0) return;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -240,8 +225,7 @@ static void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)
     cairo_restore(cr);
 }
 
-void CDrawContext::drawEllipse(const CRect& rect)
-{
+void CDrawContext::drawEllipse(const CRect& rect) {
     if (!cr || rect.isEmpty()) return;
     prepareClassic(frameColor);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
@@ -250,8 +234,7 @@ void CDrawContext::drawEllipse(const CRect& rect)
     finishClassic(false);
 }
 
-void CDrawContext::fillEllipse(const CRect& rect)
-{
+void CDrawContext::fillEllipse(const CRect& rect) {
     if (!cr || rect.isEmpty()) return;
     prepareClassic(fillColor);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
@@ -260,8 +243,7 @@ void CDrawContext::fillEllipse(const CRect& rect)
     finishClassic(true);
 }
 
-void CDrawContext::arcPath(const CRect& rect, const CPoint& p1, const CPoint& p2, bool pie)
-{
+void CDrawContext::arcPath(const CRect& rect, const CPoint& p1, const CPoint& p2, bool pie) {
     const double cx = rect.left + rect.width() / 2.0;
     const double cy = rect.top + rect.height() / 2.0;
     const double rx = rect.width() / 2.0;
@@ -280,8 +262,7 @@ void CDrawContext::arcPath(const CRect& rect, const CPoint& p1, const CPoint& p2
     cairo_restore(cr);
 }
 
-void CDrawContext::drawArc(const CRect& rect, const CPoint& p1, const CPoint& p2)
-{
+void CDrawContext::drawArc(const CRect& rect, const CPoint& p1, const CPoint& p2) {
     if (!cr) return;
     prepareClassic(frameColor);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
@@ -289,8 +270,7 @@ void CDrawContext::drawArc(const CRect& rect, const CPoint& p1, const CPoint& p2
     finishClassic(false);
 }
 
-void CDrawContext::fillArc(const CRect& rect, const CPoint& p1, const CPoint& p2)
-{
+void CDrawContext::fillArc(const CRect& rect, const CPoint& p1, const CPoint& p2) {
     if (!cr) return;
     prepareClassic(fillColor);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
@@ -298,8 +278,7 @@ void CDrawContext::fillArc(const CRect& rect, const CPoint& p1, const CPoint& p2
     finishClassic(true);
 }
 
-void CDrawContext::drawPoint(const CPoint& point, const CColor& color)
-{
+void CDrawContext::drawPoint(const CPoint& point, const CColor& color) {
     if (!cr) return;
     // A point is set to its colour whatever the draw mode, as the system sets a pixel.
     const CColor saved = fillColor;
@@ -311,8 +290,7 @@ void CDrawContext::drawPoint(const CPoint& point, const CColor& color)
     drawMode = savedMode;
 }
 
-CColor CDrawContext::getPoint(const CPoint& point)
-{
+CColor CDrawContext::getPoint(const CPoint& point) {
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return kBlackCColor;
     const CPoint p = point + offset;
     if (!surfaceRect.pointInside(p)) return kBlackCColor;
@@ -321,12 +299,14 @@ CColor CDrawContext::getPoint(const CPoint& point)
     const int stride = cairo_image_surface_get_stride(surface);
     const uint32_t pixel = reinterpret_cast<const uint32_t*>(data + p.v * stride)[p.h];
     const uint8_t a = uint8_t(pixel >> 24);
-    auto unmultiply = [a](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
-    return CColor{unmultiply((pixel >> 16) & 0xFF), unmultiply((pixel >> 8) & 0xFF), unmultiply(pixel & 0xFF), a};
+    auto unmultiply = [a](uint32_t c) {
+        return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0);
+    };
+    return CColor{unmultiply((pixel >> 16) & 0xFF), unmultiply((pixel >> 8) & 0xFF), unmultiply(pixel & 0xFF),
+                  a};
 }
 
-void CDrawContext::tracePath(const CGraphicsPath& path)
-{
+void CDrawContext::tracePath(const CGraphicsPath& path) {
     cairo_new_path(cr);
     for (const auto& figure : path.getFigures()) {
         if (figure.points.empty()) continue;
@@ -337,8 +317,7 @@ void CDrawContext::tracePath(const CGraphicsPath& path)
     }
 }
 
-void CDrawContext::fillPath(const CGraphicsPath& path, const CColor& color)
-{
+void CDrawContext::fillPath(const CGraphicsPath& path, const CColor& color) {
     if (!cr) return;
     applyClip();
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -346,12 +325,11 @@ void CDrawContext::fillPath(const CGraphicsPath& path, const CColor& color)
     cairo_set_fill_rule(cr, path.getFillMode() == CGraphicsPath::kAlternate ? CAIRO_FILL_RULE_EVEN_ODD
                                                                             : CAIRO_FILL_RULE_WINDING);
     setSourceAlpha(cr, color);
-    tracePath(path);   // open figures are closed by the fill
+    tracePath(path);  // open figures are closed by the fill
     cairo_fill(cr);
 }
 
-void CDrawContext::drawPath(const CGraphicsPath& path, const CColor& color, double width)
-{
+void CDrawContext::drawPath(const CGraphicsPath& path, const CColor& color, double width) {
     if (!cr) return;
     applyClip();
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -365,29 +343,25 @@ void CDrawContext::drawPath(const CGraphicsPath& path, const CColor& color, doub
     cairo_stroke(cr);
 }
 
-void CDrawContext::drawGraphicsLine(const CPoint& from, const CPoint& to, const CColor& color, double width)
-{
+void CDrawContext::drawGraphicsLine(const CPoint& from, const CPoint& to, const CColor& color, double width) {
     CGraphicsPath path;
     path.addLine(double(from.h), double(from.v), double(to.h), double(to.v));
     drawPath(path, color, width);
 }
 
-void CDrawContext::fillGraphicsRect(const CRect& rect, const CColor& color)
-{
+void CDrawContext::fillGraphicsRect(const CRect& rect, const CColor& color) {
     CGraphicsPath path;
     path.addRectangle(rect);
     fillPath(path, color);
 }
 
-void CDrawContext::drawGraphicsRect(const CRect& rect, const CColor& color, double width)
-{
+void CDrawContext::drawGraphicsRect(const CRect& rect, const CColor& color, double width) {
     CGraphicsPath path;
     path.addRectangle(rect);
     drawPath(path, color, width);
 }
 
-void CDrawContext::setFont(long id, long size, long style)
-{
+void CDrawContext::setFont(long id, long size, long style) {
     const CStandardFont& font = standardFont(id);
     fontId = (id >= 0 && id < kNumStandardFonts) ? id : long(kNormalFont);
     fontSize = size > 0 ? size : font.size;
@@ -399,10 +373,12 @@ namespace {
 // Plug-ins hand the kit texts in their own 8-bit code page (the reverb's degree sign is the single
 // byte 0xB0); Cairo draws nothing for a text that is not UTF-8. Valid UTF-8 passes unchanged,
 // anything else is read as Windows-1252.
-bool isUtf8(const unsigned char* s)
-{
+bool isUtf8(const unsigned char* s) {
     while (*s) {
-        if (*s < 0x80) { ++s; continue; }
+        if (*s < 0x80) {
+            ++s;
+            continue;
+        }
         int more = (*s & 0xE0) == 0xC0 ? 1 : (*s & 0xF0) == 0xE0 ? 2 : (*s & 0xF8) == 0xF0 ? 3 : -1;
         if (more < 0 || (*s == 0xC0 || *s == 0xC1)) return false;
         ++s;
@@ -412,8 +388,7 @@ bool isUtf8(const unsigned char* s)
     return true;
 }
 
-std::string displayText(const char* text)
-{
+std::string displayText(const char* text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     if (isUtf8(bytes)) return text;
     // Windows-1252's 0x80..0x9F; the rest of the upper half equals Latin-1.
@@ -440,16 +415,15 @@ std::string displayText(const char* text)
 
 }  // namespace
 
-void CDrawContext::selectFont()
-{
+void CDrawContext::selectFont() {
     const CStandardFont& font = standardFont(fontId);
-    cairo_select_font_face(cr, font.family, (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, font.family,
+                           (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            (fontStyle & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, double(fontSize));
 }
 
-long CDrawContext::getStringWidth(const char* text)
-{
+long CDrawContext::getStringWidth(const char* text) {
     if (!cr || !text) return 0;
     selectFont();
     cairo_text_extents_t extents;
@@ -457,8 +431,7 @@ long CDrawContext::getStringWidth(const char* text)
     return long(std::lround(extents.x_advance));
 }
 
-void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, long hAlign)
-{
+void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, long hAlign) {
     if (!cr || !text || rect.isEmpty()) return;
     ++drawCount;
     selectFont();
@@ -505,38 +478,32 @@ void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, 
     cairo_restore(cr);
 }
 
-void CDrawContext::setClipRect(const CRect& clip)
-{
+void CDrawContext::setClipRect(const CRect& clip) {
     clipRect = clip;
     clipRect.offset(offset.h, offset.v);
     clipRect.bound(surfaceRect);
 }
 
-CRect& CDrawContext::getClipRect(CRect& clip) const
-{
+CRect& CDrawContext::getClipRect(CRect& clip) const {
     clip = clipRect;
     clip.offset(-offset.h, -offset.v);
     return clip;
 }
 
-void CDrawContext::resetClipRect()
-{
+void CDrawContext::resetClipRect() {
     clipRect = surfaceRect;
 }
 
-long CDrawContext::getMouseButtons()
-{
+long CDrawContext::getMouseButtons() {
     return frame ? frame->getPlatformMouseButtons() : 0;
 }
 
-void CDrawContext::getMouseLocation(CPoint& point)
-{
+void CDrawContext::getMouseLocation(CPoint& point) {
     point = frame ? frame->getPlatformMouseLocation() : CPoint();
     point.offset(-offset.h, -offset.v);
 }
 
-bool CDrawContext::waitDoubleClick()
-{
+bool CDrawContext::waitDoubleClick() {
     if (!frame || !frame->getPlatform()) return false;
     IPlatformFrame* platform = frame->getPlatform();
     const unsigned long start = platform->getTicks();
@@ -552,9 +519,8 @@ bool CDrawContext::waitDoubleClick()
     return false;
 }
 
-void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& rect, const CPoint& sourceOffset, double alpha,
-                                bool opaque)
-{
+void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& rect, const CPoint& sourceOffset,
+                                double alpha, bool opaque) {
     if (!cr || !source) return;
     ++drawCount;
     CRect dest(rect);
@@ -577,21 +543,19 @@ void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& rect, cons
 }
 
 COffscreenContext::COffscreenContext(CFrame* f, long w, long h, const CColor background)
-    : CDrawContext(f), width(w > 0 ? w : 0), height(h > 0 ? h : 0), backgroundColor(background)
-{
+    : CDrawContext(f), width(w > 0 ? w : 0), height(h > 0 ? h : 0), backgroundColor(background) {
     if (width == 0 || height == 0) return;
     ownSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
     attachSurface(ownSurface);
-    cairo_set_source_rgba(getCairo(), background.red / 255.0, background.green / 255.0, background.blue / 255.0,
-                          background.alpha / 255.0);
+    cairo_set_source_rgba(getCairo(), background.red / 255.0, background.green / 255.0,
+                          background.blue / 255.0, background.alpha / 255.0);
     cairo_set_operator(getCairo(), CAIRO_OPERATOR_SOURCE);
     cairo_paint(getCairo());
     cairo_set_operator(getCairo(), CAIRO_OPERATOR_OVER);
 }
 
 COffscreenContext::COffscreenContext(CDrawContext* context, CBitmap* b, bool drawInBitmap)
-    : CDrawContext(context ? context->getFrame() : nullptr)
-{
+    : CDrawContext(context ? context->getFrame() : nullptr) {
     if (!b || !b->isLoaded()) return;
     width = b->getWidth();
     height = b->getHeight();
@@ -609,8 +573,7 @@ COffscreenContext::COffscreenContext(CDrawContext* context, CBitmap* b, bool dra
     }
 }
 
-COffscreenContext::~COffscreenContext()
-{
+COffscreenContext::~COffscreenContext() {
     if (ownSurface) cairo_surface_destroy(ownSurface);
     if (bitmap) {
         cairo_surface_mark_dirty(bitmap->getSurface());
@@ -618,21 +581,20 @@ COffscreenContext::~COffscreenContext()
     }
 }
 
-void COffscreenContext::copyFrom(CDrawContext* dest, CRect destRect, CPoint srcOffset)
-{
+void COffscreenContext::copyFrom(CDrawContext* dest, CRect destRect, CPoint srcOffset) {
     if (!dest || !getSurface()) return;
     cairo_surface_flush(getSurface());
     dest->paintSurface(getSurface(), destRect, srcOffset, 1.0, true);
 }
 
-void COffscreenContext::copyTo(CDrawContext* src, CRect& srcRect, CPoint destOffset)
-{
+void COffscreenContext::copyTo(CDrawContext* src, CRect& srcRect, CPoint destOffset) {
     if (!src || !src->getSurface() || !getCairo()) return;
     cairo_surface_flush(src->getSurface());
     cairo_t* c = getCairo();
     cairo_save(c);
     cairo_reset_clip(c);
-    cairo_rectangle(c, double(destOffset.h), double(destOffset.v), double(srcRect.width()), double(srcRect.height()));
+    cairo_rectangle(c, double(destOffset.h), double(destOffset.v), double(srcRect.width()),
+                    double(srcRect.height()));
     cairo_clip(c);
     cairo_set_source_surface(c, src->getSurface(), double(destOffset.h - (srcRect.left + src->offset.h)),
                              double(destOffset.v - (srcRect.top + src->offset.v)));

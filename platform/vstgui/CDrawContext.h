@@ -34,17 +34,17 @@ public:
     void moveTo(const CPoint& point);
     void lineTo(const CPoint& point);
     void getPenLocation(CPoint& point) const;
-    void drawLines(const CPoint* points, long count);   // pairs of points, one segment each
+    void drawLines(const CPoint* points, long count);  // pairs of points, one segment each
     void polyLine(const CPoint* points, long count);
     void drawPolygon(const CPoint* points, long count);
     void fillPolygon(const CPoint* points, long count);
-    void drawRect(const CRect& rect);     // outline along the rectangle's inner edge
+    void drawRect(const CRect& rect);  // outline along the rectangle's inner edge
     void fillRect(const CRect& rect);
     void drawEllipse(const CRect& rect);
     void fillEllipse(const CRect& rect);
     // Arc of the ellipse in rect, counter-clockwise from the ray through point1 to the ray through point2.
     void drawArc(const CRect& rect, const CPoint& point1, const CPoint& point2);
-    void fillArc(const CRect& rect, const CPoint& point1, const CPoint& point2);   // a pie
+    void fillArc(const CRect& rect, const CPoint& point1, const CPoint& point2);  // a pie
     void drawPoint(const CPoint& point, const CColor& color);
     CColor getPoint(const CPoint& point);
 
@@ -131,7 +131,7 @@ private:
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     CPoint pen;
-    CRect clipRect;       // in surface coordinates
+    CRect clipRect;  // in surface coordinates
     CRect surfaceRect;
     CLineStyle lineStyle = kLineSolid;
     CCoord lineWidth = 1;
@@ -143,7 +143,7 @@ private:
     long fontSize = 12;
     long fontStyle = 0;
     bool antialias = true;
-    bool rasterGroup = false;   // a classic shape of a raster mode is being drawn aside
+    bool rasterGroup = false;  // a classic shape of a raster mode is being drawn aside
     unsigned long drawCount = 0;
 };
 
@@ -160,8 +160,7 @@ public:
     // Copies the pixels of src inside srcRect into this picture at destOffset.
     void copyTo(CDrawContext* src, CRect& srcRect, CPoint destOffset = CPoint(0, 0));
     // Block copy onto dest: the rectangle (left, top)-(right, bottom) from (srcX, srcY).
-    void transfer(CDrawContext* dest, const CRect& destRect, const CPoint& srcOffset = CPoint(0, 0))
-    {
+    void transfer(CDrawContext* dest, const CRect& destRect, const CPoint& srcOffset = CPoint(0, 0)) {
         copyFrom(dest, destRect, srcOffset);
     }
 
@@ -171,7 +170,7 @@ public:
     CColor getBackgroundColor() const { return backgroundColor; }
 
 private:
-    CBitmap* bitmap = nullptr;   // one reference while drawing into a bitmap
+    CBitmap* bitmap = nullptr;  // one reference while drawing into a bitmap
     cairo_surface_t* ownSurface = nullptr;
     long width = 0;
     long height = 0;

@@ -5,19 +5,16 @@
 #include <cstring>
 
 namespace {
-IFileDialog*& defaultDialog()
-{
+IFileDialog*& defaultDialog() {
     static IFileDialog* dialog = nullptr;
     return dialog;
 }
 
-std::string boundedString(const char* text, size_t limit)
-{
+std::string boundedString(const char* text, size_t limit) {
     return text ? std::string(text, strnlen(text, limit)) : std::string();
 }
 
-char* duplicate(const std::string& text)
-{
+char* duplicate(const std::string& text) {
     char* copy = new char[text.size() + 1];
     std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
@@ -25,20 +22,17 @@ char* duplicate(const std::string& text)
 
 }  // namespace
 
-void setDefaultFileDialog(IFileDialog* dialog)
-{
+void setDefaultFileDialog(IFileDialog* dialog) {
     defaultDialog() = dialog;
 }
 
-IFileDialog* getDefaultFileDialog()
-{
+IFileDialog* getDefaultFileDialog() {
     return defaultDialog();
 }
 
 CFileSelector::CFileSelector(void* e, CFrame* f) : effect(e), frame(f) {}
 
-CFileSelector::~CFileSelector()
-{
+CFileSelector::~CFileSelector() {
     if (selected && ownReturnPath && selected->returnPath == ownReturnPath) {
         selected->returnPath = nullptr;
         selected->sizeReturnPath = 0;
@@ -52,8 +46,7 @@ CFileSelector::~CFileSelector()
     delete[] ownPathList;
 }
 
-long CFileSelector::run(const CFileDialogRequest& request, std::vector<std::string>& chosen)
-{
+long CFileSelector::run(const CFileDialogRequest& request, std::vector<std::string>& chosen) {
     chosen.clear();
     IFileDialog* dialog = nullptr;
     if (frame && frame->getPlatform()) dialog = frame->getPlatform()->getFileDialog();
@@ -65,23 +58,30 @@ long CFileSelector::run(const CFileDialogRequest& request, std::vector<std::stri
     return long(chosen.size());
 }
 
-long CFileSelector::run(VstFileSelect* vst)
-{
+long CFileSelector::run(VstFileSelect* vst) {
     if (!vst) return 0;
     selected = vst;
     CFileDialogRequest request;
     switch (vst->command) {
-    case kVstFileSave: request.kind = CFileDialogRequest::kSaveFile; break;
-    case kVstMultipleFilesLoad: request.kind = CFileDialogRequest::kMultipleFiles; break;
-    case kVstDirectorySelect: request.kind = CFileDialogRequest::kFolder; break;
-    default: request.kind = CFileDialogRequest::kLoadFile; break;
+        case kVstFileSave:
+            request.kind = CFileDialogRequest::kSaveFile;
+            break;
+        case kVstMultipleFilesLoad:
+            request.kind = CFileDialogRequest::kMultipleFiles;
+            break;
+        case kVstDirectorySelect:
+            request.kind = CFileDialogRequest::kFolder;
+            break;
+        default:
+            request.kind = CFileDialogRequest::kLoadFile;
+            break;
     }
     request.title = boundedString(vst->title, sizeof vst->title);
     request.initialPath = boundedString(vst->initialPath, 4096);
     for (VstInt32 i = 0; vst->fileTypes && i < vst->nbFileTypes && i < 64; ++i) {
         const VstFileType& type = vst->fileTypes[i];
-        request.types.push_back({boundedString(type.name, sizeof type.name),
-                                 boundedString(type.dosType, sizeof type.dosType)});
+        request.types.push_back(
+            {boundedString(type.name, sizeof type.name), boundedString(type.dosType, sizeof type.dosType)});
     }
     vst->nbReturnPath = 0;
     const bool ownBuffer = vst->returnPath != nullptr;
@@ -103,7 +103,8 @@ long CFileSelector::run(VstFileSelect* vst)
     }
 
     std::string path = chosen.front();
-    if (request.kind == CFileDialogRequest::kSaveFile && !request.types.empty() && !request.types[0].extension.empty()) {
+    if (request.kind == CFileDialogRequest::kSaveFile && !request.types.empty() &&
+        !request.types[0].extension.empty()) {
         const size_t slash = path.find_last_of('/');
         const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
         if (name.find('.') == std::string::npos) path += "." + request.types[0].extension;

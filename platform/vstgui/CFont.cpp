@@ -12,8 +12,7 @@ const CStandardFont kStandardFonts[kNumStandardFonts] = {
 
 }  // namespace
 
-const CStandardFont& standardFont(long fontId)
-{
+const CStandardFont& standardFont(long fontId) {
     if (fontId < 0 || fontId >= kNumStandardFonts) return kStandardFonts[kNormalFont];
     return kStandardFonts[fontId];
 }

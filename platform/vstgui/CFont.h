@@ -21,9 +21,9 @@ enum CTxtFace { kNormalFace = 0, kBoldFace = 1, kItalicFace = 2, kUnderlineFace 
 enum CHoriTxtAlign { kLeftText = 0, kCenterText, kRightText };
 
 struct CStandardFont {
-    const char* name;     // the family name the plug-ins ask for
-    const char* family;   // the installed family that draws it
-    long size;            // character height in pixels
+    const char* name;    // the family name the plug-ins ask for
+    const char* family;  // the installed family that draws it
+    long size;           // character height in pixels
 };
 
 // The standard font of a number; numbers outside the table give the normal font.

@@ -9,64 +9,54 @@
 
 namespace {
 
-PlatformFrameFactory& factorySlot()
-{
+PlatformFrameFactory& factorySlot() {
     static PlatformFrameFactory factory = nullptr;
     return factory;
 }
 
-std::vector<IWheelHook*>& wheelHooks()
-{
+std::vector<IWheelHook*>& wheelHooks() {
     static std::vector<IWheelHook*> hooks;
     return hooks;
 }
 
 }  // namespace
 
-void setPlatformFrameFactory(PlatformFrameFactory factory)
-{
+void setPlatformFrameFactory(PlatformFrameFactory factory) {
     factorySlot() = factory;
 }
 
-void addWheelHook(IWheelHook* hook)
-{
+void addWheelHook(IWheelHook* hook) {
     auto& hooks = wheelHooks();
     if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
-void removeWheelHook(IWheelHook* hook)
-{
+void removeWheelHook(IWheelHook* hook) {
     std::erase(wheelHooks(), hook);
 }
 
 // The registered backend makes the frame; without one, or where it cannot serve the parent, the
 // frame is headless.
-static std::unique_ptr<IPlatformFrame> createRegisteredFrame(CFrame& frame, void* parentWindow)
-{
+static std::unique_ptr<IPlatformFrame> createRegisteredFrame(CFrame& frame, void* parentWindow) {
     if (factorySlot())
         if (auto platform = factorySlot()(frame, parentWindow)) return platform;
     return headless::createHeadlessFrame(frame, parentWindow);
 }
 
-static PopupWindowFactory& popupFactorySlot()
-{
+static PopupWindowFactory& popupFactorySlot() {
     static PopupWindowFactory factory = nullptr;
     return factory;
 }
 
-PlatformFrameFactory getPlatformFrameFactory()
-{
+PlatformFrameFactory getPlatformFrameFactory() {
     return &createRegisteredFrame;
 }
 
-void setPopupWindowFactory(PopupWindowFactory factory)
-{
+void setPopupWindowFactory(PopupWindowFactory factory) {
     popupFactorySlot() = factory;
 }
 
 CFrame::CFrame(const CRect& r, void* parent, VSTGUIEditorInterface* editor)
-    : CViewContainer(CRect(0, 0, r.width(), r.height()), this), pEditor(editor), parentWindow(parent)
-{
+    : CViewContainer(CRect(0, 0, r.width(), r.height()), this), pEditor(editor), parentWindow(parent) {
     shiftsContext = false;
     pParentFrame = this;
     makeBacking();
@@ -74,8 +64,7 @@ CFrame::CFrame(const CRect& r, void* parent, VSTGUIEditorInterface* editor)
     bAttached = true;
 }
 
-CFrame::~CFrame()
-{
+CFrame::~CFrame() {
     pFocusView = nullptr;
     pModalView = nullptr;
     removeAll();
@@ -83,18 +72,16 @@ CFrame::~CFrame()
     if (backing) cairo_surface_destroy(backing);
 }
 
-void CFrame::makeBacking()
-{
+void CFrame::makeBacking() {
     if (backing) cairo_surface_destroy(backing);
     backing = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::max<CCoord>(1, size.width())),
                                          int(std::max<CCoord>(1, size.height())));
     bDirty = true;
 }
 
-void CFrame::idle()
-{
+void CFrame::idle() {
     if (platform) {
-        remember();   // what the events do may close the editor and drop the frame
+        remember();  // what the events do may close the editor and drop the frame
         platform->dispatchPendingEvents();
         const bool alive = getNbReference() > 1;
         forget();
@@ -109,16 +96,14 @@ void CFrame::idle()
     if (platform) platform->present(size);
 }
 
-void CFrame::redraw()
-{
+void CFrame::redraw() {
     CDrawContext context(this, nullptr);
     draw(&context);
     cairo_surface_flush(backing);
     if (platform) platform->present(size);
 }
 
-void CFrame::doIdleStuff()
-{
+void CFrame::doIdleStuff() {
     if (platform) platform->pollEvents();
     if (pEditor)
         pEditor->doIdleStuff();
@@ -126,49 +111,41 @@ void CFrame::doIdleStuff()
         idle();
 }
 
-unsigned long CFrame::getTicks() const
-{
+unsigned long CFrame::getTicks() const {
     return platform ? platform->getTicks() : 0;
 }
 
-long CFrame::getKnobMode() const
-{
+long CFrame::getKnobMode() const {
     if (!pEditor) return knobMode;
     const long mode = pEditor->getKnobMode();
     return mode < 0 ? long(kCircularMode) : mode;
 }
 
-void CFrame::setFocusView(CView* view)
-{
+void CFrame::setFocusView(CView* view) {
     if (view == pFocusView) return;
     CView* old = pFocusView;
     pFocusView = view;
     if (old) old->looseFocus(nullptr);
 }
 
-void CFrame::setCursor(CCursorType type)
-{
+void CFrame::setCursor(CCursorType type) {
     cursor = type;
     if (platform) platform->setCursor(type);
 }
 
-void CFrame::beginEdit(long index)
-{
+void CFrame::beginEdit(long index) {
     if (pEditor) pEditor->beginEdit(index);
 }
 
-void CFrame::endEdit(long index)
-{
+void CFrame::endEdit(long index) {
     if (pEditor) pEditor->endEdit(index);
 }
 
-void* CFrame::getSystemWindow() const
-{
+void* CFrame::getSystemWindow() const {
     return platform ? platform->getSystemWindow() : nullptr;
 }
 
-bool CFrame::setSize(long width, long height)
-{
+bool CFrame::setSize(long width, long height) {
     if (width <= 0 || height <= 0) return false;
     size = CRect(0, 0, width, height);
     mouseableArea = size;
@@ -177,33 +154,28 @@ bool CFrame::setSize(long width, long height)
     return true;
 }
 
-bool CFrame::getSize(CRect* rect) const
-{
+bool CFrame::getSize(CRect* rect) const {
     if (!rect) return false;
     *rect = size;
     return true;
 }
 
-bool CFrame::getCurrentLocation(CPoint& where)
-{
+bool CFrame::getCurrentLocation(CPoint& where) {
     where = getPlatformMouseLocation();
     return size.pointInside(where);
 }
 
-CView* CFrame::getCurrentView() const
-{
+CView* CFrame::getCurrentView() const {
     return getViewAt(getPlatformMouseLocation(), true);
 }
 
-void CFrame::invalidate(const CRect& rect)
-{
+void CFrame::invalidate(const CRect& rect) {
     for (CView* view : children) {
         if (view->getViewSize().rectOverlap(rect)) view->setDirty(true);
     }
 }
 
-void CFrame::onMouseDown(const CPoint& where, long buttons)
-{
+void CFrame::onMouseDown(const CPoint& where, long buttons) {
     remember();
     {
         CDrawContext context(this, nullptr);
@@ -214,19 +186,17 @@ void CFrame::onMouseDown(const CPoint& where, long buttons)
     forget();
 }
 
-bool CFrame::onMouseWheel(const CPoint& where, float distance)
-{
+bool CFrame::onMouseWheel(const CPoint& where, float distance) {
     CDrawContext context(this, nullptr);
     const bool used = onWheel(&context, where, distance);
     idle();
     return used;
 }
 
-bool CFrame::deliverWheelNotch(const CPoint& where, float distance)
-{
+bool CFrame::deliverWheelNotch(const CPoint& where, float distance) {
     remember();
     bool used = false;
-    const auto hooks = wheelHooks();   // a hook may remove itself
+    const auto hooks = wheelHooks();  // a hook may remove itself
     for (IWheelHook* hook : hooks) {
         if (std::find(wheelHooks().begin(), wheelHooks().end(), hook) == wheelHooks().end()) continue;
         if ((used = hook->wheelNotch(*this, where, distance))) break;
@@ -239,13 +209,11 @@ bool CFrame::deliverWheelNotch(const CPoint& where, float distance)
     return used;
 }
 
-bool CFrame::isPointerOverWindow() const
-{
+bool CFrame::isPointerOverWindow() const {
     return platform && platform->isPointerOverWindow();
 }
 
-void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons)
-{
+void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons) {
     // A press elsewhere takes the edit away from the control under edit first.
     if (pFocusView) {
         CView* target = getViewAt(where, true);
@@ -258,8 +226,7 @@ void CFrame::mouse(CDrawContext* context, CPoint& where, long buttons)
     CViewContainer::mouse(context, where, buttons);
 }
 
-long CFrame::onKeyDown(VstKeyCode& keyCode)
-{
+long CFrame::onKeyDown(VstKeyCode& keyCode) {
     CView* target = pModalView ? pModalView : pFocusView;
     if (!target) return -1;
     const long result = target->onKeyDown(keyCode);
@@ -267,68 +234,58 @@ long CFrame::onKeyDown(VstKeyCode& keyCode)
     return result;
 }
 
-long CFrame::onKeyUp(VstKeyCode& keyCode)
-{
+long CFrame::onKeyUp(VstKeyCode& keyCode) {
     CView* target = pModalView ? pModalView : pFocusView;
     return target ? target->onKeyUp(keyCode) : -1;
 }
 
-bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance)
-{
+bool CFrame::onWheel(CDrawContext* context, const CPoint& where, float distance) {
     if (pModalView) return pModalView->onWheel(context, where, distance);
     return CViewContainer::onWheel(context, where, distance);
 }
 
-void CFrame::draw(CDrawContext* context)
-{
+void CFrame::draw(CDrawContext* context) {
     CViewContainer::draw(context);
 }
 
-bool CFrame::isTypeOf(const char* name) const
-{
+bool CFrame::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CFrame") == 0) || CViewContainer::isTypeOf(name);
 }
 
-void CFrame::addMenuObserver(CMenuObserver* observer)
-{
+void CFrame::addMenuObserver(CMenuObserver* observer) {
     if (observer && std::find(menuObservers.begin(), menuObservers.end(), observer) == menuObservers.end())
         menuObservers.push_back(observer);
 }
 
-void CFrame::removeMenuObserver(CMenuObserver* observer)
-{
-    menuObservers.erase(std::remove(menuObservers.begin(), menuObservers.end(), observer), menuObservers.end());
+void CFrame::removeMenuObserver(CMenuObserver* observer) {
+    menuObservers.erase(std::remove(menuObservers.begin(), menuObservers.end(), observer),
+                        menuObservers.end());
 }
 
-bool CFrame::popupOpening(CMenuPopup* popup)
-{
+bool CFrame::popupOpening(CMenuPopup* popup) {
     const auto observers = menuObservers;
     for (CMenuObserver* observer : observers)
         if (observer->popupOpening(popup)) return true;
     return false;
 }
 
-bool CFrame::itemHighlighted(CMenuPopup* popup, long position)
-{
+bool CFrame::itemHighlighted(CMenuPopup* popup, long position) {
     const auto observers = menuObservers;
     for (CMenuObserver* observer : observers)
         if (observer->itemHighlighted(popup, position)) return true;
     return false;
 }
 
-long CFrame::getPlatformMouseButtons() const
-{
+long CFrame::getPlatformMouseButtons() const {
     return platform ? platform->getMouseButtons() : 0;
 }
 
-CPoint CFrame::getPlatformMouseLocation() const
-{
+CPoint CFrame::getPlatformMouseLocation() const {
     return platform ? platform->getMouseLocation() : CPoint();
 }
 
 std::unique_ptr<IPlatformPopupWindow> createPopupWindow(void* ownerWindow, long width, long height,
-                                                        IPopupWindowListener* listener)
-{
+                                                        IPopupWindowListener* listener) {
     if (popupFactorySlot())
         if (auto popup = popupFactorySlot()(ownerWindow, width, height, listener)) return popup;
     return headless::createHeadlessPopupWindow(ownerWindow, width, height, listener);

@@ -44,7 +44,10 @@ public:
     void* getParentSystemWindow() const { return parentWindow; }
     virtual bool setSize(long width, long height);
     bool getSize(CRect* rect) const;
-    CRect& getSize(CRect& rect) const { rect = size; return rect; }
+    CRect& getSize(CRect& rect) const {
+        rect = size;
+        return rect;
+    }
     // The pointer position in frame coordinates; false when the pointer is outside the frame.
     bool getCurrentLocation(CPoint& where);
     // The deepest view under the pointer.

@@ -13,15 +13,27 @@ struct CPoint {
     constexpr CPoint() = default;
     constexpr CPoint(CCoord x, CCoord y) : h(x), v(y) {}
 
-    CPoint& offset(CCoord dx, CCoord dy) { h += dx; v += dy; return *this; }
+    CPoint& offset(CCoord dx, CCoord dy) {
+        h += dx;
+        v += dy;
+        return *this;
+    }
     // All four edges of r count as inside (unlike CRect::pointInside).
     bool isInside(const struct CRect& r) const;
 
     constexpr bool operator==(const CPoint&) const = default;
     CPoint operator+(const CPoint& o) const { return {h + o.h, v + o.v}; }
     CPoint operator-(const CPoint& o) const { return {h - o.h, v - o.v}; }
-    CPoint& operator+=(const CPoint& o) { h += o.h; v += o.v; return *this; }
-    CPoint& operator-=(const CPoint& o) { h -= o.h; v -= o.v; return *this; }
+    CPoint& operator+=(const CPoint& o) {
+        h += o.h;
+        v += o.v;
+        return *this;
+    }
+    CPoint& operator-=(const CPoint& o) {
+        h -= o.h;
+        v -= o.v;
+        return *this;
+    }
     // Some callers name the coordinates x and y.
     CCoord x() const { return h; }
     CCoord y() const { return v; }
@@ -45,36 +57,62 @@ struct CRect {
     CPoint getTopLeft() const { return {left, top}; }
     bool isEmpty() const { return right <= left || bottom <= top; }
 
-    CRect& offset(CCoord dx, CCoord dy) { left += dx; right += dx; top += dy; bottom += dy; return *this; }
+    CRect& offset(CCoord dx, CCoord dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+        return *this;
+    }
     CRect& moveTo(CCoord x, CCoord y) { return offset(x - left, y - top); }
-    CRect& inset(CCoord dx, CCoord dy) { left += dx; right -= dx; top += dy; bottom -= dy; return *this; }
-    CRect& setWidth(CCoord w) { right = left + w; return *this; }
-    CRect& setHeight(CCoord h) { bottom = top + h; return *this; }
+    CRect& inset(CCoord dx, CCoord dy) {
+        left += dx;
+        right -= dx;
+        top += dy;
+        bottom -= dy;
+        return *this;
+    }
+    CRect& setWidth(CCoord w) {
+        right = left + w;
+        return *this;
+    }
+    CRect& setHeight(CCoord h) {
+        bottom = top + h;
+        return *this;
+    }
     // Shrinks this rectangle to its intersection with r (empty when they do not meet).
-    CRect& bound(const CRect& r)
-    {
-        left = std::max(left, r.left); top = std::max(top, r.top);
-        right = std::min(right, r.right); bottom = std::min(bottom, r.bottom);
+    CRect& bound(const CRect& r) {
+        left = std::max(left, r.left);
+        top = std::max(top, r.top);
+        right = std::min(right, r.right);
+        bottom = std::min(bottom, r.bottom);
         if (right < left) right = left;
         if (bottom < top) bottom = top;
         return *this;
     }
-    CRect& unite(const CRect& r)
-    {
-        if (isEmpty()) { *this = r; return *this; }
+    CRect& unite(const CRect& r) {
+        if (isEmpty()) {
+            *this = r;
+            return *this;
+        }
         if (r.isEmpty()) return *this;
-        left = std::min(left, r.left); top = std::min(top, r.top);
-        right = std::max(right, r.right); bottom = std::max(bottom, r.bottom);
+        left = std::min(left, r.left);
+        top = std::min(top, r.top);
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
         return *this;
     }
     // Left and top edges inside, right and bottom outside.
-    bool pointInside(const CPoint& p) const { return p.h >= left && p.h < right && p.v >= top && p.v < bottom; }
-    bool rectOverlap(const CRect& r) const { return left < r.right && r.left < right && top < r.bottom && r.top < bottom; }
+    bool pointInside(const CPoint& p) const {
+        return p.h >= left && p.h < right && p.v >= top && p.v < bottom;
+    }
+    bool rectOverlap(const CRect& r) const {
+        return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
+    }
 
     constexpr bool operator==(const CRect&) const = default;
 };
 
-inline bool CPoint::isInside(const CRect& r) const
-{
+inline bool CPoint::isInside(const CRect& r) const {
     return h >= r.left && h <= r.right && v >= r.top && v <= r.bottom;
 }

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-void CGraphicsPath::addLine(double x1, double y1, double x2, double y2)
-{
+void CGraphicsPath::addLine(double x1, double y1, double x2, double y2) {
     if (!figureOpen) {
         figures.push_back({});
         figureOpen = true;
@@ -13,8 +12,7 @@ void CGraphicsPath::addLine(double x1, double y1, double x2, double y2)
     points.push_back({x2, y2});
 }
 
-void CGraphicsPath::addRectangle(const CRect& r)
-{
+void CGraphicsPath::addRectangle(const CRect& r) {
     startFigure();
     figures.push_back({{{double(r.left), double(r.top)},
                         {double(r.right), double(r.top)},
@@ -24,25 +22,21 @@ void CGraphicsPath::addRectangle(const CRect& r)
     figureOpen = false;
 }
 
-void CGraphicsPath::closeFigure()
-{
+void CGraphicsPath::closeFigure() {
     if (figureOpen && !figures.empty()) figures.back().closed = true;
     figureOpen = false;
 }
 
-void CGraphicsPath::startFigure()
-{
+void CGraphicsPath::startFigure() {
     figureOpen = false;
 }
 
-void CGraphicsPath::reset()
-{
+void CGraphicsPath::reset() {
     figures.clear();
     figureOpen = false;
 }
 
-CPoint CGraphicsPath::getLastPoint() const
-{
+CPoint CGraphicsPath::getLastPoint() const {
     for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
         if (!it->points.empty()) {
             const Point& p = it->points.back();

@@ -11,9 +11,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float k2Pi = 2.f * kPi;
 }  // namespace
 
-CKnob::CKnob(const CRect& r, CControlListener* l, long t, CBitmap* background, CBitmap* handle, const CPoint& o)
-    : CControl(r, l, t, background), pHandle(handle), offset(o)
-{
+CKnob::CKnob(const CRect& r, CControlListener* l, long t, CBitmap* background, CBitmap* handle,
+             const CPoint& o)
+    : CControl(r, l, t, background), pHandle(handle), offset(o) {
     if (pHandle) pHandle->remember();
     radius = float(r.width()) / 2.f;
     // Value 0 at the lower left, value 1 at the lower right, three quarters of a turn clockwise.
@@ -22,38 +22,32 @@ CKnob::CKnob(const CRect& r, CControlListener* l, long t, CBitmap* background, C
     compute();
 }
 
-CKnob::~CKnob()
-{
+CKnob::~CKnob() {
     if (pHandle) pHandle->forget();
 }
 
-void CKnob::setStartAngle(float radians)
-{
+void CKnob::setStartAngle(float radians) {
     startAngle = radians;
     compute();
 }
 
-void CKnob::setRangeAngle(float radians)
-{
+void CKnob::setRangeAngle(float radians) {
     rangeAngle = radians == 0.f ? 1.f : radians;
     compute();
 }
 
-void CKnob::compute()
-{
+void CKnob::compute() {
     setDirty();
 }
 
-void CKnob::setHandleBitmap(CBitmap* bitmap)
-{
+void CKnob::setHandleBitmap(CBitmap* bitmap) {
     if (bitmap) bitmap->remember();
     if (pHandle) pHandle->forget();
     pHandle = bitmap;
     setDirty();
 }
 
-void CKnob::valueToPoint(CPoint& point) const
-{
+void CKnob::valueToPoint(CPoint& point) const {
     const float span = vmax - vmin;
     const float normalized = span != 0.f ? (value - vmin) / span : 0.f;
     const float alpha = startAngle + normalized * rangeAngle;
@@ -61,8 +55,7 @@ void CKnob::valueToPoint(CPoint& point) const
     point.v = CCoord(radius - std::sin(alpha) * (radius - float(inset)) + 0.5f);
 }
 
-float CKnob::valueFromPoint(CPoint& point) const
-{
+float CKnob::valueFromPoint(CPoint& point) const {
     // Angle of the point, measured from the start in the direction of the range.
     float alpha = std::atan2(radius - float(point.v), float(point.h) - radius);
     const float direction = rangeAngle < 0.f ? -1.f : 1.f;
@@ -80,15 +73,13 @@ float CKnob::valueFromPoint(CPoint& point) const
     return vmin + normalized * (vmax - vmin);
 }
 
-void CKnob::draw(CDrawContext* context)
-{
+void CKnob::draw(CDrawContext* context) {
     drawPicture(pBackground, context, size, offset);
     drawHandle(context);
     setDirty(false);
 }
 
-void CKnob::drawHandle(CDrawContext* context)
-{
+void CKnob::drawHandle(CDrawContext* context) {
     CPoint where;
     valueToPoint(where);
     if (pHandle) {
@@ -111,8 +102,7 @@ void CKnob::drawHandle(CDrawContext* context)
     context->setDrawMode(kCopyMode);
 }
 
-void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons)
-{
+void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
     if (!bMouseEnabled) return;
     if (buttons == -1) buttons = context->getMouseButtons();
     if (!(buttons & kLButton)) return;
@@ -128,11 +118,11 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons)
     long lastAlt = buttons & kAlt;
     const float halfRange = (vmax - vmin) * 0.5f;
 
-    CPoint anchor = where;            // linear: pointer at the start of this stretch
-    float anchorValue = value;        // linear: value at the start of this stretch
+    CPoint anchor = where;      // linear: pointer at the start of this stretch
+    float anchorValue = value;  // linear: value at the start of this stretch
     long anchorShift = buttons & kShift;
     CPoint local(where.h - size.left, where.v - size.top);
-    float reference = valueFromPoint(local);   // circular: last accepted value
+    float reference = valueFromPoint(local);  // circular: last accepted value
 
     beginEdit();
     for (;;) {
@@ -176,13 +166,11 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons)
     endEdit();
 }
 
-bool CKnob::onWheel(CDrawContext* context, const CPoint&, float distance)
-{
+bool CKnob::onWheel(CDrawContext* context, const CPoint&, float distance) {
     return wheelStep(context, distance);
 }
 
-bool CKnob::isTypeOf(const char* name) const
-{
+bool CKnob::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CKnob") == 0) || CControl::isTypeOf(name);
 }
 
@@ -190,18 +178,17 @@ bool CKnob::isTypeOf(const char* name) const
 
 CAnimKnob::CAnimKnob(const CRect& r, CControlListener* l, long t, long frames, CCoord frameHeight,
                      CBitmap* background, const CPoint& o)
-    : CKnob(r, l, t, background, nullptr, o), subPixmaps(frames < 1 ? 1 : frames), heightOfOneImage(frameHeight)
-{
-}
+    : CKnob(r, l, t, background, nullptr, o),
+      subPixmaps(frames < 1 ? 1 : frames),
+      heightOfOneImage(frameHeight) {}
 
 CAnimKnob::CAnimKnob(const CRect& r, CControlListener* l, long t, CBitmap* background, const CPoint& o)
-    : CKnob(r, l, t, background, nullptr, o), heightOfOneImage(r.height())
-{
-    if (background && heightOfOneImage > 0) subPixmaps = std::max<long>(1, background->getHeight() / heightOfOneImage);
+    : CKnob(r, l, t, background, nullptr, o), heightOfOneImage(r.height()) {
+    if (background && heightOfOneImage > 0)
+        subPixmaps = std::max<long>(1, background->getHeight() / heightOfOneImage);
 }
 
-CCoord CAnimKnob::frameOffsetForValue(float value, long frames, CCoord frameHeight)
-{
+CCoord CAnimKnob::frameOffsetForValue(float value, long frames, CCoord frameHeight) {
     if (!(value >= 0.f) || frames < 1 || frameHeight <= 0) return 0;
     const CCoord span = frameHeight * (frames - 1);
     CCoord y = CCoord(value * float(span));
@@ -212,8 +199,7 @@ CCoord CAnimKnob::frameOffsetForValue(float value, long frames, CCoord frameHeig
     return std::min(y, span) - (std::min(y, span) % frameHeight);
 }
 
-void CAnimKnob::draw(CDrawContext* context)
-{
+void CAnimKnob::draw(CDrawContext* context) {
     // A value below the scale shows the first picture whichever way the strip runs.
     const float shown = !(value >= 0.f) ? value : bInverseBitmap ? 1.f - value : value;
     const CPoint where(0, frameOffsetForValue(shown, subPixmaps, heightOfOneImage));
@@ -221,12 +207,10 @@ void CAnimKnob::draw(CDrawContext* context)
     setDirty(false);
 }
 
-bool CAnimKnob::isTypeOf(const char* name) const
-{
+bool CAnimKnob::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CAnimKnob") == 0) || CKnob::isTypeOf(name);
 }
 
-long CKnob::onKeyDown(VstKeyCode& keyCode)
-{
+long CKnob::onKeyDown(VstKeyCode& keyCode) {
     return keyStep(keyCode);
 }

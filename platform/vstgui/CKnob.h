@@ -28,9 +28,15 @@ public:
     float getRangeAngle() const { return rangeAngle; }
     virtual void setInsetValue(long val) { inset = val; }
     long getInsetValue() const { return inset; }
-    virtual void setColorHandle(const CColor& color) { colorHandle = color; setDirty(); }
+    virtual void setColorHandle(const CColor& color) {
+        colorHandle = color;
+        setDirty();
+    }
     CColor getColorHandle() const { return colorHandle; }
-    virtual void setColorShadowHandle(const CColor& color) { colorShadowHandle = color; setDirty(); }
+    virtual void setColorShadowHandle(const CColor& color) {
+        colorShadowHandle = color;
+        setDirty();
+    }
     CColor getColorShadowHandle() const { return colorShadowHandle; }
     virtual void setHandleBitmap(CBitmap* bitmap);
     CBitmap* getHandleBitmap() const { return pHandle; }
@@ -53,10 +59,11 @@ protected:
 
 class CAnimKnob : public CKnob {
 public:
-    CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps, CCoord heightOfOneImage,
-              CBitmap* background, const CPoint& offset);
+    CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
+              CCoord heightOfOneImage, CBitmap* background, const CPoint& offset);
     // The number of pictures follows from the strip's height and the knob's height.
-    CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, const CPoint& offset);
+    CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+              const CPoint& offset);
 
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;

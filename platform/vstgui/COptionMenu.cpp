@@ -6,58 +6,51 @@
 #include <cstring>
 
 namespace {
-bool isSeparator(const std::string& text)
-{
+bool isSeparator(const std::string& text) {
     return text == "-";
 }
 }  // namespace
 
-CMenuPopup::~CMenuPopup()
-{
+CMenuPopup::~CMenuPopup() {
     for (Item& item : items) delete item.submenu;
 }
 
-void CMenuPopup::appendItem(const std::string& text, long commandId, unsigned flags)
-{
+void CMenuPopup::appendItem(const std::string& text, long commandId, unsigned flags) {
     items.push_back({text, commandId, flags, false, nullptr});
 }
 
-void CMenuPopup::appendSeparator()
-{
+void CMenuPopup::appendSeparator() {
     items.push_back({"", -1, 0, true, nullptr});
 }
 
-void CMenuPopup::appendSubmenu(const std::string& text, CMenuPopup* submenu, unsigned flags)
-{
+void CMenuPopup::appendSubmenu(const std::string& text, CMenuPopup* submenu, unsigned flags) {
     items.push_back({text, -1, flags, false, submenu});
 }
 
-const CMenuPopup::Item* CMenuPopup::getItem(long position) const
-{
+const CMenuPopup::Item* CMenuPopup::getItem(long position) const {
     return (position >= 0 && position < long(items.size())) ? &items[size_t(position)] : nullptr;
 }
 
-CMenuPopup::Item* CMenuPopup::getItem(long position)
-{
+CMenuPopup::Item* CMenuPopup::getItem(long position) {
     return (position >= 0 && position < long(items.size())) ? &items[size_t(position)] : nullptr;
 }
 
-bool CMenuPopup::checkItem(long commandId, bool checked, bool radio)
-{
+bool CMenuPopup::checkItem(long commandId, bool checked, bool radio) {
     for (Item& item : items) {
         if (!item.separator && !item.submenu && item.commandId == commandId) {
-            item.flags = checked ? (item.flags | kChecked | (radio ? kRadio : 0)) : (item.flags & ~(kChecked | kRadio));
+            item.flags = checked ? (item.flags | kChecked | (radio ? kRadio : 0))
+                                 : (item.flags & ~(kChecked | kRadio));
             return true;
         }
     }
     return false;
 }
 
-bool CMenuPopup::checkSubmenu(const CMenuPopup* submenu, bool checked, bool radio)
-{
+bool CMenuPopup::checkSubmenu(const CMenuPopup* submenu, bool checked, bool radio) {
     for (Item& item : items) {
         if (item.submenu && item.submenu == submenu) {
-            item.flags = checked ? (item.flags | kChecked | (radio ? kRadio : 0)) : (item.flags & ~(kChecked | kRadio));
+            item.flags = checked ? (item.flags | kChecked | (radio ? kRadio : 0))
+                                 : (item.flags & ~(kChecked | kRadio));
             return true;
         }
     }
@@ -66,23 +59,21 @@ bool CMenuPopup::checkSubmenu(const CMenuPopup* submenu, bool checked, bool radi
 
 // ---------------------------------------------------------------------------------------------
 
-COptionMenu::COptionMenu(const CRect& r, CControlListener* l, long t, CBitmap* background, CBitmap* clicked, long s)
-    : CParamDisplay(r, background, s), bgWhenClick(clicked)
-{
+COptionMenu::COptionMenu(const CRect& r, CControlListener* l, long t, CBitmap* background, CBitmap* clicked,
+                         long s)
+    : CParamDisplay(r, background, s), bgWhenClick(clicked) {
     listener = l;
     tag = t;
     if (bgWhenClick) bgWhenClick->remember();
 }
 
-COptionMenu::~COptionMenu()
-{
+COptionMenu::~COptionMenu() {
     menuHandle = nullptr;
     removeAllEntry();
     if (bgWhenClick) bgWhenClick->forget();
 }
 
-bool COptionMenu::addEntry(const char* txt, long index)
-{
+bool COptionMenu::addEntry(const char* txt, long index) {
     if (!txt) return false;
     Entry entry{txt, false, nullptr};
     if (index < 0 || index >= long(entries.size()))
@@ -93,8 +84,7 @@ bool COptionMenu::addEntry(const char* txt, long index)
     return true;
 }
 
-bool COptionMenu::addEntry(COptionMenu* subMenu, const char* txt)
-{
+bool COptionMenu::addEntry(COptionMenu* subMenu, const char* txt) {
     if (!subMenu || !txt) return false;
     subMenu->remember();
     entries.push_back({txt, false, subMenu});
@@ -103,8 +93,7 @@ bool COptionMenu::addEntry(COptionMenu* subMenu, const char* txt)
     return true;
 }
 
-long COptionMenu::getCurrent(char* txt, bool countSeparator) const
-{
+long COptionMenu::getCurrent(char* txt, bool countSeparator) const {
     if (currentIndex < 0 || currentIndex >= long(entries.size())) return -1;
     if (txt) std::strcpy(txt, entries[size_t(currentIndex)].text.substr(0, 255).c_str());
     if (countSeparator) return currentIndex;
@@ -114,8 +103,7 @@ long COptionMenu::getCurrent(char* txt, bool countSeparator) const
     return result;
 }
 
-bool COptionMenu::setCurrent(long index, bool countSeparator)
-{
+bool COptionMenu::setCurrent(long index, bool countSeparator) {
     long target = index;
     if (!countSeparator) {
         target = -1;
@@ -135,23 +123,20 @@ bool COptionMenu::setCurrent(long index, bool countSeparator)
     return true;
 }
 
-bool COptionMenu::getEntry(long index, char* txt) const
-{
+bool COptionMenu::getEntry(long index, char* txt) const {
     if (!txt || index < 0 || index >= long(entries.size())) return false;
     std::strcpy(txt, entries[size_t(index)].text.substr(0, 255).c_str());
     return true;
 }
 
-bool COptionMenu::setEntry(long index, const char* txt)
-{
+bool COptionMenu::setEntry(long index, const char* txt) {
     if (!txt || index < 0 || index >= long(entries.size())) return false;
     entries[size_t(index)].text = txt;
     setDirty();
     return true;
 }
 
-bool COptionMenu::removeEntry(long index)
-{
+bool COptionMenu::removeEntry(long index) {
     if (index < 0 || index >= long(entries.size())) return false;
     Entry entry = entries[size_t(index)];
     entries.erase(entries.begin() + index);
@@ -164,8 +149,7 @@ bool COptionMenu::removeEntry(long index)
     return true;
 }
 
-bool COptionMenu::removeAllEntry()
-{
+bool COptionMenu::removeAllEntry() {
     std::vector<Entry> old;
     old.swap(entries);
     subMenus.clear();
@@ -177,46 +161,39 @@ bool COptionMenu::removeAllEntry()
     return true;
 }
 
-long COptionMenu::getIndex(const char* txt) const
-{
+long COptionMenu::getIndex(const char* txt) const {
     if (!txt) return -1;
     for (long i = 0; i < long(entries.size()); ++i)
         if (entries[size_t(i)].text == txt) return i;
     return -1;
 }
 
-bool COptionMenu::checkEntry(long index, bool state)
-{
+bool COptionMenu::checkEntry(long index, bool state) {
     if (index < 0 || index >= long(entries.size())) return false;
     entries[size_t(index)].checked = state;
     return true;
 }
 
-bool COptionMenu::checkEntryAlone(long index)
-{
+bool COptionMenu::checkEntryAlone(long index) {
     if (index < 0 || index >= long(entries.size())) return false;
     for (long i = 0; i < long(entries.size()); ++i) entries[size_t(i)].checked = (i == index);
     return true;
 }
 
-bool COptionMenu::isCheckEntry(long index) const
-{
+bool COptionMenu::isCheckEntry(long index) const {
     return index >= 0 && index < long(entries.size()) && entries[size_t(index)].checked;
 }
 
-COptionMenu* COptionMenu::getSubMenu(long idx) const
-{
+COptionMenu* COptionMenu::getSubMenu(long idx) const {
     return (idx >= 0 && idx < long(subMenus.size())) ? subMenus[size_t(idx)] : nullptr;
 }
 
-COptionMenu* COptionMenu::getLastItemMenu(long& idxInMenu) const
-{
+COptionMenu* COptionMenu::getLastItemMenu(long& idxInMenu) const {
     idxInMenu = lastMenu ? lastMenu->lastResult : -1;
     return lastMenu;
 }
 
-void COptionMenu::setValue(float val)
-{
+void COptionMenu::setValue(float val) {
     const long index = long(val);
     if (index < 0 || index >= nbEntries) return;
     currentIndex = index;
@@ -227,8 +204,7 @@ void COptionMenu::setValue(float val)
     setDirty();
 }
 
-void COptionMenu::draw(CDrawContext* context)
-{
+void COptionMenu::draw(CDrawContext* context) {
     if (currentIndex >= 0 && currentIndex < long(entries.size())) {
         std::string text = entries[size_t(currentIndex)].text;
         if (prefixNumbers > 0) {
@@ -242,8 +218,7 @@ void COptionMenu::draw(CDrawContext* context)
     }
 }
 
-CMenuPopup* COptionMenu::appendItems(long& offset)
-{
+CMenuPopup* COptionMenu::appendItems(long& offset) {
     auto* popup = new CMenuPopup;
     const bool multiple = (style & kMultipleCheckStyle) == kMultipleCheckStyle;
     const long base = offset;
@@ -272,14 +247,12 @@ CMenuPopup* COptionMenu::appendItems(long& offset)
     return popup;
 }
 
-void COptionMenu::removeItems()
-{
+void COptionMenu::removeItems() {
     for (COptionMenu* sub : subMenus) sub->removeItems();
-    menuHandle = nullptr;   // the root popup is freed by whoever appended it
+    menuHandle = nullptr;  // the root popup is freed by whoever appended it
 }
 
-COptionMenu* COptionMenu::getItemMenu(long idx, long& idxInMenu, long& offsetIdx)
-{
+COptionMenu* COptionMenu::getItemMenu(long idx, long& idxInMenu, long& offsetIdx) {
     const long start = offsetIdx;
     offsetIdx += nbEntries;
     if (idx < offsetIdx) {
@@ -292,8 +265,7 @@ COptionMenu* COptionMenu::getItemMenu(long idx, long& idxInMenu, long& offsetIdx
     return nullptr;
 }
 
-void COptionMenu::mouse(CDrawContext* context, CPoint&, long buttons)
-{
+void COptionMenu::mouse(CDrawContext* context, CPoint&, long buttons) {
     if (!bMouseEnabled) return;
     lastButton = buttons != -1 ? buttons : context->getMouseButtons();
     if (!(lastButton & (kLButton | kRButton | kApple))) return;
@@ -305,10 +277,10 @@ void COptionMenu::mouse(CDrawContext* context, CPoint&, long buttons)
     endEdit();
 }
 
-void COptionMenu::takeFocus(CDrawContext* context)
-{
+void COptionMenu::takeFocus(CDrawContext* context) {
     CFrame* frame = getFrame();
-    IMenuPresenter* presenter = frame && frame->getPlatform() ? frame->getPlatform()->getMenuPresenter() : nullptr;
+    IMenuPresenter* presenter =
+        frame && frame->getPlatform() ? frame->getPlatform()->getMenuPresenter() : nullptr;
     if (!presenter || showingPopup) return;
 
     remember();
@@ -332,7 +304,8 @@ void COptionMenu::takeFocus(CDrawContext* context)
             lastMenu = menu;
             menu->setValue(float(idxInMenu));
             menu->lastResult = idxInMenu;
-            std::unique_ptr<CDrawContext, void (*)(CDrawContext*)> own(nullptr, [](CDrawContext* c) { c->forget(); });
+            std::unique_ptr<CDrawContext, void (*)(CDrawContext*)> own(nullptr,
+                                                                       [](CDrawContext* c) { c->forget(); });
             if (!context) {
                 context = new CDrawContext(frame, nullptr);
                 own.reset(context);
@@ -345,7 +318,6 @@ void COptionMenu::takeFocus(CDrawContext* context)
 
 void COptionMenu::looseFocus(CDrawContext*) {}
 
-bool COptionMenu::isTypeOf(const char* name) const
-{
+bool COptionMenu::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "COptionMenu") == 0) || CParamDisplay::isTypeOf(name);
 }

@@ -17,7 +17,7 @@ public:
         long commandId = -1;
         unsigned flags = 0;
         bool separator = false;
-        CMenuPopup* submenu = nullptr;   // owned by this popup
+        CMenuPopup* submenu = nullptr;  // owned by this popup
     };
 
     CMenuPopup() = default;
@@ -90,7 +90,7 @@ protected:
     struct Entry {
         std::string text;
         bool checked = false;
-        COptionMenu* submenu = nullptr;   // one reference held
+        COptionMenu* submenu = nullptr;  // one reference held
     };
     std::vector<Entry> entries;
     std::vector<COptionMenu*> subMenus;

@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-CParamDisplay::CParamDisplay(const CRect& r, CBitmap* background, long s) : CControl(r, nullptr, 0, background), style(s)
-{
+CParamDisplay::CParamDisplay(const CRect& r, CBitmap* background, long s)
+    : CControl(r, nullptr, 0, background), style(s) {
     backOffset = CPoint(0, 0);
 }
 
-void CParamDisplay::draw(CDrawContext* context)
-{
+void CParamDisplay::draw(CDrawContext* context) {
     char string[256] = {};
     if (stringConvert2)
         stringConvert2(value, string, userData);
@@ -22,8 +21,7 @@ void CParamDisplay::draw(CDrawContext* context)
     drawText(context, string);
 }
 
-void CParamDisplay::drawText(CDrawContext* context, const char* string, CBitmap* newBack)
-{
+void CParamDisplay::drawText(CDrawContext* context, const char* string, CBitmap* newBack) {
     setDirty(false);
     if (style & kNoDrawStyle) return;
 
@@ -69,16 +67,15 @@ void CParamDisplay::drawText(CDrawContext* context, const char* string, CBitmap*
     context->setClipRect(oldClip);
 }
 
-bool CParamDisplay::isTypeOf(const char* name) const
-{
+bool CParamDisplay::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CParamDisplay") == 0) || CControl::isTypeOf(name);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-CTextEdit::CTextEdit(const CRect& r, CControlListener* l, long t, const char* txt, CBitmap* background, long s)
-    : CParamDisplay(r, background, s)
-{
+CTextEdit::CTextEdit(const CRect& r, CControlListener* l, long t, const char* txt, CBitmap* background,
+                     long s)
+    : CParamDisplay(r, background, s) {
     listener = l;
     tag = t;
     if (txt) std::snprintf(text, sizeof text, "%s", txt);
@@ -86,21 +83,18 @@ CTextEdit::CTextEdit(const CRect& r, CControlListener* l, long t, const char* tx
 
 CTextEdit::~CTextEdit() = default;
 
-void CTextEdit::setText(const char* txt)
-{
+void CTextEdit::setText(const char* txt) {
     if (!txt) txt = "";
     if (std::strncmp(text, txt, sizeof text - 1) == 0) return;
     std::snprintf(text, sizeof text, "%s", txt);
     setDirty();
 }
 
-void CTextEdit::getText(char* txt) const
-{
+void CTextEdit::getText(char* txt) const {
     if (txt) std::strcpy(txt, text);
 }
 
-void CTextEdit::draw(CDrawContext* context)
-{
+void CTextEdit::draw(CDrawContext* context) {
     if (editing && platformEdit && platformEdit->isVisible()) {
         // The entry field covers the control while it is edited.
         drawText(context, "");
@@ -109,8 +103,7 @@ void CTextEdit::draw(CDrawContext* context)
     drawText(context, text);
 }
 
-void CTextEdit::mouse(CDrawContext* context, CPoint&, long buttons)
-{
+void CTextEdit::mouse(CDrawContext* context, CPoint&, long buttons) {
     if (!bMouseEnabled) return;
     if (buttons == -1) buttons = context->getMouseButtons();
     if (listener && (buttons & kModifierMask)) {
@@ -123,8 +116,7 @@ void CTextEdit::mouse(CDrawContext* context, CPoint&, long buttons)
     takeFocus(context);
 }
 
-void CTextEdit::takeFocus(CDrawContext*)
-{
+void CTextEdit::takeFocus(CDrawContext*) {
     if (editing) return;
     CFrame* frame = getFrame();
     if (!frame || !frame->getPlatform()) return;
@@ -144,13 +136,13 @@ void CTextEdit::takeFocus(CDrawContext*)
     CPoint origin(size.left, size.top);
     localToFrame(origin);
     platformEdit->setText(text);
-    platformEdit->show(CRect(origin.h, origin.v, origin.h + size.width(), origin.v + size.height()), editStyle);
+    platformEdit->show(CRect(origin.h, origin.v, origin.h + size.width(), origin.v + size.height()),
+                       editStyle);
     platformEdit->focusAndSelectAll();
     setDirty();
 }
 
-void CTextEdit::looseFocus(CDrawContext* context)
-{
+void CTextEdit::looseFocus(CDrawContext* context) {
     if (!editing) return;
     editing = false;
     if (platformEdit) {
@@ -159,7 +151,8 @@ void CTextEdit::looseFocus(CDrawContext* context)
         if (!escaped && typed != text) {
             std::snprintf(text, sizeof text, "%s", typed.c_str());
             CDrawContext* ctx = context;
-            std::unique_ptr<CDrawContext, void (*)(CDrawContext*)> own(nullptr, [](CDrawContext* c) { c->forget(); });
+            std::unique_ptr<CDrawContext, void (*)(CDrawContext*)> own(nullptr,
+                                                                       [](CDrawContext* c) { c->forget(); });
             if (!ctx && getFrame()) {
                 ctx = new CDrawContext(getFrame(), nullptr);
                 own.reset(ctx);
@@ -172,20 +165,17 @@ void CTextEdit::looseFocus(CDrawContext* context)
     setDirty();
 }
 
-void CTextEdit::textEditEnded(bool accepted)
-{
+void CTextEdit::textEditEnded(bool accepted) {
     escaped = !accepted;
     looseFocus(nullptr);
 }
 
-bool CTextEdit::removed(CView* parent)
-{
+bool CTextEdit::removed(CView* parent) {
     if (editing) looseFocus(nullptr);
     platformEdit.reset();
     return CParamDisplay::removed(parent);
 }
 
-bool CTextEdit::isTypeOf(const char* name) const
-{
+bool CTextEdit::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CTextEdit") == 0) || CParamDisplay::isTypeOf(name);
 }

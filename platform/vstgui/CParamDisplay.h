@@ -27,29 +27,55 @@ public:
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
 
-    virtual void setFont(long fontID) { this->fontID = fontID; setDirty(); }
+    virtual void setFont(long fontID) {
+        this->fontID = fontID;
+        setDirty();
+    }
     long getFont() const { return fontID; }
-    virtual void setFontColor(const CColor& color) { fontColor = color; setDirty(); }
+    virtual void setFontColor(const CColor& color) {
+        fontColor = color;
+        setDirty();
+    }
     CColor getFontColor() const { return fontColor; }
-    virtual void setBackColor(const CColor& color) { backColor = color; setDirty(); }
+    virtual void setBackColor(const CColor& color) {
+        backColor = color;
+        setDirty();
+    }
     CColor getBackColor() const { return backColor; }
-    virtual void setFrameColor(const CColor& color) { frameColor = color; setDirty(); }
+    virtual void setFrameColor(const CColor& color) {
+        frameColor = color;
+        setDirty();
+    }
     CColor getFrameColor() const { return frameColor; }
-    virtual void setShadowColor(const CColor& color) { shadowColor = color; setDirty(); }
+    virtual void setShadowColor(const CColor& color) {
+        shadowColor = color;
+        setDirty();
+    }
     CColor getShadowColor() const { return shadowColor; }
-    virtual void setHoriAlign(long align) { horiTxtAlign = align; setDirty(); }
+    virtual void setHoriAlign(long align) {
+        horiTxtAlign = align;
+        setDirty();
+    }
     long getHoriAlign() const { return horiTxtAlign; }
-    virtual void setTxtFace(long face) { txtFace = face; setDirty(); }
+    virtual void setTxtFace(long face) {
+        txtFace = face;
+        setDirty();
+    }
     long getTxtFace() const { return txtFace; }
-    virtual void setStyle(long val) { style = val; setDirty(); }
+    virtual void setStyle(long val) {
+        style = val;
+        setDirty();
+    }
     long getStyle() const { return style; }
-    virtual void setTextTransparency(bool val) { bTextTransparencyEnabled = val; setDirty(); }
+    virtual void setTextTransparency(bool val) {
+        bTextTransparencyEnabled = val;
+        setDirty();
+    }
     bool getTextTransparency() const { return bTextTransparencyEnabled; }
 
     // Converts the value to the text shown; without one the value is printed with two decimals.
     void setStringConvert(void (*convert)(float value, char* string)) { stringConvert = convert; }
-    void setStringConvert(void (*convert)(float value, char* string, void* userData), void* userData)
-    {
+    void setStringConvert(void (*convert)(float value, char* string, void* userData), void* userData) {
         stringConvert2 = convert;
         this->userData = userData;
     }

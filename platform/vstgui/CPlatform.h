@@ -61,7 +61,7 @@ public:
 struct CTextEditStyle {
     std::string fontFamily;
     long fontSize = 12;
-    long horizontalAlign = 1;   // 0 left, 1 centred, 2 right
+    long horizontalAlign = 1;  // 0 left, 1 centred, 2 right
     bool multiLine = false;
     CColor textColor = kBlackCColor;
     CColor backColor = kWhiteCColor;
@@ -89,14 +89,14 @@ public:
 };
 
 struct CFileDialogType {
-    std::string name;        // "Preset File"
-    std::string extension;   // without the dot: "fxp"
+    std::string name;       // "Preset File"
+    std::string extension;  // without the dot: "fxp"
 };
 
 struct CFileDialogRequest {
     enum Kind { kLoadFile, kSaveFile, kMultipleFiles, kFolder } kind = kLoadFile;
     std::string title;
-    std::string initialPath;   // folder, or folder and proposed file name
+    std::string initialPath;  // folder, or folder and proposed file name
     std::vector<CFileDialogType> types;
 };
 
@@ -109,9 +109,9 @@ public:
 
 // A small borderless box in which the user types one value (the value-entry box of a control).
 struct CValueEntryRequest {
-    CPoint centre;            // frame coordinates of the box's centre
-    long widthInChars = 8;    // the field's width in characters (brought into 3..63)
-    size_t maxLength = 63;    // characters the field takes at most
+    CPoint centre;          // frame coordinates of the box's centre
+    long widthInChars = 8;  // the field's width in characters (brought into 3..63)
+    size_t maxLength = 63;  // characters the field takes at most
 };
 
 // Runs the value-entry box modally over a frame. Answers 1 when confirmed with Return (text then
@@ -209,7 +209,8 @@ public:
 // null: the close box then hides the window) outlives the window.
 std::unique_ptr<IPlatformPopupWindow> createPopupWindow(void* ownerWindow, long width, long height,
                                                         IPopupWindowListener* listener);
-using PopupWindowFactory = std::unique_ptr<IPlatformPopupWindow> (*)(void* ownerWindow, long width, long height,
+using PopupWindowFactory = std::unique_ptr<IPlatformPopupWindow> (*)(void* ownerWindow, long width,
+                                                                     long height,
                                                                      IPopupWindowListener* listener);
 void setPopupWindowFactory(PopupWindowFactory factory);
 

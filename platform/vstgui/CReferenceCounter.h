@@ -12,8 +12,7 @@ public:
     virtual ~CReferenceCounter() = default;
 
     virtual void remember() { ++nbReference; }
-    virtual void forget()
-    {
+    virtual void forget() {
         // One forget() too many would delete the object a second time.
         if (!CHECKED(nbReference > 0)) return;
         if (--nbReference == 0) delete this;

@@ -6,8 +6,7 @@
 
 CSlider::CSlider(const CRect& r, CControlListener* l, long t, long iMinPos, long iMaxPos, CBitmap* handle,
                  CBitmap* background, const CPoint& o, long s)
-    : CControl(r, l, t, background), offset(o), pHandle(handle), style(s)
-{
+    : CControl(r, l, t, background), offset(o), pHandle(handle), style(s) {
     if (pHandle) {
         pHandle->remember();
         widthOfSlider = pHandle->getWidth();
@@ -25,14 +24,12 @@ CSlider::CSlider(const CRect& r, CControlListener* l, long t, long iMinPos, long
     setOffsetHandle(CPoint(0, 0));
 }
 
-CSlider::~CSlider()
-{
+CSlider::~CSlider() {
     if (pOScreen) pOScreen->forget();
     if (pHandle) pHandle->forget();
 }
 
-void CSlider::setOffsetHandle(const CPoint& val)
-{
+void CSlider::setOffsetHandle(const CPoint& val) {
     offsetHandle = val;
     if (style & kHorizontal) {
         minTmp = offsetHandle.h + minPos;
@@ -43,8 +40,7 @@ void CSlider::setOffsetHandle(const CPoint& val)
     }
 }
 
-void CSlider::setHandle(CBitmap* handle)
-{
+void CSlider::setHandle(CBitmap* handle) {
     if (handle) handle->remember();
     if (pHandle) pHandle->forget();
     pHandle = handle;
@@ -54,8 +50,7 @@ void CSlider::setHandle(CBitmap* handle)
     setDirty();
 }
 
-bool CSlider::attached(CView* parent)
-{
+bool CSlider::attached(CView* parent) {
     if (pOScreen) pOScreen->forget();
     pOScreen = nullptr;
     if (useOffscreen && pParentFrame && widthControl > 0 && heightControl > 0)
@@ -63,20 +58,17 @@ bool CSlider::attached(CView* parent)
     return CControl::attached(parent);
 }
 
-bool CSlider::removed(CView* parent)
-{
+bool CSlider::removed(CView* parent) {
     if (pOScreen) pOScreen->forget();
     pOScreen = nullptr;
     return CControl::removed(parent);
 }
 
-float CSlider::positionValue() const
-{
+float CSlider::positionValue() const {
     return (style & (kLeft | kTop)) ? value : 1.f - value;
 }
 
-CRect CSlider::getHandleRect() const
-{
+CRect CSlider::getHandleRect() const {
     const float f = positionValue();
     CRect r;
     if (style & kHorizontal) {
@@ -98,8 +90,7 @@ CRect CSlider::getHandleRect() const
     return r;
 }
 
-void CSlider::draw(CDrawContext* context)
-{
+void CSlider::draw(CDrawContext* context) {
     CDrawContext* target = pOScreen ? static_cast<CDrawContext*>(pOScreen) : context;
     if (pOScreen && bTransparencyEnabled) {
         CRect area(size);
@@ -120,8 +111,7 @@ void CSlider::draw(CDrawContext* context)
     setDirty(false);
 }
 
-float CSlider::valueFromPosition(const CPoint& where, CCoord delta) const
-{
+float CSlider::valueFromPosition(const CPoint& where, CCoord delta) const {
     if (rangeHandle == 0) return value;
     float v = (style & kHorizontal) ? float(where.h - delta) / float(rangeHandle)
                                     : float(where.v - delta) / float(rangeHandle);
@@ -129,8 +119,7 @@ float CSlider::valueFromPosition(const CPoint& where, CCoord delta) const
     return v;
 }
 
-void CSlider::mouse(CDrawContext* context, CPoint& where, long buttons)
-{
+void CSlider::mouse(CDrawContext* context, CPoint& where, long buttons) {
     if (!bMouseEnabled) return;
     if (buttons == -1) buttons = context->getMouseButtons();
     if (listener && (buttons & kModifierMask)) {
@@ -176,39 +165,30 @@ void CSlider::mouse(CDrawContext* context, CPoint& where, long buttons)
     endEdit();
 }
 
-bool CSlider::onWheel(CDrawContext* context, const CPoint&, float distance)
-{
+bool CSlider::onWheel(CDrawContext* context, const CPoint&, float distance) {
     return wheelStep(context, distance);
 }
 
-bool CSlider::isTypeOf(const char* name) const
-{
+bool CSlider::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CSlider") == 0) || CControl::isTypeOf(name);
 }
 
 CHorizontalSlider::CHorizontalSlider(const CRect& r, CControlListener* l, long t, long iMinPos, long iMaxPos,
                                      CBitmap* handle, CBitmap* background, const CPoint& o, long s)
-    : CSlider(r, l, t, iMinPos, iMaxPos, handle, background, o, s | kHorizontal)
-{
-}
+    : CSlider(r, l, t, iMinPos, iMaxPos, handle, background, o, s | kHorizontal) {}
 
-bool CHorizontalSlider::isTypeOf(const char* name) const
-{
+bool CHorizontalSlider::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CHorizontalSlider") == 0) || CSlider::isTypeOf(name);
 }
 
 CVerticalSlider::CVerticalSlider(const CRect& r, CControlListener* l, long t, long iMinPos, long iMaxPos,
                                  CBitmap* handle, CBitmap* background, const CPoint& o, long s)
-    : CSlider(r, l, t, iMinPos, iMaxPos, handle, background, o, s | kVertical)
-{
-}
+    : CSlider(r, l, t, iMinPos, iMaxPos, handle, background, o, s | kVertical) {}
 
-bool CVerticalSlider::isTypeOf(const char* name) const
-{
+bool CVerticalSlider::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CVerticalSlider") == 0) || CSlider::isTypeOf(name);
 }
 
-long CSlider::onKeyDown(VstKeyCode& keyCode)
-{
+long CSlider::onKeyDown(VstKeyCode& keyCode) {
     return keyStep(keyCode);
 }

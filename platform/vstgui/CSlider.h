@@ -15,8 +15,9 @@ enum CSliderStyle {
 class CSlider : public CControl {
 public:
     // minPos and maxPos: the handle's lowest and highest position in frame pixels.
-    CSlider(const CRect& size, CControlListener* listener, long tag, long minPos, long maxPos, CBitmap* handle,
-            CBitmap* background, const CPoint& offset = CPoint(0, 0), long style = kLeft | kHorizontal);
+    CSlider(const CRect& size, CControlListener* listener, long tag, long minPos, long maxPos,
+            CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(0, 0),
+            long style = kLeft | kHorizontal);
     ~CSlider() override;
 
     void draw(CDrawContext* context) override;
@@ -47,7 +48,7 @@ public:
 protected:
     // Value from a pointer position (frame coordinates) with the grab offset delta.
     float valueFromPosition(const CPoint& where, CCoord delta) const;
-    float positionValue() const;   // value as a position fraction (mirrored for right/bottom styles)
+    float positionValue() const;  // value as a position fraction (mirrored for right/bottom styles)
 
     CPoint offset;
     CPoint offsetHandle;
@@ -71,13 +72,15 @@ protected:
 class CHorizontalSlider : public CSlider {
 public:
     CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, long minPos, long maxPos,
-                      CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(0, 0), long style = kRight);
+                      CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(0, 0),
+                      long style = kRight);
     bool isTypeOf(const char* name) const override;
 };
 
 class CVerticalSlider : public CSlider {
 public:
     CVerticalSlider(const CRect& size, CControlListener* listener, long tag, long minPos, long maxPos,
-                    CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(0, 0), long style = kBottom);
+                    CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(0, 0),
+                    long style = kBottom);
     bool isTypeOf(const char* name) const override;
 };

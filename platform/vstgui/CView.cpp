@@ -7,13 +7,12 @@
 
 CView::CView(const CRect& r) : size(r), mouseableArea(r) {}
 
-CView::~CView()
-{
+CView::~CView() {
     if (pBackground) pBackground->forget();
 }
 
-void CView::drawPicture(CBitmap* bitmap, CDrawContext* context, const CRect& rect, const CPoint& offset) const
-{
+void CView::drawPicture(CBitmap* bitmap, CDrawContext* context, const CRect& rect,
+                        const CPoint& offset) const {
     if (!bitmap) return;
     if (bTransparencyEnabled)
         bitmap->drawTransparent(context, rect, offset);
@@ -21,19 +20,16 @@ void CView::drawPicture(CBitmap* bitmap, CDrawContext* context, const CRect& rec
         bitmap->draw(context, rect, offset);
 }
 
-void CView::draw(CDrawContext* context)
-{
+void CView::draw(CDrawContext* context) {
     drawPicture(pBackground, context, size);
     setDirty(false);
 }
 
-void CView::drawRect(CDrawContext* context, const CRect&)
-{
+void CView::drawRect(CDrawContext* context, const CRect&) {
     draw(context);
 }
 
-void CView::update(CDrawContext* context)
-{
+void CView::update(CDrawContext* context) {
     if (isDirty()) {
         draw(context);
         setDirty(false);
@@ -42,13 +38,11 @@ void CView::update(CDrawContext* context)
 
 void CView::mouse(CDrawContext*, CPoint&, long) {}
 
-bool CView::onWheel(CDrawContext*, const CPoint&, float)
-{
+bool CView::onWheel(CDrawContext*, const CPoint&, float) {
     return false;
 }
 
-bool CView::hitTest(const CPoint& where, long)
-{
+bool CView::hitTest(const CPoint& where, long) {
     // All four edges belong to the area.
     return where.h >= mouseableArea.left && where.h <= mouseableArea.right && where.v >= mouseableArea.top &&
            where.v <= mouseableArea.bottom;
@@ -57,62 +51,53 @@ bool CView::hitTest(const CPoint& where, long)
 void CView::looseFocus(CDrawContext*) {}
 void CView::takeFocus(CDrawContext*) {}
 
-bool CView::attached(CView* parent)
-{
+bool CView::attached(CView* parent) {
     pParentView = parent;
     bAttached = true;
     return true;
 }
 
-bool CView::removed(CView*)
-{
+bool CView::removed(CView*) {
     bAttached = false;
     return true;
 }
 
-bool CView::isTypeOf(const char* name) const
-{
+bool CView::isTypeOf(const char* name) const {
     return name && std::strcmp(name, "CView") == 0;
 }
 
-void CView::setViewSize(const CRect& rect, bool invalidate)
-{
+void CView::setViewSize(const CRect& rect, bool invalidate) {
     if (mouseableArea == size) mouseableArea = rect;
     size = rect;
     if (invalidate) setDirty(true);
 }
 
-void CView::setBackground(CBitmap* background)
-{
+void CView::setBackground(CBitmap* background) {
     if (background) background->remember();
     if (pBackground) pBackground->forget();
     pBackground = background;
     setDirty(true);
 }
 
-VSTGUIEditorInterface* CView::getEditor() const
-{
+VSTGUIEditorInterface* CView::getEditor() const {
     return pParentFrame ? pParentFrame->getEditor() : nullptr;
 }
 
-CPoint& CView::localToFrame(CPoint& point) const
-{
+CPoint& CView::localToFrame(CPoint& point) const {
     for (const CView* p = pParentView; p; p = p->pParentView) {
         if (p->isContainer() && p != pParentFrame) point.offset(p->size.left, p->size.top);
     }
     return point;
 }
 
-CPoint& CView::frameToLocal(CPoint& point) const
-{
+CPoint& CView::frameToLocal(CPoint& point) const {
     for (const CView* p = pParentView; p; p = p->pParentView) {
         if (p->isContainer() && p != pParentFrame) point.offset(-p->size.left, -p->size.top);
     }
     return point;
 }
 
-void CView::getMouseLocation(CDrawContext* context, CPoint& point)
-{
+void CView::getMouseLocation(CDrawContext* context, CPoint& point) {
     if (pParentFrame) {
         point = pParentFrame->getPlatformMouseLocation();
         frameToLocal(point);
@@ -123,19 +108,16 @@ void CView::getMouseLocation(CDrawContext* context, CPoint& point)
 
 // ---------------------------------------------------------------------------------------------
 
-CViewContainer::CViewContainer(const CRect& r, CFrame* parent, CBitmap* background) : CView(r)
-{
+CViewContainer::CViewContainer(const CRect& r, CFrame* parent, CBitmap* background) : CView(r) {
     pParentFrame = parent;
     if (background) setBackground(background);
 }
 
-CViewContainer::~CViewContainer()
-{
+CViewContainer::~CViewContainer() {
     removeAll();
 }
 
-void CViewContainer::addView(CView* view)
-{
+void CViewContainer::addView(CView* view) {
     if (!view) return;
     view->remember();
     children.push_back(view);
@@ -145,29 +127,27 @@ void CViewContainer::addView(CView* view)
     view->setDirty(true);
 }
 
-void CViewContainer::addView(CView* view, const CRect& area, bool mouseEnabled)
-{
+void CViewContainer::addView(CView* view, const CRect& area, bool mouseEnabled) {
     if (!view) return;
     view->setMouseableArea(area);
     view->setMouseEnabled(mouseEnabled);
     addView(view);
 }
 
-void CViewContainer::removeView(CView* view, bool)
-{
+void CViewContainer::removeView(CView* view, bool) {
     auto it = std::find(children.begin(), children.end(), view);
     if (it == children.end()) return;
     children.erase(it);
     // Only a container inside a living frame can hold the frame's focus view.
-    if (bAttached && pParentFrame && pParentFrame->getFocusView() == view) pParentFrame->setFocusView(nullptr);
+    if (bAttached && pParentFrame && pParentFrame->getFocusView() == view)
+        pParentFrame->setFocusView(nullptr);
     view->removed(this);
     if (view->getParentView() == this) view->setParentView(nullptr);
     view->forget();
     setDirty(true);
 }
 
-void CViewContainer::removeAll(bool)
-{
+void CViewContainer::removeAll(bool) {
     // Each view leaves first, then loses the container's reference (it may be the last).
     std::vector<CView*> leaving;
     leaving.swap(children);
@@ -181,19 +161,16 @@ void CViewContainer::removeAll(bool)
     setDirty(true);
 }
 
-bool CViewContainer::isChild(CView* view) const
-{
+bool CViewContainer::isChild(CView* view) const {
     return std::find(children.begin(), children.end(), view) != children.end();
 }
 
-CView* CViewContainer::getView(long index) const
-{
+CView* CViewContainer::getView(long index) const {
     if (index < 0 || index >= long(children.size())) return nullptr;
     return children[size_t(index)];
 }
 
-CView* CViewContainer::getViewAt(const CPoint& p, bool deep) const
-{
+CView* CViewContainer::getViewAt(const CPoint& p, bool deep) const {
     CPoint where(p);
     if (shiftsContext) where.offset(-size.left, -size.top);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -210,21 +187,19 @@ CView* CViewContainer::getViewAt(const CPoint& p, bool deep) const
     return nullptr;
 }
 
-void CViewContainer::enterContext(CDrawContext* context, CPoint& saved) const
-{
+void CViewContainer::enterContext(CDrawContext* context, CPoint& saved) const {
     saved = context->offset;
     if (shiftsContext) context->offset.offset(size.left, size.top);
 }
 
-void CViewContainer::leaveContext(CDrawContext* context, const CPoint& saved) const
-{
+void CViewContainer::leaveContext(CDrawContext* context, const CPoint& saved) const {
     context->offset = saved;
 }
 
-void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect)
-{
+void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect) {
     if (pBackground) {
-        pBackground->draw(context, rect, CPoint(rect.left + backgroundOffset.h, rect.top + backgroundOffset.v));
+        pBackground->draw(context, rect,
+                          CPoint(rect.left + backgroundOffset.h, rect.top + backgroundOffset.v));
     } else if (!bTransparencyEnabled) {
         // A transparent container without picture leaves what lies under it.
         context->setFillColor(backgroundColor);
@@ -232,13 +207,11 @@ void CViewContainer::drawBackgroundRect(CDrawContext* context, const CRect& rect
     }
 }
 
-void CViewContainer::draw(CDrawContext* context)
-{
+void CViewContainer::draw(CDrawContext* context) {
     drawRect(context, size);
 }
 
-void CViewContainer::drawChildren(CDrawContext* context, const CRect& area)
-{
+void CViewContainer::drawChildren(CDrawContext* context, const CRect& area) {
     for (CView* view : children) {
         if (!view->getViewSize().rectOverlap(area)) continue;
         view->drawRect(context, area);
@@ -246,8 +219,7 @@ void CViewContainer::drawChildren(CDrawContext* context, const CRect& area)
     }
 }
 
-void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
-{
+void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
     if (!context) return;
     CRect saveClip;
     context->getClipRect(saveClip);
@@ -267,8 +239,7 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
     bDirty = false;
 }
 
-void CViewContainer::update(CDrawContext* context)
-{
+void CViewContainer::update(CDrawContext* context) {
     if (!context) return;
     if (bDirty) {
         draw(context);
@@ -303,8 +274,7 @@ void CViewContainer::update(CDrawContext* context)
     leaveContext(context, saved);
 }
 
-void CViewContainer::mouse(CDrawContext* context, CPoint& where, long buttons)
-{
+void CViewContainer::mouse(CDrawContext* context, CPoint& where, long buttons) {
     CPoint local(where);
     if (shiftsContext) local.offset(-size.left, -size.top);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -312,7 +282,7 @@ void CViewContainer::mouse(CDrawContext* context, CPoint& where, long buttons)
         if (!view->getMouseEnabled() || !view->hitTest(local, buttons)) continue;
         CPoint saved;
         enterContext(context, saved);
-        view->remember();   // the view may take itself out while it handles the press
+        view->remember();  // the view may take itself out while it handles the press
         view->mouse(context, local, buttons);
         leaveContext(context, saved);
         view->forget();
@@ -320,8 +290,7 @@ void CViewContainer::mouse(CDrawContext* context, CPoint& where, long buttons)
     }
 }
 
-bool CViewContainer::onWheel(CDrawContext* context, const CPoint& where, float distance)
-{
+bool CViewContainer::onWheel(CDrawContext* context, const CPoint& where, float distance) {
     CPoint local(where);
     if (shiftsContext) local.offset(-size.left, -size.top);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -336,19 +305,16 @@ bool CViewContainer::onWheel(CDrawContext* context, const CPoint& where, float d
     return false;
 }
 
-bool CViewContainer::isDirty() const
-{
+bool CViewContainer::isDirty() const {
     if (bDirty) return true;
     return std::any_of(children.begin(), children.end(), [](const CView* v) { return v->isDirty(); });
 }
 
-void CViewContainer::setDirty(bool val)
-{
+void CViewContainer::setDirty(bool val) {
     bDirty = val;
 }
 
-bool CViewContainer::attached(CView* parent)
-{
+bool CViewContainer::attached(CView* parent) {
     CView::attached(parent);
     for (CView* view : children) {
         view->setParentFrame(pParentFrame);
@@ -357,13 +323,11 @@ bool CViewContainer::attached(CView* parent)
     return true;
 }
 
-bool CViewContainer::removed(CView* parent)
-{
+bool CViewContainer::removed(CView* parent) {
     for (CView* view : children) view->removed(this);
     return CView::removed(parent);
 }
 
-bool CViewContainer::isTypeOf(const char* name) const
-{
+bool CViewContainer::isTypeOf(const char* name) const {
     return (name && std::strcmp(name, "CViewContainer") == 0) || CView::isTypeOf(name);
 }

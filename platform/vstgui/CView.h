@@ -65,10 +65,16 @@ public:
     void setTransparency(bool val) { bTransparencyEnabled = val; }
     bool getTransparency() const { return bTransparencyEnabled; }
 
-    CRect& getViewSize(CRect& rect) const { rect = size; return rect; }
+    CRect& getViewSize(CRect& rect) const {
+        rect = size;
+        return rect;
+    }
     const CRect& getViewSize() const { return size; }
     virtual void setViewSize(const CRect& rect, bool invalidate = true);
-    CRect& getMouseableArea(CRect& rect) const { rect = mouseableArea; return rect; }
+    CRect& getMouseableArea(CRect& rect) const {
+        rect = mouseableArea;
+        return rect;
+    }
     virtual void setMouseableArea(const CRect& rect) { mouseableArea = rect; }
     CCoord getWidth() const { return size.width(); }
     CCoord getHeight() const { return size.height(); }

@@ -16,8 +16,7 @@ void CAllpass<S>::Clear() {
 
 template <typename S>
 void CAllpass<S>::SetGain(S gain) {
-    if (gain == gain)
-        gain_ = reverb_dsp::Clamp(gain, S(-1), S(1));
+    if (gain == gain) gain_ = reverb_dsp::Clamp(gain, S(-1), S(1));
 }
 
 template <typename S>

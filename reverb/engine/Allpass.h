@@ -11,8 +11,8 @@ public:
     virtual ~CAllpass() = default;
 
     void Clear();
-    void SetGain(S gain);       // clamped to -1..1
-    void SetDelay(int samples); // clamped to 10..1000
+    void SetGain(S gain);        // clamped to -1..1
+    void SetDelay(int samples);  // clamped to 10..1000
     // in and out may be the same array.
     void Process(const S* in, S* out, int frames);
 

@@ -7,14 +7,12 @@
 
 template <typename S>
 void CBiQuad<S>::SetSampleRate(float rate) {
-    if (rate > 0 && std::isfinite(rate))
-        inverseRate_ = S(1) / S(rate);
+    if (rate > 0 && std::isfinite(rate)) inverseRate_ = S(1) / S(rate);
 }
 
 template <typename S>
 void CBiQuad<S>::Arm() {
-    if (armed_)
-        return;  // the crossfade starts from the set in force before the first change
+    if (armed_) return;  // the crossfade starts from the set in force before the first change
     oldB0_ = b0_, oldB1_ = b1_, oldB2_ = b2_, oldA1_ = a1_, oldA2_ = a2_;
     oldW1_ = w1_, oldW2_ = w2_;
     armed_ = 1;
@@ -26,8 +24,7 @@ void CBiQuad<S>::Design(S f, S damping, bool highPass) {
     // The single-precision filter takes the tangent in float; the double one in double,
     // with the limit and pi entering as their float values.
     const S limit = S(0.499f) / inverseRate_;
-    if (f > limit)
-        f = limit;
+    if (f > limit) f = limit;
     const S K = std::tan(S(3.14159265358979323846f) * f * inverseRate_);
     const S K2 = K * K;
     const S d = K2 + damping * K + S(1);
@@ -62,8 +59,7 @@ void CBiQuad<S>::Reset() {
 
 namespace {
 template <typename S, typename In>
-inline void RunSection(const In* in, S* out, int frames, S b0, S b1, S b2, S a1, S a2, S& w1,
-                       S& w2) {
+inline void RunSection(const In* in, S* out, int frames, S b0, S b1, S b2, S a1, S a2, S& w1, S& w2) {
     S s1 = w1, s2 = w2;
     for (int i = 0; i < frames; ++i) {
         const S w = S(in[i]) + a1 * s1 + a2 * s2;
@@ -84,8 +80,7 @@ void CBiQuad<S>::Process(const In* in, S* out, int frames) {
         RunSection(in, scratch_, head, oldB0_, oldB1_, oldB2_, oldA1_, oldA2_, oldW1_, oldW2_);
         RunSection(in, out, frames, b0_, b1_, b2_, a1_, a2_, w1_, w2_);
         const int oldOnly = std::min(frames, 10);
-        for (int j = 0; j < oldOnly; ++j)
-            out[j] = scratch_[j];
+        for (int j = 0; j < oldOnly; ++j) out[j] = scratch_[j];
         const int m = head - 10;
         for (int k = 0; k < m; ++k)
             out[10 + k] = scratch_[10 + k] * S(m - k) / S(m) + out[10 + k] * S(k) / S(m);

@@ -28,8 +28,10 @@ ThreeBandDesign<S> ThreeBandDesign<S>::Make(double A, double C, double hi, doubl
 
 template <typename S>
 CComb<S>::CComb(int capacity)
-    : length_(std::max(capacity, 10)), capacity_(std::max(capacity, 10)),
-      buffer_(new S[std::max(capacity, 10)]()), remaining_(std::max(capacity, 10)) {}
+    : length_(std::max(capacity, 10)),
+      capacity_(std::max(capacity, 10)),
+      buffer_(new S[std::max(capacity, 10)]()),
+      remaining_(std::max(capacity, 10)) {}
 
 template <typename S>
 void CComb<S>::Reset() {
@@ -59,8 +61,8 @@ template <typename S>
 void CComb<S>::SetDecayBands(S loMid, S midHi, double hi, double mid, double lo) {
     const double largest = std::max(lo, std::max(hi, mid));
     const ThreeBandDesign<S> d = ThreeBandDesign<S>::Make(loMid, midHi, hi, mid, lo, length_);
-    if (largest == largestBandFactor_ && d.a1 == a1_ && d.a2 == a2_ && d.b0 == b0_ &&
-        d.b1 == b1_ && d.b2 == b2_)
+    if (largest == largestBandFactor_ && d.a1 == a1_ && d.a2 == a2_ && d.b0 == b0_ && d.b1 == b1_ &&
+        d.b2 == b2_)
         return;
     largestBandFactor_ = largest;
     RecomputeInputGain();
@@ -73,8 +75,7 @@ void CComb<S>::SetInputRing(const S* ring, int ringLength) {
     ring_ = ring;
     pendingRingLength_ = ring ? std::max(ringLength, 1) : 0;
     pendingRead_ = tapDistance_;
-    if (pendingRingLength_ > 0 && pendingRead_ >= pendingRingLength_)
-        pendingRead_ -= pendingRingLength_;
+    if (pendingRingLength_ > 0 && pendingRead_ >= pendingRingLength_) pendingRead_ -= pendingRingLength_;
     RecomputeInputGain();
     tapPending_.store(true, std::memory_order_release);
 }
@@ -84,8 +85,7 @@ void CComb<S>::SetInputTap(int distance, int ringWriteIndex) {
     distance = std::max(distance, 0);
     tapDistance_ = length_ * (distance / length_);
     pendingRead_ = ringWriteIndex + tapDistance_;
-    if (pendingRingLength_ > 0 && pendingRead_ >= pendingRingLength_)
-        pendingRead_ -= pendingRingLength_;
+    if (pendingRingLength_ > 0 && pendingRead_ >= pendingRingLength_) pendingRead_ -= pendingRingLength_;
     tapPending_.store(true, std::memory_order_release);
     RecomputeInputGain();
 }
@@ -93,8 +93,7 @@ void CComb<S>::SetInputTap(int distance, int ringWriteIndex) {
 template <typename S>
 void CComb<S>::AlignInputTap(int ringWriteIndex) {
     pendingRead_ = ringWriteIndex + tapDistance_;
-    if (pendingRingLength_ > 0 && pendingRead_ >= pendingRingLength_)
-        pendingRead_ -= pendingRingLength_;
+    if (pendingRingLength_ > 0 && pendingRead_ >= pendingRingLength_) pendingRead_ -= pendingRingLength_;
     tapPending_.store(true, std::memory_order_release);
 }
 
@@ -239,23 +238,20 @@ struct CombLanes {
                     s2[v] = s1[v];
                     s1[v] = w;
 #pragma GCC unroll 16
-                    for (int e = 0; e < VW; ++e)
-                        hp[v * VW + e][j] = Lane<V, S>(out, e);
+                    for (int e = 0; e < VW; ++e) hp[v * VW + e][j] = Lane<V, S>(out, e);
                 }
                 if constexpr (LeftMask != 0) {
                     S sum = l[j];
 #pragma GCC unroll 16
                     for (int k = 0; k < K; ++k)
-                        if (LeftMask & (1u << k))
-                            sum = sum + hs[k];
+                        if (LeftMask & (1u << k)) sum = sum + hs[k];
                     l[j] = sum;
                 }
                 if constexpr ((LeftMask & ((1u << K) - 1)) != ((1u << K) - 1)) {
                     S sum = r[j];
 #pragma GCC unroll 16
                     for (int k = 0; k < K; ++k)
-                        if (!(LeftMask & (1u << k)))
-                            sum = sum + hs[k];
+                        if (!(LeftMask & (1u << k))) sum = sum + hs[k];
                     r[j] = sum;
                 }
             }
@@ -264,8 +260,7 @@ struct CombLanes {
                 position[k] += run;
                 remaining[k] -= run;
                 read[k] -= run;
-                if (read[k] < 0)
-                    read[k] = ringLength[k] - 1;
+                if (read[k] < 0) read[k] = ringLength[k] - 1;
             }
             done += run;
         }
@@ -278,8 +273,7 @@ struct CombLanes {
             reverb_dsp::FlushTiny(c.s2_);
             c.position_ = position[k];
             c.remaining_ = remaining[k];
-            if (c.activeRingLength_ > 0)
-                c.activeRead_ = read[k];
+            if (c.activeRingLength_ > 0) c.activeRead_ = read[k];
             c.cleared_ = false;
             c.highWater_ = std::max(c.highWater_, c.length_);
         }

@@ -7,7 +7,8 @@
 
 template <typename S>
 CDelay<S>::CDelay(int capacity)
-    : buffer_(new S[std::max(capacity, 1)]()), length_(std::max(capacity, 0)),
+    : buffer_(new S[std::max(capacity, 1)]()),
+      length_(std::max(capacity, 0)),
       capacity_(std::max(capacity, 0)) {}
 
 template <typename S>
@@ -54,8 +55,7 @@ void CDelay<S>::Process(const S* in, S* out, int frames) {
             out[done + i] = delayed;
         }
         pos += run;
-        if (pos >= wrapAt)
-            pos = 0;
+        if (pos >= wrapAt) pos = 0;
         done += run;
     }
     position_ = pos;

@@ -17,8 +17,7 @@ int IsSseAvailable() {
 #ifdef KELMORA_X86
         unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
         int present = 0;
-        if (__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-            present = (edx & (1u << 25)) ? 1 : 0;
+        if (__get_cpuid(1, &eax, &ebx, &ecx, &edx)) present = (edx & (1u << 25)) ? 1 : 0;
         __atomic_store_n(&sseCache, present, __ATOMIC_RELAXED);
 #else
         __atomic_store_n(&sseCache, 0, __ATOMIC_RELAXED);
@@ -63,24 +62,20 @@ void FloatingPointGuard::WriteSseControl(uint32_t value) {
 #endif
 }
 
-int FloatingPointGuard::WritesOnThisThread() { return guardWrites; }
+int FloatingPointGuard::WritesOnThisThread() {
+    return guardWrites;
+}
 
 FloatingPointGuard::FloatingPointGuard() {
-    if (!IsSseAvailable())
-        return;
+    if (!IsSseAvailable()) return;
     savedX87_ = ReadX87ControlWord();
     savedSse_ = ReadSseControl();
-    if (savedX87_ != kX87ControlWord)
-        WriteX87ControlWord(kX87ControlWord);
-    if (savedSse_ != kSseControl)
-        WriteSseControl(kSseControl);
+    if (savedX87_ != kX87ControlWord) WriteX87ControlWord(kX87ControlWord);
+    if (savedSse_ != kSseControl) WriteSseControl(kSseControl);
 }
 
 FloatingPointGuard::~FloatingPointGuard() {
-    if (!IsSseAvailable())
-        return;
-    if (ReadX87ControlWord() != savedX87_)
-        WriteX87ControlWord(savedX87_);
-    if (ReadSseControl() != savedSse_)
-        WriteSseControl(savedSse_);
+    if (!IsSseAvailable()) return;
+    if (ReadX87ControlWord() != savedX87_) WriteX87ControlWord(savedX87_);
+    if (ReadSseControl() != savedSse_) WriteSseControl(savedSse_);
 }

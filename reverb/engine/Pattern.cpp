@@ -15,8 +15,7 @@ template <typename S>
 CPattern<S>::CPattern() {
     SetType(0);
     UpdateDiffusers();
-    for (auto& d : diffusers_)
-        d.Clear();
+    for (auto& d : diffusers_) d.Clear();
 }
 
 template <typename S>
@@ -30,15 +29,13 @@ void CPattern<S>::SetType(int type) {
     // left time of 0 is the last one.
     if (rows[0][0] != 0.0f) {
         for (int j = 0; j < kRows; ++j) {
-            if (rows[j][3] == 0.0f)
-                break;
+            if (rows[j][3] == 0.0f) break;
             leftTaps_[j] = {rows[j][0], rows[j][1], rows[j][2]};
             rightTaps_[j] = {rows[j][3], rows[j][4], rows[j][5]};
             longest_ = std::max({longest_, S(rows[j][0]), S(rows[j][3])});
             shortest_ = std::min({shortest_, S(rows[j][0]), S(rows[j][3])});
             ++tapCount_;
-            if (j + 1 < kRows && rows[j + 1][0] == 0.0f)
-                break;
+            if (j + 1 < kRows && rows[j + 1][0] == 0.0f) break;
         }
     }
     readFrame_ = 0;
@@ -56,8 +53,7 @@ void CPattern<S>::SetType(int type) {
 
 template <typename S>
 void CPattern<S>::SetSampleRate(float rate) {
-    if (!(rate > 0) || !std::isfinite(rate))
-        return;
+    if (!(rate > 0) || !std::isfinite(rate)) return;
     sampleRate_ = rate;
     readFrame_ = 0;
     UpdatePositions();
@@ -68,12 +64,9 @@ void CPattern<S>::SetSampleRate(float rate) {
 
 template <typename S>
 bool CPattern<S>::SetBlockSize(int frames) {
-    if (frames <= 0)
-        return false;
-    for (auto& b : buffers_)
-        b.reset();
-    for (auto& b : buffers_)
-        b.reset(new S[frames]());  // an allocation failure propagates to the engine
+    if (frames <= 0) return false;
+    for (auto& b : buffers_) b.reset();
+    for (auto& b : buffers_) b.reset(new S[frames]());  // an allocation failure propagates to the engine
     blockSize_ = frames;
     return true;
 }
@@ -82,17 +75,14 @@ template <typename S>
 void CPattern<S>::Reset() {
     std::fill_n(ring_, ringHigh_, S(0));
     ringHigh_ = 0;
-    for (auto& d : diffusers_)
-        d.Clear();
+    for (auto& d : diffusers_) d.Clear();
     for (auto& b : buffers_)
-        if (b)
-            std::fill_n(b.get(), blockSize_, S(0));
+        if (b) std::fill_n(b.get(), blockSize_, S(0));
 }
 
 template <typename S>
 void CPattern<S>::SetRoomSize(S size) {
-    if (!(size == size))
-        return;
+    if (!(size == size)) return;
     // Keep the reflections already scheduled: rotate the used ring so that the read
     // position comes to the ring start, then lay the taps out from there.
     if (readFrame_ != 0) {
@@ -107,8 +97,7 @@ void CPattern<S>::SetRoomSize(S size) {
 
 template <typename S>
 void CPattern<S>::SetDecay(S seconds) {
-    if (!(seconds == seconds))
-        return;
+    if (!(seconds == seconds)) return;
     decay_ = std::min(seconds, S(1));
     UpdateLevels();
     UpdateGains();
@@ -116,8 +105,7 @@ void CPattern<S>::SetDecay(S seconds) {
 
 template <typename S>
 void CPattern<S>::SetSpread(S spread) {
-    if (!(spread == spread))
-        return;
+    if (!(spread == spread)) return;
     spread_ = Clamp(spread, S(0), S(1));
     UpdateLevels();
     UpdateGains();
@@ -125,15 +113,13 @@ void CPattern<S>::SetSpread(S spread) {
 
 template <typename S>
 void CPattern<S>::SetAttack(S attack) {
-    if (!(attack == attack))
-        return;
+    if (!(attack == attack)) return;
     directGain_ = S(0.5) * Clamp(attack, S(0), S(1)) - S(0.5);
 }
 
 template <typename S>
 void CPattern<S>::SetDensity(S density) {
-    if (!(density == density))
-        return;
+    if (!(density == density)) return;
     diffusion_ = Clamp(density, S(0), S(1));
     const S thresholds[3] = {S(0.2), S(0.4), S(0.6)};
     for (int stage = 0; stage < 3; ++stage) {
@@ -146,8 +132,7 @@ void CPattern<S>::SetDensity(S density) {
 
 template <typename S>
 void CPattern<S>::SetWidth(S width) {
-    if (!(width == width))
-        return;
+    if (!(width == width)) return;
     width_ = S(2) * width;
     UpdatePans();
     UpdateGains();
@@ -156,16 +141,15 @@ void CPattern<S>::SetWidth(S width) {
 template <typename S>
 void CPattern<S>::UpdatePositions() {
     // M stays inside the managed ring whatever the rate.
-    longestDelay_ = Clamp(TruncToInt(double(longest_ * S(0.001) * S(sampleRate_) * size_)), 0,
-                          kManagedElements / 2 - 1);
+    longestDelay_ =
+        Clamp(TruncToInt(double(longest_ * S(0.001) * S(sampleRate_) * size_)), 0, kManagedElements / 2 - 1);
     const int used = UsedFrames();
     for (int j = 0; j < tapCount_; ++j) {
         auto position = [&](float time) {
-            const int d = Clamp(
-                TruncToInt(double(size_ * S(0.001) * S(sampleRate_) * S(time))), 0, longestDelay_);
+            const int d =
+                Clamp(TruncToInt(double(size_ * S(0.001) * S(sampleRate_) * S(time))), 0, longestDelay_);
             int w = readFrame_ + d;
-            if (w >= used)
-                w -= used;
+            if (w >= used) w -= used;
             return w;
         };
         leftWrite_[j] = position(leftTaps_[j].timeMs);
@@ -203,10 +187,8 @@ void CPattern<S>::UpdatePans() {
     const S w = width_;
     auto pan = [w](float p0) {
         const S p = S(p0);
-        if (w < S(1))
-            return std::sqrt(w) * (p - S(0.5)) + S(0.5);
-        if (p < S(0.5))
-            return (S(2) - w) * p;
+        if (w < S(1)) return std::sqrt(w) * (p - S(0.5)) + S(0.5);
+        if (p < S(0.5)) return (S(2) - w) * p;
         return S(1) - (S(2) - w) * (S(1) - p);
     };
     for (int j = 0; j < tapCount_; ++j) {
@@ -257,8 +239,7 @@ void CPattern<S>::Process(const S* inL, const S* inR, S* outL, S* outR, int fram
     }
     frames = std::min(frames, blockSize_);
     S* B[6];
-    for (int i = 0; i < 6; ++i)
-        B[i] = buffers_[i].get();
+    for (int i = 0; i < 6; ++i) B[i] = buffers_[i].get();
     // Three diffusion stages, switched on above 0.2, 0.4 and 0.6 of the amount.
     const S* srcL = inL;
     const S* srcR = inR;
@@ -339,15 +320,12 @@ void CPattern<S>::Process(const S* inL, const S* inR, S* outL, S* outR, int fram
         }
         for (int j = 0; j < taps; ++j) {
             leftWrite_[j] += run;
-            if (leftWrite_[j] >= used)
-                leftWrite_[j] = 0;
+            if (leftWrite_[j] >= used) leftWrite_[j] = 0;
             rightWrite_[j] += run;
-            if (rightWrite_[j] >= used)
-                rightWrite_[j] = 0;
+            if (rightWrite_[j] >= used) rightWrite_[j] = 0;
         }
         read += run;
-        if (read >= used)
-            read = 0;
+        if (read >= used) read = 0;
         done += run;
     }
     readFrame_ = read;
@@ -355,13 +333,10 @@ void CPattern<S>::Process(const S* inL, const S* inR, S* outL, S* outR, int fram
 
 template <typename S>
 void CPattern<S>::ExportTaps(EarlyReflectionList* list) const {
-    if (!list)
-        return;
+    if (!list) return;
     auto append = [&](const Tap& tap, S level) {
-        if (list->count < 0)
-            list->count = 0;
-        if (list->count >= EarlyReflectionList::kCapacity)
-            return;
+        if (list->count < 0) list->count = 0;
+        if (list->count >= EarlyReflectionList::kCapacity) return;
         auto& r = list->reflections[list->count++];
         r.timeMs = float(size_ * S(tap.timeMs));
         r.level = float(std::fabs(S(tap.gain) * level) * S(levelScale_));

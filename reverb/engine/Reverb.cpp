@@ -15,7 +15,9 @@ using reverb_dsp::TruncToInt;
 
 namespace {
 
-inline bool Finite(float v) { return std::isfinite(v); }
+inline bool Finite(float v) {
+    return std::isfinite(v);
+}
 
 // Largest internal block the engine accepts; beyond it SetBlockSize fails cleanly instead
 // of overflowing its sizes.
@@ -38,18 +40,30 @@ inline int MaxCombTap(float internalRate) {
 // The stored values the setters derive from their arguments. The control side derives them
 // for the readers when a setter arrives, the audio side again when it applies the setting.
 template <typename S>
-S UnitValue(float position) { return Clamp(S(position), S(0), S(1)); }
+S UnitValue(float position) {
+    return Clamp(S(position), S(0), S(1));
+}
 template <typename S>
-S RoomSizeValue(float position) { return Clamp(S(position), S(0), S(0.99)); }
+S RoomSizeValue(float position) {
+    return Clamp(S(position), S(0), S(0.99));
+}
 template <typename S>
-S DecayValue(float seconds) { return std::max(S(0.01), S(seconds)); }
+S DecayValue(float seconds) {
+    return std::max(S(0.01), S(seconds));
+}
 // The pattern's spread value for a stored Spread.
 template <typename S>
-S PatternSpread(S spread) { return S(0.5) * spread + S(0.07); }
+S PatternSpread(S spread) {
+    return S(0.5) * spread + S(0.07);
+}
 template <typename S>
-S EarlyReflectionLevel(S diffusion) { return S(0.6) * (S(1) - diffusion); }
+S EarlyReflectionLevel(S diffusion) {
+    return S(0.6) * (S(1) - diffusion);
+}
 template <typename S>
-S HiCutValue(float hz) { return std::max(S(5), S(hz)); }
+S HiCutValue(float hz) {
+    return std::max(S(5), S(hz));
+}
 // A corner at or below 0 Hz has no stable design; 5 Hz is the floor of every corner.
 template <typename S>
 S LoCutValue(float hz, float internalRate) {
@@ -66,8 +80,7 @@ CReverb<S>::CReverb() {
             combList_[i] = combs_[i].get();
             allpasses_[i] = std::make_unique<CAllpass<S>>();
         }
-        for (auto& d : predelay_)
-            d = std::make_unique<CDelay<S>>(kPredelayCapacity);
+        for (auto& d : predelay_) d = std::make_unique<CDelay<S>>(kPredelayCapacity);
         pattern_ = std::make_unique<CPattern<S>>();
         lowPass_[0] = std::make_unique<CBiQuad<S>>();
         lowPass_[1] = std::make_unique<CBiQuad<S>>();
@@ -93,20 +106,17 @@ CReverb<S>::CReverb() {
 template <typename S>
 CReverb<S>::~CReverb() = default;
 
-
 // ---------------------------------------------------------------------------------------
 // Processing
 
 template <typename S>
 void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool replacing) {
-    if (!inputs || !outputs || !inputs[0] || !outputs[0] || !outputs[1] || frames <= 0)
-        return;
-    const float wet = wetOn_.load(std::memory_order_relaxed)
-                          ? wetLevel_.load(std::memory_order_relaxed) : 0.0f;
-    const float dry = dryOn_.load(std::memory_order_relaxed)
-                          ? dryLevel_.load(std::memory_order_relaxed) : 0.0f;
-    if (blockSize_.load(std::memory_order_relaxed) == 0)
-        return;
+    if (!inputs || !outputs || !inputs[0] || !outputs[0] || !outputs[1] || frames <= 0) return;
+    const float wet =
+        wetOn_.load(std::memory_order_relaxed) ? wetLevel_.load(std::memory_order_relaxed) : 0.0f;
+    const float dry =
+        dryOn_.load(std::memory_order_relaxed) ? dryLevel_.load(std::memory_order_relaxed) : 0.0f;
+    if (blockSize_.load(std::memory_order_relaxed) == 0) return;
 
     float* out0 = outputs[0];
     float* out1 = outputs[1];
@@ -128,21 +138,20 @@ void CReverb<S>::Process(float** inputs, float** outputs, int frames, bool repla
         return;
     }
     const int blockSize = blockSize_.load(std::memory_order_relaxed);
-    if (blockSize == 0)
-        return;
+    if (blockSize == 0) return;
     ApplyPending(false);
     // A block longer than the block size (a host that announced less than it sends) runs
     // in pieces of the block size, exactly as if it had come as that many blocks.
     for (int done = 0; done < frames; done += blockSize) {
         const int n = std::min(blockSize, frames - done);
-        ProcessPiece(in0 + done, in1 ? in1 + done : nullptr, out0 + done, out1 + done, n,
-                     replacing, dry, wet);
+        ProcessPiece(in0 + done, in1 ? in1 + done : nullptr, out0 + done, out1 + done, n, replacing, dry,
+                     wet);
     }
 }
 
 template <typename S>
-void CReverb<S>::ProcessPiece(const float* in0, const float* in1, float* out0, float* out1,
-                              int frames, bool replacing, float dry, float wet) {
+void CReverb<S>::ProcessPiece(const float* in0, const float* in1, float* out0, float* out1, int frames,
+                              bool replacing, float dry, float wet) {
     // Any input that shares memory with an output is copied first, so that clearing and
     // summing into the outputs never changes what is read as input.
     const float* inL = in0;
@@ -214,10 +223,8 @@ bool CReverb<S>::GuardInput(int m) {
     }
     if (!finite) {
         for (int i = 0; i < m; ++i) {
-            if (!(std::fabs(inputL[i]) <= kLargest))
-                inputL[i] = 0;
-            if (!(std::fabs(inputR[i]) <= kLargest))
-                inputR[i] = 0;
+            if (!(std::fabs(inputL[i]) <= kLargest)) inputL[i] = 0;
+            if (!(std::fabs(inputR[i]) <= kLargest)) inputR[i] = 0;
         }
     }
     return finite;
@@ -230,8 +237,7 @@ void CReverb<S>::RunEarlyPath(int m) {
     S* inputR = input_[1].get();
     predelay_[0]->Process(inputL, inputL, m);
     predelay_[1]->Process(inputR, inputR, m);
-    if (modulation_ > 0)
-        modDelay_->Process(inputL, inputR, inputL, inputR, m);
+    if (modulation_ > 0) modDelay_->Process(inputL, inputR, inputL, inputR, m);
     pattern_->Process(inputL, inputR, early_[0].get(), early_[1].get(), m);
     echoDelay_->Process(early_[0].get(), early_[1].get(), late_[0].get(), late_[1].get(), m);
 }
@@ -256,8 +262,7 @@ void CReverb<S>::FeedCombRings(int m) {
         ringR[w] = S(1.5) * t - S(0.5) * pt;
         pv = v;
         pt = t;
-        if (--w < 0)
-            w = ringLength_ - 1;
+        if (--w < 0) w = ringLength_ - 1;
     }
     previousV_ = pv;
     previousT_ = pt;
@@ -305,10 +310,8 @@ void CReverb<S>::MixWet(int m, float wet) {
 template <typename S>
 bool CReverb<S>::WetIsFinite(int m) const {
     S probe = 0;
-    if (m > 0)
-        probe = late_[0][m - 1] + late_[1][m - 1];
-    for (int i = 0; i < 2 * combPairs_; ++i)
-        probe += combs_[i]->GetLoopState();
+    if (m > 0) probe = late_[0][m - 1] + late_[1][m - 1];
+    for (int i = 0; i < 2 * combPairs_; ++i) probe += combs_[i]->GetLoopState();
     return std::isfinite(probe);
 }
 
@@ -327,8 +330,7 @@ void CReverb<S>::FreeBuffers() {
         ring_[c].reset();
     }
     for (auto& comb : combs_)
-        if (comb)
-            comb->SetInputRing(nullptr, 0);
+        if (comb) comb->SetInputRing(nullptr, 0);
     ringLength_ = 0;
     bufferLength_ = 0;
     ringWrite_ = 0;
@@ -357,8 +359,7 @@ void CReverb<S>::SetBlockSize(int frames) {
         // and the whole block is written before they read: longest tap plus block must fit.
         ringLength_ = TruncToInt(0.6 * internalRate_);
         const int needed = MaxCombTap(internalRate_) + m + 17;
-        if (needed > ringLength_ || m + 1 > ringLength_)
-            ringLength_ = std::max(needed, m + 17);
+        if (needed > ringLength_ || m + 1 > ringLength_) ringLength_ = std::max(needed, m + 17);
         bufferLength_ = m + 11;
         for (int c = 0; c < 2; ++c) {
             input_[c].reset(new S[bufferLength_]());
@@ -368,22 +369,18 @@ void CReverb<S>::SetBlockSize(int frames) {
             hostCopy_[c].reset(new float[frames]());
         }
         ringWrite_ = ringLength_ - 1;
-        for (int i = 0; i < kCombs; ++i)
-            combs_[i]->SetInputRing(ring_[i & 1].get(), ringLength_);
+        for (int i = 0; i < kCombs; ++i) combs_[i]->SetInputRing(ring_[i & 1].get(), ringLength_);
         // The new rings start writing at their end: read each comb's tap from there, not
         // from the ring's start, whatever order the setters came in.
         AlignCombTaps();
-        bool ok = pattern_->SetBlockSize(m + 1) &&
-                  inConvert_[0]->SetBlockSize(frames, m + 1) &&
-                  inConvert_[1]->SetBlockSize(frames, m + 1) &&
-                  outConvert_[0]->SetBlockSize(m + 1, frames) &&
+        bool ok = pattern_->SetBlockSize(m + 1) && inConvert_[0]->SetBlockSize(frames, m + 1) &&
+                  inConvert_[1]->SetBlockSize(frames, m + 1) && outConvert_[0]->SetBlockSize(m + 1, frames) &&
                   outConvert_[1]->SetBlockSize(m + 1, frames);
         outConvert_[1]->Arm();
         outConvert_[0]->Arm();
         inConvert_[1]->Arm();
         inConvert_[0]->Arm();
-        if (ok)
-            blockSize_.store(frames, std::memory_order_relaxed);
+        if (ok) blockSize_.store(frames, std::memory_order_relaxed);
     } catch (const std::bad_alloc&) {
         // No block size: Process writes nothing until a later SetBlockSize succeeds.
         FreeBuffers();
@@ -394,8 +391,7 @@ template <typename S>
 void CReverb<S>::SetQuality(int quality) {
     // The quality is written only here, on the control side: an unchanged one is answered
     // without the engine lock, so a program push never makes processing pass a block through.
-    if (!constructed_ || quality == quality_)
-        return;  // blocks are missing: nothing to retarget
+    if (!constructed_ || quality == quality_) return;  // blocks are missing: nothing to retarget
     CScopedLock guard(engineLock_);
     ApplyPending(true);  // settings made before the change apply before it
     const int remembered = blockSize_.load(std::memory_order_relaxed);
@@ -443,16 +439,13 @@ template <typename S>
 void CReverb<S>::Reset() {
     CScopedLock guard(engineLock_);
     ApplyPending(true);
-    if (constructed_)
-        ClearState();
+    if (constructed_) ClearState();
 }
 
 template <typename S>
 void CReverb<S>::ClearState() {
-    for (int i = 0; i < 2 * combPairs_; ++i)
-        combs_[i]->Reset();
-    for (int i = 0; i < 2 * allpassPairs_; ++i)
-        allpasses_[i]->Clear();
+    for (int i = 0; i < 2 * combPairs_; ++i) combs_[i]->Reset();
+    for (int i = 0; i < 2 * allpassPairs_; ++i) allpasses_[i]->Clear();
     for (int c = 0; c < 2; ++c) {
         lowPass_[c]->Reset();
         highPass_[c]->Reset();
@@ -480,8 +473,7 @@ void CReverb<S>::ClearState() {
 
 template <typename S>
 void CReverb<S>::AlignCombTaps() {
-    for (auto& comb : combs_)
-        comb->AlignInputTap(ringWrite_);
+    for (auto& comb : combs_) comb->AlignInputTap(ringWrite_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -494,15 +486,12 @@ void CReverb<S>::AlignCombTaps() {
 
 template <typename S>
 bool CReverb<S>::Post(PendingSetting which, std::initializer_list<float> args) {
-    if (!constructed_)
-        return false;
+    if (!constructed_) return false;
     for (float a : args)
-        if (!Finite(a))
-            return false;  // non-finite values never reach the stored state
+        if (!Finite(a)) return false;  // non-finite values never reach the stored state
     CScopedLock guard(settingsLock_);
     float* slot = pending_[which];
-    for (float a : args)
-        *slot++ = a;
+    for (float a : args) *slot++ = a;
     pendingMask_ |= 1u << which;
     hasPending_.store(true, std::memory_order_release);
     return true;
@@ -510,8 +499,7 @@ bool CReverb<S>::Post(PendingSetting which, std::initializer_list<float> args) {
 
 template <typename S>
 void CReverb<S>::ApplyPending(bool wait) {
-    if (!hasPending_.load(std::memory_order_acquire))
-        return;
+    if (!hasPending_.load(std::memory_order_acquire)) return;
     float args[kPendingCount][5];
     unsigned mask;
     {
@@ -519,8 +507,7 @@ void CReverb<S>::ApplyPending(bool wait) {
         // hand-over to the next block.
         CScopedTryLock attempt(settingsLock_);
         if (!attempt.locked) {
-            if (!wait)
-                return;
+            if (!wait) return;
             CScopedLock guard(settingsLock_);
             mask = TakePending(args);
         } else {
@@ -529,33 +516,56 @@ void CReverb<S>::ApplyPending(bool wait) {
     }
     unsigned stale = 0;
     for (int which = 0; which < kPendingCount; ++which) {
-        if (!(mask & (1u << which)))
-            continue;
+        if (!(mask & (1u << which))) continue;
         const float* a = args[which];
         switch (PendingSetting(which)) {
-        case kPendingRevType: stale |= ApplyRevType(int(a[0])); break;
-        case kPendingDecay: stale |= ApplyDecay(a[0]); break;
-        case kPendingBands: stale |= ApplyBands(a[0], a[1], a[2], a[3], a[4]); break;
-        case kPendingRoomSize: stale |= ApplyRoomSize(a[0]); break;
-        case kPendingAttack: stale |= ApplyAttack(a[0]); break;
-        case kPendingSpread: stale |= ApplySpread(a[0]); break;
-        case kPendingDiffusion: stale |= ApplyDiffusion(a[0]); break;
-        case kPendingDensity: stale |= ApplyDensity(a[0]); break;
-        case kPendingEcho: stale |= ApplyEcho(a[0], a[1]); break;
-        case kPendingPredelay:
-            if (!Unchanged(kPendingPredelay, S(a[0]) == predelayMs_))
-                ApplyPredelay(S(a[0]));
-            break;
-        case kPendingRoomWidth: stale |= ApplyRoomWidth(S(a[0])); break;
-        case kPendingModulation: stale |= ApplyModulation(a[0]); break;
-        case kPendingCutFrequencies: stale |= ApplyCutFrequencies(a[0], a[1]); break;
-        default: CHECKED(!"every pending setting has its case"); break;
+            case kPendingRevType:
+                stale |= ApplyRevType(int(a[0]));
+                break;
+            case kPendingDecay:
+                stale |= ApplyDecay(a[0]);
+                break;
+            case kPendingBands:
+                stale |= ApplyBands(a[0], a[1], a[2], a[3], a[4]);
+                break;
+            case kPendingRoomSize:
+                stale |= ApplyRoomSize(a[0]);
+                break;
+            case kPendingAttack:
+                stale |= ApplyAttack(a[0]);
+                break;
+            case kPendingSpread:
+                stale |= ApplySpread(a[0]);
+                break;
+            case kPendingDiffusion:
+                stale |= ApplyDiffusion(a[0]);
+                break;
+            case kPendingDensity:
+                stale |= ApplyDensity(a[0]);
+                break;
+            case kPendingEcho:
+                stale |= ApplyEcho(a[0], a[1]);
+                break;
+            case kPendingPredelay:
+                if (!Unchanged(kPendingPredelay, S(a[0]) == predelayMs_)) ApplyPredelay(S(a[0]));
+                break;
+            case kPendingRoomWidth:
+                stale |= ApplyRoomWidth(S(a[0]));
+                break;
+            case kPendingModulation:
+                stale |= ApplyModulation(a[0]);
+                break;
+            case kPendingCutFrequencies:
+                stale |= ApplyCutFrequencies(a[0], a[1]);
+                break;
+            default:
+                CHECKED(!"every pending setting has its case");
+                break;
         }
     }
     // Every stage that a changed value feeds runs once, in stage order, from the stored
     // values alone: the result does not depend on how the settings arrived.
-    if (stale)
-        UpdateStages(stale);
+    if (stale) UpdateStages(stale);
 }
 
 // Called with the settings lock held.
@@ -570,16 +580,14 @@ unsigned CReverb<S>::TakePending(float (&args)[kPendingCount][5]) {
 
 template <typename S>
 void CReverb<S>::Settle() {
-    if (!hasPending_.load(std::memory_order_acquire))
-        return;
+    if (!hasPending_.load(std::memory_order_acquire)) return;
     CScopedLock guard(engineLock_);
     ApplyPending(true);
 }
 
 template <typename S>
 void CReverb<S>::SetDecay(float seconds) {
-    if (Post(kPendingDecay, {seconds}))
-        displayPattern_->SetDecay(DecayValue<S>(seconds));
+    if (Post(kPendingDecay, {seconds})) displayPattern_->SetDecay(DecayValue<S>(seconds));
 }
 template <typename S>
 void CReverb<S>::SetBands(float f1, float f2, float hi, float mid, float lo) {
@@ -587,37 +595,43 @@ void CReverb<S>::SetBands(float f1, float f2, float hi, float mid, float lo) {
 }
 template <typename S>
 void CReverb<S>::SetRoomSize(float position) {
-    if (Post(kPendingRoomSize, {position}))
-        displayPattern_->SetRoomSize(RoomSizeValue<S>(position));
+    if (Post(kPendingRoomSize, {position})) displayPattern_->SetRoomSize(RoomSizeValue<S>(position));
 }
 template <typename S>
-void CReverb<S>::SetAttack(float position) { Post(kPendingAttack, {position}); }
+void CReverb<S>::SetAttack(float position) {
+    Post(kPendingAttack, {position});
+}
 template <typename S>
 void CReverb<S>::SetSpread(float position) {
-    if (Post(kPendingSpread, {position}))
-        displayPattern_->SetSpread(PatternSpread(UnitValue<S>(position)));
+    if (Post(kPendingSpread, {position})) displayPattern_->SetSpread(PatternSpread(UnitValue<S>(position)));
 }
 template <typename S>
 void CReverb<S>::SetDiffusion(float position) {
-    if (Post(kPendingDiffusion, {position}))
-        displayDiffusion_ = UnitValue<S>(position);
+    if (Post(kPendingDiffusion, {position})) displayDiffusion_ = UnitValue<S>(position);
 }
 template <typename S>
-void CReverb<S>::SetDensity(float position) { Post(kPendingDensity, {position}); }
+void CReverb<S>::SetDensity(float position) {
+    Post(kPendingDensity, {position});
+}
 template <typename S>
 void CReverb<S>::SetEcho(float intensity, float sizeMs) {
     Post(kPendingEcho, {intensity, sizeMs});
 }
 template <typename S>
-void CReverb<S>::SetPredelay(float ms) { Post(kPendingPredelay, {ms}); }
+void CReverb<S>::SetPredelay(float ms) {
+    Post(kPendingPredelay, {ms});
+}
 template <typename S>
-void CReverb<S>::SetRoomWidth(float position) { Post(kPendingRoomWidth, {position}); }
+void CReverb<S>::SetRoomWidth(float position) {
+    Post(kPendingRoomWidth, {position});
+}
 template <typename S>
-void CReverb<S>::SetModulation(float fraction) { Post(kPendingModulation, {fraction}); }
+void CReverb<S>::SetModulation(float fraction) {
+    Post(kPendingModulation, {fraction});
+}
 template <typename S>
 void CReverb<S>::SetCutFrequencies(float loCutHz, float hiCutHz) {
-    if (!Post(kPendingCutFrequencies, {loCutHz, hiCutHz}))
-        return;
+    if (!Post(kPendingCutFrequencies, {loCutHz, hiCutHz})) return;
     // The internal rate changes only in SetQuality, which applies pending settings first, so
     // this is the value that the audio side will hold.
     appliedLoCut_.store(float(LoCutValue<S>(loCutHz, internalRate_)), std::memory_order_relaxed);
@@ -626,14 +640,12 @@ void CReverb<S>::SetCutFrequencies(float loCutHz, float hiCutHz) {
 
 template <typename S>
 void CReverb<S>::SetDryLevel(float gain) {
-    if (Finite(gain))
-        dryLevel_.store(gain, std::memory_order_relaxed);
+    if (Finite(gain)) dryLevel_.store(gain, std::memory_order_relaxed);
 }
 
 template <typename S>
 void CReverb<S>::SetWetLevel(float gain) {
-    if (Finite(gain))
-        wetLevel_.store(gain, std::memory_order_relaxed);
+    if (Finite(gain)) wetLevel_.store(gain, std::memory_order_relaxed);
 }
 
 template <typename S>
@@ -641,14 +653,12 @@ void CReverb<S>::SetRevType(int type) {
     type = Clamp(type, 0, 9);
     // The switch itself (pattern, reset, all stages) happens at the start of a block, so
     // processing never waits for it.
-    if (Post(kPendingRevType, {float(type)}))
-        displayPattern_->SetType(type);
+    if (Post(kPendingRevType, {float(type)})) displayPattern_->SetType(type);
 }
 
 template <typename S>
 unsigned CReverb<S>::ApplyRevType(int type) {
-    if (type == revType_)
-        return 0;
+    if (type == revType_) return 0;
     pattern_->SetType(type);
     revType_ = type;
     ClearState();
@@ -685,9 +695,8 @@ unsigned CReverb<S>::ApplyBands(float f1, float f2, float hi, float mid, float l
         return S((1.0 - std::fabs(std::sin(w))) / std::cos(w));
     };
     const S loMid = coefficient(c1), midHi = coefficient(c2);
-    if (Unchanged(kPendingBands, hiRatio == hiRatio_ && midRatio == midRatio_ &&
-                                     loRatio == loRatio_ && loMid == crossLoMid_ &&
-                                     midHi == crossMidHi_))
+    if (Unchanged(kPendingBands, hiRatio == hiRatio_ && midRatio == midRatio_ && loRatio == loRatio_ &&
+                                     loMid == crossLoMid_ && midHi == crossMidHi_))
         return 0;
     hiRatio_ = hiRatio, midRatio_ = midRatio, loRatio_ = loRatio;
     crossLoMid_ = loMid, crossMidHi_ = midHi;
@@ -697,8 +706,7 @@ unsigned CReverb<S>::ApplyBands(float f1, float f2, float hi, float mid, float l
 template <typename S>
 unsigned CReverb<S>::ApplyDecay(float seconds) {
     const S decay = DecayValue<S>(seconds);
-    if (Unchanged(kPendingDecay, decay == decay_))
-        return 0;
+    if (Unchanged(kPendingDecay, decay == decay_)) return 0;
     decay_ = decay;
     pattern_->SetDecay(decay_);
     return kDecayBands;
@@ -707,19 +715,16 @@ unsigned CReverb<S>::ApplyDecay(float seconds) {
 template <typename S>
 unsigned CReverb<S>::ApplyRoomSize(float position) {
     const S size = RoomSizeValue<S>(position);
-    if (Unchanged(kPendingRoomSize, size == size_))
-        return 0;
+    if (Unchanged(kPendingRoomSize, size == size_)) return 0;
     size_ = size;
     pattern_->SetRoomSize(size_);
-    return kStructure | kCombLengths | kDecayBands | kCombInputs | kAllpassLengths |
-           kModulationRates;
+    return kStructure | kCombLengths | kDecayBands | kCombInputs | kAllpassLengths | kModulationRates;
 }
 
 template <typename S>
 unsigned CReverb<S>::ApplyAttack(float position) {
     const S attack = UnitValue<S>(position);
-    if (Unchanged(kPendingAttack, attack == attack_))
-        return 0;
+    if (Unchanged(kPendingAttack, attack == attack_)) return 0;
     attack_ = attack;
     pattern_->SetAttack(attack_);
     return kCombInputs;
@@ -728,8 +733,7 @@ unsigned CReverb<S>::ApplyAttack(float position) {
 template <typename S>
 unsigned CReverb<S>::ApplySpread(float position) {
     const S spread = UnitValue<S>(position);
-    if (Unchanged(kPendingSpread, spread == spread_))
-        return 0;
+    if (Unchanged(kPendingSpread, spread == spread_)) return 0;
     spread_ = spread;
     pattern_->SetSpread(PatternSpread(spread_));
     return kCombInputs | kDecayBands;
@@ -738,8 +742,7 @@ unsigned CReverb<S>::ApplySpread(float position) {
 template <typename S>
 unsigned CReverb<S>::ApplyDiffusion(float position) {
     const S diffusion = UnitValue<S>(position);
-    if (Unchanged(kPendingDiffusion, diffusion == diffusion_))
-        return 0;
+    if (Unchanged(kPendingDiffusion, diffusion == diffusion_)) return 0;
     diffusion_ = diffusion;
     return kStructure | kCombInputs | kAllpassLengths;
 }
@@ -747,8 +750,7 @@ unsigned CReverb<S>::ApplyDiffusion(float position) {
 template <typename S>
 unsigned CReverb<S>::ApplyDensity(float position) {
     const S density = UnitValue<S>(position);
-    if (Unchanged(kPendingDensity, density == density_))
-        return 0;
+    if (Unchanged(kPendingDensity, density == density_)) return 0;
     density_ = density;
     pattern_->SetDensity(density_);
     return kStructure | kCombLengths | kDecayBands | kCombInputs | kAllpassLengths;
@@ -758,10 +760,8 @@ template <typename S>
 unsigned CReverb<S>::ApplyEcho(float intensity, float sizeMs) {
     const S echo = UnitValue<S>(intensity);
     S size = Clamp(S(sizeMs), S(50), S(750));
-    if (echo == 0)
-        size = S(300);
-    if (Unchanged(kPendingEcho, echo == echo_ && size == echoSize_))
-        return 0;
+    if (echo == 0) size = S(300);
+    if (Unchanged(kPendingEcho, echo == echo_ && size == echoSize_)) return 0;
     echo_ = echo;
     echoSize_ = size;
     echoDelay_->SetDelays(S(0.9) * size, S(1.1) * size);  // equal distances change nothing
@@ -790,8 +790,7 @@ unsigned CReverb<S>::ApplyRoomWidth(S width) {
         share = S(2) * width - S(1);
         gain = S(1);
     }
-    if (Unchanged(kPendingRoomWidth,
-                  width == roomWidth_ && share == combShare_ && gain == widthGain_))
+    if (Unchanged(kPendingRoomWidth, width == roomWidth_ && share == combShare_ && gain == widthGain_))
         return 0;
     roomWidth_ = width, combShare_ = share, widthGain_ = gain;
     pattern_->SetWidth(roomWidth_);
@@ -801,10 +800,8 @@ unsigned CReverb<S>::ApplyRoomWidth(S width) {
 template <typename S>
 unsigned CReverb<S>::ApplyModulation(float fraction) {
     const S m = S(0.1) + S(0.9) * UnitValue<S>(fraction);
-    if (Unchanged(kPendingModulation, m == modulation_))
-        return 0;
-    if (modulation_ == 0 && m > 0)
-        modDelay_->Clear();
+    if (Unchanged(kPendingModulation, m == modulation_)) return 0;
+    if (modulation_ == 0 && m > 0) modDelay_->Clear();
     modulation_ = m;
     // The width's derived values depend on the modulation.
     return kModulationRates | ApplyRoomWidth(roomWidth_);
@@ -813,8 +810,7 @@ unsigned CReverb<S>::ApplyModulation(float fraction) {
 template <typename S>
 unsigned CReverb<S>::ApplyCutFrequencies(float loCutHz, float hiCutHz) {
     const S hi = HiCutValue<S>(hiCutHz), lo = LoCutValue<S>(loCutHz, internalRate_);
-    if (Unchanged(kPendingCutFrequencies, hi == hiCut_ && lo == loCut_))
-        return 0;
+    if (Unchanged(kPendingCutFrequencies, hi == hiCut_ && lo == loCut_)) return 0;
     hiCut_ = hi;
     loCut_ = lo;
     return kCutFilters;
@@ -822,8 +818,7 @@ unsigned CReverb<S>::ApplyCutFrequencies(float loCutHz, float hiCutHz) {
 
 template <typename S>
 void CReverb<S>::GetCutFrequencies(float* loCutHz, float* hiCutHz) {
-    if (!loCutHz || !hiCutHz)
-        return;
+    if (!loCutHz || !hiCutHz) return;
     *loCutHz = appliedLoCut_.load(std::memory_order_relaxed);
     *hiCutHz = appliedHiCut_.load(std::memory_order_relaxed);
 }
@@ -846,8 +841,7 @@ void CReverb<S>::SetWetOn(bool on) {
 
 template <typename S>
 void CReverb<S>::GetEarlyReflections(EarlyReflectionList* list) {
-    if (!list || !constructed_)
-        return;
+    if (!list || !constructed_) return;
     // Read from the control side's copy: the live pattern belongs to the audio thread.
     list->count = Clamp(list->count, 0, EarlyReflectionList::kCapacity);
     displayPattern_->ExportTaps(list);
@@ -933,8 +927,7 @@ void CReverb<S>::UpdateCombLengths() {
         combs_[2 * p + 1]->SetLength(second);
     }
     for (int i = 2 * n; i < kCombs; ++i)
-        if (!combs_[i]->IsCleared())
-            combs_[i]->Reset();
+        if (!combs_[i]->IsCleared()) combs_[i]->Reset();
     const S v = S(0.9) * size_ + S(0.6);
     modDelay_->SetDelays(S(307) * v, S(229) * v);
 }
@@ -947,8 +940,7 @@ void CReverb<S>::UpdateDecayBands() {
     const S ef = S(0.8) * std::sqrt(echo_) + S(0.04) + S(0.1) * spread_;
     const S ratios[3] = {hiRatio_, midRatio_, loRatio_};
     S time[3];
-    for (int b = 0; b < 3; ++b)
-        time[b] = decay_ * ratios[b] * (S(1) - S(0.9) * ef * ef);
+    for (int b = 0; b < 3; ++b) time[b] = decay_ * ratios[b] * (S(1) - S(0.9) * ef * ef);
     const S Bs = combBase_ / S(1000);
     const S Bn = Bs * fs;
     // The powers are double-precision functions; their arguments are formed in the engine's
@@ -962,24 +954,18 @@ void CReverb<S>::UpdateDecayBands() {
     }
     // The lowest ratio the parameters allow kills its band outright.
     const S lowest = S(0.05f);
-    auto atLowest = [lowest](S ratio, bool orBelow) {
-        return orBelow ? ratio <= lowest : ratio == lowest;
-    };
+    auto atLowest = [lowest](S ratio, bool orBelow) { return orBelow ? ratio <= lowest : ratio == lowest; };
     constexpr bool kDouble = sizeof(S) == sizeof(double);
-    if (atLowest(hiRatio_, kDouble))
-        p[0] = 0;
-    if (atLowest(loRatio_, kDouble))
-        p[2] = 0;
+    if (atLowest(hiRatio_, kDouble)) p[0] = 0;
+    if (atLowest(loRatio_, kDouble)) p[2] = 0;
     S loMid = crossLoMid_;
     if (time[0] < S(0.08) && time[1] < S(0.08) && time[2] < S(0.08)) {
         g[2] = loopGain(S(0.2));
         p[2] = std::pow(g[2], perSample);
         loMid = S(0.9981);
     }
-    for (int i = 0; i < 2 * combPairs_; ++i)
-        combs_[i]->SetDecayBands(loMid, crossMidHi_, p[0], p[1], p[2]);
-    for (int b = 0; b < 3; ++b)
-        bandGain_[b] = g[b];
+    for (int i = 0; i < 2 * combPairs_; ++i) combs_[i]->SetDecayBands(loMid, crossMidHi_, p[0], p[1], p[2]);
+    for (int b = 0; b < 3; ++b) bandGain_[b] = g[b];
 
     double ge[3], pe[3];
     for (int b = 0; b < 3; ++b) {
@@ -987,13 +973,10 @@ void CReverb<S>::UpdateDecayBands() {
         ge[b] = loopGain(te);
         pe[b] = std::pow(ge[b], perSample);
     }
-    if (atLowest(hiRatio_, false))
-        pe[0] = 0;
-    if (atLowest(loRatio_, false))
-        pe[2] = 0;
+    if (atLowest(hiRatio_, false)) pe[0] = 0;
+    if (atLowest(loRatio_, false)) pe[2] = 0;
     echoDelay_->SetDecayBands(crossLoMid_, crossMidHi_, pe[0], pe[1], pe[2]);
-    for (int b = 0; b < 3; ++b)
-        bandGain_[b] = (bandGain_[b] + ge[b]) / 2;
+    for (int b = 0; b < 3; ++b) bandGain_[b] = (bandGain_[b] + ge[b]) / 2;
 
     const double q = double(S(room.modulationLoopGain)) * loopGain(std::min(S(1.5), decay_ / S(2)));
     const double pm = std::pow(q, perSample);
@@ -1044,19 +1027,16 @@ void CReverb<S>::UpdateAllpassLengths() {
     for (int k = 0; k < a; ++k) {
         allpasses_[2 * k]->SetDelay(len[k]);
         int extra = 0;
-        if (roomWidth_ > S(0.9))
-            extra = int(random_.Unit() * 100);
+        if (roomWidth_ > S(0.9)) extra = int(random_.Unit() * 100);
         allpasses_[2 * k + 1]->SetDelay(len[k] + extra);
     }
     for (int i = 2 * a; i < kAllpasses; ++i)
-        if (!allpasses_[i]->IsCleared())
-            allpasses_[i]->Clear();
+        if (!allpasses_[i]->IsCleared()) allpasses_[i]->Clear();
 }
 
 template <typename S>
 void CReverb<S>::UpdateAllpassGains() {
-    for (auto& ap : allpasses_)
-        ap->SetGain(S(-0.5));
+    for (auto& ap : allpasses_) ap->SetGain(S(-0.5));
 }
 
 template <typename S>
@@ -1091,12 +1071,10 @@ void CReverb<S>::UpdateGains() {
     const double sumSquares =
         bandGain_[0] * bandGain_[0] + bandGain_[1] * bandGain_[1] + bandGain_[2] * bandGain_[2];
     const double gout =
-        std::sqrt((1.0 + std::exp(double(S(1.38629) - S(1.3375) * decay_))) /
-                  (0.5 * std::sqrt(sumSquares)));
+        std::sqrt((1.0 + std::exp(double(S(1.38629) - S(1.3375) * decay_))) / (0.5 * std::sqrt(sumSquares)));
     gout_ = S(gout);
     gin_ = S(3.5) * (S(0.3) * diffusion_ + S(0.7)) / S(10 + combPairs_) * (S(0.5) + S(0.5) * size_) *
-           (S(1) + S(1.2) * taper_) *
-           (S(0.4) + S(0.2) * spread_ + S(0.8) * (spread_ + S(0.2)) * echo_) *
+           (S(1) + S(1.2) * taper_) * (S(0.4) + S(0.2) * spread_ + S(0.8) * (spread_ + S(0.2)) * echo_) *
            (S(1) - S(0.2) * attack_ * attack_) * gout_;
 }
 

@@ -1,11 +1,9 @@
 #include "reverb/engine/FloatingPointGuard.h"
 #include "reverb/engine/Reverb.h"
 
-bool CreateReverbEngine(CReverbBase** engine, float sampleRate, int blockSize, int quality,
-                        int bitDepth) {
+bool CreateReverbEngine(CReverbBase** engine, float sampleRate, int blockSize, int quality, int bitDepth) {
     FloatingPointGuard guard;
-    if (!engine)
-        return false;
+    if (!engine) return false;
     delete *engine;
     *engine = nullptr;
     CReverbBase* created = nullptr;
@@ -29,10 +27,8 @@ bool CreateReverbEngine(CReverbBase** engine, float sampleRate, int blockSize, i
 }
 
 bool SetEngineBitDepth(CReverbBase** engine, int bitDepth) {
-    if (!engine || !*engine)
-        return false;
-    if ((*engine)->Is64Bit() == bitDepth)
-        return false;
+    if (!engine || !*engine) return false;
+    if ((*engine)->Is64Bit() == bitDepth) return false;
     CReverbBase* current = *engine;
     return CreateReverbEngine(engine, current->GetSampleRate(), current->GetBlockSize(),
                               current->GetQuality(), bitDepth);

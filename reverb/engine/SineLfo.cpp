@@ -2,23 +2,19 @@
 
 #include <cmath>
 
-CSineLfo::CSineLfo(float sampleRate, float frequency, float phase)
-    : frequency_(frequency), phase_(phase) {
-    if (sampleRate > 1)
-        sampleRate_ = sampleRate;
+CSineLfo::CSineLfo(float sampleRate, float frequency, float phase) : frequency_(frequency), phase_(phase) {
+    if (sampleRate > 1) sampleRate_ = sampleRate;
 }
 
 void CSineLfo::SetFrequency(float hz) {
-    if (!(hz > 0) || !std::isfinite(hz))
-        return;
+    if (!(hz > 0) || !std::isfinite(hz)) return;
     CScopedLock guard(lock_);
     frequency_ = hz;
     dirty_.store(true, std::memory_order_release);
 }
 
 void CSineLfo::SetSampleRate(float rate) {
-    if (!(rate > 1) || !std::isfinite(rate))
-        return;
+    if (!(rate > 1) || !std::isfinite(rate)) return;
     CScopedLock guard(lock_);
     sampleRate_ = rate;
     dirty_.store(true, std::memory_order_release);

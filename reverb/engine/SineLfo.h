@@ -12,12 +12,11 @@ class CSineLfo {
 public:
     CSineLfo(float sampleRate, float frequency, float phase);
 
-    void SetFrequency(float hz);    // ignored unless hz > 0
-    void SetSampleRate(float rate); // ignored unless rate > 1
+    void SetFrequency(float hz);     // ignored unless hz > 0
+    void SetSampleRate(float rate);  // ignored unless rate > 1
     void Recalculate();
     double Tick() {
-        if (dirty_.load(std::memory_order_acquire))
-            Recalculate();
+        if (dirty_.load(std::memory_order_acquire)) Recalculate();
         const double y = twoCosOmega_ * y1_ - y2_;
         y2_ = y1_;
         y1_ = y;

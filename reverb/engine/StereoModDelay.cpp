@@ -14,8 +14,7 @@ CStereoModDelay<S>::CStereoModDelay() = default;
 
 template <typename S>
 void CStereoModDelay<S>::SetSampleRate(float rate) {
-    if (!(rate > 0) || !std::isfinite(rate))
-        return;
+    if (!(rate > 0) || !std::isfinite(rate)) return;
     const double q = double(rate) / double(sampleRate_);
     auto scale = [q](int value) { return TruncToInt(value * q); };
     leftPeriod_ = scale(leftPeriod_);
@@ -40,16 +39,13 @@ void CStereoModDelay<S>::SetSampleRate(float rate) {
 template <typename S>
 void CStereoModDelay<S>::SetDelays(S leftMs, S rightMs) {
     const int left = Clamp(TruncToInt(double(leftMs / S(1000) * S(sampleRate_))), 0, kLineLength);
-    const int right =
-        Clamp(TruncToInt(double(rightMs / S(1000) * S(sampleRate_))), 0, kLineLength);
+    const int right = Clamp(TruncToInt(double(rightMs / S(1000) * S(sampleRate_))), 0, kLineLength);
     // The feedback is written the delay ahead of the write position. A longer delay skips
     // the elements between the old and the new distance, which still hold what was written
     // a whole line ago: silence those, counted from the write position. A shorter one
     // overwrites what it reaches, and the audio behind the write position is never touched.
-    if (left > leftDelay_)
-        ClearAhead(leftLine_, leftWrite_, leftDelay_, left);
-    if (right > rightDelay_)
-        ClearAhead(rightLine_, rightWrite_, rightDelay_, right);
+    if (left > leftDelay_) ClearAhead(leftLine_, leftWrite_, leftDelay_, left);
+    if (right > rightDelay_) ClearAhead(rightLine_, rightWrite_, rightDelay_, right);
     leftDelay_ = left;
     rightDelay_ = right;
 }
@@ -60,8 +56,7 @@ void CStereoModDelay<S>::ClearAhead(S* line, int write, int from, int to) {
     constexpr int N = kLineLength;
     for (int d = from + 1; d <= to; ++d) {
         int i = write + d;
-        while (i > N)
-            i -= N;
+        while (i > N) i -= N;
         line[i] = S(0);
     }
 }
@@ -72,8 +67,7 @@ void CStereoModDelay<S>::SetDecayBands(S loMid, S midHi, double hi, double mid, 
     const auto r = ThreeBandDesign<S>::Make(loMid, midHi, hi, mid, lo, rightDelay_);
     const Filter left{l.a1, l.a2, l.b0, l.b1, l.b2};
     const Filter right{r.a1, r.a2, r.b0, r.b1, r.b2};
-    if (left == left_ && right == right_)
-        return;
+    if (left == left_ && right == right_) return;
     left_ = left;
     right_ = right;
     leftS1_ = rightS1_ = leftS2_ = rightS2_ = 0;
@@ -119,11 +113,9 @@ template <typename S>
 void CStereoModDelay<S>::Process(const S* inL, const S* inR, S* outL, S* outR, int frames) {
     constexpr int N = kLineLength;
     int iL = leftWrite_ + leftDelay_;
-    if (iL > N)
-        iL -= N;
+    if (iL > N) iL -= N;
     int iR = rightWrite_ + rightDelay_;
-    if (iR > N)
-        iR -= N;
+    if (iR > N) iR -= N;
     int wL = leftWrite_, wR = rightWrite_;
     S offL = leftOffset_, offR = rightOffset_;
     S s1L = leftS1_, s2L = leftS2_, s1R = rightS1_, s2R = rightS2_;
@@ -132,8 +124,7 @@ void CStereoModDelay<S>::Process(const S* inL, const S* inR, S* outL, S* outR, i
     auto channel = [](S* line, int w, S offset, S in, S& out, const Filter& f, S& s1, S& s2) {
         // The read interpolates linearly between one and one plus the offset samples back.
         S t = S(w) - offset;
-        if (t < S(1))
-            t += S(N);
+        if (t < S(1)) t += S(N);
         const int i = int(t);
         const S y = line[i - 1] + (line[i] - line[i - 1]) * (t - S(i));
         line[w] = line[w] + in;
@@ -148,10 +139,8 @@ void CStereoModDelay<S>::Process(const S* inL, const S* inR, S* outL, S* outR, i
         const S fbL = channel(leftLine_, wL, offL, inL[n], outL[n], fl, s1L, s2L);
         const S fbR = channel(rightLine_, wR, offR, inR[n], outR[n], fr, s1R, s2R);
 
-        if (iL > N)
-            iL = 1;
-        if (iR > N)
-            iR = 1;
+        if (iL > N) iL = 1;
+        if (iR > N) iR = 1;
         leftLine_[iL] = -fbR;
         rightLine_[iR] = -fbL;
         ++iL;

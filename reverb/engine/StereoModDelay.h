@@ -24,7 +24,7 @@ public:
                        double loFactor);
     void SetDepths(S left, S right);  // 0..1
     // A channel whose period changes restarts its LFO; an unchanged one runs on.
-    void SetRates(S left, S right);   // 0..1
+    void SetRates(S left, S right);  // 0..1
     void Clear();
     // in and out may be the same arrays.
     void Process(const S* inL, const S* inR, S* outL, S* outR, int frames);

@@ -25,8 +25,8 @@ const char* const kDefaultFormat = std::is_floating_point_v<T> ? "%f" : "%i";
 template <typename T, template <typename> class Display, typename Scaling>
 CParameter<T, Display, Scaling>::CParameter(int index, T value, T min, T max, T defaultValue,
                                             const std::string& name, const std::string& unit,
-                                            const std::string& displayFormat,
-                                            const std::string& parseFormat, const int& flags)
+                                            const std::string& displayFormat, const std::string& parseFormat,
+                                            const int& flags)
     : display_(displayFormat, parseFormat),
       value_(value),
       min_(min),
@@ -76,8 +76,8 @@ IParameter* CParameter<T, Display, Scaling>::Clone() const {
 }
 
 template <typename T, template <typename> class Display, typename Scaling>
-IParameter* CParameter<T, Display, Scaling>::CloneWith(int index, ParameterValue value, const std::string& name,
-                                                       const int& flags) const {
+IParameter* CParameter<T, Display, Scaling>::CloneWith(int index, ParameterValue value,
+                                                       const std::string& name, const int& flags) const {
     std::unique_ptr<IParameter> copy(new CParameter(*this));
     copy->SetName(name);
     copy->SetIndex(index);
@@ -94,19 +94,22 @@ void CParameter<T, Display, Scaling>::SetValue(const ParameterValue& value) {
 
 template <typename T, template <typename> class Display, typename Scaling>
 float CParameter<T, Display, Scaling>::GetNormalized() const {
-    return scaling_.ToNormalized(static_cast<float>(value_), static_cast<float>(min_), static_cast<float>(max_));
+    return scaling_.ToNormalized(static_cast<float>(value_), static_cast<float>(min_),
+                                 static_cast<float>(max_));
 }
 
 template <typename T, template <typename> class Display, typename Scaling>
 float CParameter<T, Display, Scaling>::ToNormalized(const ParameterValue& value) const {
     const T clamped = Clamp(Convert(value));
-    return scaling_.ToNormalized(static_cast<float>(clamped), static_cast<float>(min_), static_cast<float>(max_));
+    return scaling_.ToNormalized(static_cast<float>(clamped), static_cast<float>(min_),
+                                 static_cast<float>(max_));
 }
 
 template <typename T, template <typename> class Display, typename Scaling>
 void CParameter<T, Display, Scaling>::SetNormalized(float normalized) {
     previous_ = value_;
-    const float plain = scaling_.FromNormalized(normalized, static_cast<float>(min_), static_cast<float>(max_));
+    const float plain =
+        scaling_.FromNormalized(normalized, static_cast<float>(min_), static_cast<float>(max_));
     // Int parameters truncate toward zero; the conversion also turns NaN or a huge result into a
     // defined int, which the clamp then brings into range.
     value_ = Clamp(Convert(ParameterValue(plain)));

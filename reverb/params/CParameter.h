@@ -21,8 +21,8 @@ public:
     // Name cut to 24 characters, unit to 8; a reversed range is exchanged; value and default are
     // clamped; the previous value starts as the clamped value.
     CParameter(int index, T value, T min, T max, T defaultValue, const std::string& name,
-               const std::string& unit, const std::string& displayFormat,
-               const std::string& parseFormat, const int& flags);
+               const std::string& unit, const std::string& displayFormat, const std::string& parseFormat,
+               const int& flags);
     // As above with the display's default formats ("%f" for float, "%i" for int).
     CParameter(int index, T value, T min, T max, T defaultValue, const std::string& name,
                const std::string& unit, const int& flags);

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t kMaxFormatLength = 24;
 
-std::string CutFormat(const std::string& format) { return format.substr(0, kMaxFormatLength); }
+std::string CutFormat(const std::string& format) {
+    return format.substr(0, kMaxFormatLength);
+}
 
 template <typename T>
 const char* DefaultFormat() {
@@ -27,7 +29,9 @@ CIndexedStrings::CIndexedStrings(const char* const* names, int count) {
     holders_.store(1, std::memory_order_release);
 }
 
-void CIndexedStrings::AddRef() noexcept { holders_.fetch_add(1, std::memory_order_relaxed); }
+void CIndexedStrings::AddRef() noexcept {
+    holders_.fetch_add(1, std::memory_order_relaxed);
+}
 
 void CIndexedStrings::Release() noexcept {
     if (holders_.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete this;

@@ -31,7 +31,9 @@ private:
     locale_t previous_;
 };
 
-bool IsFloatingConversion(char c) { return std::strchr("fFeEgGaA", c) != nullptr; }
+bool IsFloatingConversion(char c) {
+    return std::strchr("fFeEgGaA", c) != nullptr;
+}
 
 // Finds the single conversion of a format. Returns false for a format with none, more than one or an
 // unusable one; otherwise sets *letterAt to the position of the conversion letter.
@@ -91,9 +93,13 @@ std::string PrintChecked(const char* format, ...) {
 
 }  // namespace
 
-bool IsPrintFormat(const std::string& format, ValueKind kind) { return IsFormat(format, kind, false); }
+bool IsPrintFormat(const std::string& format, ValueKind kind) {
+    return IsFormat(format, kind, false);
+}
 
-bool IsScanFormat(const std::string& format, ValueKind kind) { return IsFormat(format, kind, true); }
+bool IsScanFormat(const std::string& format, ValueKind kind) {
+    return IsFormat(format, kind, true);
+}
 
 std::string Print(const std::string& format, double value) {
     if (!IsPrintFormat(format, ValueKind::kFloating)) return std::string();

@@ -8,8 +8,8 @@
 namespace Kelmora {
 namespace {
 
-const char* const kRoomTypeNames[] = {"smooth", "small", "large",  "medium",    "strong",
-                                      "fast",   "open",  "wide",   "slap back", "dense"};
+const char* const kRoomTypeNames[] = {"smooth", "small", "large", "medium",    "strong",
+                                      "fast",   "open",  "wide",  "slap back", "dense"};
 
 // -96 dB and +6 dB as the nearest floats.
 const float kLevelMin = static_cast<float>(std::pow(10.0, -96.0 / 20.0));
@@ -85,8 +85,10 @@ std::unique_ptr<CPreset> BuildParameterSet() {
     const RatioParameter hiRatio = WithDefault(p.ratio, 0.6f);
 
     auto set = std::make_unique<CPreset>("default");
-    const auto add = [&set](const auto& prototype, ParameterIndex index, const char* name, ParameterValue initial,
-                            int flags) { set->AddParameter(prototype.CloneWith(index, initial, name, flags)); };
+    const auto add = [&set](const auto& prototype, ParameterIndex index, const char* name,
+                            ParameterValue initial, int flags) {
+        set->AddParameter(prototype.CloneWith(index, initial, name, flags));
+    };
 
     add(p.dryLevel, kDryLevel, "DryLevel", ParameterValue(kLevelMin), kVisible);
     add(p.wetLevel, kWetLevel, "WetLevel", ParameterValue(1.0f), kVisible);

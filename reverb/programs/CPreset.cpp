@@ -8,7 +8,9 @@ namespace Kelmora {
 
 CPreset::CPreset(const std::string& name) : name_(name.substr(0, kMaxNameLength)) {}
 
-CPreset::CPreset(const CPreset& source) : name_(source.name_) { *this = source; }
+CPreset::CPreset(const CPreset& source) : name_(source.name_) {
+    *this = source;
+}
 
 CPreset& CPreset::operator=(const CPreset& source) {
     if (this == &source) return *this;
@@ -24,9 +26,13 @@ CPreset& CPreset::operator=(const CPreset& source) {
     return *this;  // copy now holds the old parameters and deletes them
 }
 
-CPreset::~CPreset() { DeleteParameters(); }
+CPreset::~CPreset() {
+    DeleteParameters();
+}
 
-CPreset* CPreset::Clone() const { return new CPreset(*this); }
+CPreset* CPreset::Clone() const {
+    return new CPreset(*this);
+}
 
 CPreset* CPreset::CloneWithName(const std::string& name) const {
     std::unique_ptr<CPreset> copy(new CPreset(*this));
@@ -34,7 +40,9 @@ CPreset* CPreset::CloneWithName(const std::string& name) const {
     return copy.release();
 }
 
-void CPreset::SetName(const std::string& name) { name_ = name.substr(0, kMaxNameLength); }
+void CPreset::SetName(const std::string& name) {
+    name_ = name.substr(0, kMaxNameLength);
+}
 
 void CPreset::DeleteParameters() {
     for (auto& entry : parameters_) {

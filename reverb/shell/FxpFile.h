@@ -20,8 +20,8 @@ constexpr std::size_t kNameFieldSize = 28;
 constexpr std::size_t kMaxChunkSize = 16u * 1024u * 1024u;
 
 constexpr std::uint32_t FourCC(const char (&code)[5]) {
-  return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16) |
-         (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
+    return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16) |
+           (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
 }
 constexpr std::uint32_t kChunkMagic = FourCC("CcnK");
 constexpr std::uint32_t kOpaqueProgramMagic = FourCC("FPCh");
@@ -29,10 +29,10 @@ constexpr std::uint32_t kReverbId = FourCC("Vomb");
 
 // The header fields that come from the effect.
 struct ProgramInfo {
-  std::uint32_t formatVersion = 1;
-  std::uint32_t pluginVersion = 1;
-  std::uint32_t parameterCount = 0;
-  std::string programName;
+    std::uint32_t formatVersion = 1;
+    std::uint32_t pluginVersion = 1;
+    std::uint32_t parameterCount = 0;
+    std::string programName;
 };
 
 // The whole file image: header and chunk.

@@ -24,251 +24,261 @@ namespace {
 constexpr std::size_t kParameterTextSize = 32;
 
 void CopyText(const std::string& text, char* into, std::size_t capacity) {
-  if (into == nullptr || capacity == 0) return;
-  const std::size_t n = std::min(text.size(), capacity - 1);
-  std::memcpy(into, text.data(), n);
-  into[n] = '\0';
+    if (into == nullptr || capacity == 0) return;
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(into, text.data(), n);
+    into[n] = '\0';
 }
 
 }  // namespace
 
 Naldor_vst::Naldor_vst(audioMasterCallback audioMaster, EditorFactory editorFactory)
     : AudioEffectX(audioMaster, 0, 0) {
-  presetBank = new CPresetBank();
-  const bool built = BuildParameters();
+    presetBank = new CPresetBank();
+    const bool built = BuildParameters();
 
-  Persistence::CPreference* preferences = Persistence::CPreference::Instance();
-  preferences->Reload();
+    Persistence::CPreference* preferences = Persistence::CPreference::Instance();
+    preferences->Reload();
 
-  programsAreChunks(true);
-  inputPeak = 0.0f;
-  outputPeak = 0.0f;
-  meterDataReady = true;
+    programsAreChunks(true);
+    inputPeak = 0.0f;
+    outputPeak = 0.0f;
+    meterDataReady = true;
 
-  if (built) {
-    presetBank->SetPreset(curProgram, *currentPreset);
-    if (ApplyPreset(*presetBank->GetPreset(0))) curProgram = 0;
-  }
-
-  setNumInputs(2);
-  setNumOutputs(2);
-  canProcessReplacing(true);
-  setUniqueID(kReverbUniqueId);
-  canMono(true);
-
-  if (editorFactory != nullptr) {
-    effectEditor = editorFactory(this);
-    if (effectEditor != nullptr) setEditor(effectEditor->AsEffEditor());
-  }
-
-  // Autoload, only from a user folder that was read from the preferences and exists.
-  fs::path userFolder;
-  boost::system::error_code error;
-  if (preferences->Get(Persistence::kUserPath, &userFolder) && !userFolder.empty() &&
-      fs::is_directory(userFolder, error)) {
-    fs::path autoload = userFolder / "autoload.fxp";
-    if (fs::exists(autoload, error) &&
-        EditorCommand(kCommandAutoloadPreset, &autoload, static_cast<int>(sizeof(void*))) != 0 &&
-        effectEditor != nullptr) {
-      effectEditor->SetCurrentPresetPath(autoload.string());
+    if (built) {
+        presetBank->SetPreset(curProgram, *currentPreset);
+        if (ApplyPreset(*presetBank->GetPreset(0))) curProgram = 0;
     }
-  }
 
-  suspend();
+    setNumInputs(2);
+    setNumOutputs(2);
+    canProcessReplacing(true);
+    setUniqueID(kReverbUniqueId);
+    canMono(true);
+
+    if (editorFactory != nullptr) {
+        effectEditor = editorFactory(this);
+        if (effectEditor != nullptr) setEditor(effectEditor->AsEffEditor());
+    }
+
+    // Autoload, only from a user folder that was read from the preferences and exists.
+    fs::path userFolder;
+    boost::system::error_code error;
+    if (preferences->Get(Persistence::kUserPath, &userFolder) && !userFolder.empty() &&
+        fs::is_directory(userFolder, error)) {
+        fs::path autoload = userFolder / "autoload.fxp";
+        if (fs::exists(autoload, error) &&
+            EditorCommand(kCommandAutoloadPreset, &autoload, static_cast<int>(sizeof(void*))) != 0 &&
+            effectEditor != nullptr) {
+            effectEditor->SetCurrentPresetPath(autoload.string());
+        }
+    }
+
+    suspend();
 }
 
 Naldor_vst::~Naldor_vst() {
-  delete editor;  // the editor goes first; it may still call back into the effect
-  editor = nullptr;
-  effectEditor = nullptr;
-  delete engine;
-  engine = nullptr;
-  delete currentPreset;
-  currentPreset = nullptr;
-  delete presetBank;
-  presetBank = nullptr;
+    delete editor;  // the editor goes first; it may still call back into the effect
+    editor = nullptr;
+    effectEditor = nullptr;
+    delete engine;
+    engine = nullptr;
+    delete currentPreset;
+    currentPreset = nullptr;
+    delete presetBank;
+    presetBank = nullptr;
 }
 
 bool Naldor_vst::BuildParameters() {
-  currentPreset = Kelmora::BuildParameters(*presetBank, startPresetIndex).release();
-  numParams = presetBank->GetPreset(0)->GetHostParameterCount();
-  numPrograms = presetBank->GetCount();
-  cEffect.numParams = numParams;
-  cEffect.numPrograms = numPrograms;
-  return true;
+    currentPreset = Kelmora::BuildParameters(*presetBank, startPresetIndex).release();
+    numParams = presetBank->GetPreset(0)->GetHostParameterCount();
+    numPrograms = presetBank->GetCount();
+    cEffect.numParams = numParams;
+    cEffect.numPrograms = numPrograms;
+    return true;
 }
 
 platform::os::WindowHandle Naldor_vst::MessageOwner() {
-  return effectEditor != nullptr ? effectEditor->GetMessageOwner() : nullptr;
+    return effectEditor != nullptr ? effectEditor->GetMessageOwner() : nullptr;
 }
 
 bool Naldor_vst::HasEngine() {
-  ParameterSection lock(*this);
-  return engine != nullptr;
+    ParameterSection lock(*this);
+    return engine != nullptr;
 }
 
 Naldor_vst::ParameterSection::ParameterSection(Naldor_vst& effect) : effect(effect) {
-  effect.parameterLock.Enter();
-  ++effect.parameterDepth;
+    effect.parameterLock.Enter();
+    ++effect.parameterDepth;
 }
 
 Naldor_vst::ParameterSection::~ParameterSection() {
-  const bool outermost = --effect.parameterDepth == 0;
-  effect.parameterLock.Leave();
-  if (outermost && effect.hostParameters.Pending()) effect.ApplyHostParameters();
+    const bool outermost = --effect.parameterDepth == 0;
+    effect.parameterLock.Leave();
+    if (outermost && effect.hostParameters.Pending()) effect.ApplyHostParameters();
 }
 
 void Naldor_vst::ApplyHostParameters() {
-  // Whoever posted a value tried the lock after posting, and a holder checks again after it
-  // let go, so a value is never left waiting while nobody holds the lock.
-  while (hostParameters.Pending()) {
-    CScopedTryLock lock(parameterLock);
-    if (!lock.locked) return;
-    ++parameterDepth;
-    struct Depth {
-      int& depth;
-      ~Depth() { --depth; }
-    } depth{parameterDepth};
-    hostParameters.TakeAll([this](int index, float value) { SetParameterValue(index, value); });
-  }
+    // Whoever posted a value tried the lock after posting, and a holder checks again after it
+    // let go, so a value is never left waiting while nobody holds the lock.
+    while (hostParameters.Pending()) {
+        CScopedTryLock lock(parameterLock);
+        if (!lock.locked) return;
+        ++parameterDepth;
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } depth{parameterDepth};
+        hostParameters.TakeAll([this](int index, float value) { SetParameterValue(index, value); });
+    }
 }
 
 // ---- parameters and programs seen by the host ----------------------------------------------
 
 void Naldor_vst::setParameter(VstInt32 index, float value) {
-  if (!hostParameters.Post(index, value)) return;
-  // On the audio thread the value waits for the start of the next block, which applies
-  // it before processing (so renders stay repeatable); elsewhere it is applied now.
-  if (std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed)) return;
-  ApplyHostParameters();
+    if (!hostParameters.Post(index, value)) return;
+    // On the audio thread the value waits for the start of the next block, which applies
+    // it before processing (so renders stay repeatable); elsewhere it is applied now.
+    if (std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed)) return;
+    ApplyHostParameters();
 }
 
 float Naldor_vst::getParameter(VstInt32 index) {
-  float value = 0.0f;
-  if (hostParameters.Peek(index, &value)) return value;
-  CScopedTryLock lock(parameterLock);
-  if (lock.locked) return currentPreset->GetNormalized(index);
-  // A program change or chunk load is running: the values last applied.
-  if (index < 0 || index >= HostParameterMailbox::kSlots) return 0.0f;
-  return publishedValues[index].load(std::memory_order_relaxed);
+    float value = 0.0f;
+    if (hostParameters.Peek(index, &value)) return value;
+    CScopedTryLock lock(parameterLock);
+    if (lock.locked) return currentPreset->GetNormalized(index);
+    // A program change or chunk load is running: the values last applied.
+    if (index < 0 || index >= HostParameterMailbox::kSlots) return 0.0f;
+    return publishedValues[index].load(std::memory_order_relaxed);
 }
 
 void Naldor_vst::setParameterAutomated(VstInt32 index, float value) {
-  setParameter(index, value);
-  if (index < cEffect.numParams && audioMaster != nullptr) {
-    audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
-  }
+    setParameter(index, value);
+    if (index < cEffect.numParams && audioMaster != nullptr) {
+        audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
+    }
 }
 
 void Naldor_vst::setProgram(VstInt32 index) {
-  if (index < 0 || index >= numPrograms) return;
-  ParameterSection lock(*this);
-  presetBank->SetPreset(curProgram, *currentPreset);
-  if (ApplyPreset(*presetBank->GetPreset(index))) curProgram = index;
+    if (index < 0 || index >= numPrograms) return;
+    ParameterSection lock(*this);
+    presetBank->SetPreset(curProgram, *currentPreset);
+    if (ApplyPreset(*presetBank->GetPreset(index))) curProgram = index;
 }
 
 void Naldor_vst::setProgramName(char* text) {
-  if (text == nullptr) return;
-  SetPresetName(std::string(text));
+    if (text == nullptr) return;
+    SetPresetName(std::string(text));
 }
 
 void Naldor_vst::getProgramName(char* text) {
-  ParameterSection lock(*this);
-  CopyText(currentPreset->GetName(), text, kVstMaxProgNameLen + 1);
+    ParameterSection lock(*this);
+    CopyText(currentPreset->GetName(), text, kVstMaxProgNameLen + 1);
 }
 
 void Naldor_vst::getParameterLabel(VstInt32 index, char* text) {
-  ParameterSection lock(*this);
-  CopyText(currentPreset->GetUnit(index), text, kParameterTextSize);
+    ParameterSection lock(*this);
+    CopyText(currentPreset->GetUnit(index), text, kParameterTextSize);
 }
 
 void Naldor_vst::getParameterDisplay(VstInt32 index, char* text) {
-  ParameterSection lock(*this);
-  CopyText(currentPreset->GetDisplayText(index), text, kParameterTextSize);
+    ParameterSection lock(*this);
+    CopyText(currentPreset->GetDisplayText(index), text, kParameterTextSize);
 }
 
 void Naldor_vst::getParameterName(VstInt32 index, char* text) {
-  ParameterSection lock(*this);
-  CopyText(currentPreset->GetParameterName(index), text, kParameterTextSize);
+    ParameterSection lock(*this);
+    CopyText(currentPreset->GetParameterName(index), text, kParameterTextSize);
 }
 
-VstInt32 Naldor_vst::getChunk(void** data, bool isPreset) { return WriteChunk(data, isPreset); }
+VstInt32 Naldor_vst::getChunk(void** data, bool isPreset) {
+    return WriteChunk(data, isPreset);
+}
 
 VstInt32 Naldor_vst::setChunk(void* data, VstInt32 size, bool isPreset) {
-  return ReadChunk(data, size, isPreset, false);
+    return ReadChunk(data, size, isPreset, false);
 }
 
 bool Naldor_vst::string2parameter(VstInt32 index, char* text) {
-  if (text == nullptr) return true;  // the host asks whether texts are understood
-  const std::string parsed(text, strnlen(text, 64));
-  ParameterSection lock(*this);
-  return GetCurrentPreset()->SetFromText(index, parsed);
+    if (text == nullptr) return true;  // the host asks whether texts are understood
+    const std::string parsed(text, strnlen(text, 64));
+    ParameterSection lock(*this);
+    return GetCurrentPreset()->SetFromText(index, parsed);
 }
 
 bool Naldor_vst::beginEdit(VstInt32 index) {
-  return index < cEffect.numParams ? AudioEffectX::beginEdit(index) : false;
+    return index < cEffect.numParams ? AudioEffectX::beginEdit(index) : false;
 }
 
 bool Naldor_vst::endEdit(VstInt32 index) {
-  return index < cEffect.numParams ? AudioEffectX::endEdit(index) : false;
+    return index < cEffect.numParams ? AudioEffectX::endEdit(index) : false;
 }
 
 bool Naldor_vst::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text) {
-  if (index < 0 || index >= numPrograms || text == nullptr) return false;
-  ParameterSection lock(*this);
-  CopyText(presetBank->GetPreset(index)->GetName(), text, kVstMaxProgNameLen + 1);
-  return true;
+    if (index < 0 || index >= numPrograms || text == nullptr) return false;
+    ParameterSection lock(*this);
+    CopyText(presetBank->GetPreset(index)->GetName(), text, kVstMaxProgNameLen + 1);
+    return true;
 }
 
 bool Naldor_vst::getEffectName(char* text) {
-  CopyText("Kelmora Reverb", text, kVstMaxEffectNameLen);
-  return true;
+    CopyText("Kelmora Reverb", text, kVstMaxEffectNameLen);
+    return true;
 }
 
 bool Naldor_vst::getProductString(char* text) {
-  CopyText("Kelmora Reverb", text, kVstMaxProductStrLen);
-  return true;
+    CopyText("Kelmora Reverb", text, kVstMaxProductStrLen);
+    return true;
 }
 
 bool Naldor_vst::getVendorString(char* text) {
-  CopyText("Kelmora", text, kVstMaxVendorStrLen);
-  return true;
+    CopyText("Kelmora", text, kVstMaxVendorStrLen);
+    return true;
 }
 
-VstInt32 Naldor_vst::getVendorVersion() { return 1; }
+VstInt32 Naldor_vst::getVendorVersion() {
+    return 1;
+}
 
 VstInt32 Naldor_vst::canDo(char* text) {
-  if (text == nullptr) return 0;
-  static const char* const kCanDo[] = {"1in2out", "2in2out", "plugAsChannelInsert", "plugAsSend",
-                                       "receiveVstMidiEvent"};
-  for (const char* capability : kCanDo) {
-    if (std::strcmp(text, capability) == 0) return 1;
-  }
-  return 0;
+    if (text == nullptr) return 0;
+    static const char* const kCanDo[] = {"1in2out", "2in2out", "plugAsChannelInsert", "plugAsSend",
+                                         "receiveVstMidiEvent"};
+    for (const char* capability : kCanDo) {
+        if (std::strcmp(text, capability) == 0) return 1;
+    }
+    return 0;
 }
 
-VstPlugCategory Naldor_vst::getPlugCategory() { return kPlugCategRoomFx; }
+VstPlugCategory Naldor_vst::getPlugCategory() {
+    return kPlugCategRoomFx;
+}
 
 void Naldor_vst::setBlockSizeAndSampleRate(VstInt32 size, float rate) {
-  setSampleRate(rate);
-  setBlockSize(size);
+    setSampleRate(rate);
+    setBlockSize(size);
 }
 
 // ---- own operations ---------------------------------------------------------------------------
 
 void Naldor_vst::SetPresetName(const std::string& name) {
-  ParameterSection lock(*this);
-  if (name == currentPreset->GetName()) return;
-  currentPreset->SetName(name);
-  editorChanges.Mark(kPresetNameIndex);
-  if (effectEditor != nullptr) effectEditor->setParameter(kPresetNameIndex, 1.0f);
+    ParameterSection lock(*this);
+    if (name == currentPreset->GetName()) return;
+    currentPreset->SetName(name);
+    editorChanges.Mark(kPresetNameIndex);
+    if (effectEditor != nullptr) effectEditor->setParameter(kPresetNameIndex, 1.0f);
 }
 
 std::string Naldor_vst::GetPresetName() {
-  ParameterSection lock(*this);
-  return currentPreset->GetName();
+    ParameterSection lock(*this);
+    return currentPreset->GetName();
 }
 
-int Naldor_vst::GetPresetCount() { return presetBank != nullptr ? presetBank->GetCount() : 0; }
+int Naldor_vst::GetPresetCount() {
+    return presetBank != nullptr ? presetBank->GetCount() : 0;
+}
 
-CPreset* Naldor_vst::GetCurrentPreset() { return currentPreset; }
+CPreset* Naldor_vst::GetCurrentPreset() {
+    return currentPreset;
+}

@@ -18,83 +18,83 @@ constexpr int kCutFrequenciesSize = static_cast<int>(2 * sizeof(float));
 }  // namespace
 
 bool Naldor_vst::BuildEngineOnDemand() {
-  if (engine != nullptr) return true;
-  // Processing is kept out while the engine pointer changes, so that the audio thread
-  // never sees it half-built, even after a failed precision switch left none.
-  {
-    CScopedLock processing(processLock);
-    const bool built = CreateEngine(&engine, getSampleRate(), getBlockSize(),
-                                    currentPreset->GetValue(kQuality).ToInt(), 0);
-    audioEngine.store(engine);
-    if (!built) return false;
-  }
-  PushAllParameters();
-  return engine != nullptr;
+    if (engine != nullptr) return true;
+    // Processing is kept out while the engine pointer changes, so that the audio thread
+    // never sees it half-built, even after a failed precision switch left none.
+    {
+        CScopedLock processing(processLock);
+        const bool built = CreateEngine(&engine, getSampleRate(), getBlockSize(),
+                                        currentPreset->GetValue(kQuality).ToInt(), 0);
+        audioEngine.store(engine);
+        if (!built) return false;
+    }
+    PushAllParameters();
+    return engine != nullptr;
 }
 
 int Naldor_vst::EditorCommand(int type, void* data, int size) {
-  switch (type) {
-    case kCommandGetReflections: {
-      if (size != kReflectionsSize || data == nullptr) return 0;
-      ParameterSection lock(*this);
-      if (!BuildEngineOnDemand()) return 0;
-      engine->GetEarlyReflections(static_cast<EarlyReflectionList*>(data));
-      return 1;
-    }
-    case kCommandGetCutFrequencies: {
-      if (size != kCutFrequenciesSize || data == nullptr) return 0;
-      ParameterSection lock(*this);
-      if (!BuildEngineOnDemand()) return 0;
-      float* cuts = static_cast<float*>(data);
-      engine->GetCutFrequencies(&cuts[0], &cuts[1]);
-      return 1;
-    }
-    case kCommandRenamePreset:
-      if (size == kPointerSize && data != nullptr) {
-        {
-          ParameterSection lock(*this);
-          currentPreset->SetName(*static_cast<const std::string*>(data));
+    switch (type) {
+        case kCommandGetReflections: {
+            if (size != kReflectionsSize || data == nullptr) return 0;
+            ParameterSection lock(*this);
+            if (!BuildEngineOnDemand()) return 0;
+            engine->GetEarlyReflections(static_cast<EarlyReflectionList*>(data));
+            return 1;
         }
-        updateDisplay();
-      }
-      return 1;
-    case kCommandLoadPreset:
-    case kCommandAutoloadPreset: {
-      if (size != kPointerSize || data == nullptr) return 0;
-      std::vector<char> chunk;
-      if (!ReadFxpFile(&chunk, *static_cast<const fs::path*>(data))) return 0;
-      if (chunk.empty()) return 0;
-      return ReadChunk(chunk.data(), static_cast<int>(chunk.size()), true,
-                       type == kCommandLoadPreset) != 0
-                 ? 1
-                 : 0;
+        case kCommandGetCutFrequencies: {
+            if (size != kCutFrequenciesSize || data == nullptr) return 0;
+            ParameterSection lock(*this);
+            if (!BuildEngineOnDemand()) return 0;
+            float* cuts = static_cast<float*>(data);
+            engine->GetCutFrequencies(&cuts[0], &cuts[1]);
+            return 1;
+        }
+        case kCommandRenamePreset:
+            if (size == kPointerSize && data != nullptr) {
+                {
+                    ParameterSection lock(*this);
+                    currentPreset->SetName(*static_cast<const std::string*>(data));
+                }
+                updateDisplay();
+            }
+            return 1;
+        case kCommandLoadPreset:
+        case kCommandAutoloadPreset: {
+            if (size != kPointerSize || data == nullptr) return 0;
+            std::vector<char> chunk;
+            if (!ReadFxpFile(&chunk, *static_cast<const fs::path*>(data))) return 0;
+            if (chunk.empty()) return 0;
+            return ReadChunk(chunk.data(), static_cast<int>(chunk.size()), true,
+                             type == kCommandLoadPreset) != 0
+                       ? 1
+                       : 0;
+        }
+        case kCommandSavePreset: {
+            if (size != kPointerSize || data == nullptr) return 0;
+            void* text = nullptr;
+            const int length = WriteChunk(&text, true);
+            if (length <= 0) return 0;
+            const char* bytes = static_cast<const char*>(text);
+            const std::vector<char> chunk(bytes, bytes + length);
+            return WriteFxpFile(&chunk, *static_cast<const fs::path*>(data)) ? 1 : 0;
+        }
+        default:
+            return 0;
     }
-    case kCommandSavePreset: {
-      if (size != kPointerSize || data == nullptr) return 0;
-      void* text = nullptr;
-      const int length = WriteChunk(&text, true);
-      if (length <= 0) return 0;
-      const char* bytes = static_cast<const char*>(text);
-      const std::vector<char> chunk(bytes, bytes + length);
-      return WriteFxpFile(&chunk, *static_cast<const fs::path*>(data)) ? 1 : 0;
-    }
-    default:
-      return 0;
-  }
 }
 
 bool Naldor_vst::ReadFxpFile(std::vector<char>* chunk, const fs::path& file) {
-  return fxp::ReadProgramFile(chunk, file, MessageOwner());
+    return fxp::ReadProgramFile(chunk, file, MessageOwner());
 }
 
 bool Naldor_vst::WriteFxpFile(const std::vector<char>* chunk, const fs::path& file) {
-  fxp::ProgramInfo info;
-  info.formatVersion = static_cast<std::uint32_t>(cEffect.version);
-  info.pluginVersion = static_cast<std::uint32_t>(getVendorVersion());
-  info.parameterCount = static_cast<std::uint32_t>(numParams);
-  {
-    ParameterSection lock(*this);
-    info.programName = currentPreset->GetName();
-  }
-  return fxp::WriteProgramFile(chunk, file, info, MessageOwner());
+    fxp::ProgramInfo info;
+    info.formatVersion = static_cast<std::uint32_t>(cEffect.version);
+    info.pluginVersion = static_cast<std::uint32_t>(getVendorVersion());
+    info.parameterCount = static_cast<std::uint32_t>(numParams);
+    {
+        ParameterSection lock(*this);
+        info.programName = currentPreset->GetName();
+    }
+    return fxp::WriteProgramFile(chunk, file, info, MessageOwner());
 }

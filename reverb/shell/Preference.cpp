@@ -27,11 +27,11 @@ const char* const kRootName = "KelmoraReverbPreference";
 enum class KeyKind { kInteger, kPath };
 
 struct KeyInfo {
-  const char* element;
-  KeyKind kind;
-  int defaultInteger;
-  const char* defaultText;
-  bool createdWhenMissing;
+    const char* element;
+    KeyKind kind;
+    int defaultInteger;
+    const char* defaultText;
+    bool createdWhenMissing;
 };
 
 const KeyInfo kKeys[kPreferenceKeyCount] = {
@@ -48,278 +48,286 @@ const KeyInfo kKeys[kPreferenceKeyCount] = {
 };
 
 // The order in which missing elements are appended to a file.
-const int kCreationOrder[] = {kUserPath,         kPresetPath, kKnobMode,    kMouseWheelEnable,
+const int kCreationOrder[] = {kUserPath,         kPresetPath, kKnobMode,     kMouseWheelEnable,
                               kLevelMeterEnable, kFlipShift,  kIgnoreDryWet, kIgnoreBitDepth};
 
 std::mutex instanceMutex;
 CPreference* instance = nullptr;
 std::atomic<bool> destroyed{false};
 
-void DeleteInstanceAtExit() { CPreference::DestroyInstance(); }
+void DeleteInstanceAtExit() {
+    CPreference::DestroyInstance();
+}
 
 bool Exists(const std::string& path) {
-  boost::system::error_code error;
-  return fs::exists(fs::path(path), error);
+    boost::system::error_code error;
+    return fs::exists(fs::path(path), error);
 }
 
 // Generic form of a stored path: no trailing separator (except for the root itself).
 std::string WithoutTrailingSeparators(std::string text) {
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
 }
 
 // A stored path is readable unless a component holds a control character; any other
 // byte is allowed in a Linux file name.
 bool IsValidPathText(const std::string& text) {
-  if (text.empty()) return false;
-  return std::none_of(text.begin(), text.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (text.empty()) return false;
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 int LeadingInteger(const char* text) {
-  if (text == nullptr) return 0;
-  const long value = std::strtol(text, nullptr, 10);
-  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+    if (text == nullptr) return 0;
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
-bool GetReverbFolder(std::string* out) { return FindInAppData(out, kReverbSubPath); }
+bool GetReverbFolder(std::string* out) {
+    return FindInAppData(out, kReverbSubPath);
+}
 
 bool FindPreferenceFile(std::string* out) {
-  if (out == nullptr) return false;
-  std::string folder;
-  if (!GetReverbFolder(&folder)) return false;
-  const std::string file = JoinPath(folder, kPreferenceFileName);
-  if (!Exists(file)) return false;
-  *out = file;
-  return true;
+    if (out == nullptr) return false;
+    std::string folder;
+    if (!GetReverbFolder(&folder)) return false;
+    const std::string file = JoinPath(folder, kPreferenceFileName);
+    if (!Exists(file)) return false;
+    *out = file;
+    return true;
 }
 
 TiXmlElement* RootOf(TiXmlDocument& document) {
-  TiXmlNode* node = document.FirstChild(kRootName);
-  return node != nullptr ? node->ToElement() : nullptr;
+    TiXmlNode* node = document.FirstChild(kRootName);
+    return node != nullptr ? node->ToElement() : nullptr;
 }
 
 bool SaveDocument(const TiXmlDocument& document) {
-  TiXmlPrinter printer;
-  document.Accept(&printer);
-  return platform::os::ReplaceFileContents(document.ValueStr(), printer.CStr(), printer.Size());
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return platform::os::ReplaceFileContents(document.ValueStr(), printer.CStr(), printer.Size());
 }
 
 // Appends the default elements that the file lacks and saves it.
 bool writePreferenceDefaults(TiXmlDocument& document) {
-  TiXmlElement* root = RootOf(document);
-  if (root == nullptr) return false;
-  for (int key : kCreationOrder) {
-    const KeyInfo& info = kKeys[key];
-    if (root->FirstChild(info.element) != nullptr) continue;
-    TiXmlElement element(info.element);
-    if (info.kind == KeyKind::kPath) {
-      element.InsertEndChild(TiXmlText(info.defaultText));
-    } else {
-      element.SetAttribute("Value", info.defaultInteger);
+    TiXmlElement* root = RootOf(document);
+    if (root == nullptr) return false;
+    for (int key : kCreationOrder) {
+        const KeyInfo& info = kKeys[key];
+        if (root->FirstChild(info.element) != nullptr) continue;
+        TiXmlElement element(info.element);
+        if (info.kind == KeyKind::kPath) {
+            element.InsertEndChild(TiXmlText(info.defaultText));
+        } else {
+            element.SetAttribute("Value", info.defaultInteger);
+        }
+        root->InsertEndChild(element);
     }
-    root->InsertEndChild(element);
-  }
-  SaveDocument(document);  // the file is rewritten at every load; a failure is not reported
-  return true;
+    SaveDocument(document);  // the file is rewritten at every load; a failure is not reported
+    return true;
 }
 
 }  // namespace
 
 std::string JoinPath(const std::string& base, const std::string& relative) {
-  std::string tail = relative;
-  while (!tail.empty() && tail.front() == '/') tail.erase(tail.begin());
-  while (!tail.empty() && tail.back() == '/') tail.pop_back();
-  std::string head = WithoutTrailingSeparators(base);
-  if (tail.empty()) return head;
-  if (head.empty() || head.back() != '/') head.push_back('/');
-  return head + tail;
+    std::string tail = relative;
+    while (!tail.empty() && tail.front() == '/') tail.erase(tail.begin());
+    while (!tail.empty() && tail.back() == '/') tail.pop_back();
+    std::string head = WithoutTrailingSeparators(base);
+    if (tail.empty()) return head;
+    if (head.empty() || head.back() != '/') head.push_back('/');
+    return head + tail;
 }
 
 bool FindInAppData(std::string* out, const fs::path& relative) {
-  if (out == nullptr) return false;
-  const std::optional<std::string> folders[] = {platform::os::UserAppDataFolder(),
-                                                platform::os::CommonAppDataFolder()};
-  for (const std::optional<std::string>& folder : folders) {
-    if (!folder) continue;
-    const std::string candidate = JoinPath(*folder, relative.string());
-    if (Exists(candidate)) {
-      *out = candidate;
-      return true;
+    if (out == nullptr) return false;
+    const std::optional<std::string> folders[] = {platform::os::UserAppDataFolder(),
+                                                  platform::os::CommonAppDataFolder()};
+    for (const std::optional<std::string>& folder : folders) {
+        if (!folder) continue;
+        const std::string candidate = JoinPath(*folder, relative.string());
+        if (Exists(candidate)) {
+            *out = candidate;
+            return true;
+        }
     }
-  }
-  return false;
+    return false;
 }
 
-bool GetCommonFolder(std::string* out) { return FindInAppData(out, kCommonSubPath); }
+bool GetCommonFolder(std::string* out) {
+    return FindInAppData(out, kCommonSubPath);
+}
 
 CPreference::CPreference() = default;
 
 CPreference::~CPreference() {
-  std::lock_guard<std::mutex> guard(instanceMutex);
-  if (instance == this) {
-    instance = nullptr;
-    destroyed = true;
-  }
+    std::lock_guard<std::mutex> guard(instanceMutex);
+    if (instance == this) {
+        instance = nullptr;
+        destroyed = true;
+    }
 }
 
 CPreference* CPreference::Instance() {
-  std::lock_guard<std::mutex> guard(instanceMutex);
-  if (destroyed) throw CPreferenceException("CPreferenceException DeadReference");
-  if (instance == nullptr) {
-    // Text nodes of the preference file and of every chunk and preset document keep their
-    // blanks from now on.
-    TiXmlBase::SetCondenseWhiteSpace(false);
-    CPreference* store = new CPreference();
-    store->Load();
-    instance = store;
-    std::atexit(DeleteInstanceAtExit);
-  }
-  return instance;
+    std::lock_guard<std::mutex> guard(instanceMutex);
+    if (destroyed) throw CPreferenceException("CPreferenceException DeadReference");
+    if (instance == nullptr) {
+        // Text nodes of the preference file and of every chunk and preset document keep their
+        // blanks from now on.
+        TiXmlBase::SetCondenseWhiteSpace(false);
+        CPreference* store = new CPreference();
+        store->Load();
+        instance = store;
+        std::atexit(DeleteInstanceAtExit);
+    }
+    return instance;
 }
 
 std::unique_ptr<CPreference> CPreference::CreateStandalone() {
-  TiXmlBase::SetCondenseWhiteSpace(false);
-  std::unique_ptr<CPreference> store(new CPreference());
-  store->Load();
-  return store;
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    std::unique_ptr<CPreference> store(new CPreference());
+    store->Load();
+    return store;
 }
 
 void CPreference::DestroyInstance() {
-  CPreference* store = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(instanceMutex);
-    store = instance;
-    instance = nullptr;
-    destroyed = true;
-  }
-  delete store;
+    CPreference* store = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(instanceMutex);
+        store = instance;
+        instance = nullptr;
+        destroyed = true;
+    }
+    delete store;
 }
 
-std::string CPreference::GetFileName() const { return document.ValueStr(); }
+std::string CPreference::GetFileName() const {
+    return document.ValueStr();
+}
 
 void CPreference::Load() {
-  std::string file;
-  if (!FindPreferenceFile(&file)) {
-    if (createDefaultPreferenceFile()) FindPreferenceFile(&file);
-    if (file.empty()) return;
-  }
-  document.Clear();
-  if (!document.LoadFile(file.c_str())) return;
-  document.SetValue(file);
-  if (!writePreferenceDefaults(document)) return;
-  loaded = true;
-
-  // A factory folder that no longer exists falls back to the Presets folder beside the
-  // preference file.
-  fs::path factory;
-  std::string reverbFolder;
-  if (Get(kPresetPath, &factory) && !Exists(factory.string()) && GetReverbFolder(&reverbFolder)) {
-    TiXmlElement* element = FindKeyElement(kPresetPath);
-    TiXmlNode* child = element != nullptr ? element->FirstChild() : nullptr;
-    if (child != nullptr && child->ToText() != nullptr) {
-      child->SetValue(JoinPath(reverbFolder, kPresetsSubPath));
-      SaveDocument(document);
+    std::string file;
+    if (!FindPreferenceFile(&file)) {
+        if (createDefaultPreferenceFile()) FindPreferenceFile(&file);
+        if (file.empty()) return;
     }
-  }
+    document.Clear();
+    if (!document.LoadFile(file.c_str())) return;
+    document.SetValue(file);
+    if (!writePreferenceDefaults(document)) return;
+    loaded = true;
+
+    // A factory folder that no longer exists falls back to the Presets folder beside the
+    // preference file.
+    fs::path factory;
+    std::string reverbFolder;
+    if (Get(kPresetPath, &factory) && !Exists(factory.string()) && GetReverbFolder(&reverbFolder)) {
+        TiXmlElement* element = FindKeyElement(kPresetPath);
+        TiXmlNode* child = element != nullptr ? element->FirstChild() : nullptr;
+        if (child != nullptr && child->ToText() != nullptr) {
+            child->SetValue(JoinPath(reverbFolder, kPresetsSubPath));
+            SaveDocument(document);
+        }
+    }
 }
 
 bool CPreference::createDefaultPreferenceFile() {
-  std::string folder;
-  if (!GetReverbFolder(&folder)) return false;
-  TiXmlDocument fresh;
-  fresh.InsertEndChild(TiXmlDeclaration("1.0", "", "yes"));
-  TiXmlElement root(kRootName);
-  root.SetAttribute("Version", 1);
-  fresh.InsertEndChild(root);
-  TiXmlPrinter printer;
-  fresh.Accept(&printer);
-  document.Clear();
-  document.Parse(printer.CStr());
-  if (document.Error()) return false;
-  document.SetValue(JoinPath(folder, kPreferenceFileName));
-  SaveDocument(document);
-  return true;
+    std::string folder;
+    if (!GetReverbFolder(&folder)) return false;
+    TiXmlDocument fresh;
+    fresh.InsertEndChild(TiXmlDeclaration("1.0", "", "yes"));
+    TiXmlElement root(kRootName);
+    root.SetAttribute("Version", 1);
+    fresh.InsertEndChild(root);
+    TiXmlPrinter printer;
+    fresh.Accept(&printer);
+    document.Clear();
+    document.Parse(printer.CStr());
+    if (document.Error()) return false;
+    document.SetValue(JoinPath(folder, kPreferenceFileName));
+    SaveDocument(document);
+    return true;
 }
 
 TiXmlElement* CPreference::FindKeyElement(int key) {
-  if (key < 0 || key >= kPreferenceKeyCount) return nullptr;
-  TiXmlElement* root = RootOf(document);
-  if (root == nullptr) return nullptr;
-  TiXmlNode* node = root->FirstChild(kKeys[key].element);
-  return node != nullptr ? node->ToElement() : nullptr;
+    if (key < 0 || key >= kPreferenceKeyCount) return nullptr;
+    TiXmlElement* root = RootOf(document);
+    if (root == nullptr) return nullptr;
+    TiXmlNode* node = root->FirstChild(kKeys[key].element);
+    return node != nullptr ? node->ToElement() : nullptr;
 }
 
 bool CPreference::Get(int key, void* out) {
-  CScopedLock guard(documentLock);
-  if (!loaded || out == nullptr) return false;
-  TiXmlElement* element = FindKeyElement(key);
-  if (element == nullptr) return false;
-  if (kKeys[key].kind == KeyKind::kInteger) {
-    *static_cast<int*>(out) = LeadingInteger(element->Attribute("Value"));
+    CScopedLock guard(documentLock);
+    if (!loaded || out == nullptr) return false;
+    TiXmlElement* element = FindKeyElement(key);
+    if (element == nullptr) return false;
+    if (kKeys[key].kind == KeyKind::kInteger) {
+        *static_cast<int*>(out) = LeadingInteger(element->Attribute("Value"));
+        return true;
+    }
+    TiXmlNode* child = element->FirstChild();
+    if (child == nullptr || child->ToText() == nullptr) return false;
+    const std::string text = child->ValueStr();
+    if (!IsValidPathText(text)) return false;
+    *static_cast<fs::path*>(out) = fs::path(WithoutTrailingSeparators(text));
     return true;
-  }
-  TiXmlNode* child = element->FirstChild();
-  if (child == nullptr || child->ToText() == nullptr) return false;
-  const std::string text = child->ValueStr();
-  if (!IsValidPathText(text)) return false;
-  *static_cast<fs::path*>(out) = fs::path(WithoutTrailingSeparators(text));
-  return true;
 }
 
 bool CPreference::Set(int key, const void* value) {
-  CScopedLock guard(documentLock);
-  if (!loaded || value == nullptr || key < 0 || key >= kPreferenceKeyCount) return false;
-  TiXmlElement* element = FindKeyElement(key);
-  bool changed = false;
-  if (element != nullptr) {
-    if (kKeys[key].kind == KeyKind::kInteger) {
-      element->SetAttribute("Value", *static_cast<const int*>(value));
-      changed = true;
-    } else {
-      TiXmlNode* child = element->FirstChild();
-      if (child != nullptr && child->ToText() != nullptr) {
-        child->SetValue(static_cast<const fs::path*>(value)->string());
-        changed = true;
-      }
+    CScopedLock guard(documentLock);
+    if (!loaded || value == nullptr || key < 0 || key >= kPreferenceKeyCount) return false;
+    TiXmlElement* element = FindKeyElement(key);
+    bool changed = false;
+    if (element != nullptr) {
+        if (kKeys[key].kind == KeyKind::kInteger) {
+            element->SetAttribute("Value", *static_cast<const int*>(value));
+            changed = true;
+        } else {
+            TiXmlNode* child = element->FirstChild();
+            if (child != nullptr && child->ToText() != nullptr) {
+                child->SetValue(static_cast<const fs::path*>(value)->string());
+                changed = true;
+            }
+        }
     }
-  }
-  if (!changed) {
-    ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption);
-    return false;
-  }
-  Notify(key, value);
-  if (!SaveDocument(document)) {
-    ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption);
-  }
-  return true;
+    if (!changed) {
+        ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption);
+        return false;
+    }
+    Notify(key, value);
+    if (!SaveDocument(document)) {
+        ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption);
+    }
+    return true;
 }
 
 void CPreference::Reload() {
-  CScopedLock guard(documentLock);
-  if (!loaded) return;
-  const std::string file = document.ValueStr();
-  document.Clear();
-  document.LoadFile(file.c_str());
-  document.SetValue(file);
+    CScopedLock guard(documentLock);
+    if (!loaded) return;
+    const std::string file = document.ValueStr();
+    document.Clear();
+    document.LoadFile(file.c_str());
+    document.SetValue(file);
 }
 
 void CPreference::Notify(int key, const void* value) {
-  CScopedLock guard(listenerLock);
-  for (CPreferenceListener* listener : listeners) listener->PreferenceChanged(key, value);
+    CScopedLock guard(listenerLock);
+    for (CPreferenceListener* listener : listeners) listener->PreferenceChanged(key, value);
 }
 
 void CPreference::AddListener(CPreferenceListener* listener) {
-  if (listener == nullptr) return;
-  CScopedLock guard(listenerLock);
-  listeners.push_back(listener);
+    if (listener == nullptr) return;
+    CScopedLock guard(listenerLock);
+    listeners.push_back(listener);
 }
 
 void CPreference::RemoveListener(CPreferenceListener* listener) {
-  if (listener == nullptr) return;
-  CScopedLock guard(listenerLock);
-  const auto at = std::find(listeners.begin(), listeners.end(), listener);
-  if (at != listeners.end()) listeners.erase(at);
+    if (listener == nullptr) return;
+    CScopedLock guard(listenerLock);
+    const auto at = std::find(listeners.begin(), listeners.end(), listener);
+    if (at != listeners.end()) listeners.erase(at);
 }
 
 }  // namespace Kelmora::Persistence

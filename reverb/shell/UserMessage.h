@@ -7,18 +7,18 @@
 
 // Indexes into the message table that the plug-in shows.
 enum MessageIndex : int {
-  kMsgPreferenceCaption = 0,
-  kMsgPresetReadCaption = 17,
-  kMsgPresetOpenFailed = 18,
-  kMsgPresetTruncated = 19,
-  kMsgPresetForeign = 20,
-  kMsgPresetMissing = 22,
-  kMsgPresetSaveCaption = 23,
-  kMsgPresetCreateFailed = 24,
-  kMsgSaveDialogError = 26,
-  kMsgUserFolderMissing = 27,
-  kMsgPreferenceStoreFailed = 29,
-  kMessageCount = 34,
+    kMsgPreferenceCaption = 0,
+    kMsgPresetReadCaption = 17,
+    kMsgPresetOpenFailed = 18,
+    kMsgPresetTruncated = 19,
+    kMsgPresetForeign = 20,
+    kMsgPresetMissing = 22,
+    kMsgPresetSaveCaption = 23,
+    kMsgPresetCreateFailed = 24,
+    kMsgSaveDialogError = 26,
+    kMsgUserFolderMissing = 27,
+    kMsgPreferenceStoreFailed = 29,
+    kMessageCount = 34,
 };
 
 // The text with the given index (0..33); an empty text for any other index.
@@ -29,26 +29,26 @@ std::string GetMessageText(int index);
 void ReplaceStringPlaceholder(const std::string& value, std::string* text);
 
 class UserMessage {
- public:
-  using WindowHandle = platform::os::WindowHandle;
+public:
+    using WindowHandle = platform::os::WindowHandle;
 
-  // The argument order is text before caption. With showNow the box is shown before the
-  // constructor returns; `type` is kept with the message but does not change the box.
-  UserMessage(WindowHandle owner, const std::string& text, const std::string& caption, int type,
-              bool showNow);
+    // The argument order is text before caption. With showNow the box is shown before the
+    // constructor returns; `type` is kept with the message but does not change the box.
+    UserMessage(WindowHandle owner, const std::string& text, const std::string& caption, int type,
+                bool showNow);
 
-  void Show() const;
+    void Show() const;
 
-  const std::string& GetCaption() const { return caption; }
-  const std::string& GetText() const { return text; }
-  int GetType() const { return type; }
-  WindowHandle GetOwner() const { return owner; }
+    const std::string& GetCaption() const { return caption; }
+    const std::string& GetText() const { return text; }
+    int GetType() const { return type; }
+    WindowHandle GetOwner() const { return owner; }
 
- private:
-  std::string caption;
-  std::string text;
-  int type;
-  WindowHandle owner;
+private:
+    std::string caption;
+    std::string text;
+    int type;
+    WindowHandle owner;
 };
 
 // One table-based report: body `textIndex` with "%STRING%" filled by `word`, caption

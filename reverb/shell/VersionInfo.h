@@ -8,14 +8,14 @@
 // Windows version resource: translations and string values addressed by sub-block names
 // such as "\StringFileInfo\040704E4\FileVersion".
 struct VersionResource {
-  struct Value {
-    std::string_view subBlock;
-    std::string_view text;
-  };
-  const std::uint32_t* translations;  // language in the low, code page in the high 16 bits
-  int translationCount;
-  const Value* values;
-  int valueCount;
+    struct Value {
+        std::string_view subBlock;
+        std::string_view text;
+    };
+    const std::uint32_t* translations;  // language in the low, code page in the high 16 bits
+    int translationCount;
+    const Value* values;
+    int valueCount;
 };
 
 // The record linked into this library.

@@ -2,4 +2,6 @@
 
 // The lock helpers are header-only; this unit gives the library an object of its own
 // so that users can link it like any other module.
-namespace reverb_sync_detail { int unit = 0; }
+namespace reverb_sync_detail {
+int unit = 0;
+}

@@ -36,12 +36,10 @@ private:
 // Tries once to take the section, never waiting; `locked` tells whether it holds it.
 class CScopedTryLock {
 public:
-    explicit CScopedTryLock(CCriticalSection& section)
-        : section_(&section), locked(section.TryEnter()) {}
+    explicit CScopedTryLock(CCriticalSection& section) : section_(&section), locked(section.TryEnter()) {}
     explicit CScopedTryLock(CCriticalSection* section) : CScopedTryLock(*section) {}
     ~CScopedTryLock() {
-        if (locked)
-            section_->Leave();
+        if (locked) section_->Leave();
     }
     CScopedTryLock(const CScopedTryLock&) = delete;
     CScopedTryLock& operator=(const CScopedTryLock&) = delete;

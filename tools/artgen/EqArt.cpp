@@ -19,38 +19,36 @@ const Rgb kPanelBottom = rgb(31, 34, 39);
 const Rgb kText = rgb(188, 198, 208);
 const Rgb kDim = rgb(120, 130, 142);
 const Rgb kCyan = rgb(102, 255, 255);
-const Rgb kStrip = rgb(198, 204, 210);   // light strips under the black value texts
+const Rgb kStrip = rgb(198, 204, 210);  // light strips under the black value texts
 const Rgb kLeftGreen = rgb(0, 221, 51);
 const Rgb kRightRed = rgb(204, 0, 0);
 const Rgb kButton = rgb(70, 76, 86);
 
 // A button in one state at (x, y): unlit in the background, lit in its own picture.
-void switchButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label, Rgb ledColor, bool lit)
-{
+void switchButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label, Rgb ledColor,
+                  bool lit) {
     buttonFace(cr, x, y, w, h, lit, kButton, 2.5);
     if (!label.empty()) {
         led(cr, x + 7, y + h / 2, 2.2, ledColor, lit);
         const double size = label.size() > 4 ? 6.5 : 8;
-        text(cr, x + (w + 9) / 2, y + h / 2 + 3, label, size, lit ? rgb(240, 246, 250) : kText, kCenter, true, 0.2);
+        text(cr, x + (w + 9) / 2, y + h / 2 + 3, label, size, lit ? rgb(240, 246, 250) : kText, kCenter, true,
+             0.2);
     } else {
         led(cr, x + w / 2, y + h / 2, std::min(w, h) / 2 - 3, ledColor, lit);
     }
 }
 
-void joystickSwitch(cairo_t* cr, double x, double y, bool lit)
-{
+void joystickSwitch(cairo_t* cr, double x, double y, bool lit) {
     buttonFace(cr, x, y, 23, 21, lit, kButton, 3);
     led(cr, x + 11.5, y + 10.5, 4, rgb(255, 170, 40), lit);
 }
 
-void bandSwitch(cairo_t* cr, double x, double y, bool left, bool lit)
-{
+void bandSwitch(cairo_t* cr, double x, double y, bool left, bool lit) {
     buttonFace(cr, x, y, 16, 13, lit, kButton, 2);
     led(cr, x + 8, y + 6.5, 3, left ? kLeftGreen : kRightRed, lit);
 }
 
-double meterX(double db)
-{
+double meterX(double db) {
     const double edges[] = {-96, -48, -36, -24, -12, -6, 0};
     if (db <= -96) return 0;
     if (db >= 0) return 1;
@@ -59,8 +57,7 @@ double meterX(double db)
     return 1;
 }
 
-void background(cairo_t* cr, int w, int h)
-{
+void background(cairo_t* cr, int w, int h) {
     fillVertical(cr, 0, 0, w, h, kPanelTop, kPanelBottom);
     brushed(cr, 0, 0, w, h, 21, 0.025);
     roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 4);
@@ -172,8 +169,7 @@ void background(cairo_t* cr, int w, int h)
 }
 
 // A fader cap: a light metal block with a dark outline.
-void cap(cairo_t* cr, int w, int h)
-{
+void cap(cairo_t* cr, int w, int h) {
     roundedRect(cr, 0, 0, w, h, 3);
     setColor(cr, rgb(10, 10, 12));
     cairo_fill(cr);
@@ -181,8 +177,7 @@ void cap(cairo_t* cr, int w, int h)
     cairo_set_line_width(cr, 1);
 }
 
-void faderHandle(cairo_t* cr, int w, int h)
-{
+void faderHandle(cairo_t* cr, int w, int h) {
     cap(cr, w, h);
     for (double x : {w / 2.0 - 6, w / 2.0, w / 2.0 + 6}) {
         setColor(cr, rgb(60, 66, 74));
@@ -196,8 +191,7 @@ void faderHandle(cairo_t* cr, int w, int h)
     cairo_stroke(cr);
 }
 
-void sliderHandle(cairo_t* cr, int w, int h)
-{
+void sliderHandle(cairo_t* cr, int w, int h) {
     cap(cr, w, h);
     for (double y : {h / 2.0 - 7, h / 2.0 - 3.5, h / 2.0 + 3.5, h / 2.0 + 7}) {
         setColor(cr, rgb(70, 76, 84));
@@ -211,8 +205,7 @@ void sliderHandle(cairo_t* cr, int w, int h)
     cairo_stroke(cr);
 }
 
-void disabledSlider(cairo_t* cr, int w, int h, int band)
-{
+void disabledSlider(cairo_t* cr, int w, int h, int band) {
     fillVertical(cr, 0, 0, w, h, rgb(40, 43, 48), rgb(30, 32, 36));
     cairo_save(cr);
     cairo_rectangle(cr, 5, 14, 7, 76);
@@ -229,8 +222,7 @@ void disabledSlider(cairo_t* cr, int w, int h, int band)
     text(cr, w / 2.0 - 1, h - 6, "N", 7, kDim, kCenter, true);
 }
 
-void typeButton(cairo_t* cr, int w, int h)
-{
+void typeButton(cairo_t* cr, int w, int h) {
     forEachFrame(cr, w, h, 4, [&](int s, double y, double sh) {
         buttonFace(cr, 0, y, w, sh, false, kButton, 2);
         // The filter's shape as a small curve.
@@ -242,10 +234,18 @@ void typeButton(cairo_t* cr, int w, int h)
             const double t = (x - x0) / (x1 - x0);
             double v = 0;
             switch (s) {
-            case 0: v = -std::exp(-std::pow((t - 0.5) / 0.12, 2)) * 4; break;
-            case 1: v = -4 / (1 + std::exp((t - 0.35) * 18)) + 2; break;
-            case 2: v = -4 / (1 + std::exp(-(t - 0.65) * 18)) + 2; break;
-            default: v = std::exp(-std::pow((t - 0.5) / 0.05, 2)) * 4.5 - 1; break;
+                case 0:
+                    v = -std::exp(-std::pow((t - 0.5) / 0.12, 2)) * 4;
+                    break;
+                case 1:
+                    v = -4 / (1 + std::exp((t - 0.35) * 18)) + 2;
+                    break;
+                case 2:
+                    v = -4 / (1 + std::exp(-(t - 0.65) * 18)) + 2;
+                    break;
+                default:
+                    v = std::exp(-std::pow((t - 0.5) / 0.05, 2)) * 4.5 - 1;
+                    break;
             }
             cairo_line_to(cr, x, mid + v);
         }
@@ -253,14 +253,14 @@ void typeButton(cairo_t* cr, int w, int h)
     });
 }
 
-void meterBar(cairo_t* cr, int w, int h, bool lit, double hueShift)
-{
+void meterBar(cairo_t* cr, int w, int h, bool lit, double hueShift) {
     cairo_rectangle(cr, 0, 0, w, h);
     setColor(cr, rgb(8, 9, 10));
     cairo_fill(cr);
     for (int x = 0; x + 2 <= w; x += 3) {
         const double t = (x + 1.0) / w;
-        Rgb c = t < 5.0 / 6 ? mix(rgb(40, 200, 90), rgb(140, 230, 60), t * 1.2) : (t < 0.95 ? rgb(250, 200, 50) : rgb(250, 70, 50));
+        Rgb c = t < 5.0 / 6 ? mix(rgb(40, 200, 90), rgb(140, 230, 60), t * 1.2)
+                            : (t < 0.95 ? rgb(250, 200, 50) : rgb(250, 70, 50));
         c = mix(c, rgb(60, 200, 230), hueShift);
         cairo_rectangle(cr, x, 1, 2, h - 2);
         setColor(cr, lit ? c : shade(c, 0.18));
@@ -268,8 +268,7 @@ void meterBar(cairo_t* cr, int w, int h, bool lit, double hueShift)
     }
 }
 
-void magicEye(cairo_t* cr, int w, int h)
-{
+void magicEye(cairo_t* cr, int w, int h) {
     const Rgb glows[] = {rgb(14, 40, 24), rgb(40, 230, 110), rgb(250, 210, 80)};
     forEachFrame(cr, w, h, 3, [&](int f, double y, double fh) {
         cairo_rectangle(cr, 0, y, w, fh);
@@ -287,8 +286,7 @@ void magicEye(cairo_t* cr, int w, int h)
     });
 }
 
-void joystickPad(cairo_t* cr, int w, int h)
-{
+void joystickPad(cairo_t* cr, int w, int h) {
     fillVertical(cr, 0, 0, w, h, rgb(24, 27, 31), rgb(14, 16, 18), 4);
     cairo_set_line_width(cr, 1);
     cairo_set_source_rgba(cr, 0.4, 1, 1, 0.18);
@@ -303,8 +301,7 @@ void joystickPad(cairo_t* cr, int w, int h)
     text(cr, w - 4, h - 4, "L", 7, kDim, kRight, true);
 }
 
-void responseScreen(cairo_t* cr, int w, int h)
-{
+void responseScreen(cairo_t* cr, int w, int h) {
     fillVertical(cr, 0, 0, w, h, rgb(16, 20, 24), rgb(8, 10, 12));
     cairo_set_line_width(cr, 1);
     cairo_set_source_rgba(cr, 0.4, 1, 1, 0.10);
@@ -323,8 +320,7 @@ void responseScreen(cairo_t* cr, int w, int h)
 
 }  // namespace
 
-std::vector<Picture> eqPictures()
-{
+std::vector<Picture> eqPictures() {
     std::vector<Picture> p;
     p.push_back({1000, "background", 594, 359, 1, background});
     p.push_back({1500, "level fader handle", 36, 17, 1, faderHandle});
@@ -340,7 +336,8 @@ std::vector<Picture> eqPictures()
     };
     p.push_back({4001, "link on", 41, 16, 1, lit("LINK", kCyan)});
     p.push_back({4003, "soft saturation on", 41, 16, 1, lit("SAT", rgb(255, 170, 40))});
-    p.push_back({4005, "loudness/treble on", 23, 21, 1, [](cairo_t* c, int, int) { joystickSwitch(c, 0, 0, true); }});
+    p.push_back(
+        {4005, "loudness/treble on", 23, 21, 1, [](cairo_t* c, int, int) { joystickSwitch(c, 0, 0, true); }});
     p.push_back({4008, "preset button", 41, 32, 2, [](cairo_t* c, int w, int h) {
                      for (int s = 0; s < 2; ++s) {
                          buttonFace(c, 0, s * h / 2.0, w, h / 2.0, s == 1, kButton, 2.5);
@@ -351,21 +348,28 @@ std::vector<Picture> eqPictures()
     p.push_back({4010, "compare A on", 41, 16, 1, lit("A", rgb(255, 170, 40))});
     p.push_back({4011, "compare B on", 41, 16, 1, lit("B", rgb(255, 170, 40))});
     p.push_back({4012, "store on", 41, 16, 1, lit("STORE", rgb(255, 80, 60))});
-    p.push_back({4040, "band left on", 16, 13, 1, [](cairo_t* c, int, int) { bandSwitch(c, 0, 0, true, true); }});
-    p.push_back({4041, "band right on", 16, 13, 1, [](cairo_t* c, int, int) { bandSwitch(c, 0, 0, false, true); }});
+    p.push_back(
+        {4040, "band left on", 16, 13, 1, [](cairo_t* c, int, int) { bandSwitch(c, 0, 0, true, true); }});
+    p.push_back(
+        {4041, "band right on", 16, 13, 1, [](cairo_t* c, int, int) { bandSwitch(c, 0, 0, false, true); }});
     p.push_back({4205, "filter type", 34, 52, 4, typeButton});
     p.push_back({5003, "clip indicator", 127, 36, 3, magicEye});
     p.push_back({5100, "joystick pad", 52, 52, 1, joystickPad});
-    p.push_back({5101, "joystick knob", 11, 11, 1, [](cairo_t* c, int w, int h) {
-                     led(c, w / 2.0, h / 2.0, w / 2.0 - 1.2, kCyan, true);
-                 }});
+    p.push_back({5101, "joystick knob", 11, 11, 1,
+                 [](cairo_t* c, int w, int h) { led(c, w / 2.0, h / 2.0, w / 2.0 - 1.2, kCyan, true); }});
     p.push_back({6000, "response display", 187, 49, 1, responseScreen});
-    p.push_back({10000, "input left meter off", 161, 7, 1, [](cairo_t* c, int w, int h) { meterBar(c, w, h, false, 0); }});
-    p.push_back({10001, "input right meter off", 161, 7, 1, [](cairo_t* c, int w, int h) { meterBar(c, w, h, false, 0); }});
-    p.push_back({10002, "output meter off", 161, 7, 1, [](cairo_t* c, int w, int h) { meterBar(c, w, h, false, 0.25); }});
-    p.push_back({10010, "input left meter", 161, 7, 1, [](cairo_t* c, int w, int h) { meterBar(c, w, h, true, 0); }});
-    p.push_back({10011, "input right meter", 161, 7, 1, [](cairo_t* c, int w, int h) { meterBar(c, w, h, true, 0); }});
-    p.push_back({10012, "output meter", 161, 7, 1, [](cairo_t* c, int w, int h) { meterBar(c, w, h, true, 0.25); }});
+    p.push_back({10000, "input left meter off", 161, 7, 1,
+                 [](cairo_t* c, int w, int h) { meterBar(c, w, h, false, 0); }});
+    p.push_back({10001, "input right meter off", 161, 7, 1,
+                 [](cairo_t* c, int w, int h) { meterBar(c, w, h, false, 0); }});
+    p.push_back({10002, "output meter off", 161, 7, 1,
+                 [](cairo_t* c, int w, int h) { meterBar(c, w, h, false, 0.25); }});
+    p.push_back(
+        {10010, "input left meter", 161, 7, 1, [](cairo_t* c, int w, int h) { meterBar(c, w, h, true, 0); }});
+    p.push_back({10011, "input right meter", 161, 7, 1,
+                 [](cairo_t* c, int w, int h) { meterBar(c, w, h, true, 0); }});
+    p.push_back(
+        {10012, "output meter", 161, 7, 1, [](cairo_t* c, int w, int h) { meterBar(c, w, h, true, 0.25); }});
     return p;
 }
 

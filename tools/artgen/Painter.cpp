@@ -10,36 +10,30 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 const char* const kFamily = "Liberation Sans";
 
-double clamp01(double v)
-{
+double clamp01(double v) {
     return std::clamp(v, 0.0, 1.0);
 }
 }  // namespace
 
-Rgb rgb(int r, int g, int b)
-{
+Rgb rgb(int r, int g, int b) {
     return {r / 255.0, g / 255.0, b / 255.0};
 }
 
-Rgb mix(Rgb a, Rgb b, double t)
-{
+Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb shade(Rgb c, double f)
-{
+Rgb shade(Rgb c, double f) {
     if (f < 1) return {c.r * f, c.g * f, c.b * f};
     const double t = f - 1;
     return {clamp01(c.r + (1 - c.r) * t), clamp01(c.g + (1 - c.g) * t), clamp01(c.b + (1 - c.b) * t)};
 }
 
-void setColor(cairo_t* cr, Rgb c, double alpha)
-{
+void setColor(cairo_t* cr, Rgb c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
     if (r <= 0) {
         cairo_rectangle(cr, x, y, w, h);
@@ -53,8 +47,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void fillVertical(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom, double radius)
-{
+void fillVertical(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom, double radius) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
@@ -64,8 +57,7 @@ void fillVertical(cairo_t* cr, double x, double y, double w, double h, Rgb top, 
     cairo_pattern_destroy(p);
 }
 
-void brushed(cairo_t* cr, double x, double y, double w, double h, unsigned seed, double strength)
-{
+void brushed(cairo_t* cr, double x, double y, double w, double h, unsigned seed, double strength) {
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
@@ -87,8 +79,7 @@ void brushed(cairo_t* cr, double x, double y, double w, double h, unsigned seed,
     cairo_restore(cr);
 }
 
-void bevel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb face, double depth)
-{
+void bevel(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb face, double depth) {
     const bool raised = depth > 0;
     const double d = std::fabs(depth);
     // Outer light and dark edges.
@@ -104,8 +95,7 @@ void bevel(cairo_t* cr, double x, double y, double w, double h, double radius, R
     cairo_restore(cr);
 }
 
-void screen(cairo_t* cr, double x, double y, double w, double h, bool grid)
-{
+void screen(cairo_t* cr, double x, double y, double w, double h, bool grid) {
     // Bezel, then the glass.
     roundedRect(cr, x - 2, y - 2, w + 4, h + 4, 4);
     setColor(cr, rgb(245, 242, 236));
@@ -143,8 +133,7 @@ void screen(cairo_t* cr, double x, double y, double w, double h, bool grid)
     cairo_pattern_destroy(s);
 }
 
-void groove(cairo_t* cr, double x, double y, double w, double h)
-{
+void groove(cairo_t* cr, double x, double y, double w, double h) {
     roundedRect(cr, x, y, w, h, h / 2);
     setColor(cr, rgb(250, 248, 243));
     cairo_fill(cr);
@@ -154,8 +143,7 @@ void groove(cairo_t* cr, double x, double y, double w, double h)
     fillVertical(cr, x + 1, y + 1, w - 2, h - 2, rgb(34, 32, 30), rgb(70, 66, 60), (h - 2) / 2);
 }
 
-void engrave(cairo_t* cr, double x1, double y1, double x2, double y2, Rgb base)
-{
+void engrave(cairo_t* cr, double x1, double y1, double x2, double y2, Rgb base) {
     cairo_set_line_width(cr, 1);
     setColor(cr, shade(base, 0.72));
     cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
@@ -167,10 +155,10 @@ void engrave(cairo_t* cr, double x1, double y1, double x2, double y2, Rgb base)
     cairo_stroke(cr);
 }
 
-double text(cairo_t* cr, double x, double y, const std::string& s, double size, Rgb color, Align align, bool bold,
-            double tracking)
-{
-    cairo_select_font_face(cr, kFamily, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+double text(cairo_t* cr, double x, double y, const std::string& s, double size, Rgb color, Align align,
+            bool bold, double tracking) {
+    cairo_select_font_face(cr, kFamily, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, s.c_str(), &e);
@@ -198,24 +186,22 @@ double text(cairo_t* cr, double x, double y, const std::string& s, double size, 
     return width;
 }
 
-void caption(cairo_t* cr, double x, double y, const std::string& s, double size, Rgb color, Rgb highlight, Align align,
-             bool bold)
-{
+void caption(cairo_t* cr, double x, double y, const std::string& s, double size, Rgb color, Rgb highlight,
+             Align align, bool bold) {
     text(cr, x, y + 1, s, size, highlight, align, bold, size * 0.08);
     text(cr, x, y, s, size, color, align, bold, size * 0.08);
 }
 
-double knobAngle(double v)
-{
+double knobAngle(double v) {
     // 225 degrees (lower left) clockwise over 270 degrees, in screen orientation.
     const double mathAngle = (225.0 - 270.0 * v) * kPi / 180.0;
     return -mathAngle;
 }
 
-void knobBody(cairo_t* cr, double cx, double cy, double radius, Rgb cap)
-{
+void knobBody(cairo_t* cr, double cx, double cy, double radius, Rgb cap) {
     // Drop shadow.
-    cairo_pattern_t* shadow = cairo_pattern_create_radial(cx + 1, cy + 2, radius * 0.6, cx + 1, cy + 2, radius * 1.12);
+    cairo_pattern_t* shadow =
+        cairo_pattern_create_radial(cx + 1, cy + 2, radius * 0.6, cx + 1, cy + 2, radius * 1.12);
     cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0, 0, 0.45);
     cairo_pattern_add_color_stop_rgba(shadow, 1, 0, 0, 0, 0);
     cairo_arc(cr, cx + 1, cy + 2, radius * 1.12, 0, 2 * kPi);
@@ -262,8 +248,7 @@ void knobBody(cairo_t* cr, double cx, double cy, double radius, Rgb cap)
     cairo_pattern_destroy(skirt);
 }
 
-void knobScale(cairo_t* cr, double cx, double cy, double r1, double r2, int ticks, Rgb color)
-{
+void knobScale(cairo_t* cr, double cx, double cy, double r1, double r2, int ticks, Rgb color) {
     cairo_set_line_width(cr, 1.1);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setColor(cr, color);
@@ -277,8 +262,7 @@ void knobScale(cairo_t* cr, double cx, double cy, double r1, double r2, int tick
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
-void knobPointer(cairo_t* cr, double cx, double cy, double r1, double r2, double v, Rgb color, double width)
-{
+void knobPointer(cairo_t* cr, double cx, double cy, double r1, double r2, double v, Rgb color, double width) {
     const double a = knobAngle(v);
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -289,8 +273,7 @@ void knobPointer(cairo_t* cr, double cx, double cy, double r1, double r2, double
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
-void buttonFace(cairo_t* cr, double x, double y, double w, double h, bool pressed, Rgb face, double radius)
-{
+void buttonFace(cairo_t* cr, double x, double y, double w, double h, bool pressed, Rgb face, double radius) {
     roundedRect(cr, x, y, w, h, radius);
     setColor(cr, rgb(20, 19, 18));
     cairo_fill(cr);
@@ -314,8 +297,7 @@ void buttonFace(cairo_t* cr, double x, double y, double w, double h, bool presse
     }
 }
 
-void led(cairo_t* cr, double cx, double cy, double r, Rgb color, bool lit)
-{
+void led(cairo_t* cr, double cx, double cy, double r, Rgb color, bool lit) {
     cairo_arc(cr, cx, cy, r + 1, 0, 2 * kPi);
     setColor(cr, rgb(25, 24, 22));
     cairo_fill(cr);
@@ -339,8 +321,8 @@ void led(cairo_t* cr, double cx, double cy, double r, Rgb color, bool lit)
     cairo_pattern_destroy(p);
 }
 
-void forEachFrame(cairo_t* cr, int w, int h, int frames, const std::function<void(int, double, double)>& draw)
-{
+void forEachFrame(cairo_t* cr, int w, int h, int frames,
+                  const std::function<void(int, double, double)>& draw) {
     const int fh = h / frames;
     for (int i = 0; i < frames; ++i) {
         cairo_save(cr);
@@ -351,30 +333,29 @@ void forEachFrame(cairo_t* cr, int w, int h, int frames, const std::function<voi
     }
 }
 
-void arrow(cairo_t* cr, double cx, double cy, double s, int direction, Rgb color)
-{
+void arrow(cairo_t* cr, double cx, double cy, double s, int direction, Rgb color) {
     setColor(cr, color);
     switch (direction) {
-    case -1:
-        cairo_move_to(cr, cx - s / 2, cy);
-        cairo_line_to(cr, cx + s / 2, cy - s / 2);
-        cairo_line_to(cr, cx + s / 2, cy + s / 2);
-        break;
-    case 1:
-        cairo_move_to(cr, cx + s / 2, cy);
-        cairo_line_to(cr, cx - s / 2, cy - s / 2);
-        cairo_line_to(cr, cx - s / 2, cy + s / 2);
-        break;
-    case -2:
-        cairo_move_to(cr, cx, cy - s / 2);
-        cairo_line_to(cr, cx + s / 2, cy + s / 2);
-        cairo_line_to(cr, cx - s / 2, cy + s / 2);
-        break;
-    default:
-        cairo_move_to(cr, cx, cy + s / 2);
-        cairo_line_to(cr, cx + s / 2, cy - s / 2);
-        cairo_line_to(cr, cx - s / 2, cy - s / 2);
-        break;
+        case -1:
+            cairo_move_to(cr, cx - s / 2, cy);
+            cairo_line_to(cr, cx + s / 2, cy - s / 2);
+            cairo_line_to(cr, cx + s / 2, cy + s / 2);
+            break;
+        case 1:
+            cairo_move_to(cr, cx + s / 2, cy);
+            cairo_line_to(cr, cx - s / 2, cy - s / 2);
+            cairo_line_to(cr, cx - s / 2, cy + s / 2);
+            break;
+        case -2:
+            cairo_move_to(cr, cx, cy - s / 2);
+            cairo_line_to(cr, cx + s / 2, cy + s / 2);
+            cairo_line_to(cr, cx - s / 2, cy + s / 2);
+            break;
+        default:
+            cairo_move_to(cr, cx, cy + s / 2);
+            cairo_line_to(cr, cx + s / 2, cy - s / 2);
+            cairo_line_to(cr, cx - s / 2, cy - s / 2);
+            break;
     }
     cairo_close_path(cr);
     cairo_fill(cr);

@@ -14,7 +14,7 @@ struct Picture {
     std::string name;
     int width;
     int height;
-    int frames;   // pictures stacked vertically (1 for a single picture)
+    int frames;  // pictures stacked vertically (1 for a single picture)
     std::function<void(cairo_t*, int width, int height)> draw;
 };
 

@@ -17,24 +17,22 @@ constexpr double kPi = std::numbers::pi;
 // Palette: a warm light-grey instrument face with a dark top bar and grey-glass displays.
 const Rgb kFaceTop = rgb(233, 229, 221);
 const Rgb kFaceBottom = rgb(207, 201, 191);
-const Rgb kWell = rgb(219, 213, 204);        // the value texts' own back colour
+const Rgb kWell = rgb(219, 213, 204);  // the value texts' own back colour
 const Rgb kInk = rgb(52, 48, 44);
 const Rgb kInkSoft = rgb(112, 104, 96);
 const Rgb kHighlight = rgb(250, 248, 243);
 const Rgb kBar = rgb(58, 53, 48);
-const Rgb kNameField = rgb(70, 63, 56);       // the preset name field's back colour
+const Rgb kNameField = rgb(70, 63, 56);  // the preset name field's back colour
 const Rgb kAmber = rgb(240, 156, 40);
 const Rgb kScreenTop = rgb(184, 180, 171);
 const Rgb kScreenBottom = rgb(154, 150, 142);
 
-void face(cairo_t* cr, int w, int h)
-{
+void face(cairo_t* cr, int w, int h) {
     fillVertical(cr, 0, 0, w, h, kFaceTop, kFaceBottom);
     brushed(cr, 0, 0, w, h, 7, 0.018);
 }
 
-void topBar(cairo_t* cr, int w, bool options)
-{
+void topBar(cairo_t* cr, int w, bool options) {
     fillVertical(cr, 0, 0, w, 27, shade(kBar, 1.15), shade(kBar, 0.8));
     brushed(cr, 0, 0, w, 27, 3, 0.03);
     cairo_set_line_width(cr, 1);
@@ -59,8 +57,7 @@ void topBar(cairo_t* cr, int w, bool options)
 }
 
 // The engraved frame of a section of controls with its heading.
-void section(cairo_t* cr, double x, double y, double w, double h, const std::string& title)
-{
+void section(cairo_t* cr, double x, double y, double w, double h, const std::string& title) {
     roundedRect(cr, x + 0.5, y + 1.5, w, h, 6);
     setColor(cr, kHighlight, 0.9);
     cairo_set_line_width(cr, 1);
@@ -75,14 +72,13 @@ void section(cairo_t* cr, double x, double y, double w, double h, const std::str
     cairo_text_extents(cr, title.c_str(), &e);
     const double tw = e.x_advance + title.size() * 0.7 + 8;
     cairo_rectangle(cr, x + w / 2 - tw / 2, y - 1, tw, 4);
-    cairo_set_source_rgb(cr, mix(kFaceTop, kFaceBottom, (y + 0.0) / 465).r, mix(kFaceTop, kFaceBottom, y / 465).g,
-                         mix(kFaceTop, kFaceBottom, y / 465).b);
+    cairo_set_source_rgb(cr, mix(kFaceTop, kFaceBottom, (y + 0.0) / 465).r,
+                         mix(kFaceTop, kFaceBottom, y / 465).g, mix(kFaceTop, kFaceBottom, y / 465).b);
     cairo_fill(cr);
     caption(cr, x + w / 2, y + 4, title, 9, kInkSoft, kHighlight);
 }
 
-void well(cairo_t* cr, double x, double y, double w, double h)
-{
+void well(cairo_t* cr, double x, double y, double w, double h) {
     cairo_rectangle(cr, x - 1, y - 1, w + 2, h + 2);
     setColor(cr, rgb(176, 168, 158));
     cairo_fill(cr);
@@ -95,16 +91,14 @@ void well(cairo_t* cr, double x, double y, double w, double h)
 }
 
 // The fixed knob of the small rotary controls; the moving dot is a picture of its own.
-void smallKnob(cairo_t* cr, double left, double top, const std::string& name)
-{
+void smallKnob(cairo_t* cr, double left, double top, const std::string& name) {
     const double cx = left + 17, cy = top + 17;
     knobScale(cr, cx, cy, 17.5, 20.5, 11, kInkSoft);
     knobBody(cr, cx, cy, 15, rgb(150, 146, 140));
     caption(cr, cx, top + 79, name, 8.5, kInk, kHighlight);
 }
 
-void displayScreen(cairo_t* cr, double x, double y, double w, double h)
-{
+void displayScreen(cairo_t* cr, double x, double y, double w, double h) {
     roundedRect(cr, x - 3, y - 3, w + 6, h + 6, 5);
     setColor(cr, kHighlight);
     cairo_fill(cr);
@@ -135,13 +129,11 @@ void displayScreen(cairo_t* cr, double x, double y, double w, double h)
 }
 
 // Frequency of a cut-fader or crossover position (the editor's power-law scale).
-double positionOfFrequency(double hz)
-{
+double positionOfFrequency(double hz) {
     return std::pow((hz - 15.0) / 19985.0, 1.0 / 3.5);
 }
 
-void mainBackground(cairo_t* cr, int w, int h)
-{
+void mainBackground(cairo_t* cr, int w, int h) {
     face(cr, w, h);
     topBar(cr, w, false);
 
@@ -165,9 +157,9 @@ void mainBackground(cairo_t* cr, int w, int h)
         int left, top, right;
         const char* name;
         bool inSlot;
-    } sliders[] = {{168, 47, 336, "DECAY", true},       {148, 72, 316, "PREDELAY", true},
-                   {126, 102, 294, "ATTACK", true},     {110, 133, 278, "SPREAD", true},
-                   {86, 186, 254, "ROOM SIZE", false},  {78, 216, 246, "ROOM WIDTH", false},
+    } sliders[] = {{168, 47, 336, "DECAY", true},      {148, 72, 316, "PREDELAY", true},
+                   {126, 102, 294, "ATTACK", true},    {110, 133, 278, "SPREAD", true},
+                   {86, 186, 254, "ROOM SIZE", false}, {78, 216, 246, "ROOM WIDTH", false},
                    {73, 249, 241, "DIFFUSION", false}, {70, 280, 238, "DENSITY", false}};
     for (const Slider& s : sliders) {
         groove(cr, s.left, s.top + 2, s.right - s.left, 16);
@@ -261,8 +253,7 @@ void mainBackground(cairo_t* cr, int w, int h)
     for (const auto& wl : wells) well(cr, wl[0], wl[1], wl[2], wl[3]);
 }
 
-void optionsBackground(cairo_t* cr, int w, int h)
-{
+void optionsBackground(cairo_t* cr, int w, int h) {
     face(cr, w, h);
     topBar(cr, w, true);
     caption(cr, 375, 70, "OPTIONS", 16, kInk, kHighlight, kCenter, true);
@@ -289,8 +280,7 @@ void optionsBackground(cairo_t* cr, int w, int h)
          kInkSoft);
 }
 
-void popupBackground(cairo_t* cr, int w, int h)
-{
+void popupBackground(cairo_t* cr, int w, int h) {
     fillVertical(cr, 0, 0, w, h, rgb(72, 66, 60), rgb(46, 42, 38));
     brushed(cr, 0, 0, w, h, 11, 0.03);
     // Name / value / unit strip.
@@ -320,14 +310,14 @@ void popupBackground(cairo_t* cr, int w, int h)
 }
 
 // Two stacked pictures of a push button: normal above, pressed below.
-void pushButtons(cairo_t* cr, int w, int h, const std::function<void(cairo_t*, double x, double y, double w, double h,
-                                                                        bool pressed)>& content)
-{
-    forEachFrame(cr, w, h, 2, [&](int state, double y, double half) { content(cr, 0, y, w, half, state == 1); });
+void pushButtons(
+    cairo_t* cr, int w, int h,
+    const std::function<void(cairo_t*, double x, double y, double w, double h, bool pressed)>& content) {
+    forEachFrame(cr, w, h, 2,
+                 [&](int state, double y, double half) { content(cr, 0, y, w, half, state == 1); });
 }
 
-void pageButton(cairo_t* cr, int w, int h, const char* label, bool lit)
-{
+void pageButton(cairo_t* cr, int w, int h, const char* label, bool lit) {
     pushButtons(cr, w, h, [&](cairo_t* c, double x, double y, double bw, double bh, bool pressed) {
         buttonFace(c, x, y, bw, bh, pressed, lit ? rgb(110, 98, 84) : rgb(84, 78, 72), 3);
         led(c, x + 8, y + bh / 2 + (pressed ? 0.5 : 0), 2.2, kAmber, lit);
@@ -336,8 +326,7 @@ void pageButton(cairo_t* cr, int w, int h, const char* label, bool lit)
     });
 }
 
-void glyphButton(cairo_t* cr, int w, int h, int direction, Rgb face)
-{
+void glyphButton(cairo_t* cr, int w, int h, int direction, Rgb face) {
     pushButtons(cr, w, h, [&](cairo_t* c, double x, double y, double bw, double bh, bool pressed) {
         buttonFace(c, x, y, bw, bh, pressed, face, 2.5);
         arrow(c, x + bw / 2, y + bh / 2 + (pressed ? 0.5 : 0), std::min(bw, bh) * 0.42, direction,
@@ -345,10 +334,10 @@ void glyphButton(cairo_t* cr, int w, int h, int direction, Rgb face)
     });
 }
 
-void knobPlate(cairo_t* cr, int w, int h, bool muted)
-{
+void knobPlate(cairo_t* cr, int w, int h, bool muted) {
     const double cx = w / 2.0, cy = h / 2.0;
-    fillVertical(cr, 0, 0, w, h, mix(kFaceTop, kFaceBottom, 353.0 / 465), mix(kFaceTop, kFaceBottom, 407.0 / 465));
+    fillVertical(cr, 0, 0, w, h, mix(kFaceTop, kFaceBottom, 353.0 / 465),
+                 mix(kFaceTop, kFaceBottom, 407.0 / 465));
     knobScale(cr, cx, cy, 22.5, 25.5, 11, kInkSoft);
     knobBody(cr, cx, cy, 20, muted ? rgb(96, 92, 88) : rgb(176, 170, 160));
     if (muted) {
@@ -359,8 +348,7 @@ void knobPlate(cairo_t* cr, int w, int h, bool muted)
     }
 }
 
-void ratioStrip(cairo_t* cr, int w, int h)
-{
+void ratioStrip(cairo_t* cr, int w, int h) {
     const int frames = 61;
     forEachFrame(cr, w, h, frames, [&](int i, double top, double fh) {
         const double v = double(i) / (frames - 1);
@@ -382,8 +370,7 @@ void ratioStrip(cairo_t* cr, int w, int h)
     });
 }
 
-void meterStrip(cairo_t* cr, int w, int h, bool leftHalf)
-{
+void meterStrip(cairo_t* cr, int w, int h, bool leftHalf) {
     const int frames = 73;
     const int segments = 18;
     forEachFrame(cr, w, h, frames, [&](int i, double top, double) {
@@ -405,7 +392,8 @@ void meterStrip(cairo_t* cr, int w, int h, bool leftHalf)
                 a1 = kPi / 2 - t0 * kPi;
             }
             const double level = double(s) / segments;
-            Rgb color = level < 0.66 ? rgb(96, 210, 90) : (level < 0.85 ? rgb(240, 200, 60) : rgb(240, 70, 50));
+            Rgb color =
+                level < 0.66 ? rgb(96, 210, 90) : (level < 0.85 ? rgb(240, 200, 60) : rgb(240, 70, 50));
             const double on = std::clamp(lit - s, 0.0, 1.0);
             cairo_new_path(cr);
             cairo_arc(cr, cx, cy, 44, a0, a1);
@@ -432,8 +420,7 @@ void meterStrip(cairo_t* cr, int w, int h, bool leftHalf)
     });
 }
 
-void thumb(cairo_t* cr, int w, int h, bool left)
-{
+void thumb(cairo_t* cr, int w, int h, bool left) {
     // A half disc that faces the other thumb.
     cairo_new_path(cr);
     if (left) {
@@ -457,9 +444,9 @@ void thumb(cairo_t* cr, int w, int h, bool left)
     cairo_stroke(cr);
 }
 
-void roomStrip(cairo_t* cr, int w, int h)
-{
-    const char* names[] = {"smooth", "small", "large", "medium", "strong", "fast", "open", "wide", "slap back", "dense"};
+void roomStrip(cairo_t* cr, int w, int h) {
+    const char* names[] = {"smooth", "small", "large", "medium",    "strong",
+                           "fast",   "open",  "wide",  "slap back", "dense"};
     // Relative size and reflection count of each room's drawing.
     const double sizes[] = {0.7, 0.45, 0.95, 0.7, 0.8, 0.55, 0.9, 1.0, 0.6, 0.75};
     const int lines[] = {5, 3, 7, 5, 8, 4, 3, 6, 2, 11};
@@ -492,8 +479,7 @@ void roomStrip(cairo_t* cr, int w, int h)
     });
 }
 
-void wheelStrip(cairo_t* cr, int w, int h)
-{
+void wheelStrip(cairo_t* cr, int w, int h) {
     const int frames = 6;
     forEachFrame(cr, w, h, frames, [&](int i, double y0, double fh) {
         // A roller seen from above: shading across, ridges that move with the frame.
@@ -507,7 +493,7 @@ void wheelStrip(cairo_t* cr, int w, int h)
         cairo_pattern_destroy(p);
         const int ridges = 24;
         for (int r = 0; r < ridges; ++r) {
-            const double phase = (r + i / double(frames)) / ridges;   // 0..1 around the visible half
+            const double phase = (r + i / double(frames)) / ridges;  // 0..1 around the visible half
             const double x = w / 2.0 - std::cos(phase * kPi) * (w / 2.0 - 1);
             const double brightness = std::sin(phase * kPi);
             cairo_set_line_width(cr, 1 + brightness);
@@ -522,15 +508,13 @@ void wheelStrip(cairo_t* cr, int w, int h)
     });
 }
 
-void labelButton(cairo_t* cr, int w, int h, Rgb face)
-{
+void labelButton(cairo_t* cr, int w, int h, Rgb face) {
     pushButtons(cr, w, h, [&](cairo_t* c, double x, double y, double bw, double bh, bool pressed) {
         buttonFace(c, x + 2, y + 2, bw - 4, bh - 4, pressed, face, 4);
     });
 }
 
-void checkBox(cairo_t* cr, int w, int h)
-{
+void checkBox(cairo_t* cr, int w, int h) {
     const int half = h / 2;
     for (int state = 0; state < 2; ++state) {
         const double y = state * half;
@@ -547,8 +531,7 @@ void checkBox(cairo_t* cr, int w, int h)
     }
 }
 
-void radioButton(cairo_t* cr, int w, int h)
-{
+void radioButton(cairo_t* cr, int w, int h) {
     const int half = h / 2;
     for (int state = 0; state < 2; ++state) {
         const double cx = w / 2.0, cy = state * half + half / 2.0;
@@ -562,8 +545,7 @@ void radioButton(cairo_t* cr, int w, int h)
     }
 }
 
-void rolloffLabels(cairo_t* cr, int w, int h)
-{
+void rolloffLabels(cairo_t* cr, int w, int h) {
     const char* labels[] = {"lo roll-off", "hi roll-off"};
     for (int i = 0; i < 2; ++i) {
         const double y = i * (h / 2);
@@ -574,8 +556,7 @@ void rolloffLabels(cairo_t* cr, int w, int h)
     }
 }
 
-void webLink(cairo_t* cr, int w, int h)
-{
+void webLink(cairo_t* cr, int w, int h) {
     for (int state = 0; state < 2; ++state) {
         const double y = state * (h / 2);
         const Rgb c = state ? rgb(196, 100, 10) : rgb(70, 64, 58);
@@ -592,19 +573,24 @@ void webLink(cairo_t* cr, int w, int h)
 
 }  // namespace
 
-std::vector<Picture> reverbPictures()
-{
+std::vector<Picture> reverbPictures() {
     const Rgb buttonFaceColor = rgb(84, 78, 72);
     std::vector<Picture> p;
     p.push_back({10100, "main page", 750, 465, 1, mainBackground});
     p.push_back({10200, "options page", 750, 465, 1, optionsBackground});
     p.push_back({10015, "parameter popup", 307, 161, 1, popupBackground});
-    p.push_back({10109, "main page button", 55, 32, 2, [](cairo_t* c, int w, int h) { pageButton(c, w, h, "MAIN", false); }});
-    p.push_back({10110, "main page button lit", 55, 32, 2, [](cairo_t* c, int w, int h) { pageButton(c, w, h, "MAIN", true); }});
-    p.push_back({10111, "options button", 55, 32, 2, [](cairo_t* c, int w, int h) { pageButton(c, w, h, "SETUP", false); }});
-    p.push_back({10112, "options button lit", 55, 32, 2, [](cairo_t* c, int w, int h) { pageButton(c, w, h, "SETUP", true); }});
-    p.push_back({10107, "preset button", 55, 32, 2, [](cairo_t* c, int w, int h) { pageButton(c, w, h, "PRESET", false); }});
-    p.push_back({10108, "preset button lit", 55, 32, 2, [](cairo_t* c, int w, int h) { pageButton(c, w, h, "PRESET", true); }});
+    p.push_back({10109, "main page button", 55, 32, 2,
+                 [](cairo_t* c, int w, int h) { pageButton(c, w, h, "MAIN", false); }});
+    p.push_back({10110, "main page button lit", 55, 32, 2,
+                 [](cairo_t* c, int w, int h) { pageButton(c, w, h, "MAIN", true); }});
+    p.push_back({10111, "options button", 55, 32, 2,
+                 [](cairo_t* c, int w, int h) { pageButton(c, w, h, "SETUP", false); }});
+    p.push_back({10112, "options button lit", 55, 32, 2,
+                 [](cairo_t* c, int w, int h) { pageButton(c, w, h, "SETUP", true); }});
+    p.push_back({10107, "preset button", 55, 32, 2,
+                 [](cairo_t* c, int w, int h) { pageButton(c, w, h, "PRESET", false); }});
+    p.push_back({10108, "preset button lit", 55, 32, 2,
+                 [](cairo_t* c, int w, int h) { pageButton(c, w, h, "PRESET", true); }});
     auto quickSave = [buttonFaceColor](bool modified) {
         return [buttonFaceColor, modified](cairo_t* c, int w, int h) {
             pushButtons(c, w, h, [&](cairo_t* cc, double x, double y, double bw, double bh, bool pressed) {
@@ -627,16 +613,19 @@ std::vector<Picture> reverbPictures()
         return [buttonFaceColor, label](cairo_t* c, int w, int h) {
             pushButtons(c, w, h, [&](cairo_t* cc, double x, double y, double bw, double bh, bool pressed) {
                 buttonFace(cc, x, y, bw, bh, pressed, buttonFaceColor, 2);
-                text(cc, x + bw / 2, y + 11.5 + (pressed ? 0.5 : 0), label, 8.5, rgb(236, 232, 224), kCenter, true);
+                text(cc, x + bw / 2, y + 11.5 + (pressed ? 0.5 : 0), label, 8.5, rgb(236, 232, 224), kCenter,
+                     true);
             });
         };
     };
     p.push_back({10119, "bit depth 32", 20, 32, 2, bitDepth("32")});
     p.push_back({10120, "bit depth 64", 20, 32, 2, bitDepth("64")});
     p.push_back({10123, "dry knob", 54, 54, 1, [](cairo_t* c, int w, int h) { knobPlate(c, w, h, false); }});
-    p.push_back({10124, "dry knob muted", 54, 54, 1, [](cairo_t* c, int w, int h) { knobPlate(c, w, h, true); }});
+    p.push_back(
+        {10124, "dry knob muted", 54, 54, 1, [](cairo_t* c, int w, int h) { knobPlate(c, w, h, true); }});
     p.push_back({10121, "wet knob", 54, 54, 1, [](cairo_t* c, int w, int h) { knobPlate(c, w, h, false); }});
-    p.push_back({10122, "wet knob muted", 54, 54, 1, [](cairo_t* c, int w, int h) { knobPlate(c, w, h, true); }});
+    p.push_back(
+        {10122, "wet knob muted", 54, 54, 1, [](cairo_t* c, int w, int h) { knobPlate(c, w, h, true); }});
     p.push_back({10101, "slider handle", 51, 20, 1, [](cairo_t* c, int w, int h) {
                      roundedRect(c, 0, 0, w, h, 3);
                      setColor(c, rgb(24, 22, 20));
@@ -649,17 +638,23 @@ std::vector<Picture> reverbPictures()
                      cairo_stroke(c);
                  }});
     p.push_back({10105, "ratio knob strip", 30, 1830, 61, ratioStrip});
-    p.push_back({10106, "knob dot", 5, 5, 1, [](cairo_t* c, int w, int h) { led(c, w / 2.0, h / 2.0, 1.6, kAmber, true); }});
-    p.push_back({10113, "input meter strip", 46, 6789, 73, [](cairo_t* c, int w, int h) { meterStrip(c, w, h, true); }});
-    p.push_back({10114, "output meter strip", 46, 6789, 73, [](cairo_t* c, int w, int h) { meterStrip(c, w, h, false); }});
-    p.push_back({10102, "crossover thumb left", 13, 24, 1, [](cairo_t* c, int w, int h) { thumb(c, w, h, true); }});
-    p.push_back({10103, "crossover thumb right", 13, 24, 1, [](cairo_t* c, int w, int h) { thumb(c, w, h, false); }});
+    p.push_back({10106, "knob dot", 5, 5, 1,
+                 [](cairo_t* c, int w, int h) { led(c, w / 2.0, h / 2.0, 1.6, kAmber, true); }});
+    p.push_back({10113, "input meter strip", 46, 6789, 73,
+                 [](cairo_t* c, int w, int h) { meterStrip(c, w, h, true); }});
+    p.push_back({10114, "output meter strip", 46, 6789, 73,
+                 [](cairo_t* c, int w, int h) { meterStrip(c, w, h, false); }});
+    p.push_back(
+        {10102, "crossover thumb left", 13, 24, 1, [](cairo_t* c, int w, int h) { thumb(c, w, h, true); }});
+    p.push_back(
+        {10103, "crossover thumb right", 13, 24, 1, [](cairo_t* c, int w, int h) { thumb(c, w, h, false); }});
     p.push_back({10115, "quality button", 48, 94, 2, [](cairo_t* c, int w, int h) {
                      for (int s = 0; s < 2; ++s) {
                          const double y = s * (h / 2);
                          buttonFace(c, 3, y + 5, w - 6, h / 2 - 10, s == 1, rgb(84, 78, 72), 4);
                          led(c, w / 2.0, y + 14, 3, kAmber, s == 1);
-                         text(c, w / 2.0, y + 32, "HQ", 10, s ? rgb(255, 236, 200) : rgb(200, 194, 186), kCenter, true);
+                         text(c, w / 2.0, y + 32, "HQ", 10, s ? rgb(255, 236, 200) : rgb(200, 194, 186),
+                              kCenter, true);
                      }
                  }});
     p.push_back({10023, "cut fader handle", 11, 9, 1, [](cairo_t* c, int w, int h) {
@@ -675,34 +670,42 @@ std::vector<Picture> reverbPictures()
                      setColor(c, rgb(70, 40, 8));
                      cairo_stroke(c);
                  }});
-    p.push_back({10024, "room previous", 17, 30, 2, [](cairo_t* c, int w, int h) { glyphButton(c, w, h, -1, rgb(84, 78, 72)); }});
-    p.push_back({10025, "room next", 13, 30, 2, [](cairo_t* c, int w, int h) { glyphButton(c, w, h, 1, rgb(84, 78, 72)); }});
-    p.push_back({10026, "preset previous", 19, 36, 2, [](cairo_t* c, int w, int h) { glyphButton(c, w, h, -1, rgb(70, 64, 58)); }});
-    p.push_back({10027, "preset next", 21, 36, 2, [](cairo_t* c, int w, int h) { glyphButton(c, w, h, 1, rgb(70, 64, 58)); }});
+    p.push_back({10024, "room previous", 17, 30, 2,
+                 [](cairo_t* c, int w, int h) { glyphButton(c, w, h, -1, rgb(84, 78, 72)); }});
+    p.push_back({10025, "room next", 13, 30, 2,
+                 [](cairo_t* c, int w, int h) { glyphButton(c, w, h, 1, rgb(84, 78, 72)); }});
+    p.push_back({10026, "preset previous", 19, 36, 2,
+                 [](cairo_t* c, int w, int h) { glyphButton(c, w, h, -1, rgb(70, 64, 58)); }});
+    p.push_back({10027, "preset next", 21, 36, 2,
+                 [](cairo_t* c, int w, int h) { glyphButton(c, w, h, 1, rgb(70, 64, 58)); }});
     p.push_back({10028, "room types", 69, 630, 10, roomStrip});
     p.push_back({10201, "choose folder", 28, 48, 2, [](cairo_t* c, int w, int h) {
-                     pushButtons(c, w, h, [](cairo_t* cc, double x, double y, double bw, double bh, bool pressed) {
-                         buttonFace(cc, x, y, bw, bh, pressed, rgb(84, 78, 72), 3);
-                         const double o = pressed ? 0.5 : 0;
-                         setColor(cc, kAmber);
-                         cairo_move_to(cc, x + 6, y + 7 + o);
-                         cairo_line_to(cc, x + 12, y + 7 + o);
-                         cairo_line_to(cc, x + 14, y + 9 + o);
-                         cairo_line_to(cc, x + bw - 6, y + 9 + o);
-                         cairo_line_to(cc, x + bw - 6, y + bh - 6 + o);
-                         cairo_line_to(cc, x + 6, y + bh - 6 + o);
-                         cairo_close_path(cc);
-                         cairo_fill(cc);
-                     });
+                     pushButtons(c, w, h,
+                                 [](cairo_t* cc, double x, double y, double bw, double bh, bool pressed) {
+                                     buttonFace(cc, x, y, bw, bh, pressed, rgb(84, 78, 72), 3);
+                                     const double o = pressed ? 0.5 : 0;
+                                     setColor(cc, kAmber);
+                                     cairo_move_to(cc, x + 6, y + 7 + o);
+                                     cairo_line_to(cc, x + 12, y + 7 + o);
+                                     cairo_line_to(cc, x + 14, y + 9 + o);
+                                     cairo_line_to(cc, x + bw - 6, y + 9 + o);
+                                     cairo_line_to(cc, x + bw - 6, y + bh - 6 + o);
+                                     cairo_line_to(cc, x + 6, y + bh - 6 + o);
+                                     cairo_close_path(cc);
+                                     cairo_fill(cc);
+                                 });
                  }});
     p.push_back({10203, "check box", 19, 36, 2, checkBox});
     p.push_back({10204, "radio button", 13, 26, 2, radioButton});
     p.push_back({10118, "roll-off labels", 46, 24, 2, rolloffLabels});
     p.push_back({10205, "web link", 147, 26, 2, webLink});
     p.push_back({10016, "fine-adjust wheel", 124, 144, 6, wheelStrip});
-    p.push_back({10017, "default button", 94, 64, 2, [](cairo_t* c, int w, int h) { labelButton(c, w, h, rgb(96, 90, 84)); }});
-    p.push_back({10018, "maximum button", 94, 64, 2, [](cairo_t* c, int w, int h) { labelButton(c, w, h, rgb(110, 84, 60)); }});
-    p.push_back({10019, "minimum button", 94, 64, 2, [](cairo_t* c, int w, int h) { labelButton(c, w, h, rgb(70, 80, 96)); }});
+    p.push_back({10017, "default button", 94, 64, 2,
+                 [](cairo_t* c, int w, int h) { labelButton(c, w, h, rgb(96, 90, 84)); }});
+    p.push_back({10018, "maximum button", 94, 64, 2,
+                 [](cairo_t* c, int w, int h) { labelButton(c, w, h, rgb(110, 84, 60)); }});
+    p.push_back({10019, "minimum button", 94, 64, 2,
+                 [](cairo_t* c, int w, int h) { labelButton(c, w, h, rgb(70, 80, 96)); }});
     return p;
 }
 

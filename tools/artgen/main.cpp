@@ -20,15 +20,13 @@ using namespace artgen;
 
 namespace {
 
-cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length)
-{
+cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<std::vector<unsigned char>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_surface_t* render(const Picture& picture)
-{
+cairo_surface_t* render(const Picture& picture) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);
     cairo_t* cr = cairo_create(surface);
     picture.draw(cr, picture.width, picture.height);
@@ -37,15 +35,14 @@ cairo_surface_t* render(const Picture& picture)
     return surface;
 }
 
-std::vector<Picture> pictureSet(const std::string& name)
-{
+std::vector<Picture> pictureSet(const std::string& name) {
     if (name == "reverb") return reverbPictures();
     if (name == "eq") return eqPictures();
     return {};
 }
 
-int embed(const std::string& set, const std::string& outCpp, const std::string& function, const std::string& pngDir)
-{
+int embed(const std::string& set, const std::string& outCpp, const std::string& function,
+          const std::string& pngDir) {
     const std::vector<Picture> pictures = pictureSet(set);
     if (pictures.empty()) {
         std::cerr << "artgen: unknown picture set " << set << "\n";
@@ -72,10 +69,12 @@ int embed(const std::string& set, const std::string& outCpp, const std::string& 
     }
     out << "const PictureResource kPictures[] = {\n";
     for (const Picture& picture : pictures)
-        out << "    {" << picture.id << ", picture" << picture.id << ", sizeof picture" << picture.id << "},\n";
+        out << "    {" << picture.id << ", picture" << picture.id << ", sizeof picture" << picture.id
+            << "},\n";
     out << "};\n\n"
         << "// Registered when the library is loaded; the function below keeps this file linked.\n"
-        << "const bool kRegistered = (registerPictures(kPictures, sizeof kPictures / sizeof kPictures[0]), true);\n\n"
+        << "const bool kRegistered = (registerPictures(kPictures, sizeof kPictures / sizeof kPictures[0]), "
+           "true);\n\n"
         << "}  // namespace\n\n"
         << "void " << function << "()\n{\n    (void)kRegistered;\n}\n";
     out.close();
@@ -88,25 +87,24 @@ int embed(const std::string& set, const std::string& outCpp, const std::string& 
 struct Cell {
     const Picture* picture;
     cairo_surface_t* surface;
-    std::vector<int> frames;   // frames shown side by side; empty: the whole picture
+    std::vector<int> frames;  // frames shown side by side; empty: the whole picture
     int width, height;
 };
 
-Cell makeCell(const Picture& picture)
-{
+Cell makeCell(const Picture& picture) {
     Cell cell{&picture, render(picture), {}, picture.width, picture.height};
     const int fh = picture.height / std::max(1, picture.frames);
     if (picture.frames > 1 && picture.height > 160) {
         const int shown = std::min(picture.frames, 12);
-        for (int i = 0; i < shown; ++i) cell.frames.push_back(i * (picture.frames - 1) / std::max(1, shown - 1));
+        for (int i = 0; i < shown; ++i)
+            cell.frames.push_back(i * (picture.frames - 1) / std::max(1, shown - 1));
         cell.width = shown * (picture.width + 4) - 4;
         cell.height = fh;
     }
     return cell;
 }
 
-int gallery(const std::string& outPng)
-{
+int gallery(const std::string& outPng) {
     const std::vector<Picture> reverb = reverbPictures();
     const std::vector<Picture> eq = eqPictures();
     const int pageWidth = 1560, margin = 24, labelHeight = 30, gap = 18;
@@ -149,14 +147,16 @@ int gallery(const std::string& outPng)
     cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageWidth, pageHeight);
     cairo_t* cr = cairo_create(page);
     fillVertical(cr, 0, 0, pageWidth, pageHeight, rgb(46, 46, 48), rgb(30, 30, 32));
-    for (const auto& [title, baseline] : headings) text(cr, margin, baseline, title, 20, rgb(240, 240, 240), kLeft, true);
+    for (const auto& [title, baseline] : headings)
+        text(cr, margin, baseline, title, 20, rgb(240, 240, 240), kLeft, true);
     for (const Placed& p : placed) {
         const Cell& cell = *p.cell;
         const Picture& picture = *cell.picture;
         // A checkerboard shows where a picture is transparent.
         for (int cy = 0; cy < cell.height; cy += 6)
             for (int cx = 0; cx < cell.width; cx += 6) {
-                cairo_rectangle(cr, p.x + cx, p.y + cy, std::min(6, cell.width - cx), std::min(6, cell.height - cy));
+                cairo_rectangle(cr, p.x + cx, p.y + cy, std::min(6, cell.width - cx),
+                                std::min(6, cell.height - cy));
                 const bool dark = ((cx / 6) + (cy / 6)) % 2;
                 cairo_set_source_rgb(cr, dark ? 0.36 : 0.44, dark ? 0.36 : 0.44, dark ? 0.36 : 0.44);
                 cairo_fill(cr);
@@ -179,8 +179,9 @@ int gallery(const std::string& outPng)
         char label[160];
         std::snprintf(label, sizeof label, "%ld  %s", picture.id, picture.name.c_str());
         text(cr, p.x, p.y + cell.height + 13, label, 11, rgb(236, 236, 236), kLeft, true);
-        std::snprintf(label, sizeof label, "%d x %d%s", picture.width, picture.height,
-                      picture.frames > 1 ? (", " + std::to_string(picture.frames) + " pictures").c_str() : "");
+        std::snprintf(
+            label, sizeof label, "%d x %d%s", picture.width, picture.height,
+            picture.frames > 1 ? (", " + std::to_string(picture.frames) + " pictures").c_str() : "");
         text(cr, p.x, p.y + cell.height + 26, label, 10, rgb(170, 170, 170));
     }
     cairo_destroy(cr);
@@ -193,10 +194,11 @@ int gallery(const std::string& outPng)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 3 && args[0] == "embed") return embed(args[1], args[2], args.size() > 3 ? args[3] : "registerPictures_", args.size() > 4 ? args[4] : "");
+    if (args.size() >= 3 && args[0] == "embed")
+        return embed(args[1], args[2], args.size() > 3 ? args[3] : "registerPictures_",
+                     args.size() > 4 ? args[4] : "");
     if (args.size() == 2 && args[0] == "gallery") return gallery(args[1]);
     std::cerr << "usage: artgen embed <reverb|eq> <out.cpp> <function> [png folder]\n"
                  "       artgen gallery <out.png>\n";

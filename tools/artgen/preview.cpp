@@ -20,8 +20,8 @@ struct Owned {
     CBitmap* b;
 };
 
-template <class T> T* add(CViewContainer* c, T* v)
-{
+template <class T>
+T* add(CViewContainer* c, T* v) {
     c->addView(v);
     v->forget();
     return v;
@@ -29,17 +29,17 @@ template <class T> T* add(CViewContainer* c, T* v)
 
 // A view that draws with a function (the plug-ins' own displays and overlays).
 struct Painted : CView {
-    Painted(const CRect& r, std::function<void(CDrawContext*, const CRect&)> f) : CView(r), paint(std::move(f)) {}
-    void draw(CDrawContext* c) override
-    {
+    Painted(const CRect& r, std::function<void(CDrawContext*, const CRect&)> f)
+        : CView(r), paint(std::move(f)) {}
+    void draw(CDrawContext* c) override {
         paint(c, size);
         setDirty(false);
     }
     std::function<void(CDrawContext*, const CRect&)> paint;
 };
 
-CTextEdit* valueText(CViewContainer* f, CBitmap* bg, const CRect& r, const char* text, CColor color, CColor back)
-{
+CTextEdit* valueText(CViewContainer* f, CBitmap* bg, const CRect& r, const char* text, CColor color,
+                     CColor back) {
     auto* t = add(f, new CTextEdit(r, nullptr, 0, text, nullptr, 0));
     t->setBackground(bg);
     t->setBackOffset(CPoint(r.left, r.top));
@@ -50,8 +50,7 @@ CTextEdit* valueText(CViewContainer* f, CBitmap* bg, const CRect& r, const char*
     return t;
 }
 
-void reverbMain(const std::string& folder)
-{
+void reverbMain(const std::string& folder) {
     Owned bg(10100), handle(10101), dot(10106), ratio(10105), inMeter(10113), outMeter(10114), quality(10115),
         room(10028), dry(10123), wet(10122), thumbA(10102), thumbB(10103), cut(10023), prevRoom(10024),
         nextRoom(10025), prevPreset(10026), nextPreset(10027), save(10116), bits(10119), mainLit(10110),
@@ -62,15 +61,17 @@ void reverbMain(const std::string& folder)
         int l, t, r;
         float v;
         const char* label;
-    } sliders[] = {{168, 47, 336, 0.42f, "2.40 s"}, {148, 72, 316, 0.2f, "18 ms"},  {126, 102, 294, 0.55f, "55 %"},
-                   {110, 133, 278, 0.3f, "30 %"},   {86, 186, 254, 0.62f, "62 %"},  {78, 216, 246, 0.8f, "80 %"},
+    } sliders[] = {{168, 47, 336, 0.42f, "2.40 s"}, {148, 72, 316, 0.2f, "18 ms"},
+                   {126, 102, 294, 0.55f, "55 %"},  {110, 133, 278, 0.3f, "30 %"},
+                   {86, 186, 254, 0.62f, "62 %"},   {78, 216, 246, 0.8f, "80 %"},
                    {73, 249, 241, 0.7f, "70 %"},    {70, 280, 238, 0.5f, "50 %"}};
     for (const S& s : sliders) {
-        auto* slider = add(&frame, new CHorizontalSlider(CRect(s.l, s.t, s.r, s.t + 20), nullptr, 0, s.l, s.r - 51,
-                                                         handle, bg, CPoint(s.l, s.t), kLeft));
+        auto* slider = add(&frame, new CHorizontalSlider(CRect(s.l, s.t, s.r, s.t + 20), nullptr, 0, s.l,
+                                                         s.r - 51, handle, bg, CPoint(s.l, s.t), kLeft));
         slider->setValue(s.v);
         const CCoord hx = s.l + CCoord(s.v * float(s.r - 51 - s.l));
-        auto* label = valueText(&frame, nullptr, CRect(hx, s.t, hx + 51, s.t + 18), s.label, kBlackCColor, kWhiteCColor);
+        auto* label = valueText(&frame, nullptr, CRect(hx, s.t, hx + 51, s.t + 18), s.label, kBlackCColor,
+                                kWhiteCColor);
         label->setTextTransparency(true);
         label->setTransparency(true);
     }
@@ -83,11 +84,14 @@ void reverbMain(const std::string& folder)
     };
     knob(CRect(29, 353, 83, 407), dry, CPoint(0, 0), 18, 0.7f);
     knob(CRect(88, 353, 142, 407), wet, CPoint(0, 0), 18, 0.35f);
-    for (int x : {174, 233, 477, 536, 613}) knob(CRect(x, 363, x + 34, 397), bg, CPoint(x, 363), 8, 0.3f + (x % 7) * 0.08f);
-    add(&frame, new CMovieButton(CRect(667, 357, 715, 404), nullptr, 21, 47, quality, CPoint(667, 357)))->setValue(1);
+    for (int x : {174, 233, 477, 536, 613})
+        knob(CRect(x, 363, x + 34, 397), bg, CPoint(x, 363), 8, 0.3f + (x % 7) * 0.08f);
+    add(&frame, new CMovieButton(CRect(667, 357, 715, 404), nullptr, 21, 47, quality, CPoint(667, 357)))
+        ->setValue(1);
     float rv = 0.25f;
     for (int x : {311, 359, 404}) {
-        add(&frame, new CAnimKnob(CRect(x, 392, x + 30, 422), nullptr, 0, 61, 30, ratio, CPoint(0, 0)))->setValue(rv);
+        add(&frame, new CAnimKnob(CRect(x, 392, x + 30, 422), nullptr, 0, 61, 30, ratio, CPoint(0, 0)))
+            ->setValue(rv);
         rv += 0.25f;
     }
     add(&frame, new CMovieBitmap(CRect(318, 88, 387, 151), nullptr, 0, 10, 63, room))->setValue(2.f / 9.f);
@@ -104,11 +108,12 @@ void reverbMain(const std::string& folder)
     struct T {
         CRect r;
         const char* text;
-    } texts[] = {{{34, 417, 79, 428}, "-3.0 dB"},   {{93, 417, 138, 428}, "muted"},   {{169, 417, 214, 428}, "40 Hz"},
-                 {{228, 417, 273, 428}, "12 kHz"},  {{310, 427, 344, 438}, "1.20"},   {{357, 427, 391, 438}, "1.00"},
-                 {{404, 427, 438, 438}, "0.65"},    {{472, 417, 517, 428}, "20 %"},   {{531, 417, 576, 428}, "120 ms"},
-                 {{609, 417, 654, 428}, "15 %"},    {{668, 417, 713, 428}, "on"},     {{303, 347, 348, 358}, "420 Hz"},
-                 {{392, 347, 437, 358}, "3.8 kHz"}};
+    } texts[] = {
+        {{34, 417, 79, 428}, "-3.0 dB"},  {{93, 417, 138, 428}, "muted"}, {{169, 417, 214, 428}, "40 Hz"},
+        {{228, 417, 273, 428}, "12 kHz"}, {{310, 427, 344, 438}, "1.20"}, {{357, 427, 391, 438}, "1.00"},
+        {{404, 427, 438, 438}, "0.65"},   {{472, 417, 517, 428}, "20 %"}, {{531, 417, 576, 428}, "120 ms"},
+        {{609, 417, 654, 428}, "15 %"},   {{668, 417, 713, 428}, "on"},   {{303, 347, 348, 358}, "420 Hz"},
+        {{392, 347, 437, 358}, "3.8 kHz"}};
     for (const T& t : texts) valueText(&frame, bg, t.r, t.text, kBlackCColor, well);
 
     // The displays with curves in their own colours.
@@ -123,10 +128,13 @@ void reverbMain(const std::string& folder)
             c->fillGraphicsRect(band, fills[i]);
             c->drawGraphicsRect(band, lines[i]);
         }
-        c->drawGraphicsLine(CPoint(r.left, r.top + 46), CPoint(r.right, r.top + 46), CColor{255, 255, 255, 100});
+        c->drawGraphicsLine(CPoint(r.left, r.top + 46), CPoint(r.right, r.top + 46),
+                            CColor{255, 255, 255, 100});
         CGraphicsPath curve;
         for (int x = 0; x < 285; x += 5) {
-            auto y = [](int px) { return 46 + 30.0 * std::exp(-px / 14.0) + 24.0 * std::exp(-(289 - px) / 30.0); };
+            auto y = [](int px) {
+                return 46 + 30.0 * std::exp(-px / 14.0) + 24.0 * std::exp(-(289 - px) / 30.0);
+            };
             curve.addLine(r.left + x, r.top + y(x), r.left + x + 5, r.top + y(x + 5));
         }
         c->drawPath(curve, CColor{5, 5, 5, 255});
@@ -142,7 +150,8 @@ void reverbMain(const std::string& folder)
             double px = 20, py = r.height();
             for (int x = 20; x < 20 + decay[k]; x += 3) {
                 const double t = (x - 20) / decay[k];
-                const double y = r.height() - (t < 0.08 ? t / 0.08 : 1 - (t - 0.08) / 0.92) * 80 * (1 - 0.15 * k);
+                const double y =
+                    r.height() - (t < 0.08 ? t / 0.08 : 1 - (t - 0.08) / 0.92) * 80 * (1 - 0.15 * k);
                 fill.addLine(r.left + px, r.top + py, r.left + x, r.top + y);
                 outline.addLine(r.left + px, r.top + py, r.left + x, r.top + y);
                 px = x;
@@ -154,7 +163,8 @@ void reverbMain(const std::string& folder)
         }
         for (int i = 0; i < 14; ++i) {
             const CCoord x = r.left + 22 + i * 7 + (i * i) % 5;
-            c->drawGraphicsLine(CPoint(x, r.bottom), CPoint(x, r.bottom - 60 + i * 4), CColor{30, 30, 30, 200});
+            c->drawGraphicsLine(CPoint(x, r.bottom), CPoint(x, r.bottom - 60 + i * 4),
+                                CColor{30, 30, 30, 200});
         }
     }));
     add(&frame, new Painted(CRect(295, 361, 450, 385), [&](CDrawContext* c, const CRect& r) {
@@ -172,23 +182,25 @@ void reverbMain(const std::string& folder)
         c->setFont(kNormalFontSmall);
         c->setFontColor(kBlackCColor);
         for (int i = 0; i < 6; ++i)
-            c->drawString(lines[i], CRect(r.left, r.top + i * 13, r.right, r.top + i * 13 + 13), false, kCenterText);
+            c->drawString(lines[i], CRect(r.left, r.top + i * 13, r.right, r.top + i * 13 + 13), false,
+                          kCenterText);
     }));
     headless::HeadlessFrame::of(frame)->writePNG(folder + "/reverb_main.png");
 }
 
-void reverbOptions(const std::string& folder)
-{
+void reverbOptions(const std::string& folder) {
     Owned bg(10200), check(10203), radio(10204), link(10205), folderButton(10201), mainButton(10109),
         optionsLit(10112);
     CFrame frame(CRect(0, 0, 750, 465), nullptr, nullptr);
     frame.setBackground(bg);
     const int boxes[][3] = {{411, 228, 1}, {411, 198, 1}, {562, 213, 1}, {245, 294, 0}, {411, 294, 0}};
     for (const auto& b : boxes)
-        add(&frame, new COnOffButton(CRect(b[0], b[1], b[0] + 19, b[1] + 18), nullptr, 0, check))->setValue(float(b[2]));
+        add(&frame, new COnOffButton(CRect(b[0], b[1], b[0] + 19, b[1] + 18), nullptr, 0, check))
+            ->setValue(float(b[2]));
     add(&frame, new COnOffButton(CRect(247, 232, 260, 245), nullptr, 0, radio))->setValue(0);
     add(&frame, new COnOffButton(CRect(247, 203, 260, 216), nullptr, 0, radio))->setValue(1);
-    auto* version = valueText(&frame, bg, CRect(263, 111, 563, 126), "Version: 1.0.0", kBlackCColor, kBlackCColor);
+    auto* version =
+        valueText(&frame, bg, CRect(263, 111, 563, 126), "Version: 1.0.0", kBlackCColor, kBlackCColor);
     version->setTextTransparency(true);
     version->setHoriAlign(kRightText);
     add(&frame, new CMovieButton(CRect(262, 112, 409, 125), nullptr, 0, 13, link, CPoint()));
@@ -202,12 +214,12 @@ void reverbOptions(const std::string& folder)
     headless::HeadlessFrame::of(frame)->writePNG(folder + "/reverb_options.png");
 }
 
-void reverbPopup(const std::string& folder)
-{
+void reverbPopup(const std::string& folder) {
     Owned bg(10015), wheel(10016), def(10017), max(10018), min(10019);
     CFrame frame(CRect(0, 0, 307, 161), nullptr, nullptr);
     frame.setBackground(bg);
-    for (int y : {46, 78, 112}) add(&frame, new CMovieBitmap(CRect(131, y, 251, y + 24), nullptr, 0, 6, 24, wheel));
+    for (int y : {46, 78, 112})
+        add(&frame, new CMovieBitmap(CRect(131, y, 251, y + 24), nullptr, 0, 6, 24, wheel));
     struct B {
         int y;
         CBitmap* b;
@@ -215,7 +227,8 @@ void reverbPopup(const std::string& folder)
     } buttons[] = {{44, max, "10.00 s"}, {76, def, "2.00 s"}, {108, min, "0.10 s"}};
     for (const B& b : buttons) {
         add(&frame, new CMovieButton(CRect(23, b.y, 117, b.y + 32), nullptr, 0, 32, b.b, CPoint()));
-        auto* t = valueText(&frame, nullptr, CRect(34, b.y + 16, 105, b.y + 28), b.label, kWhiteCColor, kBlackCColor);
+        auto* t = valueText(&frame, nullptr, CRect(34, b.y + 16, 105, b.y + 28), b.label, kWhiteCColor,
+                            kBlackCColor);
         t->setTextTransparency(true);
         t->setTransparency(true);
         t->setFont(kNormalFontVerySmall);
@@ -234,8 +247,7 @@ void reverbPopup(const std::string& folder)
     headless::HeadlessFrame::of(frame)->writePNG(folder + "/reverb_popup.png");
 }
 
-void equalizer(const std::string& folder)
-{
+void equalizer(const std::string& folder) {
     Owned bg(1000), fader(1500), gain(1550), meterLit(10010), meterLitR(10011), meterOut(10012), eye(5003),
         pad(5100), ball(5101), screen(6000), type(4205), left(4040), right(4041), link(4001), sat(4003),
         joy(4005), preset(4008), memA(4010), disabled(1554);
@@ -247,12 +259,14 @@ void equalizer(const std::string& folder)
         }));
     };
     const int meters[][2] = {{37, 120}, {48, 110}, {65, 100}, {76, 96}};
-    for (int i = 0; i < 4; ++i) pic(i < 2 ? (i ? (CBitmap*)meterLitR : (CBitmap*)meterLit) : (CBitmap*)meterOut, 41, meters[i][0], meters[i][1], 7);
+    for (int i = 0; i < 4; ++i)
+        pic(i < 2 ? (i ? (CBitmap*)meterLitR : (CBitmap*)meterLit) : (CBitmap*)meterOut, 41, meters[i][0],
+            meters[i][1], 7);
     for (int y : {114, 131}) pic(fader, 32 + 100, y, 36, 17);
     for (int y : {187, 204}) pic(fader, 32 + 110, y, 36, 17);
     for (int y : {99, 148, 172, 221}) {
-        auto* t = valueText(&frame, bg, CRect(125, y, 216, y + 12), y < 160 ? "In Left: -2.0 dB" : "Out Left: 0.0 dB",
-                            kBlackCColor, kBlackCColor);
+        auto* t = valueText(&frame, bg, CRect(125, y, 216, y + 12),
+                            y < 160 ? "In Left: -2.0 dB" : "Out Left: 0.0 dB", kBlackCColor, kBlackCColor);
         t->setTextTransparency(true);
         t->setHoriAlign(kRightText);
         t->setFont(kNormalFontSmaller);
@@ -293,7 +307,8 @@ void equalizer(const std::string& folder)
             t->setHoriAlign(side ? kLeftText : kRightText);
         }
     }
-    auto* version = valueText(&frame, bg, CRect(214, 343, 314, 356), "Ver.3.1", CColor{102, 255, 255, 255}, kBlackCColor);
+    auto* version =
+        valueText(&frame, bg, CRect(214, 343, 314, 356), "Ver.3.1", CColor{102, 255, 255, 255}, kBlackCColor);
     version->setTextTransparency(true);
     version->setFont(kNormalFontVerySmall);
     version->setHoriAlign(kLeftText);
@@ -302,8 +317,7 @@ void equalizer(const std::string& folder)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
     registerKelmoraReverbPictures();
     registerTrevkaEqPictures();

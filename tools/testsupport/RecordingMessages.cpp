@@ -4,7 +4,9 @@ namespace testsupport {
 
 RecordingMessages::RecordingMessages() : previous_(platform::os::SetMessageBoxPresenter(this)) {}
 
-RecordingMessages::~RecordingMessages() { platform::os::SetMessageBoxPresenter(previous_); }
+RecordingMessages::~RecordingMessages() {
+    platform::os::SetMessageBoxPresenter(previous_);
+}
 
 int RecordingMessages::Present(const platform::os::MessageBoxRequest& request) {
     shown.push_back(request);

@@ -25,7 +25,9 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ec);
 }
 
-std::string TempFolder::file(const std::string& relative) const { return (path_ / relative).string(); }
+std::string TempFolder::file(const std::string& relative) const {
+    return (path_ / relative).string();
+}
 
 std::string TempFolder::write(const std::string& relative, const std::string& bytes) const {
     const fs::path target = path_ / relative;
@@ -34,7 +36,9 @@ std::string TempFolder::write(const std::string& relative, const std::string& by
     return target.string();
 }
 
-std::string TempFolder::read(const std::string& relative) const { return readFile(path_ / relative); }
+std::string TempFolder::read(const std::string& relative) const {
+    return readFile(path_ / relative);
+}
 
 std::string TempFolder::makeFolder(const std::string& relative) const {
     fs::create_directories(path_ / relative);

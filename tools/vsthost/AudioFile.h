@@ -7,21 +7,22 @@
 namespace vsthost {
 
 struct AudioBuffer {
-  double sampleRate = 44100.0;
-  std::vector<std::vector<float>> channels;  // all the same length
+    double sampleRate = 44100.0;
+    std::vector<std::vector<float>> channels;  // all the same length
 
-  AudioBuffer() = default;
-  AudioBuffer(int numChannels, size_t frames, double rate)
-      : sampleRate(rate), channels(static_cast<size_t>(numChannels), std::vector<float>(frames, 0.0f)) {}
-  int numChannels() const { return static_cast<int>(channels.size()); }
-  size_t frames() const { return channels.empty() ? 0 : channels[0].size(); }
+    AudioBuffer() = default;
+    AudioBuffer(int numChannels, size_t frames, double rate)
+        : sampleRate(rate), channels(static_cast<size_t>(numChannels), std::vector<float>(frames, 0.0f)) {}
+    int numChannels() const { return static_cast<int>(channels.size()); }
+    size_t frames() const { return channels.empty() ? 0 : channels[0].size(); }
 };
 
 enum class SampleFormat { Float32, Pcm16, Pcm24 };
 
 // Throws vsthost::Error on a missing, unreadable or empty file.
 AudioBuffer readAudioFile(const std::string& path);
-void writeAudioFile(const std::string& path, const AudioBuffer& audio, SampleFormat format = SampleFormat::Float32);
+void writeAudioFile(const std::string& path, const AudioBuffer& audio,
+                    SampleFormat format = SampleFormat::Float32);
 
 // Test signals: "impulse" (one full-scale sample), "sine" (440 Hz), "sweep" (20 Hz to 20 kHz,
 // logarithmic), "noise" (white, repeatable), "demo" (a short phrase of plucked notes, panned).

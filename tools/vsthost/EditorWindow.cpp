@@ -19,333 +19,347 @@ namespace vsthost {
 namespace {
 
 struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
+    void operator()(Display* d) const { XCloseDisplay(d); }
 };
 
 // Position of a colour channel in an XImage pixel, from its mask, as an 8-bit value.
 uint32_t channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1) == 0) ++shift;
-  const unsigned long max = mask >> shift;
-  return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / max);
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / max);
 }
 
 void savePng(Display* display, Window window, int width, int height, const std::string& path) {
-  XSync(display, False);
-  XImage* image =
-      XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (image == nullptr) throw Error("cannot read the editor window's pixels");
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      row[x] = channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 | channel(p, image->blue_mask);
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) throw Error("cannot read the editor window's pixels");
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            row[x] = channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                     channel(p, image->blue_mask);
+        }
     }
-  }
-  cairo_surface_mark_dirty(surface);
-  XDestroyImage(image);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) throw Error("cannot write " + path + ": " + cairo_status_to_string(status));
+    cairo_surface_mark_dirty(surface);
+    XDestroyImage(image);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw Error("cannot write " + path + ": " + cairo_status_to_string(status));
 }
 
 struct Step {
-  std::string verb;
-  std::vector<std::string> args;
-  std::string rest;  // everything after the verb (type's text)
+    std::string verb;
+    std::vector<std::string> args;
+    std::string rest;  // everything after the verb (type's text)
 };
 
 std::vector<Step> parseSteps(const std::string& script) {
-  std::vector<Step> steps;
-  std::string line;
-  std::string normalized = script;
-  std::replace(normalized.begin(), normalized.end(), ';', '\n');
-  std::istringstream lines(normalized);
-  while (std::getline(lines, line)) {
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;
-    line = line.substr(first);
-    Step step;
-    std::istringstream words(line);
-    words >> step.verb;
-    const size_t after = line.find_first_of(" \t");
-    step.rest = after == std::string::npos ? "" : line.substr(line.find_first_not_of(" \t", after));
-    for (std::string w; words >> w;) step.args.push_back(w);
-    steps.push_back(std::move(step));
-  }
-  return steps;
+    std::vector<Step> steps;
+    std::string line;
+    std::string normalized = script;
+    std::replace(normalized.begin(), normalized.end(), ';', '\n');
+    std::istringstream lines(normalized);
+    while (std::getline(lines, line)) {
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        line = line.substr(first);
+        Step step;
+        std::istringstream words(line);
+        words >> step.verb;
+        const size_t after = line.find_first_of(" \t");
+        step.rest = after == std::string::npos ? "" : line.substr(line.find_first_not_of(" \t", after));
+        for (std::string w; words >> w;) step.args.push_back(w);
+        steps.push_back(std::move(step));
+    }
+    return steps;
 }
 
 bool checkStep(const Step& s, std::string& error) {
-  auto count = [&](size_t n) {
-    if (s.args.size() == n) return true;
-    error = "step \"" + s.verb + "\" needs " + std::to_string(n) + " argument(s)";
+    auto count = [&](size_t n) {
+        if (s.args.size() == n) return true;
+        error = "step \"" + s.verb + "\" needs " + std::to_string(n) + " argument(s)";
+        return false;
+    };
+    if (s.verb == "move") return count(2);
+    if (s.verb == "down" || s.verb == "up" || s.verb == "click" || s.verb == "wheel" || s.verb == "key" ||
+        s.verb == "wait")
+        return count(1);
+    if (s.verb == "type") return !s.rest.empty() || (error = "step \"type\" needs a text", false);
+    if (s.verb == "close") return count(0);
+    if (s.verb == "waitwindow")
+        return !s.rest.empty() || (error = "step \"waitwindow\" needs a window name", false);
+    if (s.verb == "closebox")
+        return !s.rest.empty() || (error = "step \"closebox\" needs a window title", false);
+    error = "unknown input step \"" + s.verb + "\"";
     return false;
-  };
-  if (s.verb == "move") return count(2);
-  if (s.verb == "down" || s.verb == "up" || s.verb == "click" || s.verb == "wheel" || s.verb == "key" ||
-      s.verb == "wait")
-    return count(1);
-  if (s.verb == "type") return !s.rest.empty() || (error = "step \"type\" needs a text", false);
-  if (s.verb == "close") return count(0);
-  if (s.verb == "waitwindow") return !s.rest.empty() || (error = "step \"waitwindow\" needs a window name", false);
-  if (s.verb == "closebox") return !s.rest.empty() || (error = "step \"closebox\" needs a window title", false);
-  error = "unknown input step \"" + s.verb + "\"";
-  return false;
 }
 
 // The first window below `from` whose name is `title`.
 Window findWindow(Display* d, Window from, const std::string& title) {
-  char* name = nullptr;
-  if (XFetchName(d, from, &name) && name) {
-    const bool same = title == name;
-    XFree(name);
-    if (same) return from;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, from, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) found = findWindow(d, children[i], title);
-  if (children) XFree(children);
-  return found;
+    char* name = nullptr;
+    if (XFetchName(d, from, &name) && name) {
+        const bool same = title == name;
+        XFree(name);
+        if (same) return from;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, from, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) found = findWindow(d, children[i], title);
+    if (children) XFree(children);
+    return found;
 }
 
 int toInt(const std::string& text) {
-  try {
-    return std::stoi(text);
-  } catch (...) {
-    return 0;
-  }
+    try {
+        return std::stoi(text);
+    } catch (...) {
+        return 0;
+    }
 }
 
 // Plays the steps with XTest from a connection of its own, so that it goes on while the editor
 // holds the host's thread in a mouse loop.
 void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>& closeRequested) {
-  Display* d = XOpenDisplay(nullptr);
-  if (d == nullptr) return;
-  auto pause = [&](int ms) {
-    XFlush(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  };
-  auto pressKey = [&](KeySym sym, bool shift) {
-    const KeyCode code = XKeysymToKeycode(d, sym);
-    if (code == 0) return;
-    const KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
-    if (shift) XTestFakeKeyEvent(d, shiftCode, True, 0);
-    XTestFakeKeyEvent(d, code, True, 0);
-    XTestFakeKeyEvent(d, code, False, 0);
-    if (shift) XTestFakeKeyEvent(d, shiftCode, False, 0);
-    pause(15);
-  };
-  // A window of this name once it shows (at most 15 s; 0 when none did).
-  auto waitForWindow = [&](const std::string& name) -> Window {
-    for (int i = 0; i < 1500; ++i) {
-      const Window w = findWindow(d, DefaultRootWindow(d), name);
-      XWindowAttributes a{};
-      if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
-        pause(20);
-        return w;
-      }
-      pause(10);
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return;
+    auto pause = [&](int ms) {
+        XFlush(d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    auto pressKey = [&](KeySym sym, bool shift) {
+        const KeyCode code = XKeysymToKeycode(d, sym);
+        if (code == 0) return;
+        const KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
+        if (shift) XTestFakeKeyEvent(d, shiftCode, True, 0);
+        XTestFakeKeyEvent(d, code, True, 0);
+        XTestFakeKeyEvent(d, code, False, 0);
+        if (shift) XTestFakeKeyEvent(d, shiftCode, False, 0);
+        pause(15);
+    };
+    // A window of this name once it shows (at most 15 s; 0 when none did).
+    auto waitForWindow = [&](const std::string& name) -> Window {
+        for (int i = 0; i < 1500; ++i) {
+            const Window w = findWindow(d, DefaultRootWindow(d), name);
+            XWindowAttributes a{};
+            if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+                pause(20);
+                return w;
+            }
+            pause(10);
+        }
+        return 0;
+    };
+    // Input starts once the editor's window shows inside the host's (at most a few seconds).
+    for (int i = 0; i < 500; ++i) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        bool shown = false;
+        if (XQueryTree(d, window, &root, &parent, &children, &count)) {
+            for (unsigned c = 0; c < count && !shown; ++c) {
+                XWindowAttributes a{};
+                shown = XGetWindowAttributes(d, children[c], &a) && a.map_state == IsViewable;
+            }
+            if (children) XFree(children);
+        }
+        if (shown) break;
+        pause(10);
     }
-    return 0;
-  };
-  // Input starts once the editor's window shows inside the host's (at most a few seconds).
-  for (int i = 0; i < 500; ++i) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    bool shown = false;
-    if (XQueryTree(d, window, &root, &parent, &children, &count)) {
-      for (unsigned c = 0; c < count && !shown; ++c) {
-        XWindowAttributes a{};
-        shown = XGetWindowAttributes(d, children[c], &a) && a.map_state == IsViewable;
-      }
-      if (children) XFree(children);
+    pause(100);
+    for (const Step& s : steps) {
+        if (s.verb == "move") {
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(d, window, DefaultRootWindow(d), toInt(s.args[0]), toInt(s.args[1]), &x, &y,
+                                  &child);
+            XTestFakeMotionEvent(d, -1, x, y, 0);
+            pause(40);
+        } else if (s.verb == "down" || s.verb == "up") {
+            XTestFakeButtonEvent(d, static_cast<unsigned>(toInt(s.args[0])), s.verb == "down", 0);
+            pause(40);
+        } else if (s.verb == "click") {
+            // Press and release in one go: the release is queued before the editor reads the press.
+            XTestFakeButtonEvent(d, static_cast<unsigned>(toInt(s.args[0])), True, 0);
+            XTestFakeButtonEvent(d, static_cast<unsigned>(toInt(s.args[0])), False, 0);
+            pause(60);
+        } else if (s.verb == "wheel") {
+            const int n = toInt(s.args[0]);
+            for (int i = 0; i < std::abs(n); ++i) {
+                XTestFakeButtonEvent(d, n > 0 ? 4 : 5, True, 0);
+                XTestFakeButtonEvent(d, n > 0 ? 4 : 5, False, 0);
+                pause(30);
+            }
+        } else if (s.verb == "key") {
+            pressKey(XStringToKeysym(s.args[0].c_str()), false);
+        } else if (s.verb == "type") {
+            for (char c : s.rest) {
+                char name[2] = {c, 0};
+                KeySym sym = c == ' '   ? XK_space
+                             : c == ',' ? XK_comma
+                             : c == '.' ? XK_period
+                             : c == '-' ? XK_minus
+                                        : XStringToKeysym(name);
+                pressKey(sym, c >= 'A' && c <= 'Z');
+            }
+        } else if (s.verb == "wait") {
+            pause(toInt(s.args[0]));
+        } else if (s.verb == "waitwindow") {
+            waitForWindow(s.rest);
+        } else if (s.verb == "closebox") {
+            // What a window manager sends when the user clicks a window's close box.
+            if (const Window target = waitForWindow(s.rest)) {
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = target;
+                event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+                XSendEvent(d, target, False, NoEventMask, &event);
+            }
+            pause(80);
+        } else if (s.verb == "close") {
+            closeRequested = true;
+            pause(100);
+        }
     }
-    if (shown) break;
-    pause(10);
-  }
-  pause(100);
-  for (const Step& s : steps) {
-    if (s.verb == "move") {
-      int x = 0, y = 0;
-      Window child = 0;
-      XTranslateCoordinates(d, window, DefaultRootWindow(d), toInt(s.args[0]), toInt(s.args[1]), &x, &y, &child);
-      XTestFakeMotionEvent(d, -1, x, y, 0);
-      pause(40);
-    } else if (s.verb == "down" || s.verb == "up") {
-      XTestFakeButtonEvent(d, static_cast<unsigned>(toInt(s.args[0])), s.verb == "down", 0);
-      pause(40);
-    } else if (s.verb == "click") {
-      // Press and release in one go: the release is queued before the editor reads the press.
-      XTestFakeButtonEvent(d, static_cast<unsigned>(toInt(s.args[0])), True, 0);
-      XTestFakeButtonEvent(d, static_cast<unsigned>(toInt(s.args[0])), False, 0);
-      pause(60);
-    } else if (s.verb == "wheel") {
-      const int n = toInt(s.args[0]);
-      for (int i = 0; i < std::abs(n); ++i) {
-        XTestFakeButtonEvent(d, n > 0 ? 4 : 5, True, 0);
-        XTestFakeButtonEvent(d, n > 0 ? 4 : 5, False, 0);
-        pause(30);
-      }
-    } else if (s.verb == "key") {
-      pressKey(XStringToKeysym(s.args[0].c_str()), false);
-    } else if (s.verb == "type") {
-      for (char c : s.rest) {
-        char name[2] = {c, 0};
-        KeySym sym = c == ' ' ? XK_space : c == ',' ? XK_comma : c == '.' ? XK_period : c == '-' ? XK_minus
-                                                                                      : XStringToKeysym(name);
-        pressKey(sym, c >= 'A' && c <= 'Z');
-      }
-    } else if (s.verb == "wait") {
-      pause(toInt(s.args[0]));
-    } else if (s.verb == "waitwindow") {
-      waitForWindow(s.rest);
-    } else if (s.verb == "closebox") {
-      // What a window manager sends when the user clicks a window's close box.
-      if (const Window target = waitForWindow(s.rest)) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = target;
-        event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        XSendEvent(d, target, False, NoEventMask, &event);
-      }
-      pause(80);
-    } else if (s.verb == "close") {
-      closeRequested = true;
-      pause(100);
-    }
-  }
-  pause(100);
-  XCloseDisplay(d);
+    pause(100);
+    XCloseDisplay(d);
 }
 
 // Windows of the editor may go while the script looks at them (a menu closing): such errors of the
 // host's own requests are not worth ending the host for.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
 DisplayKeeper::DisplayKeeper() : display_(XOpenDisplay(nullptr)) {}
 
 DisplayKeeper::~DisplayKeeper() {
-  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
+    if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
 }
 
 bool parseInputScript(const std::string& script, std::string& error) {
-  for (const Step& s : parseSteps(script))
-    if (!checkStep(s, error)) return false;
-  return true;
+    for (const Step& s : parseSteps(script))
+        if (!checkStep(s, error)) return false;
+    return true;
 }
 
 void runEditor(Plugin& plugin, const EditorOptions& options) {
-  ERect rect{};
-  if (!plugin.editorRect(rect)) throw Error("the plug-in has no editor");
-  XSetErrorHandler(ignoreXError);
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-  if (!display) throw Error("no X display (set DISPLAY, or run under xvfb-run)");
-  Display* d = display.get();
-  auto width = [&] { return std::max(1, rect.right - rect.left); };
-  auto height = [&] { return std::max(1, rect.bottom - rect.top); };
+    ERect rect{};
+    if (!plugin.editorRect(rect)) throw Error("the plug-in has no editor");
+    XSetErrorHandler(ignoreXError);
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display) throw Error("no X display (set DISPLAY, or run under xvfb-run)");
+    Display* d = display.get();
+    auto width = [&] { return std::max(1, rect.right - rect.left); };
+    auto height = [&] { return std::max(1, rect.bottom - rect.top); };
 
-  const Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width()),
-                                            static_cast<unsigned>(height()), 0, BlackPixel(d, DefaultScreen(d)),
-                                            BlackPixel(d, DefaultScreen(d)));
-  const std::string title = plugin.effectName().empty() ? "vsthost" : plugin.effectName();
-  XStoreName(d, window, title.c_str());
-  Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
-  XSetWMProtocols(d, window, &deleteWindow, 1);
-  XSelectInput(d, window, StructureNotifyMask);
-  XMapWindow(d, window);
-  for (XEvent event;;) {
-    XNextEvent(d, &event);
-    if (event.type == MapNotify && event.xmap.window == window) break;
-  }
+    const Window window = XCreateSimpleWindow(
+        d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width()), static_cast<unsigned>(height()), 0,
+        BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
+    const std::string title = plugin.effectName().empty() ? "vsthost" : plugin.effectName();
+    XStoreName(d, window, title.c_str());
+    Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, window, &deleteWindow, 1);
+    XSelectInput(d, window, StructureNotifyMask);
+    XMapWindow(d, window);
+    for (XEvent event;;) {
+        XNextEvent(d, &event);
+        if (event.type == MapNotify && event.xmap.window == window) break;
+    }
 
-  // The editor may ask for another size while it opens (sizeWindow) or know its size only then.
-  plugin.onSizeWindow = [&](int w, int h) {
-    rect = ERect{0, 0, static_cast<VstInt16>(h), static_cast<VstInt16>(w)};
-    XResizeWindow(d, window, static_cast<unsigned>(width()), static_cast<unsigned>(height()));
-    return true;
-  };
-  // Some editors answer 0 although they opened, so the answer is not taken as failure.
-  plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window));
-  ERect opened{};
-  if (plugin.editorRect(opened) && (opened.right - opened.left != width() || opened.bottom - opened.top != height())) {
-    rect = opened;
-    XResizeWindow(d, window, static_cast<unsigned>(width()), static_cast<unsigned>(height()));
-  }
+    // The editor may ask for another size while it opens (sizeWindow) or know its size only then.
+    plugin.onSizeWindow = [&](int w, int h) {
+        rect = ERect{0, 0, static_cast<VstInt16>(h), static_cast<VstInt16>(w)};
+        XResizeWindow(d, window, static_cast<unsigned>(width()), static_cast<unsigned>(height()));
+        return true;
+    };
+    // Some editors answer 0 although they opened, so the answer is not taken as failure.
+    plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window));
+    ERect opened{};
+    if (plugin.editorRect(opened) &&
+        (opened.right - opened.left != width() || opened.bottom - opened.top != height())) {
+        rect = opened;
+        XResizeWindow(d, window, static_cast<unsigned>(width()), static_cast<unsigned>(height()));
+    }
 
-  // The host closes the editor the way a host does: effEditClose, then its window goes. This may
-  // happen from inside the editor's mouse loop (it gives the host idle calls there).
-  bool editorOpen = true;
-  bool windowGone = false;
-  std::atomic<bool> closeRequested{false};
-  auto closeEditor = [&] {
-    if (!editorOpen) return;
-    editorOpen = false;
-    plugin.dispatch(effEditClose);
-    XDestroyWindow(d, window);
+    // The host closes the editor the way a host does: effEditClose, then its window goes. This may
+    // happen from inside the editor's mouse loop (it gives the host idle calls there).
+    bool editorOpen = true;
+    bool windowGone = false;
+    std::atomic<bool> closeRequested{false};
+    auto closeEditor = [&] {
+        if (!editorOpen) return;
+        editorOpen = false;
+        plugin.dispatch(effEditClose);
+        XDestroyWindow(d, window);
+        XSync(d, False);
+        windowGone = true;
+    };
+    plugin.onHostIdle = [&] {
+        if (closeRequested) closeEditor();
+    };
+    std::string scriptError;
+    if (!parseInputScript(options.input, scriptError)) throw Error(scriptError);
+    std::atomic<bool> scriptDone{options.input.empty()};
+    std::thread player;
+    if (!options.input.empty()) {
+        player = std::thread([&, steps = parseSteps(options.input)] {
+            playSteps(steps, window, closeRequested);
+            scriptDone = true;
+        });
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    int settleTicks = options.input.empty() ? 0 : 4;
+    bool closed = false;
+    while (!closed && editorOpen) {
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow)
+                closed = true;
+        }
+        if (closeRequested) closeEditor();
+        if (!editorOpen) break;
+        plugin.dispatch(effEditIdle);
+        plugin.idle();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool timeUp = options.seconds > 0.0 && elapsed >= options.seconds;
+        // After the script, a few more idle calls let the editor take the last of its input.
+        if (scriptDone && settleTicks > 0) --settleTicks;
+        if (scriptDone && settleTicks == 0 && (timeUp || (options.seconds <= 0.0 && !options.input.empty())))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.idleMilliseconds));
+    }
+    if (player.joinable()) player.join();
+    std::string failure;
+    if (!options.screenshot.empty() && !closed && editorOpen) {
+        try {
+            savePng(d, window, width(), height(), options.screenshot);
+        } catch (const Error& e) {
+            failure = e.what();
+        }
+    }
+    closeEditor();
+    plugin.onSizeWindow = nullptr;
+    plugin.onHostIdle = nullptr;
+    if (!windowGone) XDestroyWindow(d, window);
     XSync(d, False);
-    windowGone = true;
-  };
-  plugin.onHostIdle = [&] {
-    if (closeRequested) closeEditor();
-  };
-  std::string scriptError;
-  if (!parseInputScript(options.input, scriptError)) throw Error(scriptError);
-  std::atomic<bool> scriptDone{options.input.empty()};
-  std::thread player;
-  if (!options.input.empty()) {
-    player = std::thread([&, steps = parseSteps(options.input)] {
-      playSteps(steps, window, closeRequested);
-      scriptDone = true;
-    });
-  }
-
-  const auto start = std::chrono::steady_clock::now();
-  int settleTicks = options.input.empty() ? 0 : 4;
-  bool closed = false;
-  while (!closed && editorOpen) {
-    while (XPending(d) > 0) {
-      XEvent event;
-      XNextEvent(d, &event);
-      if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) closed = true;
-    }
-    if (closeRequested) closeEditor();
-    if (!editorOpen) break;
-    plugin.dispatch(effEditIdle);
-    plugin.idle();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const bool timeUp = options.seconds > 0.0 && elapsed >= options.seconds;
-    // After the script, a few more idle calls let the editor take the last of its input.
-    if (scriptDone && settleTicks > 0) --settleTicks;
-    if (scriptDone && settleTicks == 0 && (timeUp || (options.seconds <= 0.0 && !options.input.empty()))) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(options.idleMilliseconds));
-  }
-  if (player.joinable()) player.join();
-  std::string failure;
-  if (!options.screenshot.empty() && !closed && editorOpen) {
-    try {
-      savePng(d, window, width(), height(), options.screenshot);
-    } catch (const Error& e) {
-      failure = e.what();
-    }
-  }
-  closeEditor();
-  plugin.onSizeWindow = nullptr;
-  plugin.onHostIdle = nullptr;
-  if (!windowGone) XDestroyWindow(d, window);
-  XSync(d, False);
-  if (!failure.empty()) throw Error(failure);
+    if (!failure.empty()) throw Error(failure);
 }
 
 }  // namespace vsthost

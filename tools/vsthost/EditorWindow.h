@@ -9,16 +9,16 @@
 namespace vsthost {
 
 struct EditorOptions {
-  double seconds = 0.0;    // how long to show it; 0: until the user closes the window
-  std::string screenshot;  // PNG written just before the editor closes; empty: none
-  int idleMilliseconds = 33;  // about 30 idle calls a second
-  // Scripted input through XTest, steps separated by new lines or ';' (coordinates in the editor
-  // window): move X Y | down B | up B | click B | wheel N (N > 0 away from the user) |
-  // key KEYSYM | type TEXT | wait MS | waitwindow NAME (until a window of that name shows, at most
-  // 15 s) | closebox TITLE (the close box of a window) |
-  // close (the host closes the editor, even in a drag).
-  // The editor closes when the script has run (unless seconds asks for longer).
-  std::string input;
+    double seconds = 0.0;       // how long to show it; 0: until the user closes the window
+    std::string screenshot;     // PNG written just before the editor closes; empty: none
+    int idleMilliseconds = 33;  // about 30 idle calls a second
+    // Scripted input through XTest, steps separated by new lines or ';' (coordinates in the editor
+    // window): move X Y | down B | up B | click B | wheel N (N > 0 away from the user) |
+    // key KEYSYM | type TEXT | wait MS | waitwindow NAME (until a window of that name shows, at most
+    // 15 s) | closebox TITLE (the close box of a window) |
+    // close (the host closes the editor, even in a drag).
+    // The editor closes when the script has run (unless seconds asks for longer).
+    std::string input;
 };
 
 // Runs one step list against the editor window from a connection of its own; false on a bad step.
@@ -26,14 +26,14 @@ bool parseInputScript(const std::string& script, std::string& error);
 
 // Holds a connection to the X display for its lifetime (nothing when there is none).
 class DisplayKeeper {
- public:
-  DisplayKeeper();
-  ~DisplayKeeper();
-  DisplayKeeper(const DisplayKeeper&) = delete;
-  DisplayKeeper& operator=(const DisplayKeeper&) = delete;
+public:
+    DisplayKeeper();
+    ~DisplayKeeper();
+    DisplayKeeper(const DisplayKeeper&) = delete;
+    DisplayKeeper& operator=(const DisplayKeeper&) = delete;
 
- private:
-  void* display_;
+private:
+    void* display_;
 };
 
 // Throws Error without an X display, when the plug-in has no editor or the screenshot fails.

@@ -45,143 +45,152 @@ const char* const kPlugCanDos[] = {"sendVstEvents",
                                    "conformsToWindowRules"};
 
 std::string flagNames(VstInt32 flags) {
-  static const std::pair<VstInt32, const char*> kFlags[] = {
-      {effFlagsHasEditor, "editor"}, {effFlagsHasClip, "clip"},           {effFlagsHasVu, "vu"},
-      {effFlagsCanMono, "mono"},     {effFlagsCanReplacing, "replacing"}, {effFlagsProgramChunks, "chunks"},
-      {effFlagsIsSynth, "synth"},    {effFlagsNoSoundInStop, "no-tail"},  {effFlagsCanDoubleReplacing, "double"}};
-  std::string names;
-  for (const auto& [bit, name] : kFlags) {
-    if ((flags & bit) == 0) continue;
-    if (!names.empty()) names += ", ";
-    names += name;
-  }
-  return names;
+    static const std::pair<VstInt32, const char*> kFlags[] = {{effFlagsHasEditor, "editor"},
+                                                              {effFlagsHasClip, "clip"},
+                                                              {effFlagsHasVu, "vu"},
+                                                              {effFlagsCanMono, "mono"},
+                                                              {effFlagsCanReplacing, "replacing"},
+                                                              {effFlagsProgramChunks, "chunks"},
+                                                              {effFlagsIsSynth, "synth"},
+                                                              {effFlagsNoSoundInStop, "no-tail"},
+                                                              {effFlagsCanDoubleReplacing, "double"}};
+    std::string names;
+    for (const auto& [bit, name] : kFlags) {
+        if ((flags & bit) == 0) continue;
+        if (!names.empty()) names += ", ";
+        names += name;
+    }
+    return names;
 }
 
 // " (In L, In R)" from the pins' labels, when the plug-in names them.
 std::string pinLabels(Plugin& plugin, bool input) {
-  std::string labels;
-  const VstInt32 count = input ? plugin.numInputs() : plugin.numOutputs();
-  for (VstInt32 i = 0; i < count; ++i) {
-    VstPinProperties pin;
-    if (!plugin.pinProperties(input, i, pin)) return "";
-    labels += (i == 0 ? " (" : ", ") + std::string(pin.label);
-  }
-  return labels.empty() ? "" : labels + ")";
+    std::string labels;
+    const VstInt32 count = input ? plugin.numInputs() : plugin.numOutputs();
+    for (VstInt32 i = 0; i < count; ++i) {
+        VstPinProperties pin;
+        if (!plugin.pinProperties(input, i, pin)) return "";
+        labels += (i == 0 ? " (" : ", ") + std::string(pin.label);
+    }
+    return labels.empty() ? "" : labels + ")";
 }
 
 int resolveParameter(Plugin& plugin, const std::string& key) {
-  int index = -1;
-  const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
-  if (ec != std::errc() || end != key.data() + key.size()) index = plugin.findParameter(key);
-  if (index < 0 || index >= plugin.numParams())
-    throw Error("no parameter \"" + key + "\" (the plug-in has " + std::to_string(plugin.numParams()) + ")");
-  return index;
+    int index = -1;
+    const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+    if (ec != std::errc() || end != key.data() + key.size()) index = plugin.findParameter(key);
+    if (index < 0 || index >= plugin.numParams())
+        throw Error("no parameter \"" + key + "\" (the plug-in has " + std::to_string(plugin.numParams()) +
+                    ")");
+    return index;
 }
 
 std::string displayName(Plugin& plugin) {
-  std::string name = plugin.effectName();
-  if (name.empty()) name = plugin.productString();
-  if (name.empty()) {
-    name = plugin.path();
-    const size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-  }
-  return name;
+    std::string name = plugin.effectName();
+    if (name.empty()) name = plugin.productString();
+    if (name.empty()) {
+        name = plugin.path();
+        const size_t slash = name.find_last_of('/');
+        if (slash != std::string::npos) name = name.substr(slash + 1);
+    }
+    return name;
 }
 
 // Planar block buffers with pointer tables, sized once.
 struct BlockBuffers {
-  std::vector<std::vector<float>> in, out;
-  std::vector<float*> inPtr, outPtr;
-  BlockBuffers(int numIn, int numOut, VstInt32 frames)
-      : in(static_cast<size_t>(std::max(numIn, 1)), std::vector<float>(static_cast<size_t>(frames), 0.0f)),
-        out(static_cast<size_t>(std::max(numOut, 1)), std::vector<float>(static_cast<size_t>(frames), 0.0f)) {
-    for (auto& c : in) inPtr.push_back(c.data());
-    for (auto& c : out) outPtr.push_back(c.data());
-  }
+    std::vector<std::vector<float>> in, out;
+    std::vector<float*> inPtr, outPtr;
+    BlockBuffers(int numIn, int numOut, VstInt32 frames)
+        : in(static_cast<size_t>(std::max(numIn, 1)), std::vector<float>(static_cast<size_t>(frames), 0.0f)),
+          out(static_cast<size_t>(std::max(numOut, 1)),
+              std::vector<float>(static_cast<size_t>(frames), 0.0f)) {
+        for (auto& c : in) inPtr.push_back(c.data());
+        for (auto& c : out) outPtr.push_back(c.data());
+    }
 };
 
 }  // namespace
 
 std::pair<std::string, float> parseParameterAssignment(const std::string& text) {
-  const size_t eq = text.rfind('=');
-  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
-    throw Error("parameter setting \"" + text + "\" is not INDEX=VALUE or NAME=VALUE");
-  const std::string valueText = text.substr(eq + 1);
-  float value = 0.0f;
-  const auto [end, ec] = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
-  if (ec != std::errc() || end != valueText.data() + valueText.size() || !(value >= 0.0f && value <= 1.0f))
-    throw Error("parameter value \"" + valueText + "\" is not a number from 0 to 1");
-  return {text.substr(0, eq), value};
+    const size_t eq = text.rfind('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+        throw Error("parameter setting \"" + text + "\" is not INDEX=VALUE or NAME=VALUE");
+    const std::string valueText = text.substr(eq + 1);
+    float value = 0.0f;
+    const auto [end, ec] = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
+    if (ec != std::errc() || end != valueText.data() + valueText.size() || !(value >= 0.0f && value <= 1.0f))
+        throw Error("parameter value \"" + valueText + "\" is not a number from 0 to 1");
+    return {text.substr(0, eq), value};
 }
 
 void applySettings(Plugin& plugin, const Settings& settings) {
-  if (!settings.chunkFile.empty()) {
-    const std::vector<uint8_t> chunk = readBinaryFile(settings.chunkFile);
-    if ((plugin.flags() & effFlagsProgramChunks) == 0) throw Error("the plug-in does not take chunks");
-    if (plugin.setChunk(chunk, !settings.bankChunk) == 0)
-      throw Error("the plug-in refused the chunk in " + settings.chunkFile);
-  }
-  if (settings.program >= 0) {
-    if (settings.program >= plugin.numPrograms())
-      throw Error("no program " + std::to_string(settings.program) + " (the plug-in has " +
-                  std::to_string(plugin.numPrograms()) + ")");
-    plugin.setProgram(settings.program);
-  }
-  for (const auto& [key, value] : settings.parameters) {
-    if (!(value >= 0.0f && value <= 1.0f)) throw Error("parameter value out of 0..1 for \"" + key + "\"");
-    plugin.setParameter(resolveParameter(plugin, key), value);
-  }
+    if (!settings.chunkFile.empty()) {
+        const std::vector<uint8_t> chunk = readBinaryFile(settings.chunkFile);
+        if ((plugin.flags() & effFlagsProgramChunks) == 0) throw Error("the plug-in does not take chunks");
+        if (plugin.setChunk(chunk, !settings.bankChunk) == 0)
+            throw Error("the plug-in refused the chunk in " + settings.chunkFile);
+    }
+    if (settings.program >= 0) {
+        if (settings.program >= plugin.numPrograms())
+            throw Error("no program " + std::to_string(settings.program) + " (the plug-in has " +
+                        std::to_string(plugin.numPrograms()) + ")");
+        plugin.setProgram(settings.program);
+    }
+    for (const auto& [key, value] : settings.parameters) {
+        if (!(value >= 0.0f && value <= 1.0f)) throw Error("parameter value out of 0..1 for \"" + key + "\"");
+        plugin.setParameter(resolveParameter(plugin, key), value);
+    }
 }
 
 AudioBuffer render(Plugin& plugin, const AudioBuffer& input, const RenderOptions& options) {
-  if (input.numChannels() < 1) throw Error("no input audio");
-  if (options.blockSize < 1 || options.blockSize > (1 << 20)) throw Error("block size out of range");
-  if (!(options.tailSeconds >= 0.0 && options.tailSeconds <= 3600.0)) throw Error("tail length out of range");
-  const auto rate = static_cast<float>(input.sampleRate);
-  if (plugin.sampleRate() != rate) plugin.setSampleRate(rate);
-  if (plugin.blockSize() != options.blockSize) plugin.setBlockSize(options.blockSize);
-  plugin.resume();
+    if (input.numChannels() < 1) throw Error("no input audio");
+    if (options.blockSize < 1 || options.blockSize > (1 << 20)) throw Error("block size out of range");
+    if (!(options.tailSeconds >= 0.0 && options.tailSeconds <= 3600.0))
+        throw Error("tail length out of range");
+    const auto rate = static_cast<float>(input.sampleRate);
+    if (plugin.sampleRate() != rate) plugin.setSampleRate(rate);
+    if (plugin.blockSize() != options.blockSize) plugin.setBlockSize(options.blockSize);
+    plugin.resume();
 
-  const size_t inFrames = input.frames();
-  const size_t total = inFrames + static_cast<size_t>(std::llround(options.tailSeconds * input.sampleRate));
-  const int numIn = plugin.numInputs();
-  const int numOut = plugin.numOutputs();
-  AudioBuffer output(std::max(numOut, 1), total, input.sampleRate);
-  BlockBuffers block(numIn, numOut, options.blockSize);
+    const size_t inFrames = input.frames();
+    const size_t total = inFrames + static_cast<size_t>(std::llround(options.tailSeconds * input.sampleRate));
+    const int numIn = plugin.numInputs();
+    const int numOut = plugin.numOutputs();
+    AudioBuffer output(std::max(numOut, 1), total, input.sampleRate);
+    BlockBuffers block(numIn, numOut, options.blockSize);
 
-  for (size_t pos = 0; pos < total; pos += static_cast<size_t>(options.blockSize)) {
-    const size_t n = std::min(static_cast<size_t>(options.blockSize), total - pos);
-    for (int c = 0; c < numIn; ++c) {
-      const std::vector<float>& source = input.channels[static_cast<size_t>(c % input.numChannels())];
-      float* dst = block.inPtr[static_cast<size_t>(c)];
-      for (size_t i = 0; i < n; ++i) dst[i] = pos + i < inFrames ? source[pos + i] : 0.0f;
+    for (size_t pos = 0; pos < total; pos += static_cast<size_t>(options.blockSize)) {
+        const size_t n = std::min(static_cast<size_t>(options.blockSize), total - pos);
+        for (int c = 0; c < numIn; ++c) {
+            const std::vector<float>& source = input.channels[static_cast<size_t>(c % input.numChannels())];
+            float* dst = block.inPtr[static_cast<size_t>(c)];
+            for (size_t i = 0; i < n; ++i) dst[i] = pos + i < inFrames ? source[pos + i] : 0.0f;
+        }
+        plugin.process(block.inPtr.data(), block.outPtr.data(), static_cast<VstInt32>(n));
+        plugin.idle();  // between blocks, where a host's user-interface thread would give it
+        for (int c = 0; c < numOut; ++c)
+            std::copy(block.outPtr[static_cast<size_t>(c)], block.outPtr[static_cast<size_t>(c)] + n,
+                      output.channels[static_cast<size_t>(c)].begin() + static_cast<std::ptrdiff_t>(pos));
     }
-    plugin.process(block.inPtr.data(), block.outPtr.data(), static_cast<VstInt32>(n));
-    plugin.idle();  // between blocks, where a host's user-interface thread would give it
-    for (int c = 0; c < numOut; ++c)
-      std::copy(block.outPtr[static_cast<size_t>(c)], block.outPtr[static_cast<size_t>(c)] + n,
-                output.channels[static_cast<size_t>(c)].begin() + static_cast<std::ptrdiff_t>(pos));
-  }
-  return output;
+    return output;
 }
 
 std::vector<uint8_t> readBinaryFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("cannot read " + path);
-  std::vector<uint8_t> data;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    data.insert(data.end(), buffer, buffer + in.gcount());
-    if (data.size() > kMaxChunkBytes) throw Error(path + " is too large for a chunk");
-  }
-  return data;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error("cannot read " + path);
+    std::vector<uint8_t> data;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        data.insert(data.end(), buffer, buffer + in.gcount());
+        if (data.size() > kMaxChunkBytes) throw Error(path + " is too large for a chunk");
+    }
+    return data;
 }
 
 void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& data) {
-  // Replaced whole, so a failed write never leaves half a chunk file.
-  if (!platform::os::ReplaceFileContents(path, data.data(), data.size())) throw Error("cannot write " + path);
+    // Replaced whole, so a failed write never leaves half a chunk file.
+    if (!platform::os::ReplaceFileContents(path, data.data(), data.size()))
+        throw Error("cannot write " + path);
 }
 
 namespace {
@@ -189,131 +198,140 @@ namespace {
 // Plug-ins hand over texts in an 8-bit code page (a degree sign is the single byte 0xB0); shown
 // as Latin-1 unless the text already is valid UTF-8, so a terminal shows them as intended.
 bool isUtf8(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
-    if (extra == 4 || text.size() - i <= extra) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t extra = c < 0x80             ? 0
+                             : (c & 0xE0) == 0xC0 ? 1
+                             : (c & 0xF0) == 0xE0 ? 2
+                             : (c & 0xF8) == 0xF0 ? 3
+                                                  : 4;
+        if (extra == 4 || text.size() - i <= extra) return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += extra + 1;
     }
-    i += extra + 1;
-  }
-  return true;
+    return true;
 }
 
 std::string forTerminal(const std::string& text) {
-  if (isUtf8(text)) return text;
-  std::string converted;
-  for (const unsigned char c : text) {
-    if (c < 0x80) {
-      converted += static_cast<char>(c);
-    } else {
-      converted += static_cast<char>(0xC0 | (c >> 6));
-      converted += static_cast<char>(0x80 | (c & 0x3F));
+    if (isUtf8(text)) return text;
+    std::string converted;
+    for (const unsigned char c : text) {
+        if (c < 0x80) {
+            converted += static_cast<char>(c);
+        } else {
+            converted += static_cast<char>(0xC0 | (c >> 6));
+            converted += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-  }
-  return converted;
+    return converted;
 }
 
 }  // namespace
 
 void describeParameters(Plugin& plugin, std::ostream& out) {
-  for (VstInt32 i = 0; i < plugin.numParams(); ++i) {
-    out << "  " << std::setw(3) << i << "  " << plugin.parameterName(i) << " = " << std::fixed << std::setprecision(6)
-        << plugin.getParameter(i) << "  \"" << forTerminal(plugin.parameterDisplay(i)) << "\"";
-    const std::string label = forTerminal(plugin.parameterLabel(i));
-    if (!label.empty()) out << " " << label;
-    out << "\n";
-  }
+    for (VstInt32 i = 0; i < plugin.numParams(); ++i) {
+        out << "  " << std::setw(3) << i << "  " << plugin.parameterName(i) << " = " << std::fixed
+            << std::setprecision(6) << plugin.getParameter(i) << "  \""
+            << forTerminal(plugin.parameterDisplay(i)) << "\"";
+        const std::string label = forTerminal(plugin.parameterLabel(i));
+        if (!label.empty()) out << " " << label;
+        out << "\n";
+    }
 }
 
 void describe(Plugin& plugin, std::ostream& out) {
-  const VstInt32 category = plugin.category();
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%08X", static_cast<uint32_t>(plugin.uniqueId()));
-  out << "file: " << plugin.path() << "\n"
-      << "entry: " << plugin.entrySymbol() << "\n"
-      << "unique ID: " << fourCCText(plugin.uniqueId()) << " (" << hex << ")\n"
-      << "version: " << plugin.version() << "\n"
-      << "VST version: " << plugin.vstVersion() << "\n";
-  std::snprintf(hex, sizeof hex, "0x%X", static_cast<uint32_t>(plugin.flags()));
-  out << "flags: " << hex << " (" << flagNames(plugin.flags()) << ")\n"
-      << "inputs: " << plugin.numInputs() << pinLabels(plugin, true) << "\n"
-      << "outputs: " << plugin.numOutputs() << pinLabels(plugin, false) << "\n"
-      << "initial delay: " << plugin.initialDelay() << "\n"
-      << "category: " << category << " ("
-      << (category >= 0 && category < static_cast<VstInt32>(std::size(kCategoryNames)) ? kCategoryNames[category] : "?")
-      << ")\n"
-      << "effect name: " << plugin.effectName() << "\n"
-      << "vendor: " << plugin.vendorString() << "\n"
-      << "product: " << plugin.productString() << "\n"
-      << "vendor version: " << plugin.vendorVersion() << "\n";
-  ERect rect{};
-  if (plugin.editorRect(rect))
-    out << "editor: " << (rect.right - rect.left) << " x " << (rect.bottom - rect.top) << "\n";
-  out << "parameters: " << plugin.numParams() << "\n";
-  describeParameters(plugin, out);
-  out << "programs: " << plugin.numPrograms() << " (current " << plugin.program() << ")\n";
-  for (VstInt32 i = 0; i < plugin.numPrograms(); ++i)
-    out << "  " << std::setw(3) << i << "  " << plugin.programName(i) << "\n";
-  // Only definite answers; 0 ("don't know") is what plug-ins say to everything they never heard of.
-  std::string yes, no;
-  for (const char* what : kPlugCanDos) {
-    const VstInt32 answer = plugin.canDo(what);
-    if (answer > 0)
-      yes += std::string(" ") + what;
-    else if (answer < 0)
-      no += std::string(" ") + what;
-  }
-  out << "canDo yes:" << yes << "\n"
-      << "canDo no:" << no << "\n";
+    const VstInt32 category = plugin.category();
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<uint32_t>(plugin.uniqueId()));
+    out << "file: " << plugin.path() << "\n"
+        << "entry: " << plugin.entrySymbol() << "\n"
+        << "unique ID: " << fourCCText(plugin.uniqueId()) << " (" << hex << ")\n"
+        << "version: " << plugin.version() << "\n"
+        << "VST version: " << plugin.vstVersion() << "\n";
+    std::snprintf(hex, sizeof hex, "0x%X", static_cast<uint32_t>(plugin.flags()));
+    out << "flags: " << hex << " (" << flagNames(plugin.flags()) << ")\n"
+        << "inputs: " << plugin.numInputs() << pinLabels(plugin, true) << "\n"
+        << "outputs: " << plugin.numOutputs() << pinLabels(plugin, false) << "\n"
+        << "initial delay: " << plugin.initialDelay() << "\n"
+        << "category: " << category << " ("
+        << (category >= 0 && category < static_cast<VstInt32>(std::size(kCategoryNames))
+                ? kCategoryNames[category]
+                : "?")
+        << ")\n"
+        << "effect name: " << plugin.effectName() << "\n"
+        << "vendor: " << plugin.vendorString() << "\n"
+        << "product: " << plugin.productString() << "\n"
+        << "vendor version: " << plugin.vendorVersion() << "\n";
+    ERect rect{};
+    if (plugin.editorRect(rect))
+        out << "editor: " << (rect.right - rect.left) << " x " << (rect.bottom - rect.top) << "\n";
+    out << "parameters: " << plugin.numParams() << "\n";
+    describeParameters(plugin, out);
+    out << "programs: " << plugin.numPrograms() << " (current " << plugin.program() << ")\n";
+    for (VstInt32 i = 0; i < plugin.numPrograms(); ++i)
+        out << "  " << std::setw(3) << i << "  " << plugin.programName(i) << "\n";
+    // Only definite answers; 0 ("don't know") is what plug-ins say to everything they never heard of.
+    std::string yes, no;
+    for (const char* what : kPlugCanDos) {
+        const VstInt32 answer = plugin.canDo(what);
+        if (answer > 0)
+            yes += std::string(" ") + what;
+        else if (answer < 0)
+            no += std::string(" ") + what;
+    }
+    out << "canDo yes:" << yes << "\n"
+        << "canDo no:" << no << "\n";
 }
 
 std::vector<BenchResult> bench(const std::vector<Plugin*>& plugins, float sampleRate, VstInt32 blockSize,
                                double seconds) {
-  using Clock = std::chrono::steady_clock;
-  if (plugins.empty()) throw Error("nothing to measure");
-  if (blockSize < 1 || blockSize > (1 << 20)) throw Error("block size out of range");
-  if (!(seconds > 0.0 && seconds <= 36000.0)) throw Error("length out of range");
-  if (!(sampleRate >= 1000.0f && sampleRate <= 768000.0f)) throw Error("sample rate out of range");
+    using Clock = std::chrono::steady_clock;
+    if (plugins.empty()) throw Error("nothing to measure");
+    if (blockSize < 1 || blockSize > (1 << 20)) throw Error("block size out of range");
+    if (!(seconds > 0.0 && seconds <= 36000.0)) throw Error("length out of range");
+    if (!(sampleRate >= 1000.0f && sampleRate <= 768000.0f)) throw Error("sample rate out of range");
 
-  std::vector<BlockBuffers> buffers;
-  for (Plugin* plugin : plugins) {
-    plugin->setSampleRate(sampleRate);
-    plugin->setBlockSize(blockSize);
-    plugin->resume();
-    buffers.emplace_back(plugin->numInputs(), plugin->numOutputs(), blockSize);
-  }
-  const auto blocks = static_cast<long>(std::ceil(seconds * sampleRate / blockSize));
-  const long warmup = std::max<long>(1, blocks / 20);
-  const AudioBuffer noise = generateSignal("noise", sampleRate, static_cast<double>(blockSize) * 4 / sampleRate, 2);
-  std::vector<Clock::duration> spent(plugins.size(), Clock::duration::zero());
-
-  for (long b = -warmup; b < blocks; ++b) {
-    const size_t offset = static_cast<size_t>((b + warmup) % 4) * static_cast<size_t>(blockSize);
-    for (size_t p = 0; p < plugins.size(); ++p) {
-      BlockBuffers& buf = buffers[p];
-      // Fresh input every block: in-place plug-ins would otherwise feed on their own output.
-      for (size_t c = 0; c < static_cast<size_t>(plugins[p]->numInputs()); ++c)
-        std::copy_n(noise.channels[c % 2].begin() + static_cast<std::ptrdiff_t>(offset), blockSize, buf.in[c].begin());
-      const auto start = Clock::now();
-      plugins[p]->process(buf.inPtr.data(), buf.outPtr.data(), blockSize);
-      if (b >= 0) spent[p] += Clock::now() - start;
+    std::vector<BlockBuffers> buffers;
+    for (Plugin* plugin : plugins) {
+        plugin->setSampleRate(sampleRate);
+        plugin->setBlockSize(blockSize);
+        plugin->resume();
+        buffers.emplace_back(plugin->numInputs(), plugin->numOutputs(), blockSize);
     }
-  }
+    const auto blocks = static_cast<long>(std::ceil(seconds * sampleRate / blockSize));
+    const long warmup = std::max<long>(1, blocks / 20);
+    const AudioBuffer noise =
+        generateSignal("noise", sampleRate, static_cast<double>(blockSize) * 4 / sampleRate, 2);
+    std::vector<Clock::duration> spent(plugins.size(), Clock::duration::zero());
 
-  std::vector<BenchResult> results;
-  const double audioSeconds = static_cast<double>(blocks) * blockSize / sampleRate;
-  for (size_t p = 0; p < plugins.size(); ++p) {
-    BenchResult r;
-    r.name = displayName(*plugins[p]);
-    r.audioSeconds = audioSeconds;
-    r.cpuSeconds = std::chrono::duration<double>(spent[p]).count();
-    r.realtimeFactor = r.cpuSeconds > 0.0 ? audioSeconds / r.cpuSeconds : INFINITY;
-    results.push_back(r);
-  }
-  return results;
+    for (long b = -warmup; b < blocks; ++b) {
+        const size_t offset = static_cast<size_t>((b + warmup) % 4) * static_cast<size_t>(blockSize);
+        for (size_t p = 0; p < plugins.size(); ++p) {
+            BlockBuffers& buf = buffers[p];
+            // Fresh input every block: in-place plug-ins would otherwise feed on their own output.
+            for (size_t c = 0; c < static_cast<size_t>(plugins[p]->numInputs()); ++c)
+                std::copy_n(noise.channels[c % 2].begin() + static_cast<std::ptrdiff_t>(offset), blockSize,
+                            buf.in[c].begin());
+            const auto start = Clock::now();
+            plugins[p]->process(buf.inPtr.data(), buf.outPtr.data(), blockSize);
+            if (b >= 0) spent[p] += Clock::now() - start;
+        }
+    }
+
+    std::vector<BenchResult> results;
+    const double audioSeconds = static_cast<double>(blocks) * blockSize / sampleRate;
+    for (size_t p = 0; p < plugins.size(); ++p) {
+        BenchResult r;
+        r.name = displayName(*plugins[p]);
+        r.audioSeconds = audioSeconds;
+        r.cpuSeconds = std::chrono::duration<double>(spent[p]).count();
+        r.realtimeFactor = r.cpuSeconds > 0.0 ? audioSeconds / r.cpuSeconds : INFINITY;
+        results.push_back(r);
+    }
+    return results;
 }
 
 }  // namespace vsthost

@@ -15,10 +15,10 @@ namespace vsthost {
 
 // Applied in this order: chunk file, program, parameter values.
 struct Settings {
-  std::string chunkFile;                                  // empty: none
-  bool bankChunk = false;                                 // the chunk file holds a bank (else one program)
-  VstInt32 program = -1;                                  // -1: keep
-  std::vector<std::pair<std::string, float>> parameters;  // index or exact name -> normalized value
+    std::string chunkFile;                                  // empty: none
+    bool bankChunk = false;                                 // the chunk file holds a bank (else one program)
+    VstInt32 program = -1;                                  // -1: keep
+    std::vector<std::pair<std::string, float>> parameters;  // index or exact name -> normalized value
 };
 
 // Throws Error when the chunk is refused, a program or parameter does not exist, or a value is not in 0..1.
@@ -28,8 +28,8 @@ void applySettings(Plugin& plugin, const Settings& settings);
 std::pair<std::string, float> parseParameterAssignment(const std::string& text);
 
 struct RenderOptions {
-  VstInt32 blockSize = 512;
-  double tailSeconds = 0.0;  // silence appended to the input so that tails are heard
+    VstInt32 blockSize = 512;
+    double tailSeconds = 0.0;  // silence appended to the input so that tails are heard
 };
 
 // Runs the input through the plug-in at the input's sample rate, block by block. Input channels are
@@ -45,10 +45,10 @@ void describe(Plugin& plugin, std::ostream& out);
 void describeParameters(Plugin& plugin, std::ostream& out);
 
 struct BenchResult {
-  std::string name;
-  double audioSeconds = 0.0;
-  double cpuSeconds = 0.0;
-  double realtimeFactor = 0.0;  // seconds of audio processed per second of processing time
+    std::string name;
+    double audioSeconds = 0.0;
+    double cpuSeconds = 0.0;
+    double realtimeFactor = 0.0;  // seconds of audio processed per second of processing time
 };
 
 // Processes `seconds` of repeatable noise through every plug-in at the given rate and block size,

@@ -7,7 +7,8 @@ struct FuzzStore {
     TrevkaRegistryWin* store = nullptr;
     ITrevkaRegistryAccess* access = nullptr;
     FuzzStore() {
-        TrevkaRegistryWin::CreateInstance(nullptr, ITrevkaRegistryAccess::kIID, reinterpret_cast<void**>(&access));
+        TrevkaRegistryWin::CreateInstance(nullptr, ITrevkaRegistryAccess::kIID,
+                                          reinterpret_cast<void**>(&access));
         access->Init();
         store = dynamic_cast<TrevkaRegistryWin*>(access);
     }

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char text[64];
         in.ReadString(text, sizeof text);
         in.ReadLine(text, sizeof text - 1);
-    } catch (const CommonFailure&) {
-    }
+    } catch (const CommonFailure&) {}
     s->SetPosition(0);
     try {
         CommonFileSpec spec;
@@ -31,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CommonString drive, folder, name, extension, back;
         CommonFileSpec::SplitPath(spec.GetPath(), &drive, &folder, &name, &extension);
         CommonFileSpec::MakePath(back, drive, folder, name, extension);
-    } catch (const CommonFailure&) {
-    }
+    } catch (const CommonFailure&) {}
     return 0;
 }

@@ -64,10 +64,10 @@ TEST(CommonAttachmentTest, DetachDuringReentrantBroadcast) {
     int depth = 0;
     a.onBroadcast = [&] {
         if (depth++ == 0) {
-            at->Detach(&c);                               // another listener, not called afterwards
-            EXPECT_EQ(at->GetListenerCount(), 3);          // the entry stays until the end
-            at->Broadcast(0, 0, 0);                        // runs completely
-            EXPECT_EQ(at->GetListenerCount(), 3);          // still the outer broadcast's
+            at->Detach(&c);                        // another listener, not called afterwards
+            EXPECT_EQ(at->GetListenerCount(), 3);  // the entry stays until the end
+            at->Broadcast(0, 0, 0);                // runs completely
+            EXPECT_EQ(at->GetListenerCount(), 3);  // still the outer broadcast's
         }
     };
     at->Broadcast(0, 0, 0);

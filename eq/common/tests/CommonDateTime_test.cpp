@@ -37,10 +37,13 @@ protected:
 
 TEST_F(CommonDateTimeTest, FormatCodes) {
     const CommonDateTime d = Make(2024, 5, 5, 0, 30, 0, 0);
-    struct Case { const char* format; const char* text; };
-    const Case cases[] = {{"%DD", "Sunday"}, {"%D", "Sun"}, {"%d", "05"}, {"%m", "05"}, {"%YY", "2024"},
-                          {"%y", "24"}, {"%h", "12"}, {"%p", "am"}, {"%MM", "May"}, {"%N", "30"},
-                          {"%%", "%"}, {"%q", ""}, {"a%", "a%"}, {"%H:%n", "00:30"}};
+    struct Case {
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {{"%DD", "Sunday"}, {"%D", "Sun"}, {"%d", "05"}, {"%m", "05"},      {"%YY", "2024"},
+                          {"%y", "24"},      {"%h", "12"},  {"%p", "am"}, {"%MM", "May"},    {"%N", "30"},
+                          {"%%", "%"},       {"%q", ""},    {"a%", "a%"}, {"%H:%n", "00:30"}};
     for (const Case& c : cases) {
         CommonString out;
         d.Format(out, CommonString(c.format));

@@ -25,7 +25,8 @@ TEST(CommonFileTypesTest, MapAndLists) {
     CommonString ext;
     EXPECT_STREQ(CommonFileTypeToExtension(ext, CommonFourCC("AIFF")).GetText(), "aif");
     EXPECT_STREQ(CommonFileTypeToExtension(ext, CommonFourCC("MPEG")).GetText(), "mp3");
-    EXPECT_EQ(CommonRegisterFileType(CommonFourCC("Xnew"), CommonString("Gpf")), CommonCode::TypeAlreadyRegistered);
+    EXPECT_EQ(CommonRegisterFileType(CommonFourCC("Xnew"), CommonString("Gpf")),
+              CommonCode::TypeAlreadyRegistered);
     EXPECT_EQ(CommonRegisterFileType(CommonFourCC("Xnew"), CommonString("XNW")), 0);
     EXPECT_STREQ(CommonFileTypeToExtension(ext, CommonFourCC("Xnew")).GetText(), "xnw");
     EXPECT_EQ(CommonUnregisterFileType(CommonFourCC("Xnew")), 0);
@@ -113,8 +114,10 @@ TEST(CommonFileSpecTest, FoldersOnAMappedDrive) {
     EXPECT_TRUE(temp.exists("a/b/c"));
     EXPECT_EQ(c.CreateFolder(true, 493), CommonCode::FolderExists);
     temp.write("a/file", "x");
-    EXPECT_EQ(CommonFileSpec(CommonString("C:\\a\\file\\d")).CreateFolder(true, 493), CommonCode::FileBlocksFolder);
-    EXPECT_EQ(CommonFileSpec(CommonString("C:\\a\\file")).CreateFolder(true, 493), CommonCode::FileBlocksFolder);
+    EXPECT_EQ(CommonFileSpec(CommonString("C:\\a\\file\\d")).CreateFolder(true, 493),
+              CommonCode::FileBlocksFolder);
+    EXPECT_EQ(CommonFileSpec(CommonString("C:\\a\\file")).CreateFolder(true, 493),
+              CommonCode::FileBlocksFolder);
 
     CommonFileSpec root(CommonString("C:"));
     EXPECT_EQ(root.IsExistingRoot(), 1);
@@ -215,7 +218,8 @@ TEST(CommonFolderIteratorTest, FiltersByKindAndType) {
     };
     EXPECT_EQ(names(StCommonFolderIterator::kFiles), "A.GPF;b.gpf;");
     EXPECT_EQ(names(StCommonFolderIterator::kBoth), "A.GPF;b.gpf;sub;");
-    EXPECT_THROW(StCommonFolderIterator(CommonFileSpec(CommonString("C:\\missing")), 3, nullptr), CommonFailure);
+    EXPECT_THROW(StCommonFolderIterator(CommonFileSpec(CommonString("C:\\missing")), 3, nullptr),
+                 CommonFailure);
     StCommonFolderIterator empty(CommonFileSpec(CommonString("C:\\sub")), 3, nullptr);
     CommonFileSpec none;
     EXPECT_EQ(empty.GetCurrent(&none), CommonCode::NoMoreEntries);
@@ -240,5 +244,6 @@ TEST(CommonFolderIteratorTest, DeleteFolderNeverFollowsLinks) {
     temp.write("doomed/h", "x");
     EXPECT_EQ(doomed.DeleteFolder(true, nullptr), 0);
     EXPECT_FALSE(temp.exists("doomed"));
-    EXPECT_EQ(CommonFileSpec(CommonString("C:\\keep\\precious")).DeleteFolder(true, nullptr), CommonCode::InvalidArgument);
+    EXPECT_EQ(CommonFileSpec(CommonString("C:\\keep\\precious")).DeleteFolder(true, nullptr),
+              CommonCode::InvalidArgument);
 }

@@ -11,7 +11,9 @@ class CommonFileStreamTest : public ::testing::Test {
 protected:
     testsupport::TempFolder temp{"eqcommon"};
     testsupport::ScopedDrive driveC{'C', temp.path()};
-    CommonFileSpec Spec(const char* name) { return CommonFileSpec(CommonString((std::string("C:\\") + name).c_str())); }
+    CommonFileSpec Spec(const char* name) {
+        return CommonFileSpec(CommonString((std::string("C:\\") + name).c_str()));
+    }
 };
 }  // namespace
 

@@ -27,7 +27,8 @@ TEST(CommonNumbersTest, DecibelTablesAndConversions) {
     EXPECT_EQ(CommonFastAmplitudeToDB(0.0f), -144.0f);
     EXPECT_EQ(CommonFastAmplitudeToDB(-0.7f), -144.0f);
     EXPECT_NEAR(CommonFastAmplitudeToDB(6.5e-8f), -143.7f, 0.1);
-    for (float a : {0.01f, 0.3f, 0.9f, 3.0f}) EXPECT_NEAR(CommonFastAmplitudeToDB(a), 20 * std::log10(a), 0.01);
+    for (float a : {0.01f, 0.3f, 0.9f, 3.0f})
+        EXPECT_NEAR(CommonFastAmplitudeToDB(a), 20 * std::log10(a), 0.01);
 
     EXPECT_NEAR(CommonFastDBToGain(0.0f), 1.0f, 1e-6);
     EXPECT_NEAR(CommonFastDBToGain(6.0206f), 2.0f, 1e-4);

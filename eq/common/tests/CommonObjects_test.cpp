@@ -76,8 +76,10 @@ TEST(CommonInterfaceWrapperTest, AttachAndConstructionFailures) {
 }
 
 TEST(CommonBoundaryTest, ConvertsThrownCodesAndOtherExceptions) {
-    EXPECT_EQ(CommonBoundary([]() -> CommonResult { CommonThrow(CommonCode::EndOfStream); }), CommonCode::EndOfStream);
-    EXPECT_EQ(CommonBoundary([]() -> CommonResult { throw std::runtime_error("x"); }), CommonCode::Unexpected);
+    EXPECT_EQ(CommonBoundary([]() -> CommonResult { CommonThrow(CommonCode::EndOfStream); }),
+              CommonCode::EndOfStream);
+    EXPECT_EQ(CommonBoundary([]() -> CommonResult { throw std::runtime_error("x"); }),
+              CommonCode::Unexpected);
     EXPECT_EQ(CommonBoundary([]() -> CommonResult { throw std::bad_alloc(); }), CommonCode::OutOfMemory);
     EXPECT_FALSE(CommonFailed(CommonCode::FolderExists));
     EXPECT_TRUE(CommonFailed(CommonCode::Unexpected));

@@ -133,7 +133,8 @@ TEST(CommonStreamTest, FindChunkMissesAndShortTails) {
     w.Get()->SetPosition(1);
     uint32_t length = 77;
     int64_t body = -1;
-    EXPECT_EQ(w.Get()->FindChunk(CommonFourCC("GPFC"), CommonFourCC("ABnk"), &length, &body), CommonCode::ChunkNotFound);
+    EXPECT_EQ(w.Get()->FindChunk(CommonFourCC("GPFC"), CommonFourCC("ABnk"), &length, &body),
+              CommonCode::ChunkNotFound);
     EXPECT_EQ(w.Get()->GetPosition(), 1);
     EXPECT_EQ(length, 77u);
     EXPECT_EQ(body, 0);

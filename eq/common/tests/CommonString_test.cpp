@@ -24,8 +24,13 @@ TEST(CommonStringTest, BufferSizes) {
 }
 
 TEST(CommonStringTest, SetMidTable) {
-    struct Case { int start, count; const char* text; int result; };
-    const Case cases[] = {{1, 5, "bc", 2}, {3, 1, "", 0}, {4, 1, "abc", -1}, {0, 0, "abc", -1}, {-1, 2, "abc", -1}};
+    struct Case {
+        int start, count;
+        const char* text;
+        int result;
+    };
+    const Case cases[] = {
+        {1, 5, "bc", 2}, {3, 1, "", 0}, {4, 1, "abc", -1}, {0, 0, "abc", -1}, {-1, 2, "abc", -1}};
     for (const Case& c : cases) {
         CommonString s("old");
         EXPECT_EQ(s.SetMid(CommonString("abc"), c.start, c.count), c.result) << c.start << "," << c.count;
@@ -98,12 +103,18 @@ TEST(CommonStringTest, ReplaceAllEndsWhenTheReplacementContainsTheSearch) {
 }
 
 TEST(CommonStringTest, ReplaceAllSearchesFromTheStartWhileTheTextShrinks) {
-    struct Case { const char* text; const char* find; const char* replace; int32_t result; const char* after; };
+    struct Case {
+        const char* text;
+        const char* find;
+        const char* replace;
+        int32_t result;
+        const char* after;
+    };
     const Case cases[] = {
-        {"abb", "ab", "a", 0, "a"},          // the replacement forms "ab" again, then the whole text
-        {"xaabb", "ab", "", 1, "x"},         // nested occurrences vanish from the inside out
+        {"abb", "ab", "a", 0, "a"},   // the replacement forms "ab" again, then the whole text
+        {"xaabb", "ab", "", 1, "x"},  // nested occurrences vanish from the inside out
         {"a--b---c", "--", "-", 3, "a-b-c"},
-        {"ab", "ab", "a", -1, "a"},          // the whole text, as ReplaceFirst
+        {"ab", "ab", "a", -1, "a"},  // the whole text, as ReplaceFirst
     };
     for (const Case& c : cases) {
         CommonString s(c.text);
@@ -114,13 +125,19 @@ TEST(CommonStringTest, ReplaceAllSearchesFromTheStartWhileTheTextShrinks) {
 
 TEST(CommonStringTest, Formats) {
     CommonString s;
-    struct Duration { int ms; const char* text; };
+    struct Duration {
+        int ms;
+        const char* text;
+    };
     for (const Duration& d : {Duration{59999, "59.999 sec"}, Duration{60000, "1 min 0 sec"},
                               Duration{3600000, "1 h 0 min 0 sec"}, Duration{3723004, "1 h 2 min 3 sec"}}) {
         s.FormatDuration(d.ms);
         EXPECT_STREQ(s.GetText(), d.text);
     }
-    struct Size { int64_t n; const char* text; };
+    struct Size {
+        int64_t n;
+        const char* text;
+    };
     for (const Size& c : {Size{1023, "1023 bytes"}, Size{-5, "-5 bytes"}, Size{1536, "1,50 kBytes"},
                           Size{0x100000, "1,00 MBytes"}, Size{0x40000000, "1,00 GBytes"}}) {
         s.FormatByteSize(c.n);

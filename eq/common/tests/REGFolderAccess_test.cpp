@@ -72,4 +72,6 @@ TEST_F(FolderAccess, StreamsAndFileSpecs) {
     EXPECT_EQ(folder.ReadFileSpec(5, &spec), 0);
 }
 
-TEST(REGFolderAccessTest, NullStoreThrows) { EXPECT_THROW(REGFolderAccess(nullptr), CommonFailure); }
+TEST(REGFolderAccessTest, NullStoreThrows) {
+    EXPECT_THROW(REGFolderAccess(nullptr), CommonFailure);
+}

@@ -8,7 +8,9 @@
 class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(TrevkaRegistryWin::CreateInstance(nullptr, ITrevkaRegistryAccess::kIID, reinterpret_cast<void**>(&access)), 0);
+        ASSERT_EQ(TrevkaRegistryWin::CreateInstance(nullptr, ITrevkaRegistryAccess::kIID,
+                                                    reinterpret_cast<void**>(&access)),
+                  0);
         ASSERT_EQ(access->QueryInterface(ITrevkaRegistry::kIID, reinterpret_cast<void**>(&store)), 0);
         ASSERT_EQ(access->Init(), 0);
     }

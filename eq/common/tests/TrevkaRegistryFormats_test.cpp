@@ -47,11 +47,13 @@ protected:
 
 TEST_F(Formats, TextFileExactLines) {
     CommonMemStreamWrapper w(1, 1024);
-    w.Write("stale bytes that are longer than the whole text written next .........................."
-            "........................................................................................"
-            "........................................................................................"
-            "........................................................................................"
-            "........................................................................................", 436);
+    w.Write(
+        "stale bytes that are longer than the whole text written next .........................."
+        "........................................................................................"
+        "........................................................................................"
+        "........................................................................................"
+        "........................................................................................",
+        436);
     w.Get()->SetPosition(0);
     EXPECT_EQ(access->WriteText(w.Get()), 0);
     EXPECT_EQ(Bytes(w), kBanner);  // the stream ends where the text does
@@ -62,9 +64,10 @@ TEST_F(Formats, TextFileExactLines) {
     store->SetValue(level, &half, 4);
     w.Get()->SetPosition(0);
     EXPECT_EQ(access->WriteText(w.Get()), 0);
-    EXPECT_EQ(Bytes(w), kBanner +
-                            "TYPE \"KDef\"\r\n{\r\n  NAME \"Synths\"\r\n  VALUE \"\"\r\n"
-                            "  TYPE \"KFlt\"\r\n  {\r\n    NAME \"Level\"\r\n    VALUE \"0.500000\"\r\n  }\r\n}\r\n");
+    EXPECT_EQ(Bytes(w),
+              kBanner +
+                  "TYPE \"KDef\"\r\n{\r\n  NAME \"Synths\"\r\n  VALUE \"\"\r\n"
+                  "  TYPE \"KFlt\"\r\n  {\r\n    NAME \"Level\"\r\n    VALUE \"0.500000\"\r\n  }\r\n}\r\n");
     EXPECT_EQ(ReadText(Bytes(w)), 0);
     REGKeyHandle* back = nullptr;
     ASSERT_EQ(store->OpenKey(nullptr, "Synths/Level", REGType::Float, &back), 0);
@@ -160,8 +163,10 @@ TEST_F(Formats, TextReaderTable) {
         {"TREVKAREGBASE \"01.00\"\nTYPE \"KStr\"\n{\nNAME \"\"\n", CommonCode::RegBadFormat},
         {"TREVKAREGBASE \"01.00\"\nTYPE \"KLng\"\n{\nNAME \"n\"\nVALUE \"x1\"\n", CommonCode::RegBadFormat},
         {"TREVKAREGBASE \"01.00\"\nTYPE \"KBoo\"\n{\nNAME \"n\"\nVALUE \"True\"\n", CommonCode::RegBadFormat},
-        {"TREVKAREGBASE \"01.00\"\nTYPE \"CLID\"\n{\nNAME \"n\"\nVALUE \"4FCA69D1-D3D5\"\n", CommonCode::RegBadFormat},
-        {"TREVKAREGBASE \"01.00\"\nTYPE \"KCnk\"\n{\nNAME \"n\"\nVALUE \"05 01 02\"\n", CommonCode::RegBadFormat},
+        {"TREVKAREGBASE \"01.00\"\nTYPE \"CLID\"\n{\nNAME \"n\"\nVALUE \"4FCA69D1-D3D5\"\n",
+         CommonCode::RegBadFormat},
+        {"TREVKAREGBASE \"01.00\"\nTYPE \"KCnk\"\n{\nNAME \"n\"\nVALUE \"05 01 02\"\n",
+         CommonCode::RegBadFormat},
         {"TREVKAREGBASE \"01.00\"\n" + std::string(2000, 'x') + "\n", CommonCode::RegBadFormat},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadText(c.text), c.result) << c.text.substr(0, 60);
@@ -265,24 +270,31 @@ TEST(NumberKeyText, ScanLikeTheCRuntimeWithDefinedOverflow) {
         EXPECT_EQ(value, c.value);
     };
     const Case longs[] = {
-        {"-17", 0, 0xffffffefu},        {"  42 dB", 0, 42},           {" \t", 0, kStart},
-        {"x1", CommonCode::RegBadFormat, kStart}, {"2147483648", 0, 0x80000000u}, {"99999999999999999999", 0, 0x630fffffu},
+        {"-17", 0, 0xffffffefu},
+        {"  42 dB", 0, 42},
+        {" \t", 0, kStart},
+        {"x1", CommonCode::RegBadFormat, kStart},
+        {"2147483648", 0, 0x80000000u},
+        {"99999999999999999999", 0, 0x630fffffu},
     };
     for (const Case& c : longs) {
         REGLongKey key;
         run(key, c, 4);
     }
     const Case words[] = {
-        {"0000002a", 0, 0x2a},      {"0XFFFFFFFF", 0, 0xffffffffu}, {"-1", 0, 0xffffffffu},
-        {"", 0, kStart},            {"zz", CommonCode::RegBadFormat, kStart},
-        {"123456789abcdef", 0, 0x89abcdefu},
+        {"0000002a", 0, 0x2a}, {"0XFFFFFFFF", 0, 0xffffffffu},           {"-1", 0, 0xffffffffu},
+        {"", 0, kStart},       {"zz", CommonCode::RegBadFormat, kStart}, {"123456789abcdef", 0, 0x89abcdefu},
     };
     for (const Case& c : words) {
         REGInt32Key key;
         run(key, c, 4);
     }
     const Case bytes[] = {
-        {"ffffff80", 0, 0x80}, {"1ff", 0, 0xff}, {"10000000001", 0, 0x01}, {"  ", 0, 0}, {"g", CommonCode::RegBadFormat, 0x5A},
+        {"ffffff80", 0, 0x80},
+        {"1ff", 0, 0xff},
+        {"10000000001", 0, 0x01},
+        {"  ", 0, 0},
+        {"g", CommonCode::RegBadFormat, 0x5A},
     };
     for (const Case& c : bytes) {
         REGByteKey key;

@@ -98,7 +98,8 @@ TEST_F(RegistryBackEnd, UnknownSubkeysStayWhenTheirKeyIsDeleted) {
 
 TEST_F(RegistryBackEnd, DamagedSubkeysAreSkippedAndTheRestLoads) {
     SetFile(std::string(kHeader) +
-            "[HKEY_CURRENT_USER\\Software\\Trevka Works\\Store\\A]\r\n\"TYPE\"=dword:676e4c4b\r\n\"VALUE\"=hex:01,00,00,00\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Trevka "
+            "Works\\Store\\A]\r\n\"TYPE\"=dword:676e4c4b\r\n\"VALUE\"=hex:01,00,00,00\r\n"
             "[HKEY_CURRENT_USER\\Software\\Trevka Works\\Store\\B]\r\n\"Other\"=dword:00000001\r\n"
             "[HKEY_CURRENT_USER\\Software\\Trevka Works\\Store\\C]\r\n\"TYPE\"=dword:676e4c4b\r\n"
             "\"VALUE\"=hex:01,00,00,00,00,00,00,00\r\n"

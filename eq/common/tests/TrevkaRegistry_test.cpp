@@ -117,7 +117,8 @@ TEST_F(Store, AggregationNeedsIUnknown) {
     auto* outer = new Outer;
     outer->AddRef();
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(TrevkaRegistryWin::CreateInstance(outer, ITrevkaRegistry::kIID, &out), CommonCode::AttachFailed);
+    EXPECT_EQ(TrevkaRegistryWin::CreateInstance(outer, ITrevkaRegistry::kIID, &out),
+              CommonCode::AttachFailed);
     EXPECT_EQ(out, nullptr);
     ASSERT_EQ(TrevkaRegistryWin::CreateInstance(outer, IUnknown::kIID, &out), 0);
     auto* inner = static_cast<IUnknown*>(out);

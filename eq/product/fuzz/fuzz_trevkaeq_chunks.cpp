@@ -44,9 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TrevkaEQPlugin* effect = Effect();
     std::vector<uint8_t> body(data + 1, data + size);
     switch (data[0] % 3) {
-        case 0: effect->setChunk(body.data(), static_cast<VstInt32>(body.size()), true); break;
-        case 1: effect->setChunk(body.data(), static_cast<VstInt32>(body.size()), false); break;
-        default: GPFLoadPresetBytes(effect, body.data(), static_cast<int32_t>(body.size())); break;
+        case 0:
+            effect->setChunk(body.data(), static_cast<VstInt32>(body.size()), true);
+            break;
+        case 1:
+            effect->setChunk(body.data(), static_cast<VstInt32>(body.size()), false);
+            break;
+        default:
+            GPFLoadPresetBytes(effect, body.data(), static_cast<int32_t>(body.size()));
+            break;
     }
     // Whatever was read must leave the program usable and the audio finite.
     float left[64], right[64], outL[64], outR[64];

@@ -51,7 +51,10 @@ public:
         steps_.push_back({std::move(what), std::move(condition), std::move(action)});
         return *this;
     }
-    Script& then(std::string what, Action action) { return when(std::move(what), [] { return true; }, std::move(action)); }
+    Script& then(std::string what, Action action) {
+        return when(
+            std::move(what), [] { return true; }, std::move(action));
+    }
 
     // Starts ticking; `abort` ends the program when a step times out.
     void start(std::function<void()> abort, std::chrono::milliseconds perStep = std::chrono::seconds(10)) {

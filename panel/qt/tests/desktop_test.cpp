@@ -79,14 +79,20 @@ TEST(TrayClicks, ClicksBecomeTheShellsMouseMessagesOnEitherKindOfTray) {
         {"told", {{R::Trigger, 0, up}, {R::DoubleClick, 150, dbl}, {R::Trigger, 300, up}}},
         // A tray that reports every click alone: two quick ones are a double click, a third
         // begins a new one, slow ones stay single.
-        {"single clicks", {{R::Trigger, 0, up}, {R::Trigger, 200, dbl}, {R::Trigger, 300, up},
-                           {R::Trigger, 1000, up}, {R::Trigger, 1401, up}}},
+        {"single clicks",
+         {{R::Trigger, 0, up},
+          {R::Trigger, 200, dbl},
+          {R::Trigger, 300, up},
+          {R::Trigger, 1000, up},
+          {R::Trigger, 1401, up}}},
         // A right click in between breaks a double click; the middle button means nothing.
-        {"others", {{R::Trigger, 0, up}, {R::Context, 50, right}, {R::Trigger, 100, up}, {R::MiddleClick, 120, 0}}},
+        {"others",
+         {{R::Trigger, 0, up}, {R::Context, 50, right}, {R::Trigger, 100, up}, {R::MiddleClick, 120, 0}}},
     };
     for (const Case& c : cases) {
         TrayClicks clicks;
-        for (const Step& s : c.steps) EXPECT_EQ(clicks.message(s.why, s.at, 400), s.expected) << c.name << " at " << s.at;
+        for (const Step& s : c.steps)
+            EXPECT_EQ(clicks.message(s.why, s.at, 400), s.expected) << c.name << " at " << s.at;
     }
 }
 

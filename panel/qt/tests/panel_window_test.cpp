@@ -78,62 +78,70 @@ TEST_F(PanelWindowTest, OpensWithTheDeviceSettingsAndSendsWhatTheUserChanges) {
     int musicBefore = 0;
     size_t commandsBefore = 0;
     script
-        .when("the settings are read and the controls enabled",
-              [&] { return dialog->deviceOpen() && button(idc::kModeMusic)->isEnabled(); },
+        .when(
+            "the settings are read and the controls enabled",
+            [&] { return dialog->deviceOpen() && button(idc::kModeMusic)->isEnabled(); },
+            [&] {
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_EQ(window->windowTitle().toStdString(), "Hestra TM-6 控制面板 v1");
+                // The fields show what the device holds.
+                const core::SettingFields f = core::unpackSettings(sim.settings());
+                EXPECT_EQ(field(idc::kMonitorField)->text().toInt(), f.monitorVolume);
+                EXPECT_EQ(field(idc::kMusicField)->text().toInt(), f.musicVolume);
+                EXPECT_EQ(field(idc::kEffectTypeField)->text().toInt(), f.effectType);
+                const int modeButtons[] = {idc::kModeMusic,   idc::kModeChat,     idc::kModeListenWet,
+                                           idc::kModeSinging, idc::kModeShouting, idc::kModeSoftware};
+                for (int m = 0; m < 6; ++m) EXPECT_EQ(button(modeButtons[m])->isChecked(), m == f.mode) << m;
+                EXPECT_TRUE(button(idc::kConfig1)->isChecked());
+                sim.clearOutputs();
+                // Chat mode: a click on the radio button, as a user makes it.
+                QTest::mouseClick(button(idc::kModeChat), Qt::LeftButton);
+            })
+        .when(
+            "the chat mode goes to the device",
+            [&] { return !settingsCommands(sim).empty() && lastOutputIsAcknowledgement(sim); },
+            [&] {
+                const auto sent = settingsCommands(sim);
+                ASSERT_EQ(sent.size(), 1u);
+                const auto& r = sent[0];
+                core::SettingBytes d;
+                for (int i = 0; i < 8; ++i) d[i] = r[7 + i];
+                EXPECT_EQ(core::unpackSettings(d).mode, 1);
+                unsigned sum = r[2];
+                for (int i = 7; i < 15; ++i) sum += r[i];
+                EXPECT_EQ(r[15], sum & 0xFF);
+                EXPECT_TRUE(button(idc::kModeChat)->isChecked());
+                EXPECT_FALSE(button(idc::kModeMusic)->isChecked());
+                musicBefore = field(idc::kMusicField)->text().toInt();
+                commandsBefore = settingsCommands(sim).size();
+                QTest::mouseClick(arrow(idc::kMusicSpin, musicBefore < 15), Qt::LeftButton);
+            })
+        .when(
+            "the up-down steps the music volume and sends it",
+            [&] { return settingsCommands(sim).size() > commandsBefore && lastOutputIsAcknowledgement(sim); },
+            [&] {
+                const int expected = musicBefore < 15 ? musicBefore + 1 : musicBefore - 1;
+                EXPECT_EQ(field(idc::kMusicField)->text().toInt(), expected);
+                core::SettingBytes d;
+                const auto r = settingsCommands(sim).back();
+                for (int i = 0; i < 8; ++i) d[i] = r[7 + i];
+                EXPECT_EQ(core::unpackSettings(d).musicVolume, expected);
+            })
+        .then("the configuration files are written",
               [&] {
-                  EXPECT_TRUE(window->isVisible());
-                  EXPECT_EQ(window->windowTitle().toStdString(), "Hestra TM-6 控制面板 v1");
-                  // The fields show what the device holds.
-                  const core::SettingFields f = core::unpackSettings(sim.settings());
-                  EXPECT_EQ(field(idc::kMonitorField)->text().toInt(), f.monitorVolume);
-                  EXPECT_EQ(field(idc::kMusicField)->text().toInt(), f.musicVolume);
-                  EXPECT_EQ(field(idc::kEffectTypeField)->text().toInt(), f.effectType);
-                  const int modeButtons[] = {idc::kModeMusic, idc::kModeChat, idc::kModeListenWet,
-                                             idc::kModeSinging, idc::kModeShouting, idc::kModeSoftware};
-                  for (int m = 0; m < 6; ++m) EXPECT_EQ(button(modeButtons[m])->isChecked(), m == f.mode) << m;
-                  EXPECT_TRUE(button(idc::kConfig1)->isChecked());
-                  sim.clearOutputs();
-                  // Chat mode: a click on the radio button, as a user makes it.
-                  QTest::mouseClick(button(idc::kModeChat), Qt::LeftButton);
+                  EXPECT_NE(readFile(work.path() / "setting.ini").find("CurrentConfig=1"), std::string::npos);
+                  for (int n = 1; n <= 4; ++n)
+                      EXPECT_TRUE(
+                          std::filesystem::exists(work.path() / ("UserConfig_" + std::to_string(n) + ".ini")))
+                          << n;
+                  // The chosen configuration follows the device.
+                  EXPECT_NE(readFile(work.path() / "UserConfig_1.ini")
+                                .find(core::settingsToConfigText(sim.settings())),
+                            std::string::npos);
               })
-        .when("the chat mode goes to the device",
-              [&] { return !settingsCommands(sim).empty() && lastOutputIsAcknowledgement(sim); },
-              [&] {
-                  const auto sent = settingsCommands(sim);
-                  ASSERT_EQ(sent.size(), 1u);
-                  const auto& r = sent[0];
-                  core::SettingBytes d;
-                  for (int i = 0; i < 8; ++i) d[i] = r[7 + i];
-                  EXPECT_EQ(core::unpackSettings(d).mode, 1);
-                  unsigned sum = r[2];
-                  for (int i = 7; i < 15; ++i) sum += r[i];
-                  EXPECT_EQ(r[15], sum & 0xFF);
-                  EXPECT_TRUE(button(idc::kModeChat)->isChecked());
-                  EXPECT_FALSE(button(idc::kModeMusic)->isChecked());
-                  musicBefore = field(idc::kMusicField)->text().toInt();
-                  commandsBefore = settingsCommands(sim).size();
-                  QTest::mouseClick(arrow(idc::kMusicSpin, musicBefore < 15), Qt::LeftButton);
-              })
-        .when("the up-down steps the music volume and sends it",
-              [&] { return settingsCommands(sim).size() > commandsBefore && lastOutputIsAcknowledgement(sim); },
-              [&] {
-                  const int expected = musicBefore < 15 ? musicBefore + 1 : musicBefore - 1;
-                  EXPECT_EQ(field(idc::kMusicField)->text().toInt(), expected);
-                  core::SettingBytes d;
-                  const auto r = settingsCommands(sim).back();
-                  for (int i = 0; i < 8; ++i) d[i] = r[7 + i];
-                  EXPECT_EQ(core::unpackSettings(d).musicVolume, expected);
-              })
-        .then("the configuration files are written", [&] {
-            EXPECT_NE(readFile(work.path() / "setting.ini").find("CurrentConfig=1"), std::string::npos);
-            for (int n = 1; n <= 4; ++n)
-                EXPECT_TRUE(std::filesystem::exists(work.path() / ("UserConfig_" + std::to_string(n) + ".ini"))) << n;
-            // The chosen configuration follows the device.
-            EXPECT_NE(readFile(work.path() / "UserConfig_1.ini").find(core::settingsToConfigText(sim.settings())),
-                      std::string::npos);
-        })
         .then("a screenshot is kept", [&] {
-            const std::filesystem::path shot = std::filesystem::path(PANEL_QT_ARTIFACTS) / "zelvopanel_window.png";
+            const std::filesystem::path shot =
+                std::filesystem::path(PANEL_QT_ARTIFACTS) / "zelvopanel_window.png";
             std::filesystem::create_directories(shot.parent_path());
             EXPECT_TRUE(window->grab().save(QString::fromStdString(shot.string())));
             postExitCommand(*host);
@@ -144,39 +152,46 @@ TEST_F(PanelWindowTest, OpensWithTheDeviceSettingsAndSendsWhatTheUserChanges) {
 TEST_F(PanelWindowTest, ShowsTheUserAreaWithEveryTextWhole) {
     PanelFrontEnd frontEnd(options);
     Script script;
-    script.when("the window is up", [&] { return window && window->isVisible(); }, [&] {
-        // Cropped to the user area: as wide as the mode frame's right edge plus its left margin.
-        const host::Rect frame = host->duToPixels(host->find(idc::kModeFrame)->rect);
-        EXPECT_EQ(window->width(), frame.right + frame.left);
-        EXPECT_EQ(window->height(), host->clientRect().height());
-        EXPECT_EQ(window->pos(), QPoint(0, 0));
-        // The template's frame: caption, system menu, minimise box; no maximise box.
-        EXPECT_TRUE(window->windowFlags().testFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint));
-        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        // Controls inside the user area are whole, and their texts fit them.
-        for (const host::Control& c : host->controls()) {
-            if (!c.visible || c.id == -1) continue;
-            QWidget* w = window->control(c.id);
-            const QRect r = w->geometry();
-            if (r.right() >= window->width() || r.bottom() >= window->height()) continue;  // cut by the crop
-            EXPECT_TRUE(w->isVisible()) << c.id;
-            if (c.kind == host::ControlKind::PushButton || c.kind == host::ControlKind::CheckBox ||
-                c.kind == host::ControlKind::RadioButton || c.kind == host::ControlKind::GroupBox ||
-                (c.kind == host::ControlKind::Static && c.id != idc::kPostLine && c.id != idc::kNoticeLine)) {
-                const int advance = QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(c.text));
-                const int room = c.kind == host::ControlKind::RadioButton ? r.width() - 18 : r.width();
-                EXPECT_LE(advance, room) << c.id << " " << c.text;
+    script.when(
+        "the window is up", [&] { return window && window->isVisible(); },
+        [&] {
+            // Cropped to the user area: as wide as the mode frame's right edge plus its left margin.
+            const host::Rect frame = host->duToPixels(host->find(idc::kModeFrame)->rect);
+            EXPECT_EQ(window->width(), frame.right + frame.left);
+            EXPECT_EQ(window->height(), host->clientRect().height());
+            EXPECT_EQ(window->pos(), QPoint(0, 0));
+            // The template's frame: caption, system menu, minimise box; no maximise box.
+            EXPECT_TRUE(window->windowFlags().testFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                        Qt::WindowMinimizeButtonHint |
+                                                        Qt::WindowCloseButtonHint));
+            EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+            // Controls inside the user area are whole, and their texts fit them.
+            for (const host::Control& c : host->controls()) {
+                if (!c.visible || c.id == -1) continue;
+                QWidget* w = window->control(c.id);
+                const QRect r = w->geometry();
+                if (r.right() >= window->width() || r.bottom() >= window->height())
+                    continue;  // cut by the crop
+                EXPECT_TRUE(w->isVisible()) << c.id;
+                if (c.kind == host::ControlKind::PushButton || c.kind == host::ControlKind::CheckBox ||
+                    c.kind == host::ControlKind::RadioButton || c.kind == host::ControlKind::GroupBox ||
+                    (c.kind == host::ControlKind::Static && c.id != idc::kPostLine &&
+                     c.id != idc::kNoticeLine)) {
+                    const int advance =
+                        QFontMetrics(w->font()).horizontalAdvance(QString::fromStdString(c.text));
+                    const int room = c.kind == host::ControlKind::RadioButton ? r.width() - 18 : r.width();
+                    EXPECT_LE(advance, room) << c.id << " " << c.text;
+                }
             }
-        }
-        // Hidden controls stay hidden.
-        for (int id : {idc::kOpenDevice, idc::kCloseDevice, idc::kVendorField, idc::kSoftwareFrame, idc::kDryField})
-            EXPECT_FALSE(window->control(id)->isVisible()) << id;
-        // The fonts the program sets, with a face that has the Chinese glyphs available.
-        EXPECT_TRUE(window->control(idc::kModeFrame)->font().bold());
-        EXPECT_FALSE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty());
-        postExitCommand(*host);
-    });
+            // Hidden controls stay hidden.
+            for (int id : {idc::kOpenDevice, idc::kCloseDevice, idc::kVendorField, idc::kSoftwareFrame,
+                           idc::kDryField})
+                EXPECT_FALSE(window->control(id)->isVisible()) << id;
+            // The fonts the program sets, with a face that has the Chinese glyphs available.
+            EXPECT_TRUE(window->control(idc::kModeFrame)->font().bold());
+            EXPECT_FALSE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty());
+            postExitCommand(*host);
+        });
     EXPECT_EQ(run(frontEnd, script), 0);
 }
 
@@ -188,41 +203,44 @@ TEST_F(PanelWindowTest, FontsFrameLinesAndLongTextsFollowTheTemplate) {
            "notice=通知：本周六晚上八点直播间有抽奖活动\n";
     PanelFrontEnd frontEnd(options);
     Script script;
-    script.when("the window is up", [&] { return window && window->isVisible(); }, [&] {
-        // Each program font is the largest whose cell (ascent + descent) fits the height it asks for.
-        for (auto [role, cell] : {std::pair{host::FontRole::Label, 16}, std::pair{host::FontRole::Value, 24}}) {
-            QFont font = window->fontFor(role);
-            EXPECT_LE(QFontMetrics(font).height(), cell) << cell;
-            font.setPixelSize(font.pixelSize() + 1);
-            EXPECT_GT(QFontMetrics(font).height(), cell) << cell;
-        }
+    script.when(
+        "the window is up", [&] { return window && window->isVisible(); },
+        [&] {
+            // Each program font is the largest whose cell (ascent + descent) fits the height it asks for.
+            for (auto [role, cell] :
+                 {std::pair{host::FontRole::Label, 16}, std::pair{host::FontRole::Value, 24}}) {
+                QFont font = window->fontFor(role);
+                EXPECT_LE(QFontMetrics(font).height(), cell) << cell;
+                font.setPixelSize(font.pixelSize() + 1);
+                EXPECT_GT(QFontMetrics(font).height(), cell) << cell;
+            }
 
-        // A static tall enough for two lines wraps within its rectangle; a shorter one shows its
-        // one line whole.
-        auto* post = qobject_cast<QLabel*>(window->control(idc::kPostLine));
-        const host::Rect postRect = host->duToPixels(host->find(idc::kPostLine)->rect);
-        EXPECT_TRUE(post->wordWrap());
-        EXPECT_EQ(post->width(), postRect.width());
-        EXPECT_GT(post->heightForWidth(post->width()), QFontMetrics(post->font()).height());
-        auto* notice = qobject_cast<QLabel*>(window->control(idc::kNoticeLine));
-        EXPECT_FALSE(notice->wordWrap());
-        EXPECT_GE(notice->height(), QFontMetrics(notice->font()).size(0, notice->text()).height());
+            // A static tall enough for two lines wraps within its rectangle; a shorter one shows its
+            // one line whole.
+            auto* post = qobject_cast<QLabel*>(window->control(idc::kPostLine));
+            const host::Rect postRect = host->duToPixels(host->find(idc::kPostLine)->rect);
+            EXPECT_TRUE(post->wordWrap());
+            EXPECT_EQ(post->width(), postRect.width());
+            EXPECT_GT(post->heightForWidth(post->width()), QFontMetrics(post->font()).height());
+            auto* notice = qobject_cast<QLabel*>(window->control(idc::kNoticeLine));
+            EXPECT_FALSE(notice->wordWrap());
+            EXPECT_GE(notice->height(), QFontMetrics(notice->font()).size(0, notice->text()).height());
 
-        // A frame's top line runs through its caption, above the controls placed inside it.
-        const QColor background = window->palette().color(QPalette::Window);
-        for (auto [frameId, insideId] : {std::pair{idc::kConfigFrame, idc::kSoftwareReset},
-                                         std::pair{idc::kModeFrame, idc::kModeChat},
-                                         std::pair{idc::kHardwareFrame, idc::kEffectStrengthField}}) {
-            QWidget* frame = window->control(frameId);
-            const QImage image = frame->grab().toImage();
-            const int x = image.width() - 10;  // clear of the caption
-            int lineY = 0;
-            while (lineY < image.height() && image.pixelColor(x, lineY) == background) ++lineY;
-            EXPECT_LE(lineY, QFontMetrics(frame->font()).height() / 2 + 1) << frameId;
-            EXPECT_LT(frame->y() + lineY, window->control(insideId)->y()) << frameId;
-        }
-        postExitCommand(*host);
-    });
+            // A frame's top line runs through its caption, above the controls placed inside it.
+            const QColor background = window->palette().color(QPalette::Window);
+            for (auto [frameId, insideId] : {std::pair{idc::kConfigFrame, idc::kSoftwareReset},
+                                             std::pair{idc::kModeFrame, idc::kModeChat},
+                                             std::pair{idc::kHardwareFrame, idc::kEffectStrengthField}}) {
+                QWidget* frame = window->control(frameId);
+                const QImage image = frame->grab().toImage();
+                const int x = image.width() - 10;  // clear of the caption
+                int lineY = 0;
+                while (lineY < image.height() && image.pixelColor(x, lineY) == background) ++lineY;
+                EXPECT_LE(lineY, QFontMetrics(frame->font()).height() / 2 + 1) << frameId;
+                EXPECT_LT(frame->y() + lineY, window->control(insideId)->y()) << frameId;
+            }
+            postExitCommand(*host);
+        });
     EXPECT_EQ(run(frontEnd, script), 0);
 }
 
@@ -230,22 +248,26 @@ TEST_F(PanelWindowTest, WithoutATrayMinimiseAndCloseMinimiseInsteadOfHiding) {
     PanelFrontEnd frontEnd(options);
     Script script;
     script
-        .when("the window is up", [&] { return window && window->isVisible(); },
-              [&] {
-                  // The offscreen platform has no notification area, so no icon could be added.
-                  EXPECT_FALSE(dialog->trayIcon().iconAdded());
-                  host->userSysCommand(host::SC_CLOSE);
-              })
-        .when("close minimised it", [&] { return host->isMinimized(); },
-              [&] {
-                  EXPECT_TRUE(host->isWindowVisible());
-                  EXPECT_TRUE(window->isMinimized());
-                  host->userSysCommand(host::SC_RESTORE);
-              })
-        .when("restored", [&] { return !host->isMinimized() && !window->isMinimized(); },
-              [&] { host->userSysCommand(host::SC_MINIMIZE); })
-        .when("minimise minimised it", [&] { return host->isMinimized() && host->isWindowVisible(); },
-              [&] { postExitCommand(*host); });
+        .when(
+            "the window is up", [&] { return window && window->isVisible(); },
+            [&] {
+                // The offscreen platform has no notification area, so no icon could be added.
+                EXPECT_FALSE(dialog->trayIcon().iconAdded());
+                host->userSysCommand(host::SC_CLOSE);
+            })
+        .when(
+            "close minimised it", [&] { return host->isMinimized(); },
+            [&] {
+                EXPECT_TRUE(host->isWindowVisible());
+                EXPECT_TRUE(window->isMinimized());
+                host->userSysCommand(host::SC_RESTORE);
+            })
+        .when(
+            "restored", [&] { return !host->isMinimized() && !window->isMinimized(); },
+            [&] { host->userSysCommand(host::SC_MINIMIZE); })
+        .when(
+            "minimise minimised it", [&] { return host->isMinimized() && host->isWindowVisible(); },
+            [&] { postExitCommand(*host); });
     EXPECT_EQ(run(frontEnd, script), 0);
 }
 
@@ -253,17 +275,20 @@ TEST_F(PanelWindowTest, NumberFieldsTakeTypedDigitsOnly) {
     PanelFrontEnd frontEnd(options);
     Script script;
     script
-        .when("the controls are enabled", [&] { return dialog->deviceOpen() && field(idc::kRecordField)->isEnabled(); },
-              [&] {
-                  QLineEdit* edit = field(idc::kRecordField);
-                  edit->selectAll();
-                  QTest::keyClicks(edit, "a7-");
-              })
-        .when("the host has the typed text", [&] { return host->text(idc::kRecordField) == "7"; },
-              [&] {
-                  EXPECT_EQ(field(idc::kRecordField)->text().toStdString(), "7");
-                  postExitCommand(*host);
-              });
+        .when(
+            "the controls are enabled",
+            [&] { return dialog->deviceOpen() && field(idc::kRecordField)->isEnabled(); },
+            [&] {
+                QLineEdit* edit = field(idc::kRecordField);
+                edit->selectAll();
+                QTest::keyClicks(edit, "a7-");
+            })
+        .when(
+            "the host has the typed text", [&] { return host->text(idc::kRecordField) == "7"; },
+            [&] {
+                EXPECT_EQ(field(idc::kRecordField)->text().toStdString(), "7");
+                postExitCommand(*host);
+            });
     EXPECT_EQ(run(frontEnd, script), 0);
 }
 
@@ -271,13 +296,15 @@ TEST_F(PanelWindowTest, TheWindowFollowsTheProgramHidingAndShowingIt) {
     PanelFrontEnd frontEnd(options);
     Script script;
     script
-        .when("the window is up", [&] { return window && window->isVisible(); },
-              [&] { host->showWindow(host::SW_HIDE); })
-        .then("hidden", [&] {
-            EXPECT_FALSE(window->isVisible());
-            host->showWindow(host::SW_SHOWNORMAL);
-            host->setForeground();
-        })
+        .when(
+            "the window is up", [&] { return window && window->isVisible(); },
+            [&] { host->showWindow(host::SW_HIDE); })
+        .then("hidden",
+              [&] {
+                  EXPECT_FALSE(window->isVisible());
+                  host->showWindow(host::SW_SHOWNORMAL);
+                  host->setForeground();
+              })
         .then("shown again", [&] {
             EXPECT_TRUE(window->isVisible());
             EXPECT_FALSE(window->isMinimized());
@@ -291,14 +318,16 @@ TEST_F(PanelWindowTest, EscapeEndsTheProgramAndEnterDoesNothing) {
     Script script;
     bool ended = false;
     script
-        .when("the window is up", [&] { return window && window->isVisible(); },
-              [&] { QTest::keyClick(window, Qt::Key_Return); })
-        .when("Enter was handled", [&] { return host->pendingMessages() == 0; },
-              [&] {
-                  EXPECT_TRUE(host->isWindow());
-                  QTest::keyClick(window, Qt::Key_Escape);
-                  ended = true;
-              });
+        .when(
+            "the window is up", [&] { return window && window->isVisible(); },
+            [&] { QTest::keyClick(window, Qt::Key_Return); })
+        .when(
+            "Enter was handled", [&] { return host->pendingMessages() == 0; },
+            [&] {
+                EXPECT_TRUE(host->isWindow());
+                QTest::keyClick(window, Qt::Key_Escape);
+                ended = true;
+            });
     EXPECT_EQ(run(frontEnd, script), 0);
     EXPECT_TRUE(ended);
 }
@@ -308,17 +337,19 @@ TEST_F(PanelWindowTest, WithTheRealLibraryAndNoDeviceItWaitsQuietlyWithControlsD
     PanelFrontEnd frontEnd(options);
     Script script;
     const auto started = std::chrono::steady_clock::now();
-    script.when("the open attempt has passed", [&] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(500); },
-                [&] {
-                    EXPECT_TRUE(window->isVisible());
-                    EXPECT_FALSE(dialog->deviceOpen());
-                    EXPECT_EQ(frontEnd.desktop().messageBoxesShown(), 0);
-                    for (int id : {idc::kModeMusic, idc::kMicMute, idc::kConfig1, idc::kHardwareReset})
-                        EXPECT_FALSE(window->control(id)->isEnabled()) << id;
-                    EXPECT_FALSE(window->control(idc::kMusicSpin)->isEnabled());
-                    // The texts of the first-run files are in place all the same.
-                    EXPECT_TRUE(std::filesystem::exists(work.path() / "setting.ini"));
-                    postExitCommand(*host);
-                });
+    script.when(
+        "the open attempt has passed",
+        [&] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(500); },
+        [&] {
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_FALSE(dialog->deviceOpen());
+            EXPECT_EQ(frontEnd.desktop().messageBoxesShown(), 0);
+            for (int id : {idc::kModeMusic, idc::kMicMute, idc::kConfig1, idc::kHardwareReset})
+                EXPECT_FALSE(window->control(id)->isEnabled()) << id;
+            EXPECT_FALSE(window->control(idc::kMusicSpin)->isEnabled());
+            // The texts of the first-run files are in place all the same.
+            EXPECT_TRUE(std::filesystem::exists(work.path() / "setting.ini"));
+            postExitCommand(*host);
+        });
     EXPECT_EQ(run(frontEnd, script), 0);
 }

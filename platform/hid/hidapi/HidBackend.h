@@ -11,9 +11,9 @@
 namespace platform::hid {
 
 struct HidInterfaceInfo {
-    std::string path;           // what open() takes, e.g. "/dev/hidraw3"
-    uint16_t usagePage = 0;     // top-level usage page of the interface's report descriptor
-    int interfaceNumber = -1;   // USB interface number, -1 when unknown
+    std::string path;          // what open() takes, e.g. "/dev/hidraw3"
+    uint16_t usagePage = 0;    // top-level usage page of the interface's report descriptor
+    int interfaceNumber = -1;  // USB interface number, -1 when unknown
 };
 
 class HidConnection {

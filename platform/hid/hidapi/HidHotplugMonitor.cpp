@@ -22,7 +22,8 @@ bool HidHotplugMonitor::start() {
     if (!u) return false;
     // "udev" rather than "kernel" events: they come after the rules have set up the node.
     udev_monitor* monitor = udev_monitor_new_from_netlink(u, "udev");
-    const bool ready = monitor && udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) >= 0 &&
+    const bool ready = monitor &&
+                       udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) >= 0 &&
                        udev_monitor_enable_receiving(monitor) >= 0;
     wakeFd_ = ready ? eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
     if (wakeFd_ < 0) {

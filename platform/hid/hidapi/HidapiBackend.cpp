@@ -44,9 +44,13 @@ private:
 
 }  // namespace
 
-HidapiBackend::HidapiBackend() { hid_init(); }
+HidapiBackend::HidapiBackend() {
+    hid_init();
+}
 
-HidapiBackend::~HidapiBackend() { hid_exit(); }
+HidapiBackend::~HidapiBackend() {
+    hid_exit();
+}
 
 std::vector<HidInterfaceInfo> HidapiBackend::enumerate(uint16_t vendorId, uint16_t productId) {
     std::vector<HidInterfaceInfo> list;
@@ -62,7 +66,8 @@ std::unique_ptr<HidConnection> HidapiBackend::open(const std::string& path) {
     if (!device) {
         // The panel itself stays silent and waits; say why, most often a missing udev rule.
         const wchar_t* why = hid_error(nullptr);
-        std::fprintf(stderr, "%s: %ls\n", PEMBRI_LIBRARY_FILE_NAME, why ? why : L"the device cannot be opened");
+        std::fprintf(stderr, "%s: %ls\n", PEMBRI_LIBRARY_FILE_NAME,
+                     why ? why : L"the device cannot be opened");
         return nullptr;
     }
     return std::make_unique<HidapiConnection>(device, readUsesReportIds(path));

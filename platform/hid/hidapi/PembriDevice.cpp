@@ -35,7 +35,8 @@ int32_t PembriDevice::findDeviceWithId(uint16_t vendorId, uint16_t productId) {
         std::lock_guard lock(mutex_);
         const bool stillThere = std::any_of(listed.begin(), listed.end(),
                                             [&](const HidInterfaceInfo& i) { return i.path == openPath_; });
-        if (connection_ && !broken_ && stillThere && vendorId == openVendor_ && productId == openProduct_) return 1;
+        if (connection_ && !broken_ && stillThere && vendorId == openVendor_ && productId == openProduct_)
+            return 1;
     }
     // Replace the connection: the reader must let go of the old one first.
     stopReader();
@@ -151,7 +152,8 @@ void PembriDevice::readerLoop(HidConnection* connection) {
             return;
         }
         if (n == 0 || stopReader_) continue;
-        const PanelReport report = frameInputReport(buffer, static_cast<size_t>(n), connection->numberedReports());
+        const PanelReport report =
+            frameInputReport(buffer, static_cast<size_t>(n), connection->numberedReports());
         const PembriMonitorTarget* target;
         {
             std::lock_guard lock(mutex_);

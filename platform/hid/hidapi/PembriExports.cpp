@@ -25,22 +25,34 @@ PEMBRI_EXPORT int32_t PEMBRI_CheckDeviceWithID(uint16_t vendor_id, uint16_t prod
     return device().checkDeviceWithId(vendor_id, product_id);
 }
 
-PEMBRI_EXPORT int32_t PEMBRI_FindDevice(void) { return device().findDevice(); }
+PEMBRI_EXPORT int32_t PEMBRI_FindDevice(void) {
+    return device().findDevice();
+}
 
-PEMBRI_EXPORT int32_t PEMBRI_GetVendorID(void) { return device().vendorId(); }
+PEMBRI_EXPORT int32_t PEMBRI_GetVendorID(void) {
+    return device().vendorId();
+}
 
-PEMBRI_EXPORT int32_t PEMBRI_GetProductID(void) { return device().productId(); }
+PEMBRI_EXPORT int32_t PEMBRI_GetProductID(void) {
+    return device().productId();
+}
 
 PEMBRI_EXPORT int32_t PEMBRI_OpenHIDMonitor(const PembriMonitorTarget* target) {
     return device().openMonitor(target);
 }
 
-PEMBRI_EXPORT int32_t PEMBRI_SetMonitorMsg(uint32_t message) { return device().setMonitorMessage(message); }
+PEMBRI_EXPORT int32_t PEMBRI_SetMonitorMsg(uint32_t message) {
+    return device().setMonitorMessage(message);
+}
 
 PEMBRI_EXPORT int32_t PEMBRI_HID_Output_Report_Data(const uint8_t* data, int32_t length) {
     return device().outputReport(data, length);
 }
 
-PEMBRI_EXPORT int32_t PEMBRI_CloseDevice(void) { return device().closeDevice(); }
+PEMBRI_EXPORT int32_t PEMBRI_CloseDevice(void) {
+    return device().closeDevice();
+}
 
-PEMBRI_EXPORT int32_t PEMBRI_CloseHIDMonitor(void) { return device().closeMonitor(); }
+PEMBRI_EXPORT int32_t PEMBRI_CloseHIDMonitor(void) {
+    return device().closeMonitor();
+}

@@ -158,8 +158,8 @@ SIMHID_EXPORT int32_t PEMBRI_HID_Output_Report_Data(const uint8_t* data, int32_t
         uint8_t cmd[10];
         cmd[0] = out[2];
         for (int i = 1; i < 10; ++i) cmd[i] = out[6 + i];
-        const bool framed = out[0] == 0 && out[1] == 0 && out[3] == 0 && out[4] == 0 &&
-                            out[5] == 0x0C && out[6] == 0x45 && sum(cmd, 9) == cmd[9];
+        const bool framed = out[0] == 0 && out[1] == 0 && out[3] == 0 && out[4] == 0 && out[5] == 0x0C &&
+                            out[6] == 0x45 && sum(cmd, 9) == cmd[9];
         uint8_t r[10] = {};
         if (!framed) return 1;
         if (cmd[0] == 0x41 && cmd[1] == 1) {
@@ -178,10 +178,16 @@ SIMHID_EXPORT int32_t PEMBRI_HID_Output_Report_Data(const uint8_t* data, int32_t
             return 1;
         }
         switch (d.mode) {
-        case SIMHID_REPLY_SILENT: return 1;
-        case SIMHID_REPLY_BAD_CHECKSUM: r[9] = static_cast<uint8_t>(r[9] + 1); break;
-        case SIMHID_REPLY_WRONG_CODE: r[0] = static_cast<uint8_t>(r[0] ^ 0x10); break;
-        default: break;
+            case SIMHID_REPLY_SILENT:
+                return 1;
+            case SIMHID_REPLY_BAD_CHECKSUM:
+                r[9] = static_cast<uint8_t>(r[9] + 1);
+                break;
+            case SIMHID_REPLY_WRONG_CODE:
+                r[0] = static_cast<uint8_t>(r[0] ^ 0x10);
+                break;
+            default:
+                break;
         }
         Delivery item{toMemoryOrder(replyReport(r)), PEMBRI_INPUT_REPORT_WPARAM};
         if (d.mode == SIMHID_REPLY_HOLD) {

@@ -26,8 +26,8 @@ void collect(void* context, uint32_t message, uintptr_t wparam, const uint8_t* r
 
 template <typename Fn>
 Fn simFunction(const char* name) {
-    void* handle = ::dlopen((platform::hid::programFolder() / PEMBRI_LIBRARY_FILE_NAME).c_str(),
-                            RTLD_NOW | RTLD_NOLOAD);
+    void* handle =
+        ::dlopen((platform::hid::programFolder() / PEMBRI_LIBRARY_FILE_NAME).c_str(), RTLD_NOW | RTLD_NOLOAD);
     EXPECT_NE(handle, nullptr);
     auto fn = reinterpret_cast<Fn>(::dlsym(handle, name));
     ::dlclose(handle);

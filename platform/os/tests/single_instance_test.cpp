@@ -59,7 +59,8 @@ TEST_F(SingleInstanceTest, RuntimeFolderIsPrivate) {
     auto perms = std::filesystem::status(folder).permissions();
     using P = std::filesystem::perms;
     EXPECT_EQ(perms & (P::group_write | P::others_write), P::none);
-    if (folder.filename().string().rfind("single_instance_probe-", 0) == 0) std::filesystem::remove_all(folder);
+    if (folder.filename().string().rfind("single_instance_probe-", 0) == 0)
+        std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -17,16 +17,15 @@ constexpr unsigned long kPollsBeforeForcedAdvance = 100000;
 
 ScriptedMenuPresenter::ShownItem snapshot(const CMenuPopup::Item& item);
 
-std::vector<ScriptedMenuPresenter::ShownItem> snapshot(const CMenuPopup& popup)
-{
+std::vector<ScriptedMenuPresenter::ShownItem> snapshot(const CMenuPopup& popup) {
     std::vector<ScriptedMenuPresenter::ShownItem> items;
     for (const auto& item : popup.getItems()) items.push_back(snapshot(item));
     return items;
 }
 
-ScriptedMenuPresenter::ShownItem snapshot(const CMenuPopup::Item& item)
-{
-    ScriptedMenuPresenter::ShownItem shown{item.text, item.flags, item.separator, item.submenu != nullptr, {}};
+ScriptedMenuPresenter::ShownItem snapshot(const CMenuPopup::Item& item) {
+    ScriptedMenuPresenter::ShownItem shown{
+        item.text, item.flags, item.separator, item.submenu != nullptr, {}};
     if (item.submenu) shown.children = snapshot(*item.submenu);
     return shown;
 }
@@ -36,20 +35,17 @@ ScriptedMenuPresenter::ShownItem snapshot(const CMenuPopup::Item& item)
 class TrackedTextEdit : public HeadlessTextEdit {
 public:
     TrackedTextEdit(ITextEditListener& l, HeadlessFrame* o) : HeadlessTextEdit(l), owner(o) {}
-    ~TrackedTextEdit() override
-    {
+    ~TrackedTextEdit() override {
         if (owner) std::erase(owner->textEdits, this);
     }
     HeadlessFrame* owner;
 };
 
-std::unique_ptr<IPlatformFrame> createHeadlessFrame(CFrame& frame, void*)
-{
+std::unique_ptr<IPlatformFrame> createHeadlessFrame(CFrame& frame, void*) {
     return std::make_unique<HeadlessFrame>(frame);
 }
 
-long ScriptedMenuPresenter::track(CMenuPopup& root, const CPoint& at, CMenuObserver& observer)
-{
+long ScriptedMenuPresenter::track(CMenuPopup& root, const CPoint& at, CMenuObserver& observer) {
     ++count;
     where = at;
     observer.popupOpening(&root);
@@ -74,7 +70,8 @@ long ScriptedMenuPresenter::track(CMenuPopup& root, const CPoint& at, CMenuObser
                 observer.popupOpening(item->submenu);
                 popup = item->submenu;
             } else {
-                if (depth + 1 == path.size() && !(item->flags & CMenuPopup::kDisabled)) result = item->commandId;
+                if (depth + 1 == path.size() && !(item->flags & CMenuPopup::kDisabled))
+                    result = item->commandId;
                 popup = nullptr;
             }
         }
@@ -83,8 +80,7 @@ long ScriptedMenuPresenter::track(CMenuPopup& root, const CPoint& at, CMenuObser
     return result;
 }
 
-std::optional<std::vector<std::string>> ScriptedFileDialog::run(const CFileDialogRequest& request)
-{
+std::optional<std::vector<std::string>> ScriptedFileDialog::run(const CFileDialogRequest& request) {
     asked.push_back(request);
     if (answers.empty() || !answers.front()) {
         if (!answers.empty()) answers.pop_front();
@@ -95,8 +91,7 @@ std::optional<std::vector<std::string>> ScriptedFileDialog::run(const CFileDialo
     return paths;
 }
 
-int ScriptedValueEntryBox::run(const CValueEntryRequest& request, std::string& text)
-{
+int ScriptedValueEntryBox::run(const CValueEntryRequest& request, std::string& text) {
     asked.push_back({request, text});
     if (answers.empty()) return 2;
     auto [result, typed] = std::move(answers.front());
@@ -106,50 +101,42 @@ int ScriptedValueEntryBox::run(const CValueEntryRequest& request, std::string& t
 }
 
 namespace {
-std::vector<HeadlessPopupWindow*>& popups()
-{
+std::vector<HeadlessPopupWindow*>& popups() {
     static std::vector<HeadlessPopupWindow*> list;
     return list;
 }
 }  // namespace
 
 HeadlessPopupWindow::HeadlessPopupWindow(long width, long height, IPopupWindowListener* l)
-    : listener(l), size(width, height)
-{
+    : listener(l), size(width, height) {
     popups().push_back(this);
 }
 
-HeadlessPopupWindow::~HeadlessPopupWindow()
-{
+HeadlessPopupWindow::~HeadlessPopupWindow() {
     std::erase(popups(), this);
 }
 
-HeadlessPopupWindow* HeadlessPopupWindow::of(IPlatformPopupWindow* popup)
-{
+HeadlessPopupWindow* HeadlessPopupWindow::of(IPlatformPopupWindow* popup) {
     return dynamic_cast<HeadlessPopupWindow*>(popup);
 }
 
-const std::vector<HeadlessPopupWindow*>& HeadlessPopupWindow::all()
-{
+const std::vector<HeadlessPopupWindow*>& HeadlessPopupWindow::all() {
     return popups();
 }
 
-void HeadlessPopupWindow::show()
-{
+void HeadlessPopupWindow::show() {
     if (!placed) position = CPoint(100, 100);
     placed = true;
     visible = true;
 }
 
-void HeadlessPopupWindow::showAt(const CPoint& screen)
-{
+void HeadlessPopupWindow::showAt(const CPoint& screen) {
     position = screen;
     placed = true;
     visible = true;
 }
 
-void HeadlessPopupWindow::clickCloseBox()
-{
+void HeadlessPopupWindow::clickCloseBox() {
     if (listener)
         listener->popupCloseRequested();
     else
@@ -157,21 +144,18 @@ void HeadlessPopupWindow::clickCloseBox()
 }
 
 std::unique_ptr<IPlatformPopupWindow> createHeadlessPopupWindow(void*, long width, long height,
-                                                                IPopupWindowListener* listener)
-{
+                                                                IPopupWindowListener* listener) {
     return std::make_unique<HeadlessPopupWindow>(width, height, listener);
 }
 
-void HeadlessTextEdit::show(const CRect& frameRect, const CTextEditStyle& s)
-{
+void HeadlessTextEdit::show(const CRect& frameRect, const CTextEditStyle& s) {
     area = frameRect;
     editStyle = s;
     visible = true;
     selectedAll = false;
 }
 
-void HeadlessTextEdit::type(const std::string& characters)
-{
+void HeadlessTextEdit::type(const std::string& characters) {
     if (selectedAll) text.clear();
     selectedAll = false;
     text += characters;
@@ -180,18 +164,15 @@ void HeadlessTextEdit::type(const std::string& characters)
 
 HeadlessFrame::HeadlessFrame(CFrame& f) : frame(f) {}
 
-HeadlessFrame::~HeadlessFrame()
-{
+HeadlessFrame::~HeadlessFrame() {
     for (HeadlessTextEdit* edit : textEdits) static_cast<TrackedTextEdit*>(edit)->owner = nullptr;
 }
 
-HeadlessFrame* HeadlessFrame::of(CFrame& frame)
-{
+HeadlessFrame* HeadlessFrame::of(CFrame& frame) {
     return dynamic_cast<HeadlessFrame*>(frame.getPlatform());
 }
 
-void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then)
-{
+void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then) {
     state = {where, buttons};
     script.assign(then.begin(), then.end());
     scripted = true;
@@ -203,14 +184,12 @@ void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vecto
     ticks += stepMs;
 }
 
-void HeadlessFrame::press(const CPoint& where, long buttons, std::vector<PointerState> then)
-{
+void HeadlessFrame::press(const CPoint& where, long buttons, std::vector<PointerState> then) {
     runPress(where, buttons, then);
     state.buttons = 0;
 }
 
-void HeadlessFrame::drag(const CPoint& from, const CPoint& to, long buttons, int steps)
-{
+void HeadlessFrame::drag(const CPoint& from, const CPoint& to, long buttons, int steps) {
     std::vector<PointerState> then;
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) {
@@ -221,8 +200,7 @@ void HeadlessFrame::drag(const CPoint& from, const CPoint& to, long buttons, int
     press(from, buttons, std::move(then));
 }
 
-void HeadlessFrame::hold(const CPoint& where, long buttons)
-{
+void HeadlessFrame::hold(const CPoint& where, long buttons) {
     // Two held states: one for the pass the press itself may take, one for the frame's idle
     // after it. A looping control runs through them and then sees the buttons up.
     const PointerState held{where, buttons};
@@ -231,28 +209,24 @@ void HeadlessFrame::hold(const CPoint& where, long buttons)
     state = {state.where, buttons};
 }
 
-void HeadlessFrame::moveHeld(const CPoint& to)
-{
+void HeadlessFrame::moveHeld(const CPoint& to) {
     state.where = to;
     frame.idle();
     ticks += stepMs;
 }
 
-void HeadlessFrame::release()
-{
+void HeadlessFrame::release() {
     state.buttons &= ~kButtonMask;
     frame.idle();
     ticks += stepMs;
 }
 
-bool HeadlessFrame::wheel(const CPoint& where, float distance, long modifiers)
-{
+bool HeadlessFrame::wheel(const CPoint& where, float distance, long modifiers) {
     state = {where, modifiers};
     return frame.deliverWheelNotch(where, distance);
 }
 
-void HeadlessFrame::advance()
-{
+void HeadlessFrame::advance() {
     ticks += stepMs;
     pollsWithoutAdvance = 0;
     if (!script.empty()) {
@@ -263,14 +237,12 @@ void HeadlessFrame::advance()
     }
 }
 
-long HeadlessFrame::getMouseButtons()
-{
+long HeadlessFrame::getMouseButtons() {
     if (scripted && ++pollsWithoutAdvance > kPollsBeforeForcedAdvance) advance();
     return state.buttons;
 }
 
-CPoint HeadlessFrame::getMouseLocation()
-{
+CPoint HeadlessFrame::getMouseLocation() {
     // A mouse loop reads the pointer once per pass, before it lets the frame idle: that is
     // where the script moves on.
     if (scripted && !advancedThisPass) {
@@ -280,43 +252,37 @@ CPoint HeadlessFrame::getMouseLocation()
     return state.where;
 }
 
-void HeadlessFrame::pollEvents()
-{
+void HeadlessFrame::pollEvents() {
     if (scripted && !advancedThisPass) advance();
     advancedThisPass = false;
 }
 
-std::unique_ptr<IPlatformTextEdit> HeadlessFrame::createTextEdit(ITextEditListener& listener)
-{
+std::unique_ptr<IPlatformTextEdit> HeadlessFrame::createTextEdit(ITextEditListener& listener) {
     auto edit = std::make_unique<TrackedTextEdit>(listener, this);
     textEdits.push_back(edit.get());
     return edit;
 }
 
-bool HeadlessFrame::isPointerOverWindow()
-{
+bool HeadlessFrame::isPointerOverWindow() {
     if (overWindow) return *overWindow;
     CRect area;
     frame.getSize(&area);
     return area.pointInside(state.where);
 }
 
-HeadlessTextEdit* HeadlessFrame::activeTextEdit() const
-{
+HeadlessTextEdit* HeadlessFrame::activeTextEdit() const {
     for (auto it = textEdits.rbegin(); it != textEdits.rend(); ++it)
         if ((*it)->isVisible()) return *it;
     return nullptr;
 }
 
-CColor HeadlessFrame::pixel(CCoord x, CCoord y)
-{
+CColor HeadlessFrame::pixel(CCoord x, CCoord y) {
     frame.idle();
     CDrawContext context(&frame, nullptr);
     return context.getPoint(CPoint(x, y));
 }
 
-bool HeadlessFrame::writePNG(const std::string& path)
-{
+bool HeadlessFrame::writePNG(const std::string& path) {
     frame.idle();
     cairo_surface_t* surface = frame.getBackingSurface();
     cairo_surface_flush(surface);

@@ -68,7 +68,7 @@ class ScriptedValueEntryBox : public IValueEntryBox {
 public:
     struct Asked {
         CValueEntryRequest request;
-        std::string text;   // the text the box opened with
+        std::string text;  // the text the box opened with
     };
     // The next box answers result; with result 1 the text becomes typed.
     void answer(int result, std::string typed = {}) { answers.push_back({result, std::move(typed)}); }
@@ -229,7 +229,7 @@ private:
     ScriptedFileDialog fileDialog;
     ScriptedValueEntryBox valueEntryBox;
     std::optional<bool> overWindow;
-    std::vector<HeadlessTextEdit*> textEdits;   // not owned; each removes itself when destroyed
+    std::vector<HeadlessTextEdit*> textEdits;  // not owned; each removes itself when destroyed
     friend class TrackedTextEdit;
 };
 

@@ -10,15 +10,13 @@ namespace kittest {
 
 namespace {
 
-cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length)
-{
+cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<std::vector<uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::vector<uint8_t> drawPng(int w, int h, const std::function<void(cairo_t*)>& paint)
-{
+std::vector<uint8_t> drawPng(int w, int h, const std::function<void(cairo_t*)>& paint) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
     paint(cr);
@@ -29,8 +27,7 @@ std::vector<uint8_t> drawPng(int w, int h, const std::function<void(cairo_t*)>& 
     return png;
 }
 
-void fill(cairo_t* cr, double x, double y, double w, double h, double r, double g, double b)
-{
+void fill(cairo_t* cr, double x, double y, double w, double h, double r, double g, double b) {
     cairo_set_source_rgb(cr, r, g, b);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
@@ -38,8 +35,7 @@ void fill(cairo_t* cr, double x, double y, double w, double h, double r, double 
 
 }  // namespace
 
-void registerTestPictures()
-{
+void registerTestPictures() {
     static std::map<long, std::vector<uint8_t>> pictures;
     if (!pictures.empty()) return;
     pictures[kPanel] = drawPng(300, 200, [](cairo_t* cr) { fill(cr, 0, 0, 300, 200, 0.5, 0.5, 0.5); });

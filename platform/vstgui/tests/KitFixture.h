@@ -14,11 +14,11 @@ namespace kittest {
 
 // Test picture ids.
 enum : long {
-    kPanel = 9001,        // 300 x 200, flat grey
-    kHandle = 9002,       // 20 x 10, red
-    kTwoState = 9003,     // 20 x 20: blue on top, green below
-    kFilmStrip = 9004,    // 30 x 150: five 30-pixel pictures in five greys
-    kDot = 9005           // 6 x 6, white with a transparent ring
+    kPanel = 9001,      // 300 x 200, flat grey
+    kHandle = 9002,     // 20 x 10, red
+    kTwoState = 9003,   // 20 x 20: blue on top, green below
+    kFilmStrip = 9004,  // 30 x 150: five 30-pixel pictures in five greys
+    kDot = 9005         // 6 x 6, white with a transparent ring
 };
 
 void registerTestPictures();
@@ -38,19 +38,16 @@ struct Recorder : CControlListener, VSTGUIEditorInterface {
     long modifierAnswer = 0;
     CFrame* frame = nullptr;
 
-    void valueChanged(CDrawContext*, CControl* control) override
-    {
+    void valueChanged(CDrawContext*, CControl* control) override {
         char text[64];
         std::snprintf(text, sizeof text, "changed %ld %.3f", control->getTag(), double(control->getValue()));
         events.push_back(text);
     }
-    long controlModifierClicked(CDrawContext*, CControl* control, long button) override
-    {
+    long controlModifierClicked(CDrawContext*, CControl* control, long button) override {
         events.push_back("modifier " + std::to_string(control->getTag()) + " " + std::to_string(button));
         return modifierAnswer;
     }
-    void doIdleStuff() override
-    {
+    void doIdleStuff() override {
         if (frame) frame->idle();
     }
     long getKnobMode() const override { return knobMode; }
@@ -58,8 +55,7 @@ struct Recorder : CControlListener, VSTGUIEditorInterface {
     void endEdit(long index) override { events.push_back("end " + std::to_string(index)); }
     CFrame* getFrame() const override { return frame; }
 
-    int count(const std::string& prefix) const
-    {
+    int count(const std::string& prefix) const {
         int n = 0;
         for (const auto& e : events)
             if (e.rfind(prefix, 0) == 0) ++n;
@@ -69,8 +65,7 @@ struct Recorder : CControlListener, VSTGUIEditorInterface {
 
 class KitTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         registerTestPictures();
         frame = new CFrame(CRect(0, 0, 300, 200), nullptr, &recorder);
         recorder.frame = frame;
@@ -79,14 +74,13 @@ protected:
         host = headless::HeadlessFrame::of(*frame);
         ASSERT_NE(host, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete frame;
         panel->forget();
     }
     // Adds a view to the frame and drops the creator's reference.
-    template <class T> T* add(T* view)
-    {
+    template <class T>
+    T* add(T* view) {
         frame->addView(view);
         view->forget();
         return view;

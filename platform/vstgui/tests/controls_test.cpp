@@ -10,18 +10,16 @@ class Knobs : public KitTest {
 protected:
     // A knob 40 x 40 at (20, 20): its centre is (40, 40), value 0.5 straight up, the scale runs
     // clockwise from the lower left to the lower right.
-    CKnob* knob()
-    {
+    CKnob* knob() {
         auto* k = add(new CKnob(CRect(20, 20, 60, 60), &recorder, 5, nullptr, nullptr, CPoint(0, 0)));
         k->setDefaultValue(0.25f);
         return k;
     }
 };
 
-TEST_F(Knobs, CircularDragFollowsTheAngleInsideOneEditGesture)
-{
+TEST_F(Knobs, CircularDragFollowsTheAngleInsideOneEditGesture) {
     CKnob* k = knob();
-    host->drag(CPoint(40, 25), CPoint(57, 40));   // from straight up to the right
+    host->drag(CPoint(40, 25), CPoint(57, 40));  // from straight up to the right
     EXPECT_NEAR(k->getValue(), 5.f / 6.f, 0.02f);
     EXPECT_EQ(recorder.events.front(), "begin 5");
     EXPECT_EQ(recorder.events.back(), "end 5");
@@ -30,25 +28,25 @@ TEST_F(Knobs, CircularDragFollowsTheAngleInsideOneEditGesture)
     EXPECT_EQ(frame->getFocusView(), nullptr);
 }
 
-TEST_F(Knobs, CircularDragAcrossTheGapStaysAtTheNearerEnd)
-{
+TEST_F(Knobs, CircularDragAcrossTheGapStaysAtTheNearerEnd) {
     CKnob* k = knob();
     host->press(CPoint(57, 40), kLButton,
-                {{CPoint(50, 57), kLButton}, {CPoint(30, 57), kLButton}, {CPoint(23, 45), kLButton},
+                {{CPoint(50, 57), kLButton},
+                 {CPoint(30, 57), kLButton},
+                 {CPoint(23, 45), kLButton},
                  {CPoint(23, 45), 0}});
     EXPECT_FLOAT_EQ(k->getValue(), 1.f);
 }
 
-TEST_F(Knobs, LinearModeShiftAndAltFollowTheKnobMode)
-{
+TEST_F(Knobs, LinearModeShiftAndAltFollowTheKnobMode) {
     struct Case {
         long knobMode;
         long modifiers;
         float expected;
     } cases[] = {
-        {kLinearMode, 0, 0.7f},                 // 100 px up: half the range
-        {kLinearMode, kShift, 0.2f + 0.5f / 1.5f},   // zoom factor 1.5
-        {kCircularMode, kAlt, 0.7f},            // Alt swaps to linear
+        {kLinearMode, 0, 0.7f},                     // 100 px up: half the range
+        {kLinearMode, kShift, 0.2f + 0.5f / 1.5f},  // zoom factor 1.5
+        {kCircularMode, kAlt, 0.7f},                // Alt swaps to linear
     };
     for (const Case& c : cases) {
         CKnob* k = knob();
@@ -60,19 +58,17 @@ TEST_F(Knobs, LinearModeShiftAndAltFollowTheKnobMode)
     }
 }
 
-TEST_F(Knobs, ControlClickRestoresTheDefaultWithoutAnEditGesture)
-{
+TEST_F(Knobs, ControlClickRestoresTheDefaultWithoutAnEditGesture) {
     CKnob* k = knob();
     k->setValue(0.9f);
     host->click(CPoint(40, 40), kLButton | kControl);
     EXPECT_FLOAT_EQ(k->getValue(), 0.25f);
     EXPECT_EQ(recorder.count("changed 5"), 1);
     EXPECT_EQ(recorder.count("begin"), 0);
-    EXPECT_EQ(recorder.count("modifier 5"), 1);   // offered to the listener first
+    EXPECT_EQ(recorder.count("modifier 5"), 1);  // offered to the listener first
 }
 
-TEST_F(Knobs, ModifierClickTakenByTheListenerLeavesTheValue)
-{
+TEST_F(Knobs, ModifierClickTakenByTheListenerLeavesTheValue) {
     CKnob* k = knob();
     k->setValue(0.4f);
     recorder.modifierAnswer = 1;
@@ -81,8 +77,7 @@ TEST_F(Knobs, ModifierClickTakenByTheListenerLeavesTheValue)
     EXPECT_EQ(recorder.count("begin"), 0);
 }
 
-TEST_F(Knobs, WheelStepsByTheWheelIncrement)
-{
+TEST_F(Knobs, WheelStepsByTheWheelIncrement) {
     CKnob* k = knob();
     k->setValue(0.5f);
     EXPECT_TRUE(host->wheel(CPoint(40, 40), 1.f));
@@ -94,8 +89,7 @@ TEST_F(Knobs, WheelStepsByTheWheelIncrement)
 class Sliders : public KitTest {
 protected:
     // Handle 20 x 10 travelling 180 pixels from x 20.
-    CHorizontalSlider* slider()
-    {
+    CHorizontalSlider* slider() {
         Picture handle(kHandle);
         auto* s = add(new CHorizontalSlider(CRect(20, 100, 220, 120), &recorder, 7, 20, 200, handle, nullptr,
                                             CPoint(0, 0), kLeft));
@@ -104,8 +98,7 @@ protected:
     }
 };
 
-TEST_F(Sliders, FreeClickPutsTheHandleUnderThePointer)
-{
+TEST_F(Sliders, FreeClickPutsTheHandleUnderThePointer) {
     CHorizontalSlider* s = slider();
     host->drag(CPoint(119, 105), CPoint(164, 105));
     EXPECT_NEAR(s->getValue(), 0.75f, 1e-4f);
@@ -113,21 +106,19 @@ TEST_F(Sliders, FreeClickPutsTheHandleUnderThePointer)
     EXPECT_EQ(recorder.count("end 7"), 1);
 }
 
-TEST_F(Sliders, WithoutFreeClickOnlyTheHandleDragsAndKeepsTheGrabPoint)
-{
+TEST_F(Sliders, WithoutFreeClickOnlyTheHandleDragsAndKeepsTheGrabPoint) {
     CHorizontalSlider* s = slider();
     s->setFreeClick(false);
-    host->drag(CPoint(100, 105), CPoint(150, 105));   // beside the handle
+    host->drag(CPoint(100, 105), CPoint(150, 105));  // beside the handle
     EXPECT_FLOAT_EQ(s->getValue(), 0.f);
     EXPECT_TRUE(recorder.events.empty());
-    host->drag(CPoint(30, 105), CPoint(120, 105));    // grabbed 10 px into the handle
+    host->drag(CPoint(30, 105), CPoint(120, 105));  // grabbed 10 px into the handle
     EXPECT_NEAR(s->getValue(), 0.5f, 1e-4f);
 }
 
-TEST_F(Sliders, ShiftMovesTenTimesFinerAndControlClickRestoresTheDefault)
-{
+TEST_F(Sliders, ShiftMovesTenTimesFinerAndControlClickRestoresTheDefault) {
     CHorizontalSlider* s = slider();
-    s->setValue(0.5f);   // a press with Shift does not jump: the handle moves from where it is
+    s->setValue(0.5f);  // a press with Shift does not jump: the handle moves from where it is
     host->drag(CPoint(119, 105), CPoint(209, 105), kLButton | kShift);
     EXPECT_NEAR(s->getValue(), 0.55f, 1e-4f);
     recorder.events.clear();
@@ -137,8 +128,7 @@ TEST_F(Sliders, ShiftMovesTenTimesFinerAndControlClickRestoresTheDefault)
     EXPECT_EQ(recorder.count("begin"), 0);
 }
 
-TEST_F(Sliders, VerticalSliderHasValueOneAtTheTop)
-{
+TEST_F(Sliders, VerticalSliderHasValueOneAtTheTop) {
     Picture handle(kHandle);
     auto* s = add(new CVerticalSlider(CRect(250, 20, 270, 130), &recorder, 8, 20, 120, handle, nullptr));
     host->drag(CPoint(260, 120), CPoint(260, 24));
@@ -148,8 +138,7 @@ TEST_F(Sliders, VerticalSliderHasValueOneAtTheTop)
 
 class Buttons : public KitTest {};
 
-TEST_F(Buttons, OnOffButtonTogglesOnThePressAndShowsItsLowerPicture)
-{
+TEST_F(Buttons, OnOffButtonTogglesOnThePressAndShowsItsLowerPicture) {
     Picture twoState(kTwoState);
     auto* b = add(new COnOffButton(CRect(230, 20, 250, 30), &recorder, 9, twoState));
     EXPECT_EQ(host->pixel(240, 25), (CColor{0, 0, 255, 255}));
@@ -157,12 +146,11 @@ TEST_F(Buttons, OnOffButtonTogglesOnThePressAndShowsItsLowerPicture)
     EXPECT_FLOAT_EQ(b->getValue(), 1.f);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin 9", "changed 9 1.000", "end 9"}));
     EXPECT_EQ(host->pixel(240, 25), (CColor{0, 255, 0, 255}));
-    host->click(CPoint(240, 25), kRButton);   // only the left button toggles
+    host->click(CPoint(240, 25), kRButton);  // only the left button toggles
     EXPECT_FLOAT_EQ(b->getValue(), 1.f);
 }
 
-TEST_F(Buttons, MovieButtonCountsWhereTheButtonIsReleased)
-{
+TEST_F(Buttons, MovieButtonCountsWhereTheButtonIsReleased) {
     Picture twoState(kTwoState);
     auto* b = add(new CMovieButton(CRect(230, 50, 250, 60), &recorder, 10, 10, twoState, CPoint(0, 0)));
     host->press(CPoint(240, 55), kLButton, {{CPoint(241, 55), kLButton}, {CPoint(241, 55), 0}});
@@ -172,8 +160,7 @@ TEST_F(Buttons, MovieButtonCountsWhereTheButtonIsReleased)
     EXPECT_EQ(recorder.count("begin 10"), 2);
 }
 
-TEST_F(Buttons, FilmStripsShowThePictureOfTheirValue)
-{
+TEST_F(Buttons, FilmStripsShowThePictureOfTheirValue) {
     Picture strip(kFilmStrip);
     auto* movie = add(new CMovieBitmap(CRect(260, 20, 290, 50), nullptr, 11, 5, 30, strip));
     auto* anim = add(new CAnimKnob(CRect(260, 60, 290, 90), &recorder, 12, 5, 30, strip, CPoint(0, 0)));
@@ -181,11 +168,11 @@ TEST_F(Buttons, FilmStripsShowThePictureOfTheirValue)
     inverse->setInverseBitmap(true);
     struct Case {
         float value;
-        uint8_t movieGrey;     // picture int(value * 4 + 0.5)
-        uint8_t animGrey;      // picture floor(value * 4)
-        uint8_t inverseGrey;   // picture floor((1 - value) * 4); below the scale the first one
-    } cases[] = {{0.f, 0, 0, 255},       {0.3f, 64, 64, 128}, {0.5f, 128, 128, 128},
-                 {0.9f, 255, 191, 0},    {1.f, 255, 255, 0},  {-1.f, 0, 0, 0}};
+        uint8_t movieGrey;    // picture int(value * 4 + 0.5)
+        uint8_t animGrey;     // picture floor(value * 4)
+        uint8_t inverseGrey;  // picture floor((1 - value) * 4); below the scale the first one
+    } cases[] = {{0.f, 0, 0, 255},    {0.3f, 64, 64, 128}, {0.5f, 128, 128, 128},
+                 {0.9f, 255, 191, 0}, {1.f, 255, 255, 0},  {-1.f, 0, 0, 0}};
     for (const Case& c : cases) {
         movie->setValue(c.value);
         anim->setValue(c.value);
@@ -196,8 +183,7 @@ TEST_F(Buttons, FilmStripsShowThePictureOfTheirValue)
     }
 }
 
-TEST_F(Buttons, SecondPressWithinTheDoubleClickTimeIsADoubleClick)
-{
+TEST_F(Buttons, SecondPressWithinTheDoubleClickTimeIsADoubleClick) {
     struct Probe : CControl {
         using CControl::CControl;
         std::vector<bool> seen;
@@ -205,8 +191,8 @@ TEST_F(Buttons, SecondPressWithinTheDoubleClickTimeIsADoubleClick)
     };
     auto* probe = add(new Probe(CRect(0, 0, 10, 10)));
     host->click(CPoint(5, 5));
-    host->click(CPoint(5, 5));   // a few ticks later
-    host->click(CPoint(5, 5));   // starts a new pair
+    host->click(CPoint(5, 5));  // a few ticks later
+    host->click(CPoint(5, 5));  // starts a new pair
     host->advanceClock(600);
     host->click(CPoint(5, 5));
     EXPECT_EQ(probe->seen, (std::vector<bool>{false, true, false, false}));

@@ -11,8 +11,7 @@ namespace {
 
 std::vector<std::string>* hostLog = nullptr;
 
-VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float)
-{
+VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float) {
     if (opcode == audioMasterVersion) return 2400;
     if (hostLog && opcode == audioMasterBeginEdit) hostLog->push_back("begin " + std::to_string(index));
     if (hostLog && opcode == audioMasterEndEdit) hostLog->push_back("end " + std::to_string(index));
@@ -28,8 +27,7 @@ struct Effect : AudioEffectX {
 // An editor with one knob (tag 3) on a 200 x 100 frame.
 struct Editor : AEffGUIEditor {
     explicit Editor(AudioEffect* e) : AEffGUIEditor(e) { rect = ERect{0, 0, 100, 200}; }
-    bool open(void* ptr) override
-    {
+    bool open(void* ptr) override {
         AEffGUIEditor::open(ptr);
         frame = new CFrame(CRect(0, 0, 200, 100), ptr, this);
         knob = new CKnob(CRect(20, 20, 60, 60), nullptr, 3, nullptr, nullptr, CPoint(0, 0));
@@ -37,8 +35,7 @@ struct Editor : AEffGUIEditor {
         knob->forget();
         return true;
     }
-    void close() override
-    {
+    void close() override {
         delete frame;
         frame = nullptr;
         AEffGUIEditor::close();
@@ -50,16 +47,14 @@ struct Editor : AEffGUIEditor {
 
 class GuiEditor : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         hostLog = &log;
         effect = new Effect;
         editor = new Editor(effect);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         AEffGUIEditor::knobMode = kCircularMode;
-        delete effect;   // owns the editor
+        delete effect;  // owns the editor
         hostLog = nullptr;
     }
     std::vector<std::string> log;
@@ -67,8 +62,7 @@ protected:
     Editor* editor = nullptr;
 };
 
-TEST_F(GuiEditor, RegistersWithTheEffectAndHandsOutItsRectangle)
-{
+TEST_F(GuiEditor, RegistersWithTheEffectAndHandsOutItsRectangle) {
     EXPECT_EQ(effect->getEditor(), editor);
     ERect* rect = nullptr;
     ASSERT_TRUE(editor->getRect(&rect));
@@ -82,11 +76,10 @@ TEST_F(GuiEditor, RegistersWithTheEffectAndHandsOutItsRectangle)
     EXPECT_FALSE(editor->isOpen());
 }
 
-TEST_F(GuiEditor, DragIsOneHostEditGestureAndTheLoopLetsTheHostIdle)
-{
+TEST_F(GuiEditor, DragIsOneHostEditGestureAndTheLoopLetsTheHostIdle) {
     int parent = 0;
     editor->open(&parent);
-    AEffGUIEditor::knobMode = kLinearMode;   // process-wide, read by every frame
+    AEffGUIEditor::knobMode = kLinearMode;  // process-wide, read by every frame
     editor->setKnobMode(kLinearMode);
     editor->knob->setValue(0.2f);
     headless::HeadlessFrame::of(*editor->getFrame())->drag(CPoint(40, 40), CPoint(40, 0));
@@ -98,8 +91,7 @@ TEST_F(GuiEditor, DragIsOneHostEditGestureAndTheLoopLetsTheHostIdle)
     editor->close();
 }
 
-TEST_F(GuiEditor, ArrowKeysReachTheFocusViewAndWheelTheViewUnderThePointer)
-{
+TEST_F(GuiEditor, ArrowKeysReachTheFocusViewAndWheelTheViewUnderThePointer) {
     int parent = 0;
     editor->open(&parent);
     editor->knob->setValue(0.5f);
@@ -119,8 +111,7 @@ protected:
     void SetUp() override { setDefaultFileDialog(&dialog); }
     void TearDown() override { setDefaultFileDialog(nullptr); }
 
-    VstFileSelect request(VstInt32 command, char* buffer)
-    {
+    VstFileSelect request(VstInt32 command, char* buffer) {
         VstFileSelect r{};
         r.command = command;
         r.nbFileTypes = 1;
@@ -135,8 +126,7 @@ protected:
     char initial[32] = "/presets/Warm.fxp";
 };
 
-TEST_F(FileSelector, SaveGetsTheDefaultExtensionInThePluginsBuffer)
-{
+TEST_F(FileSelector, SaveGetsTheDefaultExtensionInThePluginsBuffer) {
     char buffer[260];
     std::memset(buffer, 'x', sizeof buffer);
     VstFileSelect r = request(kVstFileSave, buffer);
@@ -151,8 +141,7 @@ TEST_F(FileSelector, SaveGetsTheDefaultExtensionInThePluginsBuffer)
     EXPECT_EQ(dialog.requests()[0].types[0].extension, "fxp");
 }
 
-TEST_F(FileSelector, CancelEmptiesTheBufferAndATooLongPathIsNotCutShort)
-{
+TEST_F(FileSelector, CancelEmptiesTheBufferAndATooLongPathIsNotCutShort) {
     char buffer[260] = "old";
     VstFileSelect r = request(kVstFileLoad, buffer);
     dialog.answer(std::nullopt);
@@ -164,8 +153,7 @@ TEST_F(FileSelector, CancelEmptiesTheBufferAndATooLongPathIsNotCutShort)
     EXPECT_STREQ(buffer, "");
 }
 
-TEST_F(FileSelector, WithoutABufferTheSelectorLendsItsOwnUntilItGoes)
-{
+TEST_F(FileSelector, WithoutABufferTheSelectorLendsItsOwnUntilItGoes) {
     VstFileSelect r = request(kVstFileLoad, nullptr);
     dialog.answer(std::vector<std::string>{"/presets/Hall.fxp"});
     {

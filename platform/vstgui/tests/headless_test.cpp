@@ -10,8 +10,7 @@ struct ReleaseButton : CControl {
     using CControl::CControl;
     int presses = 0;
     std::vector<CPoint> seen;
-    void mouse(CDrawContext* context, CPoint& where, long buttons) override
-    {
+    void mouse(CDrawContext* context, CPoint& where, long buttons) override {
         bool inside = false;
         while (context->getMouseButtons() == kLButton) {
             getMouseLocation(context, where);
@@ -27,8 +26,7 @@ struct ReleaseButton : CControl {
 struct WaitingSwitch : CControl {
     using CControl::CControl;
     int passes = 0;
-    void mouse(CDrawContext* context, CPoint&, long) override
-    {
+    void mouse(CDrawContext* context, CPoint&, long) override {
         value = value > 0.5f ? 0.f : 1.f;
         while (context->getMouseButtons() & kButtonMask) {
             ++passes;
@@ -44,22 +42,19 @@ struct DragText : CControl {
     bool dragging = false;
     CCoord startY = 0;
     float startValue = 0.f;
-    void mouse(CDrawContext*, CPoint& where, long buttons) override
-    {
+    void mouse(CDrawContext*, CPoint& where, long buttons) override {
         if (dragging || !(buttons & kLButton)) return;
         beginEdit();
         dragging = true;
         startY = where.v;
         startValue = value;
     }
-    void draw(CDrawContext* context) override
-    {
+    void draw(CDrawContext* context) override {
         context->setFillColor(kWhiteCColor);
         context->fillRect(size);
         setDirty(false);
     }
-    void update(CDrawContext* context) override
-    {
+    void update(CDrawContext* context) override {
         if (dragging) {
             if (!(context->getMouseButtons() & kLButton)) {
                 dragging = false;
@@ -70,7 +65,7 @@ struct DragText : CControl {
                 value = startValue + float(startY - where.v) / 100.f;
                 if (isDirty()) {
                     if (listener) listener->valueChanged(context, this);
-                    draw(context);   // drawn here: the frame saw a clean control
+                    draw(context);  // drawn here: the frame saw a clean control
                 }
             }
         }
@@ -80,8 +75,7 @@ struct DragText : CControl {
 
 }  // namespace
 
-TEST_F(KitTest, HeldPressFeedsDragsThatTheFrameIdleFollows)
-{
+TEST_F(KitTest, HeldPressFeedsDragsThatTheFrameIdleFollows) {
     auto* text = add(new DragText(CRect(10, 10, 60, 30), &recorder, 3));
     host->hold(CPoint(20, 20));
     EXPECT_TRUE(text->dragging);
@@ -94,7 +88,7 @@ TEST_F(KitTest, HeldPressFeedsDragsThatTheFrameIdleFollows)
     const int shown = host->presentCount();
     host->moveHeld(CPoint(20, -40));
     EXPECT_GT(host->presentCount(), shown);
-    host->moveHeld(CPoint(20, -40));   // nothing moved, nothing drawn, nothing shown
+    host->moveHeld(CPoint(20, -40));  // nothing moved, nothing drawn, nothing shown
     EXPECT_EQ(host->presentCount(), shown + 1);
     host->release();
     EXPECT_FALSE(text->dragging);
@@ -107,33 +101,33 @@ TEST_F(KitTest, HeldPressFeedsDragsThatTheFrameIdleFollows)
     host->release();
 }
 
-TEST_F(KitTest, ReleaseInsideCountsAndDraggingOutBeforeTheReleaseDoesNot)
-{
+TEST_F(KitTest, ReleaseInsideCountsAndDraggingOutBeforeTheReleaseDoesNot) {
     auto* button = add(new ReleaseButton(CRect(10, 10, 50, 30)));
     host->press(CPoint(20, 20), kLButton, {{CPoint(25, 20), kLButton}, {CPoint(25, 20), 0}});
     EXPECT_EQ(button->presses, 1);
     host->press(CPoint(20, 20), kLButton,
-                {{CPoint(80, 80), kLButton}, {CPoint(30, 20), kLButton}, {CPoint(90, 90), kLButton}, {CPoint(90, 90), 0}});
+                {{CPoint(80, 80), kLButton},
+                 {CPoint(30, 20), kLButton},
+                 {CPoint(90, 90), kLButton},
+                 {CPoint(90, 90), 0}});
     EXPECT_EQ(button->presses, 1);
     // Each pass reads the next scripted position (the last one where the button comes up).
     const std::vector<CPoint> expected{{80, 80}, {30, 20}, {90, 90}, {90, 90}};
     EXPECT_EQ(std::vector<CPoint>(button->seen.end() - 4, button->seen.end()), expected);
 }
 
-TEST_F(KitTest, LoopThatOnlyIdlesStillReachesTheRelease)
-{
+TEST_F(KitTest, LoopThatOnlyIdlesStillReachesTheRelease) {
     auto* toggle = add(new WaitingSwitch(CRect(10, 10, 50, 30)));
     host->press(CPoint(20, 20), kLButton, {{CPoint(20, 20), kLButton}, {CPoint(20, 20), kLButton}});
     EXPECT_FLOAT_EQ(toggle->getValue(), 1.f);
-    EXPECT_EQ(toggle->passes, 3);   // the press, two held states, then every button is up
+    EXPECT_EQ(toggle->passes, 3);  // the press, two held states, then every button is up
 }
 
-TEST_F(KitTest, ClockAdvancesWithEveryPassAndOnRequest)
-{
+TEST_F(KitTest, ClockAdvancesWithEveryPassAndOnRequest) {
     add(new WaitingSwitch(CRect(10, 10, 50, 30)));
     const unsigned long before = frame->getTicks();
     host->press(CPoint(20, 20), kLButton, {{CPoint(20, 20), kLButton}});
-    EXPECT_EQ(frame->getTicks() - before, 30u);   // two passes of 10 ms and the release
+    EXPECT_EQ(frame->getTicks() - before, 30u);  // two passes of 10 ms and the release
     host->advanceClock(1000);
     EXPECT_EQ(frame->getTicks() - before, 1030u);
 }

@@ -8,8 +8,7 @@
 
 using namespace kittest;
 
-TEST(Bitmaps, MissingIdGivesAnEmptyBitmapAndRegisteredIdsTheirSize)
-{
+TEST(Bitmaps, MissingIdGivesAnEmptyBitmapAndRegisteredIdsTheirSize) {
     registerTestPictures();
     CBitmap missing(123456);
     EXPECT_EQ(missing.getWidth(), 0);
@@ -23,26 +22,24 @@ TEST(Bitmaps, MissingIdGivesAnEmptyBitmapAndRegisteredIdsTheirSize)
     EXPECT_FALSE(broken.isLoaded());
 }
 
-TEST_F(KitTest, TransparentDrawingLeavesTransparentPixelsAndKeyColourOut)
-{
+TEST_F(KitTest, TransparentDrawingLeavesTransparentPixelsAndKeyColourOut) {
     Picture dot(kDot);
     CDrawContext context(frame, nullptr);
     context.setFillColor(CColor{255, 0, 255, 255});
     context.fillRect(CRect(100, 100, 106, 106));
     dot->drawTransparent(&context, CRect(100, 100, 106, 106));
-    EXPECT_EQ(context.getPoint(CPoint(100, 100)), (CColor{255, 0, 255, 255}));   // transparent ring
+    EXPECT_EQ(context.getPoint(CPoint(100, 100)), (CColor{255, 0, 255, 255}));  // transparent ring
     EXPECT_EQ(context.getPoint(CPoint(102, 102)), (CColor{255, 255, 255, 255}));
     dot->setTransparentColor(CColor{255, 255, 255, 255});
     context.setFillColor(kBlackCColor);
     context.fillRect(CRect(110, 100, 116, 106));
     dot->drawTransparent(&context, CRect(110, 100, 116, 106));
-    EXPECT_EQ(context.getPoint(CPoint(112, 102)), kBlackCColor);   // the key colour is left out
+    EXPECT_EQ(context.getPoint(CPoint(112, 102)), kBlackCColor);  // the key colour is left out
 }
 
-TEST_F(KitTest, ClassicPrimitivesDrawOpaqueAndPathsBlendTheirAlpha)
-{
+TEST_F(KitTest, ClassicPrimitivesDrawOpaqueAndPathsBlendTheirAlpha) {
     CDrawContext context(frame, nullptr);
-    context.setFillColor(CColor{200, 0, 0, 0});   // alpha 0 still fills: the kit ignores it here
+    context.setFillColor(CColor{200, 0, 0, 0});  // alpha 0 still fills: the kit ignores it here
     context.fillRect(CRect(10, 10, 20, 20));
     EXPECT_EQ(context.getPoint(CPoint(15, 15)), (CColor{200, 0, 0, 255}));
     context.fillGraphicsRect(CRect(10, 10, 20, 20), CColor{0, 0, 200, 128});
@@ -56,8 +53,7 @@ TEST_F(KitTest, ClassicPrimitivesDrawOpaqueAndPathsBlendTheirAlpha)
     EXPECT_EQ(context.getPoint(CPoint(51, 51)), kWhiteCColor);
 }
 
-TEST_F(KitTest, RasterModesCombineThePenWithEachPixelBitByBit)
-{
+TEST_F(KitTest, RasterModesCombineThePenWithEachPixelBitByBit) {
     CDrawContext context(frame, nullptr);
     const CColor ground{0x30, 0xC0, 0x0F, 255};
     struct Case {
@@ -67,8 +63,8 @@ TEST_F(KitTest, RasterModesCombineThePenWithEachPixelBitByBit)
     } cases[] = {
         {kCopyMode, {0x0C, 0x03, 0xF0, 255}, {0x0C, 0x03, 0xF0, 255}},
         {kOrMode, {0x0C, 0x03, 0xF0, 255}, {0x3C, 0xC3, 0xFF, 255}},
-        {kXorMode, kWhiteCColor, ground},                        // a white pen leaves the pixel
-        {kXorMode, kBlackCColor, {0xCF, 0x3F, 0xF0, 255}},       // a black pen inverts it
+        {kXorMode, kWhiteCColor, ground},                   // a white pen leaves the pixel
+        {kXorMode, kBlackCColor, {0xCF, 0x3F, 0xF0, 255}},  // a black pen inverts it
         {kXorMode, {0x30, 0x00, 0xFF, 255}, {0xFF, 0x3F, 0x0F, 255}},
     };
     for (const Case& c : cases) {
@@ -83,7 +79,7 @@ TEST_F(KitTest, RasterModesCombineThePenWithEachPixelBitByBit)
         context.lineTo(CPoint(29, 28));
         EXPECT_EQ(context.getPoint(CPoint(20, 20)), c.expected) << int(c.mode);
         EXPECT_EQ(context.getPoint(CPoint(12, 28)), c.expected) << int(c.mode);
-        EXPECT_EQ(context.getPoint(CPoint(12, 12)), ground) << int(c.mode);   // beside the shapes
+        EXPECT_EQ(context.getPoint(CPoint(12, 12)), ground) << int(c.mode);  // beside the shapes
     }
     // A single point is set to its colour whatever the mode.
     const CColor point{0x12, 0x80, 0x40, 255};
@@ -100,24 +96,28 @@ TEST_F(KitTest, RasterModesCombineThePenWithEachPixelBitByBit)
     EXPECT_EQ(context.getPoint(CPoint(20, 20)), ground);
 }
 
-TEST_F(KitTest, TransparentContainerWithoutPictureLeavesWhatLiesUnderIt)
-{
+TEST_F(KitTest, TransparentContainerWithoutPictureLeavesWhatLiesUnderIt) {
     auto* page = add(new CViewContainer(CRect(50, 50, 100, 100), frame));
     page->setBackgroundColor(kBlueCColor);
     auto* glass = add(new CViewContainer(CRect(150, 50, 200, 100), frame));
     glass->setBackgroundColor(kBlueCColor);
     glass->setTransparency(true);
     EXPECT_EQ(host->pixel(75, 75), kBlueCColor);
-    EXPECT_EQ(host->pixel(175, 75), (CColor{128, 128, 128, 255}));   // the frame's panel
+    EXPECT_EQ(host->pixel(175, 75), (CColor{128, 128, 128, 255}));  // the frame's panel
 }
 
-TEST_F(KitTest, ContainersHoldTheirOwnReferenceAndTellViewsTheyLeave)
-{
+TEST_F(KitTest, ContainersHoldTheirOwnReferenceAndTellViewsTheyLeave) {
     struct Watched : CView {
         using CView::CView;
         int attachedCount = 0, removedCount = 0;
-        bool attached(CView* p) override { ++attachedCount; return CView::attached(p); }
-        bool removed(CView* p) override { ++removedCount; return CView::removed(p); }
+        bool attached(CView* p) override {
+            ++attachedCount;
+            return CView::attached(p);
+        }
+        bool removed(CView* p) override {
+            ++removedCount;
+            return CView::removed(p);
+        }
     };
     auto* view = new Watched(CRect(0, 0, 10, 10));
     auto* page = new CViewContainer(CRect(0, 0, 300, 200), frame);
@@ -135,8 +135,7 @@ TEST_F(KitTest, ContainersHoldTheirOwnReferenceAndTellViewsTheyLeave)
     EXPECT_EQ(frame->getViewAt(CPoint(5, 5)), view);
 }
 
-TEST_F(KitTest, DeepViewSearchFindsTheTopmostViewInsideNestedContainers)
-{
+TEST_F(KitTest, DeepViewSearchFindsTheTopmostViewInsideNestedContainers) {
     auto* page = add(new CViewContainer(CRect(100, 50, 200, 150), frame));
     auto* under = new CView(CRect(0, 0, 50, 50));
     auto* over = new CView(CRect(10, 10, 30, 30));
@@ -156,13 +155,13 @@ TEST_F(KitTest, DeepViewSearchFindsTheTopmostViewInsideNestedContainers)
     EXPECT_FALSE(CRect(10, 10, 30, 30).pointInside(CPoint(30, 30)));
 }
 
-TEST_F(KitTest, FrameWithEveryStandardControlRendersToPng)
-{
+TEST_F(KitTest, FrameWithEveryStandardControlRendersToPng) {
     Picture handle(kHandle), twoState(kTwoState), strip(kFilmStrip), dot(kDot);
     add(new CKnob(CRect(20, 20, 60, 60), &recorder, 1, nullptr, dot, CPoint(0, 0)))->setValue(0.5f);
     add(new CKnob(CRect(70, 20, 110, 60), &recorder, 2, nullptr, nullptr, CPoint(0, 0)));
     add(new CAnimKnob(CRect(120, 20, 150, 50), &recorder, 3, 5, 30, strip, CPoint(0, 0)))->setValue(1.f);
-    add(new CHorizontalSlider(CRect(20, 100, 220, 120), &recorder, 4, 20, 200, handle, nullptr, CPoint(0, 0), kLeft))
+    add(new CHorizontalSlider(CRect(20, 100, 220, 120), &recorder, 4, 20, 200, handle, nullptr, CPoint(0, 0),
+                              kLeft))
         ->setValue(0.5f);
     add(new CVerticalSlider(CRect(250, 20, 270, 130), &recorder, 5, 20, 120, handle, nullptr));
     add(new COnOffButton(CRect(230, 140, 250, 150), &recorder, 6, twoState));
@@ -183,21 +182,19 @@ TEST_F(KitTest, FrameWithEveryStandardControlRendersToPng)
     EXPECT_EQ(cairo_image_surface_get_height(png), 200);
     cairo_surface_destroy(png);
 
-    EXPECT_EQ(host->pixel(280, 190), (CColor{128, 128, 128, 255}));   // bare panel
-    EXPECT_EQ(host->pixel(135, 35), (CColor{255, 255, 255, 255}));    // last picture of the strip
-    EXPECT_EQ(host->pixel(22, 132), kBlackCColor);                    // display box
-    EXPECT_EQ(host->pixel(120, 105), (CColor{255, 0, 0, 255}));       // slider handle at 0.5
+    EXPECT_EQ(host->pixel(280, 190), (CColor{128, 128, 128, 255}));  // bare panel
+    EXPECT_EQ(host->pixel(135, 35), (CColor{255, 255, 255, 255}));   // last picture of the strip
+    EXPECT_EQ(host->pixel(22, 132), kBlackCColor);                   // display box
+    EXPECT_EQ(host->pixel(120, 105), (CColor{255, 0, 0, 255}));      // slider handle at 0.5
     EXPECT_GT(host->presentCount(), 0);
 }
 
-TEST_F(KitTest, OnlyDirtyViewsAreRedrawnAndOverlappingViewsStayOnTop)
-{
+TEST_F(KitTest, OnlyDirtyViewsAreRedrawnAndOverlappingViewsStayOnTop) {
     struct Counting : CView {
         using CView::CView;
         int draws = 0;
         CColor color;
-        void draw(CDrawContext* c) override
-        {
+        void draw(CDrawContext* c) override {
             ++draws;
             c->setFillColor(color);
             c->fillRect(size);
@@ -218,14 +215,16 @@ TEST_F(KitTest, OnlyDirtyViewsAreRedrawnAndOverlappingViewsStayOnTop)
     EXPECT_EQ(host->pixel(10, 10), kRedCColor);
 }
 
-TEST_F(KitTest, StandardFontsByNumber)
-{
+TEST_F(KitTest, StandardFontsByNumber) {
     struct Case {
         long id;
         const char* name;
         long size;
-    } cases[] = {{kNormalFont, "Arial", 12}, {kNormalFontSmall, "Arial", 11}, {kNormalFontVerySmall, "Arial", 9},
-                 {kSymbolFont, "Symbol", 13}, {99, "Arial", 12}};
+    } cases[] = {{kNormalFont, "Arial", 12},
+                 {kNormalFontSmall, "Arial", 11},
+                 {kNormalFontVerySmall, "Arial", 9},
+                 {kSymbolFont, "Symbol", 13},
+                 {99, "Arial", 12}};
     for (const Case& c : cases) {
         EXPECT_STREQ(standardFont(c.id).name, c.name) << c.id;
         EXPECT_EQ(standardFont(c.id).size, c.size) << c.id;
@@ -239,8 +238,7 @@ TEST_F(KitTest, StandardFontsByNumber)
     EXPECT_GT(context.getStringWidth("Reverb"), small * 3 / 2);
 }
 
-TEST_F(KitTest, EightBitTextsAreDrawnAsWindows1252)
-{
+TEST_F(KitTest, EightBitTextsAreDrawnAsWindows1252) {
     // A plug-in's unit "\xB0" (degree sign in its code page) must show as the UTF-8 text does,
     // not vanish; valid UTF-8 is left alone.
     CDrawContext context(frame, nullptr);
@@ -252,14 +250,13 @@ TEST_F(KitTest, EightBitTextsAreDrawnAsWindows1252)
     EXPECT_EQ(context.getStringWidth("\x80"), context.getStringWidth("\xE2\x82\xAC"));  // euro sign
 }
 
-TEST(Containers, PageOutlivingItsFrameLetsGoOfItsViewsSafely)
-{
+TEST(Containers, PageOutlivingItsFrameLetsGoOfItsViewsSafely) {
     auto* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
     auto* page = new CViewContainer(CRect(0, 0, 100, 100), frame);
     auto* view = new CView(CRect(0, 0, 10, 10));
     page->addView(view);
     frame->addView(page);
-    frame->forget();   // the page stays: its creator still holds it
+    frame->forget();  // the page stays: its creator still holds it
     EXPECT_FALSE(page->isAttached());
     page->removeAll();
     EXPECT_EQ(view->getNbReference(), 1);

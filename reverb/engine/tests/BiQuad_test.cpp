@@ -68,8 +68,7 @@ TYPED_TEST(BiQuad, DesignsFollowTheBilinearRule) {
     S c[5], l[5];
     clamped.GetCoefficients(&c[0], &c[1], &c[2], &c[3], &c[4]);
     limit.GetCoefficients(&l[0], &l[1], &l[2], &l[3], &l[4]);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(c[i], l[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c[i], l[i]);
 }
 
 // Output of a filter that was designed once, with no crossfade pending.
@@ -104,14 +103,12 @@ TYPED_TEST(BiQuad, DesignChangeCrossfadesOverTheNextBlock) {
     f.Reset();
     EXPECT_TRUE(f.IsArmed());
     f.Process(in.data(), out.data(), 64);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(out[i], oldOut[i]) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(out[i], oldOut[i]) << i;
     for (int k = 0; k < 30; ++k) {
         const S expect = oldOut[10 + k] * S(30 - k) / S(30) + newOut[10 + k] * S(k) / S(30);
         EXPECT_NEAR(out[10 + k], expect, 1e-6) << k;
     }
-    for (int i = 40; i < 64; ++i)
-        EXPECT_EQ(out[i], newOut[i]) << i;
+    for (int i = 40; i < 64; ++i) EXPECT_EQ(out[i], newOut[i]) << i;
     EXPECT_FALSE(f.IsArmed());
 }
 
@@ -122,8 +119,7 @@ TYPED_TEST(BiQuad, ShortBlockAfterAChangeIsAllOldThenAllNew) {
     f.SetHighPass(S(3000), S(2.5));
     std::vector<S> out(10);
     f.Process(in.data(), out.data(), 5);  // old set: the initial pass-through
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(out[i], in[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], in[i]);
     f.Process(in.data() + 5, out.data() + 5, 5);
     const auto newOut = [&] {
         CBiQuad<S> g;
@@ -135,8 +131,7 @@ TYPED_TEST(BiQuad, ShortBlockAfterAChangeIsAllOldThenAllNew) {
         g.Process(in.data() + 5, o.data() + 5, 5);
         return o;
     }();
-    for (int i = 5; i < 10; ++i)
-        EXPECT_EQ(out[i], newOut[i]) << i;
+    for (int i = 5; i < 10; ++i) EXPECT_EQ(out[i], newOut[i]) << i;
 }
 
 TEST(BiQuadDouble, ReadsFloatInput) {

@@ -52,10 +52,9 @@ TYPED_TEST(DelayLines, ShortenedDelayReadsOneClearedSampleThenWraps) {
     CDelay<S> delay(100);
     delay.SetDelay(10);
     std::vector<S> ramp(8), out(8);
-    for (int i = 0; i < 8; ++i)
-        ramp[i] = S(i + 1);
+    for (int i = 0; i < 8; ++i) ramp[i] = S(i + 1);
     delay.Process(ramp.data(), out.data(), 8);  // position now 8
-    delay.SetDelay(4);                            // position beyond the new end
+    delay.SetDelay(4);                          // position beyond the new end
     std::vector<S> more = {10, 20, 30, 40, 50, 60}, got(6);
     delay.Process(more.data(), got.data(), 6);
     // One zero from the cleared tail, then the line from its start: 1, 2, 3, 4, then 20.
@@ -123,11 +122,9 @@ TYPED_TEST(DelayLines, ShorteningAnAllpassRestartsOrKeepsItsPosition) {
         std::vector<S> zeros(40, S(0)), got(40);
         ap.Process(zeros.data(), got.data(), 40);
         // Elements 10..39 still hold the ones; then 0 (the impulse) and 0..9 (zeros).
-        for (int i = 0; i < 30; ++i)
-            EXPECT_EQ(got[i], S(1)) << i;
+        for (int i = 0; i < 30; ++i) EXPECT_EQ(got[i], S(1)) << i;
         EXPECT_EQ(got[30], S(1));  // element 0: the impulse
-        for (int i = 31; i < 40; ++i)
-            EXPECT_EQ(got[i], S(0)) << i;
+        for (int i = 31; i < 40; ++i) EXPECT_EQ(got[i], S(0)) << i;
     }
 }
 
@@ -197,8 +194,7 @@ TYPED_TEST(DelayLines, CombWithZeroFactorsOutputsItsLineOnceAndAccumulates) {
     comb.Process(out.data(), 60);
     for (int i = 0; i < 20; ++i)
         EXPECT_NEAR(out[i], 5.0 - 1.0, 1e-6) << i;  // the line once, added to what was there
-    for (int i = 20; i < 60; ++i)
-        EXPECT_EQ(out[i], S(5)) << i;
+    for (int i = 20; i < 60; ++i) EXPECT_EQ(out[i], S(5)) << i;
 }
 
 TYPED_TEST(DelayLines, CombWithoutRingReadsSilence) {
@@ -208,8 +204,7 @@ TYPED_TEST(DelayLines, CombWithoutRingReadsSilence) {
     comb.SetDecayBands(S(-0.7), S(0.6), 0.9, 0.9, 0.9);
     std::vector<S> acc(300, S(0));
     comb.Process(acc.data(), 300);
-    for (S v : acc)
-        EXPECT_EQ(v, S(0));
+    for (S v : acc) EXPECT_EQ(v, S(0));
 }
 
 // The comb bank runs independent combs side by side; the result must be the same, bit for
@@ -220,8 +215,7 @@ TYPED_TEST(DelayLines, CombBankEqualsCombAfterComb) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<S> ring(ringLength);
-    for (auto& v : ring)
-        v = S(unit(random) - 0.5);
+    for (auto& v : ring) v = S(unit(random) - 0.5);
     for (int pairs : {1, 2, 3, 4, 5, 7, 15}) {
         std::vector<std::unique_ptr<CComb<S>>> bank, single;
         for (int i = 0; i < 2 * pairs; ++i) {
@@ -237,8 +231,7 @@ TYPED_TEST(DelayLines, CombBankEqualsCombAfterComb) {
             }
         }
         std::vector<CComb<S>*> bankList;
-        for (auto& c : bank)
-            bankList.push_back(c.get());
+        for (auto& c : bank) bankList.push_back(c.get());
         std::vector<S> l1(700, S(0.25)), r1(700, S(-0.25)), l2 = l1, r2 = r1;
         for (int block : {700, 333, 64}) {
             CComb<S>::ProcessPairs(bankList.data(), pairs, l1.data(), r1.data(), block);
@@ -266,8 +259,7 @@ struct ReferenceAllpass {
     S Tick(S x) {
         const S y = line[pos] - g * x;
         line[pos] = x + g * y;
-        if (++pos >= length)
-            pos = 0;
+        if (++pos >= length) pos = 0;
         return y;
     }
 };
@@ -277,8 +269,7 @@ TYPED_TEST(DelayLines, BlockFormsEqualSampleBySampleForms) {
     std::mt19937 random(3);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::vector<S> in(5000);
-    for (auto& v : in)
-        v = S(unit(random));
+    for (auto& v : in) v = S(unit(random));
     for (int length : {10, 13, 64, 999}) {
         CAllpass<S> ap;
         ap.SetDelay(length);

@@ -45,7 +45,7 @@ TYPED_TEST(Pattern, WidthZeroCentresEveryTap) {
         EXPECT_EQ(p->GetGain(0, j), p->GetGain(1, j));
         EXPECT_EQ(p->GetGain(2, j), p->GetGain(3, j));
     }
-    p->SetWidth(1);  // width 2: every tap fully to its side
+    p->SetWidth(1);                     // width 2: every tap fully to its side
     EXPECT_EQ(p->GetGain(1, 4), S(0));  // row 4 left pan 0
 }
 
@@ -55,12 +55,10 @@ TYPED_TEST(Pattern, DensityClearsTheStagesItSwitchesOff) {
     p->SetBlockSize(64);
     std::vector<S> in(64, S(0.5)), outL(64), outR(64);
     p->Process(in.data(), in.data(), outL.data(), outR.data(), 64);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_FALSE(p->Diffuser(i).IsCleared()) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(p->Diffuser(i).IsCleared()) << i;
     p->SetDensity(S(0.3));
     EXPECT_FALSE(p->Diffuser(1).IsCleared());
-    for (int i = 2; i < 6; ++i)
-        EXPECT_TRUE(p->Diffuser(i).IsCleared()) << i;
+    for (int i = 2; i < 6; ++i) EXPECT_TRUE(p->Diffuser(i).IsCleared()) << i;
     p->SetDensity(S(0.1));
     EXPECT_TRUE(p->Diffuser(0).IsCleared());
 }
@@ -130,8 +128,7 @@ TYPED_TEST(Pattern, ExportAppendsTwoTapsPerRowUpToForty) {
     EXPECT_EQ(list.count, 24);
     EXPECT_FLOAT_EQ(list.reflections[0].timeMs, 2.5f);
     EXPECT_FLOAT_EQ(list.reflections[1].timeMs, 27.5f);
-    for (int i = 0; i < list.count; ++i)
-        EXPECT_GE(list.reflections[i].level, 0.0f);
+    for (int i = 0; i < list.count; ++i) EXPECT_GE(list.reflections[i].level, 0.0f);
     p->ExportTaps(&list);  // a second export fills up to 40 and drops the rest
     EXPECT_EQ(list.count, 40);
 }
@@ -152,8 +149,7 @@ TYPED_TEST(Pattern, RoomSizeChangeKeepsScheduledReflections) {
     double energy = 0;
     for (int b = 0; b < 40; ++b) {
         p->Process(in.data(), in.data(), outL.data(), outR.data(), 512);
-        for (int i = 0; i < 512; ++i)
-            energy += double(outL[i]) * outL[i] + double(outR[i]) * outR[i];
+        for (int i = 0; i < 512; ++i) energy += double(outL[i]) * outL[i] + double(outR[i]) * outR[i];
     }
     EXPECT_GT(energy, 0.0);
 }

@@ -207,8 +207,7 @@ void LongerDelayKeepsWhatWasWritten() {
     ASSERT_GT(changed->GetDelay(0), before);
     changed->Process(inL.data() + 12000, inR.data() + 12000, outL.data(), outR.data(), before);
     kept->Process(inL.data() + 12000, inR.data() + 12000, refL.data(), refR.data(), before);
-    for (int i = 0; i < before; ++i)
-        ASSERT_EQ(outL[i], refL[i]) << i;
+    for (int i = 0; i < before; ++i) ASSERT_EQ(outL[i], refL[i]) << i;
 }
 
 TEST(RealUseBlocks, LongerEchoDistanceKeepsWhatWasWritten) {

@@ -24,14 +24,16 @@ std::atomic<int> allocations{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
+    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -89,17 +91,14 @@ public:
         : holder_([this, &section] {
               CScopedLock guard(section);
               held_ = true;
-              while (!release_)
-                  std::this_thread::yield();
+              while (!release_) std::this_thread::yield();
           }) {
-        while (!held_)
-            std::this_thread::yield();
+        while (!held_) std::this_thread::yield();
     }
     ~OtherThreadHolds() { Release(); }
     void Release() {
         release_ = true;
-        if (holder_.joinable())
-            holder_.join();
+        if (holder_.joinable()) holder_.join();
     }
 
 private:
@@ -170,8 +169,7 @@ void ReadWhileTheLockIsHeld(CReverb<S>& engine) {
     ASSERT_EQ(settled.count, read.count);
     for (int i = 0; i < read.count; ++i) {
         EXPECT_EQ(read.reflections[i].timeMs, settled.reflections[i].timeMs) << i;
-        EXPECT_EQ(read.reflections[i].level,
-                  float(S(settled.reflections[i].level) * engine.EarlyLevel()))
+        EXPECT_EQ(read.reflections[i].level, float(S(settled.reflections[i].level) * engine.EarlyLevel()))
             << i;
     }
 }
@@ -196,52 +194,51 @@ Stereo RunLayout(int bits, float rate, Layout layout, bool replacing, const Ster
     for (int at = 0; at + 256 <= n; at += 256) {
         Stereo chunk(256), out(256, 0.25f);
         std::copy_n(input.l.begin() + at, 256, chunk.l.begin());
-        std::copy_n((layout == Layout::NullRight ? input.l : input.r).begin() + at, 256,
-                    chunk.r.begin());
+        std::copy_n((layout == Layout::NullRight ? input.l : input.r).begin() + at, 256, chunk.r.begin());
         float* l = chunk.l.data();
         float* r = chunk.r.data();
         switch (layout) {
-        case Layout::Separate: {
-            float* ins[2] = {l, r};
-            float* outs[2] = {out.l.data(), out.r.data()};
-            e->Process(ins, outs, 256, replacing);
-            break;
-        }
-        case Layout::NullRight: {
-            float* ins[2] = {l, nullptr};
-            float* outs[2] = {out.l.data(), out.r.data()};
-            e->Process(ins, outs, 256, replacing);
-            break;
-        }
-        case Layout::InPlace: {
-            std::fill(out.l.begin(), out.l.end(), 0.25f);
-            std::fill(out.r.begin(), out.r.end(), 0.25f);
-            if (!replacing) {  // accumulating in place adds onto the input itself
-                out = chunk;
+            case Layout::Separate: {
+                float* ins[2] = {l, r};
+                float* outs[2] = {out.l.data(), out.r.data()};
+                e->Process(ins, outs, 256, replacing);
+                break;
             }
-            std::copy(chunk.l.begin(), chunk.l.end(), out.l.begin());
-            std::copy(chunk.r.begin(), chunk.r.end(), out.r.begin());
-            float* ins[2] = {out.l.data(), out.r.data()};
-            e->Process(ins, ins, 256, replacing);
-            if (!replacing) {  // compare as if the host had 0.25 there: remove the input
-                for (int i = 0; i < 256; ++i) {
-                    out.l[i] = out.l[i] - chunk.l[i] + 0.25f;
-                    out.r[i] = out.r[i] - chunk.r[i] + 0.25f;
+            case Layout::NullRight: {
+                float* ins[2] = {l, nullptr};
+                float* outs[2] = {out.l.data(), out.r.data()};
+                e->Process(ins, outs, 256, replacing);
+                break;
+            }
+            case Layout::InPlace: {
+                std::fill(out.l.begin(), out.l.end(), 0.25f);
+                std::fill(out.r.begin(), out.r.end(), 0.25f);
+                if (!replacing) {  // accumulating in place adds onto the input itself
+                    out = chunk;
                 }
+                std::copy(chunk.l.begin(), chunk.l.end(), out.l.begin());
+                std::copy(chunk.r.begin(), chunk.r.end(), out.r.begin());
+                float* ins[2] = {out.l.data(), out.r.data()};
+                e->Process(ins, ins, 256, replacing);
+                if (!replacing) {  // compare as if the host had 0.25 there: remove the input
+                    for (int i = 0; i < 256; ++i) {
+                        out.l[i] = out.l[i] - chunk.l[i] + 0.25f;
+                        out.r[i] = out.r[i] - chunk.r[i] + 0.25f;
+                    }
+                }
+                break;
             }
-            break;
-        }
-        case Layout::Crossed: {
-            // Input 0 lives in output 1's buffer and input 1 in output 0's.
-            Stereo bufs(256);
-            bufs.r = chunk.l;
-            bufs.l = chunk.r;
-            float* ins[2] = {bufs.r.data(), bufs.l.data()};
-            float* outs[2] = {bufs.l.data(), bufs.r.data()};
-            e->Process(ins, outs, 256, true);
-            out = bufs;
-            break;
-        }
+            case Layout::Crossed: {
+                // Input 0 lives in output 1's buffer and input 1 in output 0's.
+                Stereo bufs(256);
+                bufs.r = chunk.l;
+                bufs.l = chunk.r;
+                float* ins[2] = {bufs.r.data(), bufs.l.data()};
+                float* outs[2] = {bufs.l.data(), bufs.r.data()};
+                e->Process(ins, outs, 256, true);
+                out = bufs;
+                break;
+            }
         }
         std::copy(out.l.begin(), out.l.end(), result.l.begin() + at);
         std::copy(out.r.begin(), out.r.end(), result.r.begin() + at);
@@ -272,8 +269,7 @@ TEST_P(EngineBits, SharedBuffersGiveTheSameResultAsSeparateOnes) {
     // Accumulating adds exactly what replacing writes, onto what was there.
     const Stereo replaced = RunLayout(bits, 44100, Layout::Separate, true, input);
     const Stereo added = RunLayout(bits, 44100, Layout::Separate, false, input);
-    for (size_t i = 0; i < input.l.size(); i += 97)
-        EXPECT_NEAR(added.l[i], replaced.l[i] + 0.25f, 1e-6) << i;
+    for (size_t i = 0; i < input.l.size(); i += 97) EXPECT_NEAR(added.l[i], replaced.l[i] + 0.25f, 1e-6) << i;
 }
 
 // Energy of the wet tail, in dB relative to its first 100 ms, over consecutive 100 ms windows.
@@ -294,8 +290,7 @@ std::vector<double> TailLevels(int bits, int quality, float decay, float rate) {
     while (sample < long(windows) * window) {
         std::fill(block.l.begin(), block.l.end(), 0.0f);
         std::fill(block.r.begin(), block.r.end(), 0.0f);
-        if (sample == 0)
-            block.l[0] = block.r[0] = 1.0f;
+        if (sample == 0) block.l[0] = block.r[0] = 1.0f;
         e->Process(ins, outs, 441, true);
         for (int i = 0; i < 441; ++i, ++sample) {
             EXPECT_TRUE(std::isfinite(out.l[i]));
@@ -304,8 +299,7 @@ std::vector<double> TailLevels(int bits, int quality, float decay, float rate) {
         }
     }
     std::vector<double> db;
-    for (double v : energy)
-        db.push_back(10 * std::log10(v / energy[0] + 1e-30));
+    for (double v : energy) db.push_back(10 * std::log10(v / energy[0] + 1e-30));
     return db;
 }
 
@@ -323,8 +317,7 @@ TEST_P(EngineBits, ImpulseDecaysWithinTheDecayTime) {
 TEST(EngineBits64, BothPrecisionsSoundAlike) {
     const auto a = TailLevels(0, 1, 2.0f, 48000);
     const auto b = TailLevels(1, 1, 2.0f, 48000);
-    for (size_t i = 0; i < 15; ++i)
-        EXPECT_NEAR(a[i], b[i], 1.0) << i;
+    for (size_t i = 0; i < 15; ++i) EXPECT_NEAR(a[i], b[i], 1.0) << i;
 }
 
 // The combs read up to their longest tap behind the sample being written while the whole
@@ -387,8 +380,7 @@ TEST_P(EngineBits, SameTypeOrQualityKeepsTheTailAndSampleRateResets) {
     auto ringing = [&] {
         e->Process(ins, outs, 512, true);
         double sum = 0;
-        for (int i = 0; i < 512; ++i)
-            sum += std::fabs(out.l[i]) + std::fabs(out.r[i]);
+        for (int i = 0; i < 512; ++i) sum += std::fabs(out.l[i]) + std::fabs(out.r[i]);
         return sum;
     };
     e->SetRevType(4);
@@ -489,14 +481,11 @@ TEST(EngineFactory, NonsenseSizesLeaveNoBlockSize) {
 }
 
 TEST(FloatingPointGuardTest, SetsAndRestoresOnlyWhatDiffers) {
-    if (!IsSseAvailable())
-        GTEST_SKIP();
+    if (!IsSseAvailable()) GTEST_SKIP();
     FloatingPointGuard::WriteSseControl(FloatingPointGuard::kSseControl);
     FloatingPointGuard::WriteX87ControlWord(FloatingPointGuard::kX87ControlWord);
     int writes = FloatingPointGuard::WritesOnThisThread();
-    {
-        FloatingPointGuard guard;
-    }
+    { FloatingPointGuard guard; }
     EXPECT_EQ(FloatingPointGuard::WritesOnThisThread(), writes);
 
     const uint32_t flushToZero = FloatingPointGuard::kSseControl | 0x8040;

@@ -57,8 +57,7 @@ TYPED_TEST(Stages, StructureFollowsTheTypeTable) {
     e->SetDensity(0);
     EXPECT_EQ(e->CombPairCount(), 4);
     EXPECT_EQ(e->AllpassPairCount(), 0);
-    for (int i = 0; i < 80; ++i)
-        EXPECT_TRUE(e->Allpass(i).IsCleared()) << i;
+    for (int i = 0; i < 80; ++i) EXPECT_TRUE(e->Allpass(i).IsCleared()) << i;
 
     e->SetRevType(0);
     e->SetRoomSize(S(0.99));
@@ -70,8 +69,7 @@ TYPED_TEST(Stages, StructureFollowsTheTypeTable) {
 }
 
 // The comb lengths of stage 1, computed here from the rule in double precision.
-std::vector<int> ExpectedCombLengths(int type, double size, double density, double share,
-                                     double fs) {
+std::vector<int> ExpectedCombLengths(int type, double size, double density, double share, double fs) {
     const float* T = ReverbTypeTable[type];
     const int n = int(6 * size) + int(double(T[4]) * density) + 4;
     const double B = T[0] * size + T[1], R = T[2] * size + T[3];
@@ -88,8 +86,7 @@ std::vector<int> ExpectedCombLengths(int type, double size, double density, doub
         const double length = target + 2 * (target - previous) * (u - 0.5);
         previous = length;
         len[i] = int(0.001 * length * fs);
-        if (i >= 2 * k)
-            len[i + 1] = len[i], ++i;
+        if (i >= 2 * k) len[i + 1] = len[i], ++i;
     }
     std::vector<int> combs(2 * n);
     const int t = n / 3;
@@ -118,8 +115,8 @@ TEST(StagesDouble, SeededCombLengthsFollowTheRule) {
         e->SetRoomSize(float(c.size));
         e->SetDensity(float(c.density));
         e->SetRoomWidth(float(c.width));
-        const auto expected = ExpectedCombLengths(c.type, double(float(c.size)),
-                                                  double(float(c.density)), e->CombShare(), 44100);
+        const auto expected = ExpectedCombLengths(c.type, double(float(c.size)), double(float(c.density)),
+                                                  e->CombShare(), 44100);
         ASSERT_EQ(int(expected.size()), 2 * e->CombPairCount());
         for (int i = 0; i < 2 * e->CombPairCount(); ++i)
             EXPECT_EQ(e->Comb(i).GetLength(), expected[i]) << "type " << c.type << " comb " << i;
@@ -146,8 +143,7 @@ TEST(StagesDouble, SeededAllpassLengthsFollowTheRule) {
             len[k] = int(0.001 * current * 44100);
             current = current + step + 0.27 * (random.Next() / 32767.0) - 0.135;
         }
-        for (int k = 0; k < a; ++k)
-            std::swap(len[k], len[std::min(int(random.Next() / 32767.0 * a), a - 1)]);
+        for (int k = 0; k < a; ++k) std::swap(len[k], len[std::min(int(random.Next() / 32767.0 * a), a - 1)]);
         for (int k = 0; k < a; ++k) {
             const int extra = width > 0.9f ? int(random.Next() / 32767.0 * 100) : 0;
             EXPECT_EQ(e->Allpass(2 * k).GetLength(), len[k]) << k;
@@ -166,8 +162,7 @@ TYPED_TEST(Stages, LengthsRepeatAndWidthDecidesThePairs) {
     }
     a->SetRoomSize(S(0.6));  // a stage run again with the same values changes nothing
     int differing = 0;
-    for (int i = 0; i < 80; ++i)
-        EXPECT_EQ(a->Comb(i).GetLength(), b->Comb(i).GetLength()) << i;
+    for (int i = 0; i < 80; ++i) EXPECT_EQ(a->Comb(i).GetLength(), b->Comb(i).GetLength()) << i;
     for (int p = 0; p < a->CombPairCount(); ++p)
         differing += a->Comb(2 * p).GetLength() != a->Comb(2 * p + 1).GetLength();
     EXPECT_GT(differing, a->CombPairCount() / 2);  // share 1: pair members drawn apart
@@ -257,20 +252,18 @@ TYPED_TEST(Stages, DecayFactorsAndLateGainRepeatExactly) {
             gain[b] = (g + ge) / 2;
         }
         const double sum = gain[0] * gain[0] + gain[1] * gain[1] + gain[2] * gain[2];
-        const S gout = S(std::sqrt((1.0 + std::exp(double(S(1.38629) - S(1.3375) * decay))) /
-                                   (0.5 * std::sqrt(sum))));
+        const S gout =
+            S(std::sqrt((1.0 + std::exp(double(S(1.38629) - S(1.3375) * decay))) / (0.5 * std::sqrt(sum))));
         EXPECT_EQ(e->LateGain(), gout) << "type " << c.type;
 
         for (int comb : {0, 1, 5}) {
             CComb<S> reference(15000);
             reference.SetLength(e->Comb(comb).GetLength());
-            reference.SetDecayBands(e->CrossoverCoefficient(0), e->CrossoverCoefficient(1), p[0],
-                                    p[1], p[2]);
+            reference.SetDecayBands(e->CrossoverCoefficient(0), e->CrossoverCoefficient(1), p[0], p[1], p[2]);
             S want[5], got[5];
             reference.GetCoefficients(want[0], want[1], want[2], want[3], want[4]);
             e->Comb(comb).GetCoefficients(got[0], got[1], got[2], got[3], got[4]);
-            for (int k = 0; k < 5; ++k)
-                EXPECT_EQ(got[k], want[k]) << "type " << c.type << " comb " << comb;
+            for (int k = 0; k < 5; ++k) EXPECT_EQ(got[k], want[k]) << "type " << c.type << " comb " << comb;
         }
     }
 }
@@ -351,8 +344,7 @@ TYPED_TEST(Stages, EarlyReflectionsAreScaledByTheEarlyLevel) {
     e->SetDiffusion(1);
     list.count = 0;
     e->GetEarlyReflections(&list);
-    for (int i = 0; i < list.count; ++i)
-        EXPECT_EQ(list.reflections[i].level, 0.0f);
+    for (int i = 0; i < list.count; ++i) EXPECT_EQ(list.reflections[i].level, 0.0f);
     e->GetEarlyReflections(nullptr);
     list.count = 1000;  // a garbage count is treated as full, never overrun
     e->GetEarlyReflections(&list);

@@ -47,8 +47,7 @@ TYPED_TEST(RateConvert, BlockCountsFollowTheRatio) {
         std::vector<float> in(k.block, 0.5f);
         std::vector<S> out(2 * k.block + 2);
         EXPECT_EQ(c->Convert(in.data(), out.data(), k.block), k.firstCount);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(c->Convert(in.data(), out.data(), k.block), k.steadyCount);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(c->Convert(in.data(), out.data(), k.block), k.steadyCount);
     }
     auto up = Make<S>(22050, 44100, 256, 600);
     std::vector<float> in(256, 0);
@@ -67,10 +66,8 @@ TYPED_TEST(RateConvert, ConstantConvertsToConstantAtAnyRatio) {
         std::vector<float> in(512, 1.0f);
         std::vector<S> out(1200);
         int n = 0;
-        for (int b = 0; b < 20; ++b)
-            n = c->Convert(in.data(), out.data(), 512);
-        for (int i = 0; i < n; ++i)
-            ASSERT_NEAR(out[i], 1.0, 1e-3) << target << " " << i;
+        for (int b = 0; b < 20; ++b) n = c->Convert(in.data(), out.data(), 512);
+        for (int i = 0; i < n; ++i) ASSERT_NEAR(out[i], 1.0, 1e-3) << target << " " << i;
     }
 }
 
@@ -91,10 +88,8 @@ TYPED_TEST(RateConvert, OutputSideDelaysByItsLatencyAndAdds) {
     std::vector<S> out(64);
     const int n = direct->Convert(srcF.data(), out.data(), 32);
     ASSERT_GE(n, 58);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(viaAdd[i], 1.0f);
-    for (int i = 0; i + 5 < n; ++i)
-        EXPECT_NEAR(viaAdd[i + 5], 1.0 + out[i], 1e-6) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(viaAdd[i], 1.0f);
+    for (int i = 0; i + 5 < n; ++i) EXPECT_NEAR(viaAdd[i + 5], 1.0 + out[i], 1e-6) << i;
     (void)in;
 }
 

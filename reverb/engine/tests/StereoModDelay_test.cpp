@@ -68,19 +68,16 @@ TYPED_TEST(ModDelay, WriteIndexWrapMirrorsTheLastElement) {
     // delay continues seamlessly.
     const int n = 34010;
     std::vector<S> l(n), r(n, S(0)), outL(n), outR(n);
-    for (int i = 0; i < n; ++i)
-        l[i] = S(i % 1000);
+    for (int i = 0; i < n; ++i) l[i] = S(i % 1000);
     d->Process(l.data(), r.data(), outL.data(), outR.data(), n);
-    for (int i = 33995; i < n; ++i)
-        EXPECT_EQ(outL[i], l[i - 1]) << i;
+    for (int i = 33995; i < n; ++i) EXPECT_EQ(outL[i], l[i - 1]) << i;
 }
 
 TEST(SineLfo, RestartsAtItsPhaseAfterAChange) {
     CSineLfo lfo(44100, 100, 0);
     EXPECT_NEAR(lfo.Tick(), 0.0, 1e-12);
     EXPECT_NEAR(lfo.Tick(), std::sin(2 * M_PI * 100 / 44100), 1e-12);
-    for (int i = 0; i < 10; ++i)
-        lfo.Tick();
+    for (int i = 0; i < 10; ++i) lfo.Tick();
     lfo.SetFrequency(441);
     EXPECT_NEAR(lfo.Tick(), 0.0, 1e-12);
     EXPECT_NEAR(lfo.Tick(), std::sin(2 * M_PI * 441 / 44100), 1e-12);
@@ -91,8 +88,7 @@ TEST(SineLfo, RestartsAtItsPhaseAfterAChange) {
     // A full period later the sine is back where it started.
     CSineLfo period(44100, 441, 0);
     double y = 0;
-    for (int i = 0; i <= 100; ++i)
-        y = period.Tick();
+    for (int i = 0; i <= 100; ++i) y = period.Tick();
     EXPECT_NEAR(y, 0.0, 1e-9);
 }
 

@@ -10,7 +10,7 @@
 namespace Kelmora {
 namespace {
 
-const char* const kRoomTypes[] = {"smooth", "small", "large", "medium", "strong",
+const char* const kRoomTypes[] = {"smooth", "small", "large", "medium",    "strong",
                                   "fast",   "open",  "wide",  "slap back", "dense"};
 const float kMinus96dB = 1.5848931e-05f;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -116,15 +116,16 @@ TEST(DisplayPoliciesTest, UnusableFormatsNeverReachTheCLibrary) {
         const char* format;
         bool floatPrint, intPrint, floatScan, intScan;
     } cases[] = {
-        {"%f", true, false, true, false},     {"%5.0f", true, false, false, false},
-        {"%i", false, true, false, true},     {"%1d", false, true, false, true},
-        {"%3.0f%%", true, false, false, false}, {"%5f%%", true, false, true, false}, {"v=%g dB", true, false, true, false},
-        {"%s", false, false, false, false},   {"%n", false, false, false, false},
-        {"%f %f", false, false, false, false}, {"%*d", false, false, false, false},
-        {"%lf", false, false, false, false},  {"%1$f", false, false, false, false},
-        {"", false, false, false, false},     {"%", false, false, false, false},
-        {"%5", false, false, false, false},   {"%c", false, true, false, false},
-        {"%[0-9]", false, false, false, false}, {"%p", false, false, false, false},
+        {"%f", true, false, true, false},       {"%5.0f", true, false, false, false},
+        {"%i", false, true, false, true},       {"%1d", false, true, false, true},
+        {"%3.0f%%", true, false, false, false}, {"%5f%%", true, false, true, false},
+        {"v=%g dB", true, false, true, false},  {"%s", false, false, false, false},
+        {"%n", false, false, false, false},     {"%f %f", false, false, false, false},
+        {"%*d", false, false, false, false},    {"%lf", false, false, false, false},
+        {"%1$f", false, false, false, false},   {"", false, false, false, false},
+        {"%", false, false, false, false},      {"%5", false, false, false, false},
+        {"%c", false, true, false, false},      {"%[0-9]", false, false, false, false},
+        {"%p", false, false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NumberText::IsPrintFormat(c.format, ValueKind::kFloating), c.floatPrint) << c.format;
@@ -139,7 +140,9 @@ TEST(DisplayPoliciesTest, UnusableFormatsNeverReachTheCLibrary) {
     EXPECT_EQ(f, 3.0f);
 }
 
-bool WritesNothing(std::string&, ParameterValue) { return true; }
+bool WritesNothing(std::string&, ParameterValue) {
+    return true;
+}
 bool Declines(std::string& text, ParameterValue) {
     text = "ignored";
     return false;
@@ -180,8 +183,8 @@ TEST(DisplayPoliciesTest, LevelShowsDecibels) {
         float gain;
         const char* text;
     } cases[] = {
-        {1.0f, "0.00"},      {0.5f, "-6.02"}, {1.99526f, "6.00"}, {1.001f, "0.00"}, {0.9995f, "0.00"},
-        {1.6e-05f, "-95.92"}, {kMinus96dB, "-oo"}, {0.0f, "-oo"},    {-1.0f, "-oo"},  {kNaN, "-oo"},
+        {1.0f, "0.00"},       {0.5f, "-6.02"},     {1.99526f, "6.00"}, {1.001f, "0.00"}, {0.9995f, "0.00"},
+        {1.6e-05f, "-95.92"}, {kMinus96dB, "-oo"}, {0.0f, "-oo"},      {-1.0f, "-oo"},   {kNaN, "-oo"},
     };
     for (const auto& c : cases) EXPECT_EQ(level.ValueToText(c.gain), c.text) << c.gain;
 

@@ -57,11 +57,12 @@ TEST(ScalingPoliciesTest, IntegerLinearRoundsHalfUp) {
     const struct {
         float n, lo, hi, expected;
     } cases[] = {
-        {0.45f, 0, 9, 4}, {0.5f, 0, 9, 5}, {1.0f, 0, 9, 9},   {0.0f, -3, 3, -3}, {1.0f, -3, 3, 3},
+        {0.45f, 0, 9, 4},   {0.5f, 0, 9, 5},  {1.0f, 0, 9, 9}, {0.0f, -3, 3, -3}, {1.0f, -3, 3, 3},
         {0.25f, -3, 3, -1}, {0.49f, 0, 1, 0}, {0.5f, 0, 1, 1}, {2.0f, 0, 9, 9},   {-1.0f, 0, 9, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(steps.FromNormalized(c.n, c.lo, c.hi), c.expected) << c.n << " over " << c.lo << ".." << c.hi;
+        EXPECT_EQ(steps.FromNormalized(c.n, c.lo, c.hi), c.expected)
+            << c.n << " over " << c.lo << ".." << c.hi;
     EXPECT_FLOAT_EQ(steps.ToNormalized(3.0f, 0.0f, 9.0f), 3.0f / 9.0f);
     steps.SetNormalizedMax(0.0f);
     EXPECT_EQ(steps.FromNormalized(0.7f, 5.0f, 9.0f), 0.0f);
@@ -72,18 +73,19 @@ TEST(ScalingPoliciesTest, RatioHalvesMeetAtOne) {
     const struct {
         float n, expected;
     } from[] = {
-        {0.0f, 0.05f},   {0.25f, 0.2875f}, {0.4f, 0.658f},    {0.497f, 0.988634f}, {0.498f, 1.0f},
-        {0.5f, 1.0f},    {0.5016f, 1.0f},  {0.5017f, 1.010381f}, {0.6f, 1.648f},   {0.75f, 2.7625f},
-        {1.0f, 5.0f},    {-1.0f, 0.05f},   {3.0f, 5.0f},
+        {0.0f, 0.05f}, {0.25f, 0.2875f}, {0.4f, 0.658f},       {0.497f, 0.988634f}, {0.498f, 1.0f},
+        {0.5f, 1.0f},  {0.5016f, 1.0f},  {0.5017f, 1.010381f}, {0.6f, 1.648f},      {0.75f, 2.7625f},
+        {1.0f, 5.0f},  {-1.0f, 0.05f},   {3.0f, 5.0f},
     };
-    for (const auto& c : from) EXPECT_NEAR(ratio.FromNormalized(c.n, 0.05f, 5.0f), c.expected, kTolerance) << c.n;
+    for (const auto& c : from)
+        EXPECT_NEAR(ratio.FromNormalized(c.n, 0.05f, 5.0f), c.expected, kTolerance) << c.n;
     // The snapped values are exactly 1.
     for (float n : {0.498f, 0.5f, 0.5016f}) EXPECT_EQ(ratio.FromNormalized(n, 0.05f, 5.0f), 1.0f) << n;
 
     const struct {
         float v, expected;
     } to[] = {
-        {0.05f, 0.0f}, {0.6f, 0.380443f}, {0.99f, 0.497362f}, {1.0f, 0.5f},
+        {0.05f, 0.0f},      {0.6f, 0.380443f}, {0.99f, 0.497362f}, {1.0f, 0.5f},
         {1.01f, 0.501638f}, {2.0f, 0.649931f}, {5.0f, 1.0f},
     };
     for (const auto& c : to) EXPECT_NEAR(ratio.ToNormalized(c.v, 0.05f, 5.0f), c.expected, kTolerance) << c.v;

@@ -16,14 +16,22 @@ enum class Kind { Lvl, Idx, Pow, MLin, MSq, Rat, IMod, IStd };
 
 bool IsKind(const IParameter* p, Kind kind) {
     switch (kind) {
-    case Kind::Lvl: return dynamic_cast<const LevelParameter*>(p) != nullptr;
-    case Kind::Idx: return dynamic_cast<const IndexedParameter*>(p) != nullptr;
-    case Kind::Pow: return dynamic_cast<const PowerParameter*>(p) != nullptr;
-    case Kind::MLin: return dynamic_cast<const LinearParameter*>(p) != nullptr;
-    case Kind::MSq: return dynamic_cast<const SquareParameter*>(p) != nullptr;
-    case Kind::Rat: return dynamic_cast<const RatioParameter*>(p) != nullptr;
-    case Kind::IMod: return dynamic_cast<const SwitchParameter*>(p) != nullptr;
-    case Kind::IStd: return dynamic_cast<const FlagParameter*>(p) != nullptr;
+        case Kind::Lvl:
+            return dynamic_cast<const LevelParameter*>(p) != nullptr;
+        case Kind::Idx:
+            return dynamic_cast<const IndexedParameter*>(p) != nullptr;
+        case Kind::Pow:
+            return dynamic_cast<const PowerParameter*>(p) != nullptr;
+        case Kind::MLin:
+            return dynamic_cast<const LinearParameter*>(p) != nullptr;
+        case Kind::MSq:
+            return dynamic_cast<const SquareParameter*>(p) != nullptr;
+        case Kind::Rat:
+            return dynamic_cast<const RatioParameter*>(p) != nullptr;
+        case Kind::IMod:
+            return dynamic_cast<const SwitchParameter*>(p) != nullptr;
+        case Kind::IStd:
+            return dynamic_cast<const FlagParameter*>(p) != nullptr;
     }
     return false;
 }
@@ -75,7 +83,9 @@ const Row kRows[] = {
     {41, "IsLocked", Kind::IStd, 0, 1, 0, 0, 2, "", "0"},
 };
 
-bool IsInt(Kind kind) { return kind == Kind::Idx || kind == Kind::IMod || kind == Kind::IStd; }
+bool IsInt(Kind kind) {
+    return kind == Kind::Idx || kind == Kind::IMod || kind == Kind::IStd;
+}
 
 TEST(BuildParametersTest, TheInitialProgramParameterByParameter) {
     CPresetBank bank;
@@ -103,7 +113,8 @@ TEST(BuildParametersTest, TheInitialProgramParameterByParameter) {
     }
     EXPECT_EQ(current->GetHostParameterCount(), kHostParameterCount);
     EXPECT_EQ(current->GetInternalParameterCount(), 6);
-    for (int unused = 25; unused <= 36; ++unused) EXPECT_THROW(current->GetParameter(unused), std::out_of_range);
+    for (int unused = 25; unused <= 36; ++unused)
+        EXPECT_THROW(current->GetParameter(unused), std::out_of_range);
 }
 
 TEST(BuildParametersTest, FormatsScalesAndWords) {
@@ -144,7 +155,8 @@ TEST(BuildParametersTest, FormatsScalesAndWords) {
     const auto* revType = dynamic_cast<const IndexedParameter*>(p.GetParameter(kRevType));
     ASSERT_NE(revType, nullptr);
     EXPECT_EQ(revType->GetDisplay().GetDisplayFormat(), "");
-    EXPECT_EQ(dynamic_cast<const SwitchParameter*>(p.GetParameter(kQuality))->GetDisplay().GetParseFormat(), "%i");
+    EXPECT_EQ(dynamic_cast<const SwitchParameter*>(p.GetParameter(kQuality))->GetDisplay().GetParseFormat(),
+              "%i");
 
     ParameterValue out;
     EXPECT_TRUE(p.TextToValue(kDecay, "2.5 s", &out));

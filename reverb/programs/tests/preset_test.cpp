@@ -11,8 +11,8 @@ namespace Kelmora {
 namespace {
 
 IParameter* Percent(int index, float value, int flags = 1) {
-    return new LinearParameter(index, value, 0.0f, 100.0f, 0.0f, "P" + std::to_string(index), "%", "%3.0f", "%f",
-                               flags);
+    return new LinearParameter(index, value, 0.0f, 100.0f, 0.0f, "P" + std::to_string(index), "%", "%3.0f",
+                               "%f", flags);
 }
 
 TEST(PresetTest, EmptyPresetAnswersNeutrally) {

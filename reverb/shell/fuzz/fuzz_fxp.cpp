@@ -12,21 +12,21 @@
 namespace {
 
 struct Silent : platform::os::MessageBoxPresenter {
-  int Present(const platform::os::MessageBoxRequest&) override { return 1; }
+    int Present(const platform::os::MessageBoxRequest&) override { return 1; }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Silent silent;
-  static const std::string file = "/tmp/kelmora-fuzz-fxp-" + std::to_string(getpid()) + ".fxp";
-  platform::os::SetMessageBoxPresenter(&silent);
-  if (FILE* out = std::fopen(file.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, out);
-    std::fclose(out);
-  }
-  std::vector<char> chunk;
-  fxp::ReadProgramFile(&chunk, file, nullptr);
-  PresetFileFilter(file);
-  return 0;
+    static Silent silent;
+    static const std::string file = "/tmp/kelmora-fuzz-fxp-" + std::to_string(getpid()) + ".fxp";
+    platform::os::SetMessageBoxPresenter(&silent);
+    if (FILE* out = std::fopen(file.c_str(), "wb")) {
+        if (size > 0) std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
+    std::vector<char> chunk;
+    fxp::ReadProgramFile(&chunk, file, nullptr);
+    PresetFileFilter(file);
+    return 0;
 }

@@ -15,86 +15,86 @@ namespace {
 
 // The plug-in reads its preferences from a test folder, never from the user's own.
 class PluginTest : public ::testing::Test {
- protected:
-  PluginTest() { temp.makeFolder("user/Kelmora/Reverb/Presets"); }
-  testsupport::TempFolder temp;
-  testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", temp.file("user")};
-  testsupport::ScopedEnv dataDirs{"XDG_DATA_DIRS", temp.file("common")};
+protected:
+    PluginTest() { temp.makeFolder("user/Kelmora/Reverb/Presets"); }
+    testsupport::TempFolder temp;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", temp.file("user")};
+    testsupport::ScopedEnv dataDirs{"XDG_DATA_DIRS", temp.file("common")};
 };
 
 TEST_F(PluginTest, ExportsOnlyMain) {
-  const std::string command = "nm -D --defined-only '" + std::string(KELMORA_REVERB_PATH) + "'";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  ASSERT_TRUE(pipe);
-  std::string symbols;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) symbols += line;
-  EXPECT_EQ(symbols.substr(symbols.find(' ') + 1), "T main\n") << symbols;
+    const std::string command = "nm -D --defined-only '" + std::string(KELMORA_REVERB_PATH) + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::string symbols;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe.get()) != nullptr) symbols += line;
+    EXPECT_EQ(symbols.substr(symbols.find(' ') + 1), "T main\n") << symbols;
 }
 
 TEST_F(PluginTest, RefusesAHostWithoutVersionAndDescribesItselfToOthers) {
-  vsthost::HostOptions silent;
-  silent.version = 0;
-  EXPECT_THROW(vsthost::Plugin::load(KELMORA_REVERB_PATH, silent), vsthost::Error);
+    vsthost::HostOptions silent;
+    silent.version = 0;
+    EXPECT_THROW(vsthost::Plugin::load(KELMORA_REVERB_PATH, silent), vsthost::Error);
 
-  auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
-  EXPECT_EQ(plugin->uniqueId(), ('V' << 24) | ('o' << 16) | ('m' << 8) | 'b');
-  EXPECT_EQ(plugin->numParams(), 24);
-  EXPECT_EQ(plugin->numPrograms(), 10);
-  EXPECT_EQ(plugin->numInputs(), 2);
-  EXPECT_EQ(plugin->numOutputs(), 2);
-  EXPECT_EQ(plugin->effectName(), "Kelmora Reverb");
-  EXPECT_EQ(plugin->vendorString(), "Kelmora");
-  EXPECT_EQ(plugin->parameterName(13), "Cross Lo-Mid");
-  EXPECT_EQ(plugin->parameterDisplay(3), "1.800");
-  EXPECT_EQ(plugin->parameterLabel(3), "s");
-  EXPECT_EQ(plugin->programName(9), "Init Programm");
-  EXPECT_EQ(plugin->canDo("plugAsSend"), 1);
-  const std::vector<uint8_t> chunk = plugin->getChunk(false);
-  EXPECT_EQ(plugin->setChunk(chunk, false), 1);
+    auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+    EXPECT_EQ(plugin->uniqueId(), ('V' << 24) | ('o' << 16) | ('m' << 8) | 'b');
+    EXPECT_EQ(plugin->numParams(), 24);
+    EXPECT_EQ(plugin->numPrograms(), 10);
+    EXPECT_EQ(plugin->numInputs(), 2);
+    EXPECT_EQ(plugin->numOutputs(), 2);
+    EXPECT_EQ(plugin->effectName(), "Kelmora Reverb");
+    EXPECT_EQ(plugin->vendorString(), "Kelmora");
+    EXPECT_EQ(plugin->parameterName(13), "Cross Lo-Mid");
+    EXPECT_EQ(plugin->parameterDisplay(3), "1.800");
+    EXPECT_EQ(plugin->parameterLabel(3), "s");
+    EXPECT_EQ(plugin->programName(9), "Init Programm");
+    EXPECT_EQ(plugin->canDo("plugAsSend"), 1);
+    const std::vector<uint8_t> chunk = plugin->getChunk(false);
+    EXPECT_EQ(plugin->setChunk(chunk, false), 1);
 }
 
 // Seconds until the smoothed energy of the left output has fallen `dB` below its peak.
 double DecayTime(const vsthost::AudioBuffer& audio, double dB) {
-  const std::vector<float>& x = audio.channels[0];
-  const std::size_t window = static_cast<std::size_t>(audio.sampleRate * 0.02);
-  std::vector<double> energy;
-  for (std::size_t start = 0; start + window <= x.size(); start += window) {
-    double sum = 0.0;
-    for (std::size_t i = start; i < start + window; ++i) sum += double(x[i]) * x[i];
-    energy.push_back(sum);
-  }
-  std::size_t peak = 0;
-  for (std::size_t i = 0; i < energy.size(); ++i) {
-    if (energy[i] > energy[peak]) peak = i;
-  }
-  const double threshold = energy[peak] * std::pow(10.0, -dB / 10.0);
-  std::size_t last = peak;
-  for (std::size_t i = peak; i < energy.size(); ++i) {
-    if (energy[i] > threshold) last = i;
-  }
-  return double(last - peak) * 0.02;
+    const std::vector<float>& x = audio.channels[0];
+    const std::size_t window = static_cast<std::size_t>(audio.sampleRate * 0.02);
+    std::vector<double> energy;
+    for (std::size_t start = 0; start + window <= x.size(); start += window) {
+        double sum = 0.0;
+        for (std::size_t i = start; i < start + window; ++i) sum += double(x[i]) * x[i];
+        energy.push_back(sum);
+    }
+    std::size_t peak = 0;
+    for (std::size_t i = 0; i < energy.size(); ++i) {
+        if (energy[i] > energy[peak]) peak = i;
+    }
+    const double threshold = energy[peak] * std::pow(10.0, -dB / 10.0);
+    std::size_t last = peak;
+    for (std::size_t i = peak; i < energy.size(); ++i) {
+        if (energy[i] > threshold) last = i;
+    }
+    return double(last - peak) * 0.02;
 }
 
 TEST_F(PluginTest, ImpulseTailFollowsDecayAtEveryRate) {
-  for (double rate : {44100.0, 48000.0, 96000.0}) {
-    double previous = 0.0;
-    // Decay = 0.2 + 45 n^3 seconds: about 0.9 s and 2.4 s.
-    for (float decay : {0.25f, 0.4f}) {
-      auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
-      vsthost::Settings settings;
-      settings.parameters = {{"Decay", decay}, {"Predelay", 0.0f}};
-      vsthost::applySettings(*plugin, settings);
-      vsthost::AudioBuffer impulse(2, 1, rate);
-      impulse.channels[0][0] = impulse.channels[1][0] = 1.0f;
-      const vsthost::AudioBuffer out = vsthost::render(*plugin, impulse, {512, 3.0});
-      for (float v : out.channels[0]) ASSERT_TRUE(std::isfinite(v));
-      const double t30 = DecayTime(out, 30.0);
-      EXPECT_GT(t30, 0.1) << rate << " Hz, decay " << decay;
-      EXPECT_GT(t30, previous * 1.5) << rate << " Hz, decay " << decay;
-      previous = t30;
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        double previous = 0.0;
+        // Decay = 0.2 + 45 n^3 seconds: about 0.9 s and 2.4 s.
+        for (float decay : {0.25f, 0.4f}) {
+            auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+            vsthost::Settings settings;
+            settings.parameters = {{"Decay", decay}, {"Predelay", 0.0f}};
+            vsthost::applySettings(*plugin, settings);
+            vsthost::AudioBuffer impulse(2, 1, rate);
+            impulse.channels[0][0] = impulse.channels[1][0] = 1.0f;
+            const vsthost::AudioBuffer out = vsthost::render(*plugin, impulse, {512, 3.0});
+            for (float v : out.channels[0]) ASSERT_TRUE(std::isfinite(v));
+            const double t30 = DecayTime(out, 30.0);
+            EXPECT_GT(t30, 0.1) << rate << " Hz, decay " << decay;
+            EXPECT_GT(t30, previous * 1.5) << rate << " Hz, decay " << decay;
+            previous = t30;
+        }
     }
-  }
 }
 
 }  // namespace

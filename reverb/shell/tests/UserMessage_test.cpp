@@ -8,71 +8,73 @@
 namespace {
 
 TEST(ReplaceStringPlaceholder, FillsOnlyTheFirstPlaceholder) {
-  struct Case { std::string text, value, expected; };
-  const Case cases[] = {
-      {"Open %STRING% and %STRING%", "a.fxp", "Open a.fxp and %STRING%"},
-      {"%STRING%", "", ""},
-      {"%STRING", "x", "%STRING"},                       // 7 characters: too short
-      {"no placeholder here", "x", "no placeholder here"},
-      {"[%STRING%]", "%STRING%", "[%STRING%]"},          // the value is not expanded again
-      {"%string% is case-sensitive", "x", "%string% is case-sensitive"},
-  };
-  for (const Case& c : cases) {
-    std::string text = c.text;
-    ReplaceStringPlaceholder(c.value, &text);
-    EXPECT_EQ(text, c.expected) << c.text;
-  }
-  ReplaceStringPlaceholder("x", nullptr);  // no crash
+    struct Case {
+        std::string text, value, expected;
+    };
+    const Case cases[] = {
+        {"Open %STRING% and %STRING%", "a.fxp", "Open a.fxp and %STRING%"},
+        {"%STRING%", "", ""},
+        {"%STRING", "x", "%STRING"},  // 7 characters: too short
+        {"no placeholder here", "x", "no placeholder here"},
+        {"[%STRING%]", "%STRING%", "[%STRING%]"},  // the value is not expanded again
+        {"%string% is case-sensitive", "x", "%string% is case-sensitive"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        ReplaceStringPlaceholder(c.value, &text);
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+    ReplaceStringPlaceholder("x", nullptr);  // no crash
 }
 
 TEST(MessageTable, HoldsThirtyFourTextsWithPlaceholdersWhereAFileIsNamed) {
-  for (int i = 0; i < kMessageCount; ++i) EXPECT_FALSE(GetMessageText(i).empty()) << i;
-  EXPECT_EQ(GetMessageText(-1), "");
-  EXPECT_EQ(GetMessageText(kMessageCount), "");
-  for (int i : {18, 19, 20, 22, 24, 27}) {
-    EXPECT_NE(GetMessageText(i).find("%STRING%"), std::string::npos) << i;
-  }
+    for (int i = 0; i < kMessageCount; ++i) EXPECT_FALSE(GetMessageText(i).empty()) << i;
+    EXPECT_EQ(GetMessageText(-1), "");
+    EXPECT_EQ(GetMessageText(kMessageCount), "");
+    for (int i : {18, 19, 20, 22, 24, 27}) {
+        EXPECT_NE(GetMessageText(i).find("%STRING%"), std::string::npos) << i;
+    }
 }
 
 TEST(UserMessage, ShowsATaskModalBoxWithTextAndCaptionWhateverItsType) {
-  testsupport::RecordingMessages messages;
-  int window = 0;
-  UserMessage shown(&window, "body", "title", 7, true);
-  UserMessage kept(nullptr, "later", "t", 0, false);
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].owner, &window);
-  EXPECT_EQ(messages.shown[0].text, "body");
-  EXPECT_EQ(messages.shown[0].caption, "title");
-  EXPECT_EQ(messages.shown[0].style, platform::os::kMessageBoxTaskModal);
-  EXPECT_EQ(shown.GetType(), 7);
+    testsupport::RecordingMessages messages;
+    int window = 0;
+    UserMessage shown(&window, "body", "title", 7, true);
+    UserMessage kept(nullptr, "later", "t", 0, false);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].owner, &window);
+    EXPECT_EQ(messages.shown[0].text, "body");
+    EXPECT_EQ(messages.shown[0].caption, "title");
+    EXPECT_EQ(messages.shown[0].style, platform::os::kMessageBoxTaskModal);
+    EXPECT_EQ(shown.GetType(), 7);
 
-  ShowTableMessage(nullptr, kMsgPresetMissing, kMsgPresetReadCaption, "a.fxp");
-  ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_EQ(messages.shown[1].owner, nullptr);
-  EXPECT_NE(messages.shown[1].text.find("a.fxp"), std::string::npos);
-  EXPECT_EQ(messages.shown[1].caption, GetMessageText(kMsgPresetReadCaption));
+    ShowTableMessage(nullptr, kMsgPresetMissing, kMsgPresetReadCaption, "a.fxp");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].owner, nullptr);
+    EXPECT_NE(messages.shown[1].text.find("a.fxp"), std::string::npos);
+    EXPECT_EQ(messages.shown[1].caption, GetMessageText(kMsgPresetReadCaption));
 }
 
 TEST(VersionString, ReadsFileVersionThroughTheTranslationOrFallsBack) {
-  EXPECT_EQ(GetVersionString(), "Version: 1.5.0.005");
-  EXPECT_EQ(GetVersionString(nullptr), "");
+    EXPECT_EQ(GetVersionString(), "Version: 1.5.0.005");
+    EXPECT_EQ(GetVersionString(nullptr), "");
 
-  const VersionResource::Value values[] = {{"\\StringFileInfo\\040904e4\\FileVersion", "2.0"}};
-  const VersionResource noTranslation{nullptr, 0, values, 1};
-  EXPECT_EQ(GetVersionString(&noTranslation), "Version: 2.0");
-  const std::uint32_t other[] = {0x04B00409u};
-  const VersionResource otherTranslation{other, 1, values, 1};
-  EXPECT_EQ(GetVersionString(&otherTranslation), "");
-  // Two translations are not the one the record must name: the fallback applies, and the
-  // sub-block matches whatever the case of its hex digits.
-  const std::uint32_t two[] = {0x04B00407u, 0x04E40407u};
-  const VersionResource::Value upper[] = {{"\\StringFileInfo\\040904E4\\FileVersion", "3.0"}};
-  const VersionResource twoTranslations{two, 2, upper, 1};
-  EXPECT_EQ(GetVersionString(&twoTranslations), "Version: 3.0");
+    const VersionResource::Value values[] = {{"\\StringFileInfo\\040904e4\\FileVersion", "2.0"}};
+    const VersionResource noTranslation{nullptr, 0, values, 1};
+    EXPECT_EQ(GetVersionString(&noTranslation), "Version: 2.0");
+    const std::uint32_t other[] = {0x04B00409u};
+    const VersionResource otherTranslation{other, 1, values, 1};
+    EXPECT_EQ(GetVersionString(&otherTranslation), "");
+    // Two translations are not the one the record must name: the fallback applies, and the
+    // sub-block matches whatever the case of its hex digits.
+    const std::uint32_t two[] = {0x04B00407u, 0x04E40407u};
+    const VersionResource::Value upper[] = {{"\\StringFileInfo\\040904E4\\FileVersion", "3.0"}};
+    const VersionResource twoTranslations{two, 2, upper, 1};
+    EXPECT_EQ(GetVersionString(&twoTranslations), "Version: 3.0");
 
-  std::string text = "unchanged";
-  GetVersionString(text);
-  EXPECT_EQ(text, "Version: 1.5.0.005");
+    std::string text = "unchanged";
+    GetVersionString(text);
+    EXPECT_EQ(text, "Version: 1.5.0.005");
 }
 
 }  // namespace

@@ -39,11 +39,9 @@ TEST(CriticalSection, TryLockOnSectionHeldElsewhereFailsAndLeavesNothing) {
     std::thread holder([&] {
         CScopedLock guard(section);
         held = true;
-        while (!release)
-            std::this_thread::yield();
+        while (!release) std::this_thread::yield();
     });
-    while (!held)
-        std::this_thread::yield();
+    while (!held) std::this_thread::yield();
     {
         CScopedTryLock attempt(section);
         EXPECT_FALSE(attempt.locked);
@@ -58,8 +56,7 @@ TEST(CriticalSection, ExceptionUnwindsTheGuard) {
     try {
         CScopedLock guard(section);
         throw std::runtime_error("inside");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_TRUE(FreeForOtherThread(section));
 }
 

@@ -44,7 +44,8 @@ public:
     int read(uint8_t* buffer, size_t capacity, int timeoutMs) override {
         std::unique_lock lock(hid_.mutex);
         auto& q = hid_.pending[path_];
-        if (!hid_.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !q.empty(); })) return 0;
+        if (!hid_.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !q.empty(); }))
+            return 0;
         std::vector<uint8_t> r = std::move(q.front());
         q.pop_front();
         if (r.empty()) return -1;
@@ -93,7 +94,8 @@ struct Inbox {
     std::condition_variable arrived;
     std::vector<Delivered> items;
 
-    static void deliver(void* context, uint32_t message, uintptr_t wParam, const uint8_t* report, uint32_t length) {
+    static void deliver(void* context, uint32_t message, uintptr_t wParam, const uint8_t* report,
+                        uint32_t length) {
         auto* self = static_cast<Inbox*>(context);
         std::lock_guard lock(self->mutex);
         self->items.push_back({message, wParam, std::vector<uint8_t>(report, report + length)});
@@ -210,7 +212,8 @@ TEST_F(PembriDeviceTest, AfterAnUnplugTheNextFindOpensTheDeviceAgainAndMonitors)
     hid.queueInput("/dev/hidraw1", {});  // read error: the device went away
     plugIn({});
     // Wait until the reader has seen the failure.
-    for (int i = 0; i < 200 && device.findDeviceWithId(0x0C45, 0x207D) != 0; ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 200 && device.findDeviceWithId(0x0C45, 0x207D) != 0; ++i)
+        std::this_thread::sleep_for(5ms);
     EXPECT_EQ(device.findDeviceWithId(0x0C45, 0x207D), 0);
     EXPECT_EQ(hid.openConnections, 0);
     EXPECT_EQ(device.outputReport(std::vector<uint8_t>(16).data(), 16), 0);

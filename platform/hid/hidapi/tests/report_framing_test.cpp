@@ -30,8 +30,7 @@ TEST(ReportFraming, InputReportsBecomeSixteenBytesStartingWithTheReportId) {
         {16, false, 1, 15},  // a longer one is cut to fit
         {8, false, 1, 8},    // a shorter one is padded with zeros
         {16, true, 0, 16},   // numbered: the ID is already the first byte
-        {40, true, 0, 16},
-        {0, false, 1, 0},
+        {40, true, 0, 16},  {0, false, 1, 0},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> data = counting(c.length);
@@ -45,9 +44,9 @@ TEST(ReportFraming, InputReportsBecomeSixteenBytesStartingWithTheReportId) {
 
 TEST(ReportFraming, FindsReportIdItemsInDescriptors) {
     // Vendor page, usage 1, collection, 15-byte input and output reports, no report IDs.
-    const std::vector<uint8_t> plain = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF,
-                                        0x00, 0x75, 0x08, 0x95, 0x0F, 0x09, 0x01, 0x81, 0x02, 0x09, 0x01,
-                                        0x91, 0x02, 0xC0};
+    const std::vector<uint8_t> plain = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00,
+                                        0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x0F, 0x09, 0x01,
+                                        0x81, 0x02, 0x09, 0x01, 0x91, 0x02, 0xC0};
     EXPECT_FALSE(descriptorUsesReportIds(plain.data(), plain.size()));
 
     std::vector<uint8_t> numbered = plain;

@@ -21,15 +21,13 @@ void SetterAgainstAudio(int bits) {
 
     std::thread audio([&] {
         std::vector<float> inL(256), inR(256), outL(256), outR(256);
-        for (int i = 0; i < 256; ++i)
-            inL[i] = inR[i] = std::sin(i * 0.05f);
+        for (int i = 0; i < 256; ++i) inL[i] = inR[i] = std::sin(i * 0.05f);
         float* ins[2] = {inL.data(), inR.data()};
         float* outs[2] = {outL.data(), outR.data()};
         // At least 300 blocks, and on until the control thread has made its changes.
         for (int b = 0; b < 300 || steps.load(std::memory_order_relaxed) < 200; ++b) {
             engine->Process(ins, outs, 256, b % 3 != 0);
-            for (int i = 0; i < 256; ++i)
-                finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
+            for (int i = 0; i < 256; ++i) finite = finite && std::isfinite(outL[i]) && std::isfinite(outR[i]);
             blocks.fetch_add(1, std::memory_order_relaxed);
         }
         done = true;
@@ -40,22 +38,54 @@ void SetterAgainstAudio(int bits) {
     while (!done) {
         const float x = float(step % 11) / 10.0f;
         switch (step % 16) {
-        case 0: engine->SetRoomSize(x); break;
-        case 1: engine->SetDensity(x); break;
-        case 2: engine->SetSpread(x); break;
-        case 3: engine->SetAttack(x); break;
-        case 4: engine->SetRoomWidth(x); break;
-        case 5: engine->SetModulation(x); break;
-        case 6: engine->SetEcho(x, 100 + 500 * x); break;
-        case 7: engine->SetPredelay(100 * x); break;
-        case 8: engine->SetDecay(0.1f + 5 * x); break;
-        case 9: engine->SetBands(200 + 1000 * x, 3000, 0.5f + x, 1, 1.2f); break;
-        case 10: engine->SetCutFrequencies(50 + 100 * x, 12000 - 5000 * x); break;
-        case 11: engine->SetCutEnable(step & 1, step & 2); break;
-        case 12: engine->SetRevType(step % 10); break;
-        case 13: engine->SetDiffusion(x); break;
-        case 14: engine->SetQuality(step & 1); break;
-        case 15: engine->SetDryLevel(x), engine->SetWetLevel(1 - x), engine->Reset(); break;
+            case 0:
+                engine->SetRoomSize(x);
+                break;
+            case 1:
+                engine->SetDensity(x);
+                break;
+            case 2:
+                engine->SetSpread(x);
+                break;
+            case 3:
+                engine->SetAttack(x);
+                break;
+            case 4:
+                engine->SetRoomWidth(x);
+                break;
+            case 5:
+                engine->SetModulation(x);
+                break;
+            case 6:
+                engine->SetEcho(x, 100 + 500 * x);
+                break;
+            case 7:
+                engine->SetPredelay(100 * x);
+                break;
+            case 8:
+                engine->SetDecay(0.1f + 5 * x);
+                break;
+            case 9:
+                engine->SetBands(200 + 1000 * x, 3000, 0.5f + x, 1, 1.2f);
+                break;
+            case 10:
+                engine->SetCutFrequencies(50 + 100 * x, 12000 - 5000 * x);
+                break;
+            case 11:
+                engine->SetCutEnable(step & 1, step & 2);
+                break;
+            case 12:
+                engine->SetRevType(step % 10);
+                break;
+            case 13:
+                engine->SetDiffusion(x);
+                break;
+            case 14:
+                engine->SetQuality(step & 1);
+                break;
+            case 15:
+                engine->SetDryLevel(x), engine->SetWetLevel(1 - x), engine->Reset();
+                break;
         }
         if (step % 8 == 5) {  // what the editor reads while the settings change
             EarlyReflectionList list{};
@@ -63,8 +93,7 @@ void SetterAgainstAudio(int bits) {
             float lo = 0, hi = 0;
             engine->GetCutFrequencies(&lo, &hi);
         }
-        if (step % 64 == 63)
-            engine->SetSampleRate(step & 64 ? 44100.0f : 48000.0f);
+        if (step % 64 == 63) engine->SetSampleRate(step & 64 ? 44100.0f : 48000.0f);
         ++step;
         steps.store(step, std::memory_order_relaxed);
     }
@@ -75,7 +104,11 @@ void SetterAgainstAudio(int bits) {
     delete engine;
 }
 
-TEST(EngineThreads, SetterThreadAgainstAudioThread32) { SetterAgainstAudio(0); }
-TEST(EngineThreads, SetterThreadAgainstAudioThread64) { SetterAgainstAudio(1); }
+TEST(EngineThreads, SetterThreadAgainstAudioThread32) {
+    SetterAgainstAudio(0);
+}
+TEST(EngineThreads, SetterThreadAgainstAudioThread64) {
+    SetterAgainstAudio(1);
+}
 
 }  // namespace
