@@ -51,3 +51,30 @@ TEST(GPFThreads, ParametersProgramsChunksAndIdleAgainstProcessing) {
     EXPECT_TRUE(finite.load());
     EXPECT_GE(plugin->getBlockSize(), 64);
 }
+
+// A host that changes programs on one thread while automation writes on another: the global parameter
+// is carried from the outgoing program while it is being written.
+TEST(GPFThreads, ProgramChangesAgainstAutomationOnAnotherThread) {
+    gpftest::ScopedConfig config;
+    auto plugin = gpftest::MakePlugin(64);
+    ASSERT_TRUE(plugin);
+
+    std::atomic<bool> stop{false};
+    std::thread automation([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            plugin->setParameter(kTrim, static_cast<float>(i % 11) / 10.0f);
+            plugin->setParameter(kGain, static_cast<float>(i % 7) / 6.0f);
+            if (i % 64 == 0) std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 2000; ++i) plugin->setProgram(i % kGPFTestProgramCount);
+    stop = true;
+    automation.join();
+
+    // Whatever value won, the global parameter is one value in every program the host visits next.
+    plugin->setParameter(kTrim, 0.25f);
+    for (int p = 1; p <= kGPFTestProgramCount; ++p) {
+        plugin->setProgram((plugin->getProgram() + 1) % kGPFTestProgramCount);
+        EXPECT_FLOAT_EQ(plugin->getParameter(kTrim), 0.25f);
+    }
+}

@@ -51,3 +51,36 @@ TEST_F(EditorTest, AutomationAndAudioOnOtherThreadsWhileTheEditorRuns) {
     idle();
     EXPECT_FLOAT_EQ(editor->gain->getValue(), parameter(kGain)->GetNormalized());
 }
+
+// The user-interface thread opens, idles and closes the editor over and over while a host thread
+// automates and changes programs: the host thread may only mark, never look at the frame.
+TEST_F(EditorTest, HostThreadAutomatesWhileTheEditorOpensAndCloses) {
+    editor->close();
+    std::atomic<bool> stop{false};
+    std::thread gui([&] {
+        for (int round = 0; round < 300; ++round) {
+            EXPECT_TRUE(editor->open(nullptr));
+            editor->idle();
+            editor->idle();
+            editor->close();
+        }
+        EXPECT_TRUE(editor->open(nullptr));
+        editor->idle();
+        stop = true;
+    });
+    std::thread automation([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            effect->setParameter(i % kPublicCount, float(i % 11) / 10.f);
+            if (i % 100 == 0) effect->setProgram((i / 100) % kGPFTestProgramCount);
+        }
+    });
+    gui.join();
+    automation.join();
+
+    // Reopened here once the threads are gone, the editor shows what the host set last.
+    editor->close();
+    open();
+    effect->setParameter(kGain, 0.7f);
+    idle();
+    EXPECT_FLOAT_EQ(editor->gain->getValue(), parameter(kGain)->GetNormalized());
+}
