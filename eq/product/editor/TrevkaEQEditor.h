@@ -17,6 +17,7 @@ class MagicEye;
 
 namespace GenericPluginFramework {
 
+class EQsMeterHorizontal;
 class FrequencyDisplay;
 class FilterTypeButton;
 class PopupArea;
@@ -54,6 +55,7 @@ public:
     FilterTypeButton* TypeButton(int32_t band) const { return typeButton[band]; }
     PopupArea* MeterMenuArea() const { return meterMenuArea; }
     TimeoutTextCtrl* LevelText(int32_t i) const { return levelTexts[i]; }
+    EQsMeterHorizontal* Meter(int32_t i) const { return meters[i]; }
 
 private:
     GPFAudioEffectX* Effect() const { return GetFrameworkEffect(); }
@@ -62,7 +64,7 @@ private:
 
     FrequencyDisplay* response = nullptr;
     MagicEye* clipIndicator = nullptr;
-    GPFMeterHorizontal* meters[4] = {};
+    EQsMeterHorizontal* meters[4] = {};
     TimeoutTextCtrl* levelTexts[4] = {};
     GPFPresetHandling presetHandling;
     GPFPopupButton* presetButton = nullptr;

@@ -15,6 +15,7 @@
 
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/editor/EQsMeterHorizontal.h"
 #include "eq/product/editor/FrequencyDisplay.h"
 #include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/MagicEye.h"
@@ -312,4 +313,56 @@ TEST_F(EditorTest, LinkedGainSlidersMoveTogetherKeepingTheirDistance) {
     frame->drag(BandPoint(1, 5), CPoint(BandPoint(1, 5).h, BandPoint(1, 5).v + 30));
     editor->idle();
     EXPECT_FLOAT_EQ(p.GetValue(BandParameter(1, kKindGainR)), right);
+}
+
+TEST_F(EditorTest, MeterScaleMapsTheEightPieces) {
+    const EQsMeterScale scale;
+    const struct {
+        float db, position;
+    } cases[] = {{-100, 0},    {-96, 0},    {-48, 0.13f}, {-24, 0.256f}, {-12, 0.386f}, {-6, 0.501f},
+                 {-3, 0.628f}, {0, 0.752f}, {3, 0.876f},  {6, 1.0f},     {10, 1.0f}};
+    for (const auto& c : cases) EXPECT_NEAR(scale.ToPosition(c.db), c.position, 1e-4f) << c.db;
+}
+
+TEST_F(EditorTest, MeterPeakHoldsThenFallsOrStaysWithUnlimitedHold) {
+    EQsMeterHorizontal* meter = editor->Meter(0);
+    ASSERT_NE(meter, nullptr);
+    double now = 0;
+    meter->SetClock([&] { return now; });
+    auto at = [&](double seconds, float amplitude) {
+        now = seconds * 1e6;
+        meter->SetLevel(amplitude);
+    };
+    // Held for the hold time (1 s), released at the next level, then falling by 12 dB per second
+    // (updates come far more often than the hold time).
+    at(0.0, 1.0f);
+    EXPECT_NEAR(meter->GetPeak(), 0.0f, 0.01f);
+    EXPECT_EQ(meter->GetPeakX(), long(0.752f * 161));
+    at(0.5, 0.001f);
+    at(1.5, 0.001f);
+    EXPECT_NEAR(meter->GetPeak(), 0.0f, 0.01f);
+    at(2.0, 0.001f);
+    at(2.5, 0.001f);
+    EXPECT_NEAR(meter->GetPeak(), -12.0f, 0.05f);
+
+    // "Activate Peak Hold" reaches every meter; the marker then stays until a reset.
+    meter->ResetPeak();
+    frame->menus().choose({"Activate Peak Hold"});
+    frame->click(CPoint(100, 60));
+    for (int i = 0; i < 4; ++i)
+        if (editor->Meter(i)) EXPECT_TRUE(editor->Meter(i)->IsInfiniteHold()) << i;
+    at(3.0, 0.5f);
+    for (double t = 3.5; t < 10.0; t += 0.5) at(t, 0.001f);
+    EXPECT_NEAR(meter->GetPeak(), -6.02f, 0.05f);
+    frame->menus().choose({"Reset Peak Hold"});
+    frame->click(CPoint(100, 60));
+    EXPECT_LT(meter->GetPeak(), -96.0f);
+    EXPECT_EQ(meter->GetPeakX(), 0);
+
+    // A new editor starts without the unlimited hold whatever the parameter holds.
+    editor->close();
+    ASSERT_TRUE(editor->open(nullptr));
+    frame = headless::HeadlessFrame::of(*editor->getFrame());
+    EXPECT_GE(Program().GetNormalized(kParamPeakHoldForever), 0.5f);
+    EXPECT_FALSE(editor->Meter(0)->IsInfiniteHold());
 }
