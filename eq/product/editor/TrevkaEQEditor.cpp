@@ -8,6 +8,7 @@
 #include "eq/product/ResponseCurves.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/TrevkaEQPlugin.h"
+#include "eq/product/editor/BandControls.h"
 #include "eq/product/editor/EQsMeterHorizontal.h"
 #include "eq/product/editor/FrequencyDisplay.h"
 #include "eq/product/editor/JoystickControl.h"
@@ -74,7 +75,8 @@ void TrevkaEQEditor::ClearControls() {
     for (auto& t : levelTexts) t = nullptr;
     for (int b = 0; b < 7; ++b) {
         typeButton[b] = nullptr;
-        freqText[b] = widthText[b] = nullptr;
+        freqText[b] = nullptr;
+        widthText[b] = nullptr;
         bandTypeCache[b] = 0;
         for (int c = 0; c < 2; ++c) {
             bandSwitch[c][b] = nullptr;
@@ -149,30 +151,39 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
         for (int32_t b = 0; b < 7; ++b) {
             const long x = 45 * b;
             for (int c = 0; c < 2; ++c) {
-                gainSlider[c][b] = Need(GPFCreateVerticalSlider(this, (c ? 268 : 251) + x, 196,
-                                                                BandParameter(b, kKindGainL + c), 68, 1550,
-                                                                kBackground, 64, 1));
-                bandSwitch[c][b] = Need(
-                    GPFCreateRadioButton(this, (c ? 268 : 250) + x, 113, BandParameter(b, kKindActiveL + c),
-                                         c ? 4041 : 4040, kBackground, GPFRadioButton::kToggle, 1));
+                gainSlider[c][b] =
+                    Need(CreateRemoteVSlider(this, (c ? 268 : 251) + x, 196, BandParameter(b, kKindGainL + c),
+                                             68, 1550, kBackground, 64, 1, (c ? 1561 : 1551) + b));
+                bandSwitch[c][b] = Need(CreateLinkedOnOffButton(this, (c ? 268 : 250) + x, 113,
+                                                                BandParameter(b, kKindActiveL + c),
+                                                                c ? 4041 : 4040, kBackground));
             }
             freqText[b] =
-                Need(GPFCreateTextControl(this, 252 + x, 156, BandParameter(b, kKindFreq), 30, 12,
-                                          kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags, 0));
+                Need(CreateFreqTextControl(this, 252 + x, 156, BandParameter(b, kKindFreq), 30, 12,
+                                           kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags));
             freqText[b]->SetDragRange(200.0f);
             widthText[b] =
-                Need(GPFCreateTextControl(this, 252 + x, 177, BandParameter(b, kKindWidth), 30, 12,
-                                          kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags, 0));
+                Need(CreateBWTextControl(this, 252 + x, 177, BandParameter(b, kKindWidth), 30, 12,
+                                         kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags));
             typeButton[b] =
                 Need(CreateFilterTypeButton(this, 250 + x, 134, BandParameter(b, kKindType), 4205, 4));
             AddTypeMenu(typeButton[b]->GetTypeMenu(), b);
-            AddCopyMenu(typeButton[b]->GetCopyMenu(), b, kKindType);
             for (int c = 0; c < 2; ++c) {
                 gainText[c][b] = Need(GPFCreateTextControl(
                     this, (c ? 267 : 245) + x, 300, BandParameter(b, kKindGainL + c), 21, 15, kBackground,
                     kBlack, c ? kAlignLeft : kAlignRight, kFontSmallest, kTextFlags, 0));
                 gainText[c][b]->SetMouseEnabled(false);
             }
+        }
+        // Every band control's copy menu, once all of them exist.
+        for (int32_t b = 0; b < 7; ++b) {
+            AddCopyMenu(bandSwitch[0][b]->GetCopyMenu(), b, kKindActiveL);
+            AddCopyMenu(bandSwitch[1][b]->GetCopyMenu(), b, kKindActiveR);
+            AddCopyMenu(typeButton[b]->GetCopyMenu(), b, kKindType);
+            AddCopyMenu(freqText[b]->GetCopyMenu(), b, kKindFreq);
+            AddCopyMenu(widthText[b]->GetCopyMenu(), b, kKindWidth);
+            AddCopyMenu(gainSlider[0][b]->GetCopyMenu(), b, kKindGainL);
+            AddCopyMenu(gainSlider[1][b]->GetCopyMenu(), b, kKindGainR);
         }
         clipIndicator = Need(CreateMagicEye(this, 89, 258, 5003, 3));
         Need(CreateJoystickControl(this, 488, 26, kParamLoudness, kParamTreble));
