@@ -477,3 +477,33 @@ TEST_F(EditorTest, ShiftCtrlClickResetsTheWidthByBandType) {
     frame->click(BandPoint(4, 4), 1 | 8);
     EXPECT_EQ(width->GetAux2(), 0);
 }
+
+TEST_F(EditorTest, HeldJoystickDragFollowsThePointerInsideItsCircle) {
+    const CPoint centre(488 + 26, 26 + 26);
+    trevkatest::ResetHost(2, 2);
+    frame->advanceClock(1000);
+    frame->hold(centre);
+    EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 0.5f, 1e-5f);
+    EXPECT_NEAR(Program().GetNormalized(kParamTreble), 0.5f, 1e-5f);
+    frame->moveHeld(CPoint(centre.h, centre.v - 50));  // straight up: onto the circle, treble at its top
+    EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 0.5f, 1e-5f);
+    EXPECT_NEAR(Program().GetNormalized(kParamTreble), 1.0f, 1e-5f);
+    frame->moveHeld(CPoint(centre.h - 40, centre.v + 40));  // down left: on the circle, not in the corner
+    const float loudness = Program().GetNormalized(kParamLoudness);
+    const float treble = Program().GetNormalized(kParamTreble);
+    EXPECT_LT(loudness, 0.5f);
+    EXPECT_GT(loudness, 0.0f);
+    EXPECT_LT(treble, 0.5f);
+    EXPECT_GT(treble, 0.0f);
+    frame->release();
+    frame->moveHeld(CPoint(centre.h + 40, centre.v));  // the button is up: nothing follows
+    EXPECT_FLOAT_EQ(Program().GetNormalized(kParamLoudness), loudness);
+    // The host heard both parameters during the drag.
+    std::lock_guard<std::mutex> hold(trevkatest::Host().lock);
+    bool heardLoudness = false, heardTreble = false;
+    for (const auto& [index, value] : trevkatest::Host().automated) {
+        heardLoudness |= index == kParamLoudness;
+        heardTreble |= index == kParamTreble;
+    }
+    EXPECT_TRUE(heardLoudness && heardTreble);
+}
