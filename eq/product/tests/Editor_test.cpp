@@ -400,6 +400,7 @@ TEST_F(EditorTest, EveryBandControlOpensItsCopyMenuOnTheRightButton) {
             EXPECT_NE(values->flags & 2, 0u);
             EXPECT_NE(valueToAll->flags & 2, 0u);
         } else {
+            EXPECT_EQ(values->flags & 2, 0u);
             EXPECT_EQ(valueToAll->flags & 2, 0u);
         }
     }
@@ -432,6 +433,7 @@ TEST_F(EditorTest, NotchGainSliderShowsItsOwnPictureIgnoresLeftClicksKeepsItsMen
     frame->click(inside, 4);
     const Shown* values = FindItem(frame->menus().lastShown(), "Copy Value to Control of Band...");
     ASSERT_TRUE(values != nullptr);
+    EXPECT_NE(values->flags & 2, 0u);
     for (const auto& item : values->children) EXPECT_NE(item.flags & 2, 0u) << item.text;
     eq->effect->setParameterAutomated(BandParameter(1, kKindType), 0.0f);
     editor->idle();
