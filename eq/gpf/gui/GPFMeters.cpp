@@ -186,12 +186,14 @@ void GPFMeterHorizontal::update(CDrawContext* context) {
 GPFMeterHorizontal* GPFCreateMeterHorizontal(GPFVstEditor* editor, long x, long y, long, long litId,
                                              long darkId, int32_t peakParameter, const long* tags,
                                              long tagCount, long markerWidth, long offsetFlag,
-                                             const GPFMeterIndex* scale) {
+                                             const GPFMeterIndex* scale, GPFMeterMaker make) {
     CBitmap* litPicture = GPFGetPicture(litId, true);
     CBitmap* darkPicture = GPFGetPicture(darkId, true);
     if (!litPicture || !darkPicture || !editor || !editor->getFrame()) return nullptr;
     const CRect r(x, y, x + litPicture->getWidth(), y + litPicture->getHeight());
-    auto* meter = new (std::nothrow) GPFMeterHorizontal(r, tags, tagCount, peakParameter, markerWidth, scale);
+    GPFMeterHorizontal* meter =
+        make ? make(r, tags, tagCount, peakParameter, markerWidth, scale)
+             : new (std::nothrow) GPFMeterHorizontal(r, tags, tagCount, peakParameter, markerWidth, scale);
     if (!meter) return nullptr;
     if (!meter->Prepare(editor->getFrame(), litPicture, darkPicture,
                         offsetFlag ? CPoint(x, y) : CPoint(0, 0)) ||

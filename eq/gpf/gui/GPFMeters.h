@@ -45,7 +45,8 @@ public:
     void SetPeakHold(bool on) { peakHold = on; }
     bool IsPeakHold() const { return peakHold; }
     float ToPosition(float db) const { return scale->ToPosition(db); }
-    void UpdatePeak(float level);
+    // Moves the held peak marker after a new level; products may keep their own hold rule.
+    virtual void UpdatePeak(float level);
     void CopySlice(long x, COffscreenContext* source);
     float GetPeakLevel() const;
     void SetPeakParameter(float value);
@@ -59,7 +60,7 @@ public:
     float GetBarPosition() const { return barPosition; }
     COffscreenContext* GetComposite() const { return composite; }
 
-private:
+protected:
     float ItemValue(long item) const;
     void CopyColumns(COffscreenContext* source, long from, long to);
 
@@ -88,10 +89,15 @@ private:
     double peakTime = 0;
 };
 
+// Makes the meter object for GPFCreateMeterHorizontal, so a product can use a meter of its own.
+using GPFMeterMaker = GPFMeterHorizontal* (*)(const CRect& size, const long* tags, long count,
+                                              int32_t peakParameter, long markerWidth,
+                                              const GPFMeterIndex* scale);
+
 GPFMeterHorizontal* GPFCreateMeterHorizontal(GPFVstEditor* editor, long x, long y, long ignored, long litId,
                                              long darkId, int32_t peakParameter, const long* tags,
                                              long tagCount, long markerWidth, long offsetFlag,
-                                             const GPFMeterIndex* scale);
+                                             const GPFMeterIndex* scale, GPFMeterMaker make = nullptr);
 
 class GPFCoupledHorizontalFaders;
 

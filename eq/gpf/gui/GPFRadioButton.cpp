@@ -134,13 +134,16 @@ void GPFRadioButton::SetBitValue(long mask) {
 }
 
 GPFRadioButton* GPFCreateRadioButton(GPFVstEditor* editor, long x, long y, long tag, long pictureId,
-                                     long secondPictureId, long mode, long secondIsBackground) {
+                                     long secondPictureId, long mode, long secondIsBackground,
+                                     GPFRadioButtonMaker make) {
     CBitmap* picture = GPFGetPicture(pictureId, true);
     CBitmap* second = secondPictureId ? GPFGetPicture(secondPictureId, true) : nullptr;
     if (!picture || (secondPictureId && !second) || !editor) return nullptr;
     const CCoord height = second ? picture->getHeight() : picture->getHeight() / 2;
     const CRect r(x, y, x + picture->getWidth(), y + height);
-    auto* button = new (std::nothrow) GPFRadioButton(r, tag, picture, second, mode, secondIsBackground);
+    GPFRadioButton* button = make ? make(r, tag, picture, second, mode, secondIsBackground)
+                                  : new (std::nothrow)
+                                        GPFRadioButton(r, tag, picture, second, mode, secondIsBackground);
     return GPFRegisterControl(editor, button);
 }
 

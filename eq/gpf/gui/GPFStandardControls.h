@@ -241,9 +241,19 @@ protected:
 
 // Factories: the new control registered with the editor, or null (missing picture, no memory,
 // registration failed: the control is then deleted).
+// The optional makers build the control object, so a product can hand in a class of its own.
+using GPFTextControlMaker = GPFTextControl* (*)(const CRect& size, long tag, CBitmap* background,
+                                                const CColor& fontColor, long alignment, long font,
+                                                long flags, long showLabel);
+using GPFRadioButtonMaker = GPFRadioButton* (*)(const CRect& size, long tag, CBitmap* picture,
+                                                CBitmap* secondPicture, long mode, long secondIsBackground);
+using GPFVerticalSliderMaker = GPFVerticalSlider* (*)(const CRect& size, long tag, long minPos, long maxPos,
+                                                      CBitmap* handle, CBitmap* background,
+                                                      const CPoint& offset, long style);
+
 GPFTextControl* GPFCreateTextControl(GPFVstEditor* editor, long x, long y, long tag, long width, long height,
                                      long backgroundId, const CColor& fontColor, long alignment, long font,
-                                     long flags, long showLabel);
+                                     long flags, long showLabel, GPFTextControlMaker make = nullptr);
 GPFVersionTextControl* GPFCreateVersionTextControl(GPFVstEditor* editor, long x, long y, long tag, long width,
                                                    long height, long pictureId, const char* text,
                                                    const CColor& fontColor, long alignment, long font,
@@ -256,9 +266,11 @@ GPFMultiStateButton* GPFCreateMultiStateButton(GPFVstEditor* editor, long x, lon
 GPFPopupButton* GPFCreatePopupButton(GPFVstEditor* editor, long x, long y, long tag, long pictureId,
                                      long states, long extra);
 GPFRadioButton* GPFCreateRadioButton(GPFVstEditor* editor, long x, long y, long tag, long pictureId,
-                                     long secondPictureId, long mode, long secondIsBackground);
+                                     long secondPictureId, long mode, long secondIsBackground,
+                                     GPFRadioButtonMaker make = nullptr);
 GPFVerticalSlider* GPFCreateVerticalSlider(GPFVstEditor* editor, long x, long y, long tag, long travel,
-                                           long handleId, long backgroundId, long style, long offsetFlag);
+                                           long handleId, long backgroundId, long style, long offsetFlag,
+                                           GPFVerticalSliderMaker make = nullptr);
 
 // Hands a freshly made control to the editor; on failure it is deleted. The control or null.
 template <class T>

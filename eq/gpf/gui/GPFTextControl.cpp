@@ -177,12 +177,13 @@ CRect textControlRect(long x, long y, long width, long height, CBitmap* picture,
 
 GPFTextControl* GPFCreateTextControl(GPFVstEditor* editor, long x, long y, long tag, long width, long height,
                                      long backgroundId, const CColor& fontColor, long alignment, long font,
-                                     long flags, long showLabel) {
+                                     long flags, long showLabel, GPFTextControlMaker make) {
     CBitmap* picture = GPFGetPicture(backgroundId, true);
     if (!picture || !editor) return nullptr;
     const CRect r = textControlRect(x, y, width, height, picture, flags);
-    auto* control =
-        new (std::nothrow) GPFTextControl(r, tag, picture, fontColor, alignment, font, flags, showLabel);
+    GPFTextControl* control = make ? make(r, tag, picture, fontColor, alignment, font, flags, showLabel)
+                                   : new (std::nothrow) GPFTextControl(r, tag, picture, fontColor, alignment,
+                                                                       font, flags, showLabel);
     if (!control) return nullptr;
     control->SetTextRect(r.left, r.top, r.right, r.bottom);
     control = GPFRegisterControl(editor, control);

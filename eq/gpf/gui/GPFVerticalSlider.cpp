@@ -99,7 +99,8 @@ void GPFVerticalSlider::drawHandle(CDrawContext* context) {
 }
 
 GPFVerticalSlider* GPFCreateVerticalSlider(GPFVstEditor* editor, long x, long y, long tag, long travel,
-                                           long handleId, long backgroundId, long style, long offsetFlag) {
+                                           long handleId, long backgroundId, long style, long offsetFlag,
+                                           GPFVerticalSliderMaker make) {
     const GPFSliderStyle& defaults = GPFCurrentSliderStyle();
     if (travel == 0) travel = defaults.travel;
     if (handleId == 0) handleId = defaults.handlePictureId;
@@ -109,8 +110,9 @@ GPFVerticalSlider* GPFCreateVerticalSlider(GPFVstEditor* editor, long x, long y,
     if (!handle || (backgroundId && !background) || !editor || travel <= 0) return nullptr;
     const CRect r(x, y, x + handle->getWidth(), y + handle->getHeight() + travel);
     const CPoint cut = offsetFlag ? CPoint(x, y) : CPoint(0, 0);
-    auto* slider =
-        new (std::nothrow) GPFVerticalSlider(r, tag, y, y + travel, handle, background, cut, style);
+    GPFVerticalSlider* slider =
+        make ? make(r, tag, y, y + travel, handle, background, cut, style)
+             : new (std::nothrow) GPFVerticalSlider(r, tag, y, y + travel, handle, background, cut, style);
     return GPFRegisterControl(editor, slider);
 }
 

@@ -8,6 +8,8 @@
 #include "eq/product/ResponseCurves.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/TrevkaEQPlugin.h"
+#include "eq/product/editor/BandControls.h"
+#include "eq/product/editor/EQsMeterHorizontal.h"
 #include "eq/product/editor/FrequencyDisplay.h"
 #include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/LevCoupling.h"
@@ -32,23 +34,6 @@ constexpr long kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
 constexpr long kTextFlags = 3;
 // Mouse and modifier bits of the kit.
 constexpr long kLeft = 1, kShiftKey = 8, kCtrlKey = 16, kAltKey = 32;
-
-// The meters' scale: eight straight pieces from -96 to +6 dB.
-class EQsMeterScale : public GPFMeterIndex {
-public:
-    float ToPosition(float x) const override {
-        x = std::fmin(std::fmax(x, -96.0f), 6.0f);
-        if (x < -48.0f) return (x + 96.0f) * 0.0027083333f;
-        if (x < -24.0f) return 0.13f + (x + 48.0f) * 0.00525f;
-        if (x < -12.0f) return 0.256f + (x + 24.0f) * 0.010833333f;
-        if (x < -6.0f) return 0.386f + (x + 12.0f) * 0.019166667f;
-        if (x < -3.0f) return 0.501f + (x + 6.0f) * 0.042333335f;
-        if (x < 0.0f) return 0.628f + (x + 3.0f) * 0.041333333f;
-        if (x < 3.0f) return 0.752f + x * 0.041333333f;
-        return 0.876f + (x - 3.0f) * 0.041333333f;
-    }
-    GPFMeterIndex* Clone() const override { return new EQsMeterScale(); }
-};
 
 template <class T>
 T* Need(T* control) {
@@ -90,7 +75,8 @@ void TrevkaEQEditor::ClearControls() {
     for (auto& t : levelTexts) t = nullptr;
     for (int b = 0; b < 7; ++b) {
         typeButton[b] = nullptr;
-        freqText[b] = widthText[b] = nullptr;
+        freqText[b] = nullptr;
+        widthText[b] = nullptr;
         bandTypeCache[b] = 0;
         for (int c = 0; c < 2; ++c) {
             bandSwitch[c][b] = nullptr;
@@ -142,13 +128,11 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
                                                        kBlack, kAlignRight, kFontSmaller, kTextFlags, 3000));
             levelTexts[i]->SetMouseEnabled(false);
         }
-        static const EQsMeterScale scale;
         const long meterTags[3] = {60, 61, 62};
         const long meterY[4] = {37, 48, 65, 76};
         const long lit[4] = {10010, 10011, 10012, 10012}, dark[4] = {10000, 10001, 10002, 10002};
         for (int i = 0; i < 4; ++i)
-            meters[i] = Need(GPFCreateMeterHorizontal(this, 41, meterY[i], 0, lit[i], dark[i], -1, meterTags,
-                                                      3, 2, 0, &scale));
+            meters[i] = Need(CreateEQsMeterHorizontal(this, 41, meterY[i], lit[i], dark[i], meterTags, 3, 2));
         meterMenuArea = Need(CreatePopupArea(this, CRect(32, 27, 205, 92), kParamMeterMenu));
         AddMeterMenu(meterMenuArea->GetMenu());
         presetButton = Need(GPFCreatePopupButton(this, 29, 313, kParamPresetButton, 4008, 2, 0));
@@ -167,30 +151,39 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
         for (int32_t b = 0; b < 7; ++b) {
             const long x = 45 * b;
             for (int c = 0; c < 2; ++c) {
-                gainSlider[c][b] = Need(GPFCreateVerticalSlider(this, (c ? 268 : 251) + x, 196,
-                                                                BandParameter(b, kKindGainL + c), 68, 1550,
-                                                                kBackground, 64, 1));
-                bandSwitch[c][b] = Need(
-                    GPFCreateRadioButton(this, (c ? 268 : 250) + x, 113, BandParameter(b, kKindActiveL + c),
-                                         c ? 4041 : 4040, kBackground, GPFRadioButton::kToggle, 1));
+                gainSlider[c][b] =
+                    Need(CreateRemoteVSlider(this, (c ? 268 : 251) + x, 196, BandParameter(b, kKindGainL + c),
+                                             68, 1550, kBackground, 64, 1, (c ? 1561 : 1551) + b));
+                bandSwitch[c][b] = Need(CreateLinkedOnOffButton(this, (c ? 268 : 250) + x, 113,
+                                                                BandParameter(b, kKindActiveL + c),
+                                                                c ? 4041 : 4040, kBackground));
             }
             freqText[b] =
-                Need(GPFCreateTextControl(this, 252 + x, 156, BandParameter(b, kKindFreq), 30, 12,
-                                          kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags, 0));
+                Need(CreateFreqTextControl(this, 252 + x, 156, BandParameter(b, kKindFreq), 30, 12,
+                                           kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags));
             freqText[b]->SetDragRange(200.0f);
             widthText[b] =
-                Need(GPFCreateTextControl(this, 252 + x, 177, BandParameter(b, kKindWidth), 30, 12,
-                                          kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags, 0));
+                Need(CreateBWTextControl(this, 252 + x, 177, BandParameter(b, kKindWidth), 30, 12,
+                                         kBackground, kCyan, kAlignCentre, kFontSmallest, kTextFlags));
             typeButton[b] =
                 Need(CreateFilterTypeButton(this, 250 + x, 134, BandParameter(b, kKindType), 4205, 4));
             AddTypeMenu(typeButton[b]->GetTypeMenu(), b);
-            AddCopyMenu(typeButton[b]->GetCopyMenu(), b, kKindType);
             for (int c = 0; c < 2; ++c) {
                 gainText[c][b] = Need(GPFCreateTextControl(
                     this, (c ? 267 : 245) + x, 300, BandParameter(b, kKindGainL + c), 21, 15, kBackground,
                     kBlack, c ? kAlignLeft : kAlignRight, kFontSmallest, kTextFlags, 0));
                 gainText[c][b]->SetMouseEnabled(false);
             }
+        }
+        // Every band control's copy menu, once all of them exist.
+        for (int32_t b = 0; b < 7; ++b) {
+            AddCopyMenu(bandSwitch[0][b]->GetCopyMenu(), b, kKindActiveL);
+            AddCopyMenu(bandSwitch[1][b]->GetCopyMenu(), b, kKindActiveR);
+            AddCopyMenu(typeButton[b]->GetCopyMenu(), b, kKindType);
+            AddCopyMenu(freqText[b]->GetCopyMenu(), b, kKindFreq);
+            AddCopyMenu(widthText[b]->GetCopyMenu(), b, kKindWidth);
+            AddCopyMenu(gainSlider[0][b]->GetCopyMenu(), b, kKindGainL);
+            AddCopyMenu(gainSlider[1][b]->GetCopyMenu(), b, kKindGainR);
         }
         clipIndicator = Need(CreateMagicEye(this, 89, 258, 5003, 3));
         Need(CreateJoystickControl(this, 488, 26, kParamLoudness, kParamTreble));
@@ -368,6 +361,10 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             }
             case kParamLink:
                 if (response) response->SetSeparate(parameter->GetValueRounded() == 0);
+                break;
+            case kParamPeakHoldForever:
+                for (auto* m : meters)
+                    if (m) m->SetInfiniteHold(parameter->GetNormalized() >= 0.5f);
                 break;
             case kParamResetPeakHold:
                 for (auto* m : meters)

@@ -17,6 +17,11 @@ class MagicEye;
 
 namespace GenericPluginFramework {
 
+class BWTextControl;
+class EQsMeterHorizontal;
+class FreqTextControl;
+class LinkedOnOffButton;
+class RemoteVSlider;
 class FrequencyDisplay;
 class FilterTypeButton;
 class PopupArea;
@@ -49,11 +54,15 @@ public:
     void UpdateClipIndicator();
     bool IsStoreMode() const { return storeMode; }
     const TrevkaEQPSettings& Snapshot() const { return snapshot; }
-    GPFVerticalSlider* GainSlider(int32_t band, int32_t channel) const { return gainSlider[channel][band]; }
+    RemoteVSlider* GainSlider(int32_t band, int32_t channel) const { return gainSlider[channel][band]; }
+    LinkedOnOffButton* BandSwitch(int32_t band, int32_t channel) const { return bandSwitch[channel][band]; }
+    FreqTextControl* FreqText(int32_t band) const { return freqText[band]; }
+    BWTextControl* WidthText(int32_t band) const { return widthText[band]; }
     GPFPopupButton* PresetButton() const { return presetButton; }
     FilterTypeButton* TypeButton(int32_t band) const { return typeButton[band]; }
     PopupArea* MeterMenuArea() const { return meterMenuArea; }
     TimeoutTextCtrl* LevelText(int32_t i) const { return levelTexts[i]; }
+    EQsMeterHorizontal* Meter(int32_t i) const { return meters[i]; }
 
 private:
     GPFAudioEffectX* Effect() const { return GetFrameworkEffect(); }
@@ -62,16 +71,16 @@ private:
 
     FrequencyDisplay* response = nullptr;
     MagicEye* clipIndicator = nullptr;
-    GPFMeterHorizontal* meters[4] = {};
+    EQsMeterHorizontal* meters[4] = {};
     TimeoutTextCtrl* levelTexts[4] = {};
     GPFPresetHandling presetHandling;
     GPFPopupButton* presetButton = nullptr;
-    GPFRadioButton* bandSwitch[2][7] = {};
+    LinkedOnOffButton* bandSwitch[2][7] = {};
     FilterTypeButton* typeButton[7] = {};
     PopupArea* meterMenuArea = nullptr;
-    GPFTextControl* freqText[7] = {};
-    GPFTextControl* widthText[7] = {};
-    GPFVerticalSlider* gainSlider[2][7] = {};
+    FreqTextControl* freqText[7] = {};
+    BWTextControl* widthText[7] = {};
+    RemoteVSlider* gainSlider[2][7] = {};
     GPFTextControl* gainText[2][7] = {};
     bool storeMode = false;
     bool inTwinMove = false;  // a gain set for its twin is not passed back

@@ -1,5 +1,7 @@
 #include "eq/product/editor/TrevkaEQMenus.h"
 
+#include "eq/product/editor/BandControls.h"
+
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/gpf/gui/GPFPictureCache.h"
 #include "eq/gpf/gui/GPFVstEditor.h"
@@ -34,7 +36,15 @@ bool BandCopyItemEnabled(long code, GPFVstPreset* program) {
 }
 
 long BandCopyListener::OnSelect(GPFControl* control, CDrawContext*) {
-    SetEnabled(GetItem(), BandCopyItemEnabled(extra, ProgramOf(control)));
+    GPFVstPreset* program = ProgramOf(control);
+    SetEnabled(GetItem(), BandCopyItemEnabled(extra, program));
+    // A notch has no gain to copy: a gain slider's whole value submenu rests with its items.
+    const long b = extra / 112, k = (extra % 112) / 16, n = extra % 16;
+    auto* slider = dynamic_cast<RemoteVSlider*>(control);
+    if (slider && (k == kKindGainL || k == kKindGainR) && n <= 7 && program != nullptr &&
+        program->GetParameter(BandParameter(b, kKindType)) != nullptr)
+        SetEnabled(slider->GetCopyMenu()->GetItem(0),
+                   program->GetValueRounded(BandParameter(b, kKindType)) != kTypeNotch);
     return 0;
 }
 

@@ -15,6 +15,8 @@
 
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/editor/BandControls.h"
+#include "eq/product/editor/EQsMeterHorizontal.h"
 #include "eq/product/editor/FrequencyDisplay.h"
 #include "eq/product/editor/JoystickControl.h"
 #include "eq/product/editor/MagicEye.h"
@@ -57,6 +59,10 @@ protected:
                 return CPoint(268 + x + 8, 113 + 6);
             case 2:
                 return CPoint(250 + x + 17, 134 + 6);
+            case 3:
+                return CPoint(252 + x + 15, 156 + 6);
+            case 4:
+                return CPoint(252 + x + 15, 177 + 6);
             default:
                 return CPoint((kind == 5 ? 251 : 268) + x + 8, 196 + 50);
         }
@@ -312,4 +318,194 @@ TEST_F(EditorTest, LinkedGainSlidersMoveTogetherKeepingTheirDistance) {
     frame->drag(BandPoint(1, 5), CPoint(BandPoint(1, 5).h, BandPoint(1, 5).v + 30));
     editor->idle();
     EXPECT_FLOAT_EQ(p.GetValue(BandParameter(1, kKindGainR)), right);
+}
+
+TEST_F(EditorTest, MeterScaleMapsTheEightPieces) {
+    const EQsMeterScale scale;
+    const struct {
+        float db, position;
+    } cases[] = {{-100, 0},    {-96, 0},    {-48, 0.13f}, {-24, 0.256f}, {-12, 0.386f}, {-6, 0.501f},
+                 {-3, 0.628f}, {0, 0.752f}, {3, 0.876f},  {6, 1.0f},     {10, 1.0f}};
+    for (const auto& c : cases) EXPECT_NEAR(scale.ToPosition(c.db), c.position, 1e-4f) << c.db;
+}
+
+TEST_F(EditorTest, MeterPeakHoldsThenFallsOrStaysWithUnlimitedHold) {
+    EQsMeterHorizontal* meter = editor->Meter(0);
+    ASSERT_NE(meter, nullptr);
+    double now = 0;
+    meter->SetClock([&] { return now; });
+    auto at = [&](double seconds, float amplitude) {
+        now = seconds * 1e6;
+        meter->SetLevel(amplitude);
+    };
+    // Held for the hold time (1 s), released at the next level, then falling by 12 dB per second
+    // (updates come far more often than the hold time).
+    at(0.0, 1.0f);
+    EXPECT_NEAR(meter->GetPeak(), 0.0f, 0.01f);
+    EXPECT_EQ(meter->GetPeakX(), long(0.752f * 161));
+    at(0.5, 0.001f);
+    at(1.5, 0.001f);
+    EXPECT_NEAR(meter->GetPeak(), 0.0f, 0.01f);
+    at(2.0, 0.001f);
+    at(2.5, 0.001f);
+    EXPECT_NEAR(meter->GetPeak(), -12.0f, 0.05f);
+
+    // "Activate Peak Hold" reaches every meter; the marker then stays until a reset.
+    meter->ResetPeak();
+    frame->menus().choose({"Activate Peak Hold"});
+    frame->click(CPoint(100, 60));
+    for (int i = 0; i < 4; ++i)
+        if (editor->Meter(i)) EXPECT_TRUE(editor->Meter(i)->IsInfiniteHold()) << i;
+    at(3.0, 0.5f);
+    for (double t = 3.5; t < 10.0; t += 0.5) at(t, 0.001f);
+    EXPECT_NEAR(meter->GetPeak(), -6.02f, 0.05f);
+    frame->menus().choose({"Reset Peak Hold"});
+    frame->click(CPoint(100, 60));
+    EXPECT_LT(meter->GetPeak(), -96.0f);
+    EXPECT_EQ(meter->GetPeakX(), 0);
+
+    // A new editor starts without the unlimited hold whatever the parameter holds.
+    editor->close();
+    ASSERT_TRUE(editor->open(nullptr));
+    frame = headless::HeadlessFrame::of(*editor->getFrame());
+    EXPECT_GE(Program().GetNormalized(kParamPeakHoldForever), 0.5f);
+    EXPECT_FALSE(editor->Meter(0)->IsInfiniteHold());
+}
+
+namespace {
+using Shown = headless::ScriptedMenuPresenter::ShownItem;
+const Shown* FindItem(const std::vector<Shown>& items, const std::string& text) {
+    for (const auto& item : items)
+        if (item.text == text) return &item;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(EditorTest, EveryBandControlOpensItsCopyMenuOnTheRightButton) {
+    for (int kind : {0, 1, 3, 4, 5, 6}) {
+        SCOPED_TRACE(kind);
+        const int before = frame->menus().showCount();
+        frame->menus().choose({});
+        frame->click(BandPoint(3, kind), 4);
+        ASSERT_EQ(frame->menus().showCount(), before + 1);
+        const auto& shown = frame->menus().lastShown();
+        const Shown* values = FindItem(shown, "Copy Value to Control of Band...");
+        const Shown* valueToAll = FindItem(shown, "Copy Value to all Bands");
+        const Shown* bands = FindItem(shown, "Copy this Band to Band...");
+        ASSERT_TRUE(values && valueToAll && bands && FindItem(shown, "Copy this Band to all Bands"));
+        ASSERT_EQ(bands->children.size(), 7u);
+        for (size_t n = 0; n < 7; ++n) EXPECT_EQ((bands->children[n].flags & 2) != 0, n == 3) << n;
+        if (kind == 4) {  // a width: no value copies
+            EXPECT_TRUE(values->children.empty());
+            EXPECT_NE(values->flags & 2, 0u);
+            EXPECT_NE(valueToAll->flags & 2, 0u);
+        } else {
+            EXPECT_EQ(values->flags & 2, 0u);
+            EXPECT_EQ(valueToAll->flags & 2, 0u);
+        }
+    }
+    // The commands reach the parameters: a frequency to every band, a gain to band 1.
+    frame->menus().choose({"Copy Value to all Bands"});
+    frame->click(BandPoint(3, 3), 4);
+    editor->idle();
+    for (int b = 0; b < 7; ++b)
+        EXPECT_FLOAT_EQ(Program().GetValue(BandParameter(b, kKindFreq)), 1500.0f) << b;
+    Program().SetValue(BandParameter(3, kKindGainR), 4.0f);
+    editor->ComputeResponseCurves();  // the snapshot the commands read
+    frame->menus().choose({"Copy Value to Control of Band...", "1"});
+    frame->click(BandPoint(3, 6), 4);
+    EXPECT_FLOAT_EQ(Program().GetValue(BandParameter(0, kKindGainR)), 4.0f);
+}
+
+TEST_F(EditorTest, NotchGainSliderShowsItsOwnPictureIgnoresLeftClicksKeepsItsMenu) {
+    const CPoint inside = BandPoint(1, 5);
+    const CColor enabled = frame->pixel(inside.h, inside.v - 30);
+    eq->effect->setParameterAutomated(BandParameter(1, kKindType), 1.0f);  // notch
+    editor->idle();
+    const CColor disabled = frame->pixel(inside.h, inside.v - 30);
+    EXPECT_FALSE(disabled.red == enabled.red && disabled.green == enabled.green &&
+                 disabled.blue == enabled.blue);
+    const float gain = Program().GetNormalized(BandParameter(1, kKindGainL));
+    frame->click(CPoint(inside.h, inside.v - 40));
+    frame->drag(CPoint(inside.h, inside.v), CPoint(inside.h, inside.v + 30), 1 | 32);
+    EXPECT_FLOAT_EQ(Program().GetNormalized(BandParameter(1, kKindGainL)), gain);
+    frame->menus().choose({});
+    frame->click(inside, 4);
+    const Shown* values = FindItem(frame->menus().lastShown(), "Copy Value to Control of Band...");
+    ASSERT_TRUE(values != nullptr);
+    EXPECT_NE(values->flags & 2, 0u);
+    for (const auto& item : values->children) EXPECT_NE(item.flags & 2, 0u) << item.text;
+    eq->effect->setParameterAutomated(BandParameter(1, kKindType), 0.0f);
+    editor->idle();
+    const CColor again = frame->pixel(inside.h, inside.v - 30);
+    EXPECT_TRUE(again.red == enabled.red && again.green == enabled.green && again.blue == enabled.blue);
+}
+
+TEST_F(EditorTest, AltDragOnAGainSliderMovesFinely) {
+    Program().SetValue(kParamLink, 0);
+    editor->HandleControlChange(nullptr, nullptr, Program().GetParameter(kParamLink));
+    const CPoint at = BandPoint(2, 5);
+    frame->click(at);  // the handle's centre jumps to the click
+    const float start = Program().GetNormalized(BandParameter(2, kKindGainL));
+    // With Alt held 34 rows move a tenth of the travel (68 rows), without it half of it.
+    frame->hold(at, 1 | 32);
+    frame->moveHeld(CPoint(at.h, at.v - 34));
+    frame->release();
+    EXPECT_NEAR(Program().GetNormalized(BandParameter(2, kKindGainL)), start + 0.1f, 0.002f);
+    frame->advanceClock(1000);  // not a double click
+    frame->hold(at, 1);
+    frame->moveHeld(CPoint(at.h, at.v + 34));
+    frame->release();
+    EXPECT_NEAR(Program().GetNormalized(BandParameter(2, kKindGainL)), start - 0.5f, 0.002f);
+}
+
+TEST_F(EditorTest, ShiftCtrlClickResetsTheWidthByBandType) {
+    const struct {
+        int type;
+        float reset;
+    } cases[] = {{0, 0.230769f}, {1, 0.333333f}, {2, 0.333333f}, {3, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Program().SetValue(BandParameter(4, kKindType), float(c.type));
+        Program().SetNormalized(BandParameter(4, kKindWidth), 0.8f);
+        frame->click(BandPoint(4, 4), 1 | 8 | 16);
+        EXPECT_NEAR(Program().GetNormalized(BandParameter(4, kKindWidth)), c.reset, 1e-5f);
+        EXPECT_EQ(Program().GetParameter(BandParameter(4, kKindWidth))->GetAux2(), 0);
+    }
+    // The second auxiliary flag tells a Shift click (0) from any other (1).
+    GPFParameterBase* width = Program().GetParameter(BandParameter(4, kKindWidth));
+    frame->click(BandPoint(4, 4), 1);
+    EXPECT_EQ(width->GetAux2(), 1);
+    frame->click(BandPoint(4, 4), 1 | 8);
+    EXPECT_EQ(width->GetAux2(), 0);
+}
+
+TEST_F(EditorTest, HeldJoystickDragFollowsThePointerInsideItsCircle) {
+    const CPoint centre(488 + 26, 26 + 26);
+    trevkatest::ResetHost(2, 2);
+    frame->advanceClock(1000);
+    frame->hold(centre);
+    EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 0.5f, 1e-5f);
+    EXPECT_NEAR(Program().GetNormalized(kParamTreble), 0.5f, 1e-5f);
+    frame->moveHeld(CPoint(centre.h, centre.v - 50));  // straight up: onto the circle, treble at its top
+    EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 0.5f, 1e-5f);
+    EXPECT_NEAR(Program().GetNormalized(kParamTreble), 1.0f, 1e-5f);
+    frame->moveHeld(CPoint(centre.h - 40, centre.v + 40));  // down left: on the circle, not in the corner
+    const float loudness = Program().GetNormalized(kParamLoudness);
+    const float treble = Program().GetNormalized(kParamTreble);
+    EXPECT_LT(loudness, 0.5f);
+    EXPECT_GT(loudness, 0.0f);
+    EXPECT_LT(treble, 0.5f);
+    EXPECT_GT(treble, 0.0f);
+    frame->release();
+    frame->moveHeld(CPoint(centre.h + 40, centre.v));  // the button is up: nothing follows
+    EXPECT_FLOAT_EQ(Program().GetNormalized(kParamLoudness), loudness);
+    // The host heard both parameters during the drag.
+    std::lock_guard<std::mutex> hold(trevkatest::Host().lock);
+    bool heardLoudness = false, heardTreble = false;
+    for (const auto& [index, value] : trevkatest::Host().automated) {
+        heardLoudness |= index == kParamLoudness;
+        heardTreble |= index == kParamTreble;
+    }
+    EXPECT_TRUE(heardLoudness && heardTreble);
 }
