@@ -50,7 +50,7 @@ CommonFileSpec::CommonFileSpec(const ICommonFileSpec* source) {
 }
 
 CommonFileSpec::CommonFileSpec(const CommonString& path, uint32_t type, int32_t mode) {
-    if (path.GetLength() == 0) return;  // an empty specification, whatever the type and mode
+    if (path.GetLength() == 0) return;  // an empty path names no file, whatever the type and mode
     if (mode != 0 && mode != 1) CommonThrow(CommonCode::BadFileTypeMode);
     Split(path.GetText());
     if (mode == 0) {

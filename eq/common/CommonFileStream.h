@@ -1,5 +1,5 @@
 // The file stream: one object that is both a stream over a file and a file that opens and
-// closes the path of its specification, with an optional version record ending the file.
+// closes the file its CommonFileSpec names, with an optional version record ending the file.
 #pragma once
 
 #include <cstdint>
