@@ -4,27 +4,17 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/testsupport/Command.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 
 namespace {
 
-struct HostRun {
-    int status = -1;
-    std::string output;
-};
+using HostRun = testsupport::CommandResult;
 
 // The arguments are this build's own paths and fixed words.
 HostRun Vsthost(const std::string& arguments) {
-    HostRun result;
-    const std::string command = std::string("'") + VSTHOST_PATH + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) result.output.append(buffer, n);
-    result.status = pclose(pipe);
-    return result;
+    return testsupport::run(testsupport::quote(VSTHOST_PATH) + " " + arguments);
 }
 
 class GPFVsthost : public ::testing::Test {

@@ -2,40 +2,18 @@
 // host's own under a virtual X server, driven through XTest as a user would.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include <string>
 
+#include "tools/testsupport/Command.h"
 #include "tools/testsupport/TempFolder.h"
 
 namespace {
 
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a command of our own build paths and fixed words; standard output and error together.
-CommandResult run(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using testsupport::CommandResult;
+using testsupport::quote;
+using testsupport::run;
 
 CommandResult OpenEditor(const std::string& steps) {
     testsupport::TempFolder config("trevkaeq-x11");

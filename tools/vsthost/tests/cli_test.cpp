@@ -6,13 +6,13 @@
 
 #include "tools/vsthost/Session.h"
 #include "tools/testsupport/TempFolder.h"
-#include "tools/vsthost/tests/TestFiles.h"
+#include "tools/testsupport/Command.h"
 
 namespace vsthost {
 namespace {
 
-using testing::quote;
-using testing::run;
+using testsupport::quote;
+using testsupport::run;
 
 const std::string kHost = quote(VSTHOST_PATH);
 const std::string kPlugin = quote(TESTPLUGIN_PATH);

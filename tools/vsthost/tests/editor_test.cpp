@@ -11,13 +11,13 @@
 
 #include "tools/testplugin/TestGain.h"
 #include "tools/testsupport/TempFolder.h"
-#include "tools/vsthost/tests/TestFiles.h"
+#include "tools/testsupport/Command.h"
 
 namespace vsthost {
 namespace {
 
-using testing::quote;
-using testing::run;
+using testsupport::quote;
+using testsupport::run;
 
 struct Picture {
     int width = 0, height = 0;
@@ -43,7 +43,7 @@ Picture readPng(const std::string& path) {
 
 // Runs vsthost under its own virtual X server. Parallel test processes start their search for a free
 // server number at different places, so that two of them do not race for the same one.
-testing::CommandResult runUnderXvfb(const std::string& args) {
+testsupport::CommandResult runUnderXvfb(const std::string& args) {
     const std::string server = std::to_string(200 + getpid() % 500);
     return run("xvfb-run -a -n " + server + " -s '-screen 0 1280x1024x24' " + quote(VSTHOST_PATH) + " " +
                args);

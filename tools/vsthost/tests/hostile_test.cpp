@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "tools/vsthost/Session.h"
-#include "tools/vsthost/tests/TestFiles.h"
+#include "tools/testsupport/Command.h"
 
 namespace vsthost {
 namespace {
@@ -36,8 +36,9 @@ TEST(HostilePlugin, BrokenAnswersNeverCrashTheHost) {
     ASSERT_EQ(output.numChannels(), 2);
     EXPECT_EQ(peak(output.channels[0]), 0.0f);
 
-    const auto saved = testing::run(testing::quote(VSTHOST_PATH) + " chunk save " +
-                                    testing::quote(HOSTILEPLUGIN_PATH) + " /nonexistent/never-written.chunk");
+    const auto saved =
+        testsupport::run(testsupport::quote(VSTHOST_PATH) + " chunk save " +
+                         testsupport::quote(HOSTILEPLUGIN_PATH) + " /nonexistent/never-written.chunk");
     EXPECT_EQ(saved.status, 1) << saved.output;
     EXPECT_NE(saved.output.find("implausible"), std::string::npos) << saved.output;
 }

@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include "tools/testsupport/TempFolder.h"
-#include "tools/vsthost/tests/TestFiles.h"
+#include "tools/testsupport/Command.h"
 
 namespace vsthost {
 namespace {
 
-using testing::quote;
-using testing::run;
+using testsupport::quote;
+using testsupport::run;
 
 struct Session {
     int status = -1;

@@ -3,40 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
+#include "tools/testsupport/Command.h"
 #include "tools/testsupport/TempFolder.h"
 
 namespace {
 
+using testsupport::CommandResult;
+using testsupport::quote;
+using testsupport::run;
+
 using testsupport::TempFolder;
-
-struct CommandResult {
-    int status = -1;
-    std::string output;  // standard output and standard error
-};
-
-// Runs a command line made of our own build paths and fixed words, each quoted.
-CommandResult run(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // vsthost's output: the edit gestures and automation the editor sent the host.
 CommandResult openEditor(const std::string& options) {
@@ -58,7 +36,9 @@ TEST(GPFEditorX11, OpensInAForeignWindowAtTheBackgroundsSize) {
     const auto r = openEditor("--seconds 0.5 --screenshot " + quote(picture));
     ASSERT_EQ(r.status, 0) << r.output;
     const auto size = run("identify -format '%w %h' " + quote(picture));
-    if (size.status == 0) EXPECT_EQ(size.output, "594 359");
+    if (size.status == 0) {
+        EXPECT_EQ(size.output, "594 359");
+    }
 }
 
 TEST(GPFEditorX11, PopupMenuChoiceReachesTheParameter) {

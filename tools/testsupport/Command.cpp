@@ -1,19 +1,12 @@
-// Running a command from vsthost's tests (temporary folders come from tools/testsupport).
-#pragma once
+#include "tools/testsupport/Command.h"
+
+#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
-namespace vsthost::testing {
+namespace testsupport {
 
-struct CommandResult {
-    int status = -1;
-    std::string output;  // standard output and standard error
-};
-
-// The arguments are our own build paths and fixed words, quoted for the shell.
-inline CommandResult run(const std::string& command) {
+CommandResult run(const std::string& command) {
     CommandResult result;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return result;
@@ -25,7 +18,7 @@ inline CommandResult run(const std::string& command) {
     return result;
 }
 
-inline std::string quote(const std::string& text) {
+std::string quote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) {
         if (c == '\'')
@@ -36,4 +29,4 @@ inline std::string quote(const std::string& text) {
     return quoted + "'";
 }
 
-}  // namespace vsthost::testing
+}  // namespace testsupport
