@@ -354,8 +354,11 @@ TEST_F(EditorTest, MeterPeakHoldsThenFallsOrStaysWithUnlimitedHold) {
     meter->ResetPeak();
     frame->menus().choose({"Activate Peak Hold"});
     frame->click(CPoint(100, 60));
-    for (int i = 0; i < 4; ++i)
-        if (editor->Meter(i)) EXPECT_TRUE(editor->Meter(i)->IsInfiniteHold()) << i;
+    for (int i = 0; i < 4; ++i) {
+        if (editor->Meter(i)) {
+            EXPECT_TRUE(editor->Meter(i)->IsInfiniteHold()) << i;
+        }
+    }
     at(3.0, 0.5f);
     for (double t = 3.5; t < 10.0; t += 0.5) at(t, 0.001f);
     EXPECT_NEAR(meter->GetPeak(), -6.02f, 0.05f);
