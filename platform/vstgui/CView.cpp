@@ -213,9 +213,14 @@ void CViewContainer::draw(CDrawContext* context) {
 
 void CViewContainer::drawChildren(CDrawContext* context, const CRect& area) {
     for (CView* view : children) {
-        if (!view->getViewSize().rectOverlap(area)) continue;
+        const CRect& bounds = view->getViewSize();
+        if (!bounds.rectOverlap(area)) continue;
+        // A view drawn only in part keeps a redraw it was waiting for.
+        const bool whole = area.left <= bounds.left && area.top <= bounds.top && area.right >= bounds.right &&
+                           area.bottom >= bounds.bottom;
+        const bool pending = view->isDirty();
         view->drawRect(context, area);
-        view->setDirty(false);
+        view->setDirty(pending && !whole);
     }
 }
 
@@ -266,7 +271,11 @@ void CViewContainer::update(CDrawContext* context) {
                 view->update(context);
                 view->setDirty(false);
             } else if (other->getViewSize().rectOverlap(area)) {
+                // Drawing clears the view's dirty mark, but only this overlap was drawn: a view
+                // that was waiting for its own redraw keeps waiting for it.
+                const bool pending = other->isDirty();
                 other->drawRect(context, area);
+                if (pending) other->setDirty(true);
             }
         }
         context->setClipRect(saveClip);

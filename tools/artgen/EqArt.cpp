@@ -48,12 +48,17 @@ void bandSwitch(cairo_t* cr, double x, double y, bool left, bool lit) {
     led(cr, x + 8, y + 6.5, 3, left ? kLeftGreen : kRightRed, lit);
 }
 
+// Where a level lies along the meter bars (0..1): the equalizer's meter scale, eight straight pieces
+// from -96 dB (empty) to +6 dB (full), finer near 0 dB. The bar's own length follows the same
+// pieces, so a tick here is where a bar of that level ends; the editor's tests hold the two together.
 double meterX(double db) {
-    const double edges[] = {-96, -48, -36, -24, -12, -6, 0};
-    if (db <= -96) return 0;
-    if (db >= 0) return 1;
-    for (int i = 0; i < 6; ++i)
-        if (db <= edges[i + 1]) return (i + (db - edges[i]) / (edges[i + 1] - edges[i])) / 6;
+    const double edges[][2] = {{-96, 0},    {-48, 0.13}, {-24, 0.256}, {-12, 0.386}, {-6, 0.501},
+                               {-3, 0.628}, {0, 0.752},  {3, 0.876},   {6, 1}};
+    if (db <= edges[0][0]) return 0;
+    for (int i = 0; i < 8; ++i)
+        if (db < edges[i + 1][0])
+            return edges[i][1] +
+                   (db - edges[i][0]) / (edges[i + 1][0] - edges[i][0]) * (edges[i + 1][1] - edges[i][1]);
     return 1;
 }
 
@@ -79,10 +84,11 @@ void background(cairo_t* cr, int w, int h) {
     text(cr, 36, 54, "R", 7, kDim);
     text(cr, 36, 71, "L", 7, kDim);
     text(cr, 36, 82, "R", 7, kDim);
-    const double dbs[] = {-48, -36, -24, -12, -6, 0};
-    const char* labels[] = {"48", "36", "24", "12", "6", "0"};
-    for (int i = 0; i < 6; ++i) {
-        const double x = std::floor(41 + meterX(dbs[i]) * 160) + 0.5;
+    const double dbs[] = {-48, -24, -12, -6, -3, 0, 3};
+    const char* labels[] = {"-48", "-24", "-12", "-6", "-3", "0", "+3"};
+    for (int i = 0; i < 7; ++i) {
+        // On the last column a bar of that level lights (the bars are 161 columns from x 41).
+        const double x = 41 + std::floor(meterX(dbs[i]) * 161) - 1 + 0.5;
         cairo_set_line_width(cr, 1);
         setColor(cr, kDim);
         cairo_move_to(cr, x, 56);
@@ -258,9 +264,10 @@ void meterBar(cairo_t* cr, int w, int h, bool lit, double hueShift) {
     setColor(cr, rgb(8, 9, 10));
     cairo_fill(cr);
     for (int x = 0; x + 2 <= w; x += 3) {
+        // Green up to -6 dB, yellow up to 0 dB, red above.
         const double t = (x + 1.0) / w;
-        Rgb c = t < 5.0 / 6 ? mix(rgb(40, 200, 90), rgb(140, 230, 60), t * 1.2)
-                            : (t < 0.95 ? rgb(250, 200, 50) : rgb(250, 70, 50));
+        Rgb c = t < meterX(-6) ? mix(rgb(40, 200, 90), rgb(140, 230, 60), t * 2)
+                               : (t < meterX(0) ? rgb(250, 200, 50) : rgb(250, 70, 50));
         c = mix(c, rgb(60, 200, 230), hueShift);
         cairo_rectangle(cr, x, 1, 2, h - 2);
         setColor(cr, lit ? c : shade(c, 0.18));

@@ -104,8 +104,9 @@ long GPFRangeParameterListener::OnSelect(GPFControl* control, CDrawContext*) {
     char text[32];
     std::snprintf(text, sizeof text, " %s", formatted);
     item->SetText(text);
-    // The value cut to hundredths: 0.499 does not count as 0.5.
-    const long hundredths = long(std::trunc(double(parameter->GetValue()) * 100.0 + 1e-4));
+    // The value cut down to hundredths: 0.499 does not count as 0.5, and -6 stays -600 (cutting
+    // towards zero made it -599, so no negative value was ever checked).
+    const long hundredths = long(std::floor(double(parameter->GetValue()) * 100.0 + 1e-4));
     item->SetFlag(GPFPopupMenuItem::kChecked, hundredths == std::lround(double(plain) * 100.0));
     return 0;
 }

@@ -311,7 +311,7 @@ void GPFCoupledHorizontalFaders::update(CDrawContext* context) {
         case GPFDrag::kReleased:
             if (CFrame* frame = getFrame()) frame->endEdit(GetTag(draggedItem));
             if (coupling) coupling->EndDrag(GetTag(draggedItem));
-            GPFMultiControl::update(context);
+            draw(context);  // the release always shows the final values
             break;
         case GPFDrag::kMoved: {
             float step = float(drag.where.h - drag.start.h) / float(std::max(1L, travel));
@@ -323,6 +323,8 @@ void GPFCoupledHorizontalFaders::update(CDrawContext* context) {
             break;
         }
         case GPFDrag::kStill:
+            // The frame may have painted the background under dirty faders (the press marks them).
+            if (isDirty()) draw(context);
             break;
     }
     drag.EndPass();

@@ -112,7 +112,7 @@ void GPFTextControl::update(CDrawContext* context) {
             return;
         case GPFDrag::kReleased:
             EndEdit();
-            CControl::update(context);
+            draw(context);  // the release always shows the final value
             break;
         case GPFDrag::kMoved: {
             float delta = float(drag.start.v - drag.where.v);
@@ -126,6 +126,8 @@ void GPFTextControl::update(CDrawContext* context) {
             break;
         }
         case GPFDrag::kStill:
+            // The frame may have painted the background under a dirty control (the press marks it).
+            if (isDirty()) draw(context);
             break;
     }
     drag.EndPass();

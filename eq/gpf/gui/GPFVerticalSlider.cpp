@@ -63,7 +63,7 @@ void GPFVerticalSlider::update(CDrawContext* context) {
             return;
         case GPFDrag::kReleased:
             EndEdit();
-            if (isDirty()) drawHandle(context);
+            drawHandle(context);  // the release always shows the final value
             break;
         case GPFDrag::kMoved:
             if (drag.fine) {
@@ -77,6 +77,8 @@ void GPFVerticalSlider::update(CDrawContext* context) {
             drawHandle(context);
             break;
         case GPFDrag::kStill:
+            // The frame may have painted the background under a dirty slider (the press marks it).
+            if (isDirty()) drawHandle(context);
             break;
     }
     drag.EndPass();

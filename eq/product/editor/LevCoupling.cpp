@@ -11,13 +11,22 @@ namespace GenericPluginFramework {
 namespace {
 enum { kL = 0, kR = 1, kD = 2, kDref = 3, kC = 4 };
 
+// Levels pass through the level scaler on their way to the parameter and back, which keeps a plain
+// value only to about 1e-5 dB; values closer than this are the same level. Comparing normalized
+// values instead made every redraw report the unchanged level to the host again.
+constexpr float kSameLevel = 1e-3f;
+
+float Clamped(GPFParameterBase* p, float plain) {
+    return std::fmin(std::fmax(plain, p->GetMin()), p->GetMax());
+}
+
 // The normalized form of a plain value, without touching the parameter (a trial SetValue would mark
 // it changed and make every control bound to it redraw).
 float NormalizedOf(GPFParameterBase* p, float plain) {
     if (auto* scaled = dynamic_cast<GPFStdParameter<float>*>(p))
-        return scaled->PlainToNormalized(std::fmin(std::fmax(plain, p->GetMin()), p->GetMax()));
+        return scaled->PlainToNormalized(Clamped(p, plain));
     const float span = p->GetMax() - p->GetMin();
-    return span != 0.0f ? (std::fmin(std::fmax(plain, p->GetMin()), p->GetMax()) - p->GetMin()) / span : 0.0f;
+    return span != 0.0f ? (Clamped(p, plain) - p->GetMin()) / span : 0.0f;
 }
 }  // namespace
 
@@ -66,27 +75,36 @@ void LevCoupling::Apply(GPFVstPreset* program, const int32_t* index, bool dragge
     GPFParameterBase* c = program->GetParameter(index[kC]);
     bool coupled = c != nullptr && c->GetNormalized() > 0.5f;
     if (shift) coupled = !coupled;
-    auto normalizedOf = NormalizedOf;
     if (coupled) {
         const float reference = dref ? dref->GetValue() : 0.0f;
         if (draggedLeft)
-            set(kR, normalizedOf(r, mono ? l->GetValue() : l->GetValue() - reference), r->GetNormalized());
+            set(kR, r, mono ? l->GetValue() : l->GetValue() - reference);
         else
-            set(kL, normalizedOf(l, mono ? r->GetValue() : r->GetValue() + reference), l->GetNormalized());
-        set(kD, normalizedOf(d, l->GetValue() - r->GetValue()), d->GetNormalized());
+            set(kL, l, mono ? r->GetValue() : r->GetValue() + reference);
+        set(kD, d, l->GetValue() - r->GetValue());
         return;
     }
-    if (mono && !draggedLeft) set(kL, normalizedOf(l, r->GetValue()), l->GetNormalized());
-    const float n = normalizedOf(d, mono ? 0.0f : l->GetValue() - r->GetValue());
-    set(kD, n, d->GetNormalized());
-    if (dref) set(kDref, n, dref->GetNormalized());
+    if (mono && !draggedLeft) set(kL, l, r->GetValue());
+    const float difference = mono ? 0.0f : l->GetValue() - r->GetValue();
+    set(kD, d, difference);
+    if (dref) set(kDref, dref, difference);
+}
+
+void LevCoupling::SetLevelIfChanged(CDrawContext* context, int32_t position, GPFParameterBase* parameter,
+                                    float plain) {
+    const float target = Clamped(parameter, plain);
+    if (std::fabs(target - parameter->GetValue()) <= kSameLevel) return;
+    SetValueByIndex(position, NormalizedOf(parameter, target));
+    NotifyByIndex(context, position);
 }
 
 void LevCoupling::ValueChanged(CDrawContext* context, long tag, GPFVstPreset* program) {
     if (!owner || !program) return;
     const bool shift = context != nullptr && (context->getMouseButtons() & kShift) != 0;
     Apply(program, indices.data(), tag == GetIndex(kL), shift, mono_,
-          [&](int position, float value, float old) { SetIfChanged(context, position, value, old); });
+          [&](int position, GPFParameterBase* parameter, float plain) {
+              SetLevelIfChanged(context, position, parameter, plain);
+          });
 }
 
 void LevCoupling::Sync(CDrawContext* context, GPFVstPreset* program) {
@@ -96,7 +114,7 @@ void LevCoupling::Sync(CDrawContext* context, GPFVstPreset* program) {
     GPFParameterBase* d = program->GetParameter(GetIndex(kD));
     if (!l || !r || !d) return;
     const float target = mono_ ? l->GetValue() : l->GetValue() - d->GetValue();
-    SetIfChanged(context, kR, NormalizedOf(r, target), r->GetNormalized());
+    SetLevelIfChanged(context, kR, r, target);
 }
 
 void LevCoupling::ParameterChanged(GPFParameterBase* parameter, GPFVstPreset* program) {

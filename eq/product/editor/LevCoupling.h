@@ -22,12 +22,15 @@ public:
     void SetMono(bool on) { mono_ = on; }
 
     // The coupling rule itself on a program, for a drag of `left` (else the right level) with the
-    // Shift key state; writes through `set(position, normalized)`.
+    // Shift key state; writes through `set(position, parameter, plain)`.
     template <class Set>
     static void Apply(GPFVstPreset* program, const int32_t* index, bool draggedLeft, bool shift, bool mono,
                       Set set);
 
 private:
+    // Sets the item at position to a plain value unless the parameter already holds that level.
+    void SetLevelIfChanged(CDrawContext* context, int32_t position, GPFParameterBase* parameter, float plain);
+
     bool mono_;
 };
 

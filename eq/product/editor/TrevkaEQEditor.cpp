@@ -77,7 +77,7 @@ void TrevkaEQEditor::ClearControls() {
         typeButton[b] = nullptr;
         freqText[b] = nullptr;
         widthText[b] = nullptr;
-        bandTypeCache[b] = 0;
+        bandTypeCache[b] = -1;  // no type seen: the next refresh sets every band's controls
         for (int c = 0; c < 2; ++c) {
             bandSwitch[c][b] = nullptr;
             gainSlider[c][b] = nullptr;
@@ -189,6 +189,7 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
         Need(CreateJoystickControl(this, 488, 26, kParamLoudness, kParamTreble));
         response = Need(CreateFrequencyDisplay(this, 269, 33, 6000, kPlotLeft, kPlotRight, kPlotBoth));
         ComputeResponseCurves();
+        RefreshBands();  // new sliders start enabled; a notch band's must rest from the start
         response->SetSeparate(false);
         Need(GPFCreateVersionTextControl(this, 214, 343, kParamVersionText, 100, 13, kBackground, "Ver.3.1",
                                          kCyan, kAlignLeft, kFontSmallest, kTextFlags));

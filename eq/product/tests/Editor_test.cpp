@@ -68,6 +68,28 @@ protected:
         }
     }
 
+    // The shown pixels of a rectangle, row by row, after the frame has drawn what is dirty.
+    std::vector<uint32_t> Pixels(const CRect& r) {
+        frame->pixel(r.left, r.top);
+        CDrawContext context(editor->getFrame(), nullptr);
+        std::vector<uint32_t> out;
+        for (long y = r.top; y < r.bottom; ++y)
+            for (long x = r.left; x < r.right; ++x) {
+                const CColor c = context.getPoint(CPoint(x, y));
+                out.push_back(uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue);
+            }
+        return out;
+    }
+    // The same rectangle after the whole editor has been painted afresh.
+    std::vector<uint32_t> RepaintedPixels(const CRect& r) {
+        editor->getFrame()->redraw();
+        return Pixels(r);
+    }
+    static std::vector<std::pair<int, float>> Automated() {
+        std::lock_guard<std::mutex> hold(trevkatest::Host().lock);
+        return trevkatest::Host().automated;
+    }
+
     std::unique_ptr<trevkatest::Instance> eq;
     TrevkaEQEditor* editor = nullptr;
     headless::HeadlessFrame* frame = nullptr;
@@ -120,6 +142,28 @@ TEST_F(EditorTest, NotchBandsRestTheirGainSliders) {
     eq->effect->setParameterAutomated(BandParameter(1, kKindType), 0.0f);
     editor->idle();
     EXPECT_TRUE(editor->GainSlider(1, 0)->IsMouseEnabled());
+}
+
+TEST_F(EditorTest, NotchBandStaysRestingAfterTheEditorReopens) {
+    eq->effect->setParameterAutomated(BandParameter(1, kKindType), 1.0f);  // notch
+    editor->idle();
+    editor->close();
+    ASSERT_TRUE(editor->open(nullptr));
+    frame = headless::HeadlessFrame::of(*editor->getFrame());
+    ASSERT_NE(frame, nullptr);
+    editor->idle();
+    const float left = Program().GetValue(BandParameter(1, kKindGainL));
+    const float right = Program().GetValue(BandParameter(1, kKindGainR));
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(editor->GainSlider(1, c)->IsMouseEnabled());
+        const CPoint at = BandPoint(1, 5 + c);
+        frame->advanceClock(1000);
+        frame->drag(at, CPoint(at.h, at.v - 30));
+        editor->idle();
+    }
+    EXPECT_EQ(Program().GetValue(BandParameter(1, kKindGainL)), left);
+    EXPECT_EQ(Program().GetValue(BandParameter(1, kKindGainR)), right);
 }
 
 TEST_F(EditorTest, TypeMenuChecksTheTypeAndAChoiceSetsTheWidthToOne) {
@@ -318,6 +362,112 @@ TEST_F(EditorTest, LinkedGainSlidersMoveTogetherKeepingTheirDistance) {
     frame->drag(BandPoint(1, 5), CPoint(BandPoint(1, 5).h, BandPoint(1, 5).v + 30));
     editor->idle();
     EXPECT_FLOAT_EQ(p.GetValue(BandParameter(1, kKindGainR)), right);
+}
+
+TEST_F(EditorTest, LevelFadersGoQuietOnceNothingMoves) {
+    // Out Left (0 dB, normalized 0.75) dragged 30 pixels to the left and released.
+    const CPoint handle(32 + 109 + 18, 187 + 8);
+    frame->hold(handle);
+    frame->moveHeld(CPoint(handle.h - 30, handle.v));
+    frame->release();
+    EXPECT_NEAR(Program().GetNormalized(kParamOutLeft), 0.75f - 30.0f / 145.0f, 1e-4f);
+    auto heard = [](int index) {
+        int n = 0;
+        for (const auto& [i, v] : Automated()) n += i == index;
+        return n;
+    };
+    EXPECT_GT(heard(kParamOutLeft), 0);
+    EXPECT_GT(heard(kParamOutLeft + 1), 0) << "the coupled right level followed";
+    editor->idle();
+    trevkatest::ResetHost(2, 2);
+    for (int i = 0; i < 30; ++i) {
+        frame->advanceClock(25);
+        editor->idle();
+    }
+    EXPECT_TRUE(Automated().empty()) << Automated().size() << " calls, the first for "
+                                     << Automated()[0].first;
+
+    // The host moves In Left: the editor may bring In Right along once, and then stays quiet.
+    for (float value : {0.6f, 0.3f, 0.05f, 0.0f, 1.0f}) {
+        SCOPED_TRACE(value);
+        eq->effect->setParameter(kParamInLeft, value);
+        editor->idle();
+        editor->idle();
+        trevkatest::ResetHost(2, 2);
+        for (int i = 0; i < 30; ++i) {
+            frame->advanceClock(25);
+            editor->idle();
+        }
+        EXPECT_TRUE(Automated().empty());
+    }
+}
+
+TEST_F(EditorTest, DragControlsStayDrawnWhileHeldStillAndAfterTheRelease) {
+    // Text controls, a gain slider and a level fader: each pressed and held without moving, then
+    // dragged and released. While held still it shows what it showed before; after the release it
+    // shows what a fresh paint of the editor shows.
+    const struct {
+        const char* name;
+        CPoint at;
+        CRect area;
+    } cases[] = {
+        {"frequency", CPoint(252 + 90 + 15, 156 + 6), CRect(252 + 90, 156, 252 + 90 + 30, 156 + 12)},
+        {"width", CPoint(252 + 90 + 15, 177 + 6), CRect(252 + 90, 177, 252 + 90 + 30, 177 + 12)},
+        {"gain slider", BandPoint(2, 5), CRect(251 + 90, 196, 251 + 90 + 17, 196 + 104)},
+        {"level fader", CPoint(32 + 109 + 18, 114 + 8), CRect(32, 114, 32 + 145 + 36, 114 + 34)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->click(c.at);  // a slider's handle jumps to the point: the held press then moves nothing
+        frame->advanceClock(1000);
+        editor->idle();
+        const std::vector<uint32_t> before = Pixels(c.area);
+        frame->hold(c.at);
+        for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(Pixels(c.area), before) << "pass " << pass;
+        frame->release();
+        EXPECT_EQ(Pixels(c.area), before) << "released without moving";
+        frame->advanceClock(1000);
+        frame->hold(c.at);
+        frame->moveHeld(CPoint(c.at.h + 7, c.at.v - 7));
+        frame->moveHeld(CPoint(c.at.h + 9, c.at.v - 9));
+        frame->release();
+        const std::vector<uint32_t> after = Pixels(c.area);
+        EXPECT_NE(after, before) << "the drag changed the value";
+        EXPECT_EQ(after, RepaintedPixels(c.area));
+        frame->advanceClock(1000);
+    }
+}
+
+TEST_F(EditorTest, GainTextsUnderTheLinkButtonFollowAProgramChange) {
+    // Band 4's gain texts reach into the LINK button; the button redraws at the same time.
+    const CRect texts(380, 300, 424, 315);
+    const std::vector<uint32_t> flat = Pixels(texts);
+    eq->effect->setProgram(9);
+    ASSERT_EQ(Program().GetValue(BandParameter(3, kKindGainL)), -13.0f);
+    ASSERT_EQ(Program().GetValue(BandParameter(3, kKindGainR)), 13.0f);
+    for (int i = 0; i < 3; ++i) editor->idle();
+    const std::vector<uint32_t> shown = Pixels(texts);
+    EXPECT_NE(shown, flat);
+    EXPECT_EQ(shown, RepaintedPixels(texts));
+}
+
+TEST_F(EditorTest, MeterTicksSitWhereTheBarsEnd) {
+    // The scale printed between the bars: a tick on the last column a bar of that level lights.
+    const EQsMeterScale scale;
+    EQsMeterHorizontal* meter = editor->Meter(0);
+    ASSERT_NE(meter, nullptr);
+    const long left = long(meter->getViewSize().left), width = long(meter->getViewSize().getWidth());
+    std::vector<long> ticks;
+    const CRect row(left - 2, 56, left + width + 2, 57);
+    const std::vector<uint32_t> pixels = Pixels(row);
+    const uint32_t screen = pixels[size_t(width / 2 + 7)];  // between two ticks
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] != screen && (pixels[i] & 0xFF) > (screen & 0xFF) + 40)
+            ticks.push_back(row.left + long(i));
+    std::vector<long> expected;
+    for (float db : {-48.f, -24.f, -12.f, -6.f, -3.f, 0.f, 3.f})
+        expected.push_back(left + long(scale.ToPosition(db) * float(width)) - 1);
+    EXPECT_EQ(ticks, expected);
 }
 
 TEST_F(EditorTest, MeterScaleMapsTheEightPieces) {

@@ -215,6 +215,45 @@ TEST_F(KitTest, OnlyDirtyViewsAreRedrawnAndOverlappingViewsStayOnTop) {
     EXPECT_EQ(host->pixel(10, 10), kRedCColor);
 }
 
+TEST_F(KitTest, AViewRepaintedForAnOverlappingOneStillGetsItsOwnRedraw) {
+    struct Filled : CView {
+        using CView::CView;
+        CColor color;
+        void draw(CDrawContext* c) override {
+            c->setFillColor(color);
+            c->fillRect(size);
+            setDirty(false);
+        }
+    };
+    // The upper view overlaps the lower one only in a corner; both change at once. Repainting the
+    // lower one paints the corner of the upper one too, which must not count as its whole redraw.
+    auto* lower = add(new Filled(CRect(0, 0, 40, 40)));
+    lower->color = kRedCColor;
+    auto* upper = add(new Filled(CRect(30, 30, 80, 80)));
+    upper->color = kBlueCColor;
+    frame->idle();
+    lower->color = kGreenCColor;
+    upper->color = kWhiteCColor;
+    lower->setDirty();
+    upper->setDirty();
+    frame->idle();
+    EXPECT_EQ(host->pixel(10, 10), kGreenCColor);
+    EXPECT_EQ(host->pixel(35, 35), kWhiteCColor);  // the corner, drawn on top
+    EXPECT_EQ(host->pixel(70, 70), kWhiteCColor);  // the rest of the upper view
+    EXPECT_FALSE(upper->isDirty());
+
+    // The same when the whole frame is drawn only in part: a view cut by the area keeps waiting.
+    upper->color = kBlackCColor;
+    upper->setDirty();
+    {
+        CDrawContext context(frame, nullptr);
+        frame->drawRect(&context, CRect(0, 0, 40, 40));
+    }
+    EXPECT_TRUE(upper->isDirty());
+    frame->idle();
+    EXPECT_EQ(host->pixel(70, 70), kBlackCColor);
+}
+
 TEST_F(KitTest, StandardFontsByNumber) {
     struct Case {
         long id;

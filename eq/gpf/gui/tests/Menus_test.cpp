@@ -128,6 +128,27 @@ TEST_F(EditorTest, ParameterMenusShowTheirValuesAndCarryOutTheChoice) {
     EXPECT_FLOAT_EQ(parameter(kZoom)->GetValue(), 0.25f);
 }
 
+TEST_F(EditorTest, RangeMenusCheckNegativeValuesToo) {
+    static const float kValues[] = {-6.f, 0.f, 6.f};
+    editor->menu->GetMenu()->AddRangeItems("Gain", kGain, 3, kValues);
+    const CPoint button = centre(editor->menu);
+    auto& menus = host->menus();
+    for (int chosen = 0; chosen < 3; ++chosen) {
+        SCOPED_TRACE(kValues[chosen]);
+        parameter(kGain)->SetValue(kValues[chosen]);
+        menus.choose({});
+        host->click(button);
+        const Shown* gain = nullptr;
+        for (const Shown& entry : menus.lastShown())
+            if (entry.text.rfind("Gain = ", 0) == 0) gain = &entry;
+        ASSERT_NE(gain, nullptr);
+        ASSERT_EQ(gain->children.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ((gain->children[size_t(i)].flags & CMenuPopup::kChecked) != 0, i == chosen)
+                << gain->children[size_t(i)].text;
+    }
+}
+
 TEST_F(EditorTest, ResetAllAndCommandListeners) {
     GPFPopupButtonItem root;
     const long indices[] = {kGain, kTrim};
