@@ -143,9 +143,6 @@ void background(cairo_t* cr, int w, int h) {
     const char* rows[] = {"ON", "TYPE", "FREQ", "BW", "GAIN"};
     const double rowY[] = {123, 144, 166, 187, 252};
     for (int i = 0; i < 5; ++i) text(cr, 237, rowY[i], rows[i], 6.5, kDim, kRight, true, 0.3);
-    roundedRect(cr, 244, 299, 338, 17, 2);
-    setColor(cr, kStrip);
-    cairo_fill(cr);
     for (int b = 0; b < 7; ++b) {
         const double x = 45.0 * b;
         text(cr, 267 + x, 109, std::to_string(b + 1), 8, kText, kCenter, true);
@@ -159,6 +156,14 @@ void background(cairo_t* cr, int w, int h) {
         for (int side = 0; side < 2; ++side) {
             const double sx = 251 + x + side * 17;
             groove(cr, sx + 6, 196 + 14, 5, 76);
+        }
+        // The gain values: a light cell for each channel, tinted like its switch, with a dark gap
+        // between the left value (right-aligned) and the right one (left-aligned), which would
+        // otherwise run together ("-12.012.0").
+        for (int side = 0; side < 2; ++side) {
+            roundedRect(cr, (side ? 267 : 245) + x, 299, side ? 22 : 21, 17, 2);
+            setColor(cr, mix(kStrip, side ? kRightRed : kLeftGreen, 0.16));
+            cairo_fill(cr);
         }
         // Gain scale between the two sliders of a band.
         for (int t = 0; t <= 4; ++t) {
@@ -308,6 +313,27 @@ void joystickPad(cairo_t* cr, int w, int h) {
     text(cr, w - 4, h - 4, "L", 7, kDim, kRight, true);
 }
 
+// The joystick's knob: a lit ball whose glow fades out inside the picture, so that nothing of it
+// shows as a square on the pad; the corners stay transparent.
+void joystickKnob(cairo_t* cr, int w, int h) {
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, kCyan.r, kCyan.g, kCyan.b, 0.5);
+    cairo_pattern_add_color_stop_rgba(glow, 1, kCyan.r, kCyan.g, kCyan.b, 0);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    cairo_pattern_t* ball = cairo_pattern_create_radial(cx - 1, cy - 1, 0, cx, cy, r - 1.5);
+    const Rgb hi = shade(kCyan, 1.6);
+    cairo_pattern_add_color_stop_rgb(ball, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(ball, 1, kCyan.r, kCyan.g, kCyan.b);
+    cairo_arc(cr, cx, cy, r - 1.5, 0, 2 * kPi);
+    cairo_set_source(cr, ball);
+    cairo_fill(cr);
+    cairo_pattern_destroy(ball);
+}
+
 void responseScreen(cairo_t* cr, int w, int h) {
     fillVertical(cr, 0, 0, w, h, rgb(16, 20, 24), rgb(8, 10, 12));
     cairo_set_line_width(cr, 1);
@@ -362,8 +388,7 @@ std::vector<Picture> eqPictures() {
     p.push_back({4205, "filter type", 34, 52, 4, typeButton});
     p.push_back({5003, "clip indicator", 127, 36, 3, magicEye});
     p.push_back({5100, "joystick pad", 52, 52, 1, joystickPad});
-    p.push_back({5101, "joystick knob", 11, 11, 1,
-                 [](cairo_t* c, int w, int h) { led(c, w / 2.0, h / 2.0, w / 2.0 - 1.2, kCyan, true); }});
+    p.push_back({5101, "joystick knob", 11, 11, 1, joystickKnob});
     p.push_back({6000, "response display", 187, 49, 1, responseScreen});
     p.push_back({10000, "input left meter off", 161, 7, 1,
                  [](cairo_t* c, int w, int h) { meterBar(c, w, h, false, 0); }});

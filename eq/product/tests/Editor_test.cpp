@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -330,6 +331,28 @@ TEST_F(EditorTest, JoystickKnobStaysInItsCircleAndSquare) {
     EXPECT_NEAR(Program().GetNormalized(kParamLoudness), 1.0f, 1e-5);
 }
 
+TEST_F(EditorTest, JoystickKnobLetsThePadShowAroundItsBall) {
+    // The knob's picture at the centre of the pad: its corners show the pad as it is without the knob.
+    const CRect knob(488 + 21, 26 + 21, 488 + 32, 26 + 32);
+    const std::vector<uint32_t> centred = Pixels(knob);
+    eq->effect->setParameter(kParamLoudness, 1.0f);
+    editor->idle();
+    const std::vector<uint32_t> bare = Pixels(knob);
+    ASSERT_NE(bare, centred);
+    for (size_t corner : {size_t(0), size_t(10), size_t(110), size_t(120)})
+        EXPECT_EQ(centred[corner], bare[corner]);
+}
+
+TEST_F(EditorTest, PresetButtonWithoutAPresetsFolderKeepsItsPicture) {
+    // No presets folder is set in the test's store: the menu stays empty, the button stays drawn.
+    const CRect button(29, 313, 29 + 41, 313 + 16);
+    const std::vector<uint32_t> before = Pixels(button);
+    frame->click(CPoint(49, 321));
+    editor->idle();
+    EXPECT_EQ(Pixels(button), before);
+    EXPECT_EQ(Pixels(button), RepaintedPixels(button));
+}
+
 TEST_F(EditorTest, LevelTextsShowForThreeSecondsAfterAChange) {
     TimeoutTextCtrl* inLeft = editor->LevelText(0);
     TimeoutTextCtrl* inRight = editor->LevelText(1);
@@ -464,10 +487,27 @@ TEST_F(EditorTest, MeterTicksSitWhereTheBarsEnd) {
     for (size_t i = 0; i < pixels.size(); ++i)
         if (pixels[i] != screen && (pixels[i] & 0xFF) > (screen & 0xFF) + 40)
             ticks.push_back(row.left + long(i));
+    const float dbs[] = {-48.f, -24.f, -12.f, -6.f, -3.f, 0.f, 3.f};
     std::vector<long> expected;
-    for (float db : {-48.f, -24.f, -12.f, -6.f, -3.f, 0.f, 3.f})
-        expected.push_back(left + long(scale.ToPosition(db) * float(width)) - 1);
+    for (float db : dbs) expected.push_back(left + long(scale.ToPosition(db) * float(width)) - 1);
     EXPECT_EQ(ticks, expected);
+
+    // A sine at each labelled level lights the bar up to its tick (the last column or the one
+    // before it, the bar being drawn in two-column segments).
+    meter->SetPeakHold(false);
+    const CRect bar(left, long(meter->getViewSize().top) + 3, left + width,
+                    long(meter->getViewSize().top) + 4);
+    const std::vector<uint32_t> dark = Pixels(bar);
+    for (size_t i = 0; i < std::size(dbs); ++i) {
+        SCOPED_TRACE(dbs[i]);
+        meter->SetLevel(std::pow(10.0f, dbs[i] / 20.0f));
+        const std::vector<uint32_t> lit = Pixels(bar);
+        long last = -1;
+        for (size_t x = 0; x < lit.size(); ++x)
+            if (lit[x] != dark[x]) last = left + long(x);
+        EXPECT_TRUE(last == expected[i] || last == expected[i] - 1)
+            << last << " for a tick at " << expected[i];
+    }
 }
 
 TEST_F(EditorTest, MeterScaleMapsTheEightPieces) {
