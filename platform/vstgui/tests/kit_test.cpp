@@ -189,18 +189,22 @@ TEST_F(KitTest, FrameWithEveryStandardControlRendersToPng) {
     EXPECT_GT(host->presentCount(), 0);
 }
 
+namespace {
+// A view filled with one colour that counts its draws.
+struct Counting : CView {
+    using CView::CView;
+    int draws = 0;
+    CColor color;
+    void draw(CDrawContext* c) override {
+        ++draws;
+        c->setFillColor(color);
+        c->fillRect(size);
+        setDirty(false);
+    }
+};
+}  // namespace
+
 TEST_F(KitTest, OnlyDirtyViewsAreRedrawnAndOverlappingViewsStayOnTop) {
-    struct Counting : CView {
-        using CView::CView;
-        int draws = 0;
-        CColor color;
-        void draw(CDrawContext* c) override {
-            ++draws;
-            c->setFillColor(color);
-            c->fillRect(size);
-            setDirty(false);
-        }
-    };
     auto* below = add(new Counting(CRect(0, 0, 40, 40)));
     below->color = kRedCColor;
     auto* above = add(new Counting(CRect(20, 20, 60, 60)));
@@ -216,20 +220,11 @@ TEST_F(KitTest, OnlyDirtyViewsAreRedrawnAndOverlappingViewsStayOnTop) {
 }
 
 TEST_F(KitTest, AViewRepaintedForAnOverlappingOneStillGetsItsOwnRedraw) {
-    struct Filled : CView {
-        using CView::CView;
-        CColor color;
-        void draw(CDrawContext* c) override {
-            c->setFillColor(color);
-            c->fillRect(size);
-            setDirty(false);
-        }
-    };
     // The upper view overlaps the lower one only in a corner; both change at once. Repainting the
     // lower one paints the corner of the upper one too, which must not count as its whole redraw.
-    auto* lower = add(new Filled(CRect(0, 0, 40, 40)));
+    auto* lower = add(new Counting(CRect(0, 0, 40, 40)));
     lower->color = kRedCColor;
-    auto* upper = add(new Filled(CRect(30, 30, 80, 80)));
+    auto* upper = add(new Counting(CRect(30, 30, 80, 80)));
     upper->color = kBlueCColor;
     frame->idle();
     lower->color = kGreenCColor;
