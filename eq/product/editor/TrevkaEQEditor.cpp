@@ -29,6 +29,10 @@ constexpr CommonResult kNoMemory = static_cast<CommonResult>(0x80000003);
 constexpr long kBackground = 1000;
 const CColor kBlack{0, 0, 0, 255};
 const CColor kCyan{102, 255, 255, 255};
+// A band's two gain texts meet in the middle (the left one right-aligned, the right one
+// left-aligned); dark green and dark red, like the band's switches, keep "0.0" "0.0" from reading
+// as one number.
+const CColor kGainTextColor[2] = {{0, 82, 24, 255}, {118, 0, 0, 255}};
 constexpr long kFontSmaller = 5, kFontSmallest = 6;
 constexpr long kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
 constexpr long kTextFlags = 3;
@@ -171,7 +175,7 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
             for (int c = 0; c < 2; ++c) {
                 gainText[c][b] = Need(GPFCreateTextControl(
                     this, (c ? 267 : 245) + x, 300, BandParameter(b, kKindGainL + c), 21, 15, kBackground,
-                    kBlack, c ? kAlignLeft : kAlignRight, kFontSmallest, kTextFlags, 0));
+                    kGainTextColor[c], c ? kAlignLeft : kAlignRight, kFontSmallest, kTextFlags, 0));
                 gainText[c][b]->SetMouseEnabled(false);
             }
         }
