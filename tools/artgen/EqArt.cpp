@@ -94,7 +94,7 @@ void background(cairo_t* cr, int w, int h) {
         cairo_move_to(cr, x, 56);
         cairo_line_to(cr, x, 58);
         cairo_stroke(cr);
-        text(cr, x, 64, labels[i], 6.5, kDim, kCenter);
+        text(cr, x, 64, labels[i], 6.5, kText, kCenter);
     }
     for (int row : {37, 48, 65, 76}) {
         cairo_rectangle(cr, 41, row, 161, 7);
