@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eq/gpf/GPFPresetFiles.h"
+#include "eq/gpf/fuzz/FuzzScratch.h"
 #include "eq/product/TrevkaEQPlugin.h"
 
 using namespace GenericPluginFramework;
@@ -34,8 +35,7 @@ TrevkaEQPlugin* Effect() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The effect's preference store goes to a scratch folder, never the user's.
-    static std::string folder = "/tmp/fuzz-trevkaeq-XXXXXX";
-    if (mkdtemp(folder.data()) != nullptr) setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    gpffuzz::UseScratchConfigFolder("fuzz-trevkaeq");
     return 0;
 }
 
