@@ -88,26 +88,24 @@ CommonResult GPFAudioEffectX::Initialize() {
 
 CommonResult GPFAudioEffectX::Terminate() {
     suspend();
-    // Settings are written back only by an effect that read them: a failed start must not replace
-    // the stored ones with its defaults (the write begins by deleting the effect's key).
-    CommonResult result =
-        !TestFlags(kGPFOpened)
-            ? 0
-            : CommonBoundary(
-                  [&]() -> CommonResult {
-                      ITrevkaRegistryAccess* access = nullptr;
-                      CommonResult rc = OpenSettingsStore(&access, kGPFSettingsStoreName);
-                      if (access == nullptr) return rc;
-                      if (rc >= 0) {
-                          ITrevkaRegistry* store = RegistryOf(access);
-                          rc = store != nullptr ? WriteSettings(store) : CommonCode::NoInterface;
-                          if (store != nullptr) store->Release();
-                          if (rc >= 0) rc = access->Save(kGPFSettingsStoreName, 0);
-                      }
-                      access->Release();
-                      return rc < 0 ? rc : 0;
-                  },
-                  CommonCode::Fail);
+    CommonResult result = CommonBoundary(
+        [&]() -> CommonResult {
+            // Settings are written back only by an effect that read them: a failed start must not
+            // replace the stored ones with its defaults (the write begins by deleting the effect's key).
+            if (!TestFlags(kGPFOpened)) return 0;
+            ITrevkaRegistryAccess* access = nullptr;
+            CommonResult rc = OpenSettingsStore(&access, kGPFSettingsStoreName);
+            if (access == nullptr) return rc;
+            if (rc >= 0) {
+                ITrevkaRegistry* store = RegistryOf(access);
+                rc = store != nullptr ? WriteSettings(store) : CommonCode::NoInterface;
+                if (store != nullptr) store->Release();
+                if (rc >= 0) rc = access->Save(kGPFSettingsStoreName, 0);
+            }
+            access->Release();
+            return rc < 0 ? rc : 0;
+        },
+        CommonCode::Fail);
     currentProgram_.store(nullptr);
     delete algorithm_.exchange(nullptr);
     programs_.reset();

@@ -1,5 +1,5 @@
-// One initialised test plug-in for a fuzzer's whole run; its settings live in a scratch folder that
-// goes at exit, and it is never closed (closing would write them).
+// One initialised test plug-in for a fuzzer's whole run; it reads its settings from a scratch folder
+// and is never closed (closing would write them).
 #pragma once
 
 #include "eq/gpf/fuzz/FuzzScratch.h"
@@ -13,9 +13,10 @@ inline VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, flo
 
 inline GenericPluginFramework::GPFTestPlugin* Plugin() {
     static GenericPluginFramework::GPFTestPlugin* plugin = [] {
-        UseScratchConfigFolder("gpf-fuzz");
+        ScratchFolder& settings = UseScratchConfigFolder("gpf-fuzz");
         auto* p = new GenericPluginFramework::GPFTestPlugin(&Host);
         p->Initialize();
+        settings.Remove();
         p->setSampleRate(44100.0f);
         p->setBlockSize(64);
         p->resume();

@@ -23,6 +23,7 @@ TrevkaEQPlugin* Effect() {
     static TrevkaEQPlugin* effect = [] {
         auto* e = new TrevkaEQPlugin(&Host);
         if (e->Initialize() < 0) std::abort();
+        gpffuzz::UseScratchConfigFolder("fuzz-trevkaeq").Remove();  // read; never closed, so never written
         e->setSampleRate(48000.0f);
         e->setBlockSize(64);
         e->resume();
