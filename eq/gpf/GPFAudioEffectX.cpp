@@ -90,6 +90,9 @@ CommonResult GPFAudioEffectX::Terminate() {
     suspend();
     CommonResult result = CommonBoundary(
         [&]() -> CommonResult {
+            // Settings are written back only by an effect that read them: a failed start must not
+            // replace the stored ones with its defaults (the write begins by deleting the effect's key).
+            if (!TestFlags(kGPFOpened)) return 0;
             ITrevkaRegistryAccess* access = nullptr;
             CommonResult rc = OpenSettingsStore(&access, kGPFSettingsStoreName);
             if (access == nullptr) return rc;

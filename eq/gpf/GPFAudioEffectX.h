@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eq/common/CommonStream.h"
@@ -55,6 +56,12 @@ struct GPFPresetHeader {
     int32_t programIndex;
 };
 
+// One line of the message file: title, text, detail, the host's product ("Unknown" when empty or
+// null) and the date and time, each followed by a tab. Line breaks and tabs inside a field become
+// blanks, so every field stays one field of one line.
+std::string GPFBuildMessageLine(const char* title, const char* text, const char* detail,
+                                const char* hostProduct, const char* dateTime);
+
 class GPFAudioEffectX : public AudioEffectX {
 public:
     explicit GPFAudioEffectX(audioMasterCallback audioMaster);
@@ -63,7 +70,10 @@ public:
     // ---- SDK virtuals --------------------------------------------------------------------------
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
+    // Host automation and edit brackets go to the host only for its own parameters (below numParams).
     void setParameterAutomated(VstInt32 index, float value) override;
+    bool beginEdit(VstInt32 index) override;
+    bool endEdit(VstInt32 index) override;
     void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
@@ -161,6 +171,8 @@ public:
     virtual int32_t MakeSettingKeyName(char* buffer, GPFParameterBase* parameter);
     virtual CommonResult UpdateChannelConfiguration();
 
+    // A parameter the host sees (public): 0 <= index < numParams.
+    bool IsHostParameter(VstInt32 index) const;
     void ParameterChanged(int32_t index, GPFVstPreset* program, int32_t arg);
     void ProcessPendingParameters();
     int32_t GetNumAlgorithmInputs();
@@ -176,6 +188,8 @@ public:
     int32_t GetPendingFrameCount() { return pendingFrames_.load(std::memory_order_relaxed); }
 
     // The pieces of the message centre (never reached while GetMessageTexts gives nothing).
+    // The message file's line for these texts, the host's product and the time now.
+    std::string MakeMessageLine(const char* title, const char* text, const char* detail);
     CommonResult ReadMessageSettings(const char* storeName, char* file, char* application, char* window,
                                      int32_t capacity);
     CommonResult AppendMessageLine(const char* line, const char* file, bool retry);

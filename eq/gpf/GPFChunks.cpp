@@ -1,7 +1,10 @@
 // The chunk format: a bank chunk holding program chunks holding parameter chunks, all big-endian, each
 // framed by a 12-byte "GPFC" header whose length is patched after the body. Readers check every
-// length, count and name size against the bytes that are there and continue at each chunk's recorded
-// end, so a program written with more (or fewer) parameters does not upset the rest of a bank.
+// length, count and name size against the bytes that are there, keep each chunk inside its parent
+// and continue at each chunk's recorded end, so a program written with more (or fewer) parameters
+// does not upset the rest of a bank.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -41,12 +44,28 @@ int32_t ReadBE(ICommonStream* stream) {
     return static_cast<int32_t>(CommonByteSwap32(big));
 }
 
+// End of the chunk whose body is being read on this thread: an inner chunk must end inside it.
+thread_local int64_t t_chunkEnd = INT64_MAX;
+
+// Bounds the reads of one chunk's body by its end for the life of the object.
+class ChunkBody {
+public:
+    explicit ChunkBody(int64_t end) : outer_(t_chunkEnd) { t_chunkEnd = std::min(end, outer_); }
+    ~ChunkBody() { t_chunkEnd = outer_; }
+    ChunkBody(const ChunkBody&) = delete;
+    ChunkBody& operator=(const ChunkBody&) = delete;
+
+private:
+    int64_t outer_;
+};
+
+// Bytes left in the data and in the chunk being read.
 int64_t Remaining(ICommonStream* stream) {
-    return stream->GetSize() - stream->GetPosition();
+    return std::min(stream->GetSize(), t_chunkEnd) - stream->GetPosition();
 }
 
 // A chunk header: the identifier must be "GPFC" and the type the expected one; the body must lie
-// inside the data. Returns the position where the body ends.
+// inside the data and inside its parent chunk. Returns the position where the body ends.
 int64_t ReadChunkHeader(ICommonStream* stream, uint32_t type) {
     uint32_t header[3];
     ReadRaw(stream, header, 12);
@@ -195,7 +214,10 @@ CommonResult GPFAudioEffectX::ReadBankChunkInto(ICommonStream* stream,
     return CommonBoundary([&]() -> CommonResult {
         if (stream == nullptr) return CommonCode::OutOfMemory;
         const int64_t end = ReadChunkHeader(stream, kTypeBank);
-        CommonThrowIfFailed(ReadBankBodyInto(stream, targets));
+        {
+            ChunkBody body(end);
+            CommonThrowIfFailed(ReadBankBodyInto(stream, targets));
+        }
         SeekTo(stream, end);
         return 0;
     });
@@ -220,7 +242,10 @@ CommonResult GPFAudioEffectX::ReadBankBodyInto(ICommonStream* stream,
             GPFVstPreset* target = targets[static_cast<size_t>(i)];
             if (target == nullptr) return CommonCode::OutOfMemory;
             const int64_t end = ReadChunkHeader(stream, kTypeProgram);
-            CommonThrowIfFailed(ReadPresetBodyInto(stream, target, true));
+            {
+                ChunkBody body(end);
+                CommonThrowIfFailed(ReadPresetBodyInto(stream, target, true));
+            }
             SeekTo(stream, end);
         }
         return 0;
@@ -232,7 +257,10 @@ CommonResult GPFAudioEffectX::ReadPresetChunk(ICommonStream* stream, int32_t pro
     return CommonBoundary([&]() -> CommonResult {
         if (stream == nullptr) return CommonCode::OutOfMemory;
         const int64_t end = ReadChunkHeader(stream, kTypeProgram);
-        CommonThrowIfFailed(ReadPresetBody(stream, programIndex, includeGlobal));
+        {
+            ChunkBody body(end);
+            CommonThrowIfFailed(ReadPresetBody(stream, programIndex, includeGlobal));
+        }
         SeekTo(stream, end);
         return 0;
     });
@@ -243,7 +271,10 @@ CommonResult GPFAudioEffectX::ReadPresetChunkInto(ICommonStream* stream, GPFVstP
     return CommonBoundary([&]() -> CommonResult {
         if (stream == nullptr || target == nullptr) return CommonCode::OutOfMemory;
         const int64_t end = ReadChunkHeader(stream, kTypeProgram);
-        CommonThrowIfFailed(ReadPresetBodyInto(stream, target, includeGlobal));
+        {
+            ChunkBody body(end);
+            CommonThrowIfFailed(ReadPresetBodyInto(stream, target, includeGlobal));
+        }
         SeekTo(stream, end);
         return 0;
     });
@@ -295,7 +326,10 @@ CommonResult GPFAudioEffectX::ReadParameterChunk(ICommonStream* stream, GPFVstPr
     return CommonBoundary([&]() -> CommonResult {
         if (stream == nullptr) return CommonCode::OutOfMemory;
         const int64_t end = ReadChunkHeader(stream, kTypeParameter);
-        CommonThrowIfFailed(ReadParameterBody(stream, program, filePublicCount));
+        {
+            ChunkBody body(end);
+            CommonThrowIfFailed(ReadParameterBody(stream, program, filePublicCount));
+        }
         SeekTo(stream, end);
         return 0;
     });
@@ -308,10 +342,12 @@ CommonResult GPFAudioEffectX::ReadParameterBody(ICommonStream* stream, GPFVstPre
         int32_t header[5];
         ReadBodyHeader(stream, header, 5);
         if (header[1] != cEffect.uniqueID) return CommonCode::Fail;
-        int32_t index = header[3];
         // Private parameters are numbered after the public ones: follow a change of the public count.
-        if (index >= filePublicCount) index += program->GetPublicCount() - filePublicCount;
-        GPFParameterBase* parameter = program->GetParameter(index);
+        // The counts come from the data, so the sum is formed wide and an index out of range is refused.
+        int64_t index = header[3];
+        if (index >= filePublicCount) index += int64_t{program->GetPublicCount()} - filePublicCount;
+        if (index < 0 || index > INT32_MAX) return CommonCode::OutOfMemory;
+        GPFParameterBase* parameter = program->GetParameter(static_cast<int32_t>(index));
         if (parameter == nullptr) return CommonCode::OutOfMemory;
         if (header[4] != 4 && header[0] >= 20) return 0;  // a value of another size is not ours: skip it
         return parameter->Read(stream);
@@ -402,9 +438,12 @@ VstInt32 GPFAudioEffectX::setChunk(void* data, VstInt32 byteSize, bool isPreset)
                 return CommonCode::Fail;
             const uint32_t length = CommonByteSwap32(header[2]);
             if (static_cast<int64_t>(length) > Remaining(stream)) return CommonCode::Fail;
-            CommonThrowIfFailed(ReadProgramsAtomically(stream, isPreset));
+            {
+                ChunkBody body(12 + int64_t{length});
+                CommonThrowIfFailed(ReadProgramsAtomically(stream, isPreset));
+            }
             loadedChunkVersion_ = static_cast<int32_t>(version);
-            result = static_cast<VstInt32>(12 + length);
+            result = static_cast<VstInt32>(stream->GetPosition());
             return 0;
         });
     }

@@ -87,9 +87,22 @@ float GPFAudioEffectX::getParameter(VstInt32 index) {
     return parameter ? parameter->GetVstValue() : 0.0f;
 }
 
+bool GPFAudioEffectX::IsHostParameter(VstInt32 index) const {
+    return index >= 0 && index < cEffect.numParams;
+}
+
 void GPFAudioEffectX::setParameterAutomated(VstInt32 index, float value) {
     setParameter(index, value);
-    callHost(audioMasterAutomate, index, 0, nullptr, value);
+    // The host knows only its own parameters; the editor's private ones never reach it.
+    if (IsHostParameter(index)) callHost(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+bool GPFAudioEffectX::beginEdit(VstInt32 index) {
+    return IsHostParameter(index) && AudioEffectX::beginEdit(index);
+}
+
+bool GPFAudioEffectX::endEdit(VstInt32 index) {
+    return IsHostParameter(index) && AudioEffectX::endEdit(index);
 }
 
 namespace {
@@ -120,8 +133,9 @@ void GPFAudioEffectX::getParameterDisplay(VstInt32 index, char* text) {
 }
 
 bool GPFAudioEffectX::string2parameter(VstInt32 index, char* text) {
+    if (text == nullptr) return true;  // the host asks whether texts are understood at all
     GPFVstPreset* program = GetCurrentPreset();
-    if (text == nullptr || program == nullptr) return false;
+    if (program == nullptr) return false;
     GPFParameterBase* parameter = program->GetParameter(index);
     if (parameter == nullptr || parameter->SetFromDisplay(text) != 1) return false;
     // The new value goes where a host's setParameter would send it.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "eq/common/CommonDateTime.h"
 #include "eq/common/CommonString.h"
 #include "eq/common/REGFolderAccess.h"
 #include "eq/gpf/GPFAudioEffectX.h"
@@ -15,6 +16,30 @@ namespace {
 constexpr unsigned kIconError = 0x10;  // MB_ICONERROR
 constexpr size_t kErrorTextSize = 1024;
 }  // namespace
+
+std::string GPFBuildMessageLine(const char* title, const char* text, const char* detail,
+                                const char* hostProduct, const char* dateTime) {
+    const char* fields[5] = {title, text, detail,
+                             hostProduct != nullptr && hostProduct[0] != '\0' ? hostProduct : "Unknown",
+                             dateTime};
+    std::string line;
+    for (const char* field : fields) {
+        // A field stays one field on one line: its own breaks and tabs become blanks.
+        for (const char* c = field != nullptr ? field : ""; *c != '\0'; ++c)
+            line += (*c == '\n' || *c == '\r' || *c == '\t') ? ' ' : *c;
+        line += '\t';
+    }
+    return line;
+}
+
+std::string GPFAudioEffectX::MakeMessageLine(const char* title, const char* text, const char* detail) {
+    char host[kVstMaxProductStrLen + 1] = {};
+    if (!getHostProductString(host)) host[0] = '\0';
+    host[kVstMaxProductStrLen] = '\0';
+    CommonString now;
+    CommonDateTime(1).Format(now, "%YY-%M-%d, %H:%N:%S");
+    return GPFBuildMessageLine(title, text, detail, host, now.GetText());
+}
 
 void GPFAudioEffectX::SetMessage(int32_t code, int32_t flags) {
     if (code == 0) return;
@@ -41,7 +66,8 @@ bool GPFAudioEffectX::DeliverMessage(bool showFallback) {
             title[255] = text[255] = detail[255] = storeName[255] = '\0';
             char file[256] = {}, application[256] = {}, window[256] = {};
             CommonResult rc = ReadMessageSettings(storeName, file, application, window, 256);
-            if (rc >= 0) rc = AppendMessageLine(text, file, showFallback);
+            if (rc >= 0)
+                rc = AppendMessageLine(MakeMessageLine(title, text, detail).c_str(), file, showFallback);
             if (rc >= 0) rc = ActivateMessageApplication(window, application);
             if (rc >= 0) {
                 SetFlags(kGPFMessageDelivered, true);

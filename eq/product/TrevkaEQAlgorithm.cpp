@@ -8,24 +8,12 @@
 #include "eq/gpf/GPFAudioEffectX.h"
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/TrevkaEQSettingsMap.h"
 
 namespace GenericPluginFramework {
 
 namespace {
-
 constexpr CommonResult kNoCascade = static_cast<CommonResult>(0x80000003);
-constexpr float kLevelMin = -96.0f, kLevelMax = 6.0f;
-
-// The fixed sections' shapes; only their gains and switch come from parameters.
-void FillFixedSections(TrevkaEQPSettings& s) {
-    s.section[0][7] = {250.0f, 0.0f, 0.0f};
-    s.type[0][7] = kTypeLowShelf;
-    s.section[0][8] = {6000.0f, 1.0f, 0.0f};
-    s.type[0][8] = kTypeHighShelf;
-    s.section[0][9] = {4000.0f, 0.0f, 0.0f};
-    s.type[0][9] = kTypeHighShelf;
-}
-
 }  // namespace
 
 TrevkaEQAlgorithm::TrevkaEQAlgorithm(GPFAudioEffectX* effect, float sampleRate, int32_t inputs,
@@ -55,18 +43,6 @@ TrevkaEQPSettings TrevkaEQAlgorithm::Settings() const {
     return settings_;
 }
 
-void TrevkaEQAlgorithm::ApplyInputGains() {
-    // The right level is the left one minus the difference, kept within the level range (a
-    // difference of up to ±112 dB could otherwise raise the right channel by over 100 dB).
-    settings_.inRight = std::clamp(settings_.inRight, kLevelMin, kLevelMax);
-    SetInputGains(&settings_.inLeft, 2, true);
-}
-
-void TrevkaEQAlgorithm::ApplyOutputGains() {
-    settings_.outRight = std::clamp(settings_.outRight, kLevelMin, kLevelMax);
-    SetOutputGains(&settings_.outLeft, 2, true);
-}
-
 void TrevkaEQAlgorithm::ParameterChanged(int32_t index, GPFVstPreset* program, int32_t) {
     if (program == nullptr || !cascade_) return;
     std::lock_guard<std::mutex> hold(changeLock_);
@@ -80,34 +56,22 @@ void TrevkaEQAlgorithm::ParameterChanged(int32_t index, GPFVstPreset* program, i
 }
 
 void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single) {
-    GPFParameterBase* parameter = program->GetParameter(index);
-    if (parameter == nullptr) return;
-    const float v = parameter->GetValue();
-    if (!std::isfinite(v)) return;  // never into the record
-    const int32_t rounded = parameter->GetValueRounded();
+    const TrevkaEQMapResult mapped = MapParameterToSettings(program, index, settings_);
+    if (mapped == kMapSkipped) return;
     auto update = [&](int32_t n) {
         if (single) Update(n);
     };
-    if (index < 49) {
+    if (index < kParamInLeft) {
         const int32_t b = index / kBandKinds;
         switch (index % kBandKinds) {
             case kKindActiveL:
-                settings_.active[0][b] = rounded;
                 update(5 * b + 4);
                 break;
             case kKindActiveR:
-                settings_.active[1][b] = rounded;
                 update(5 * b + 54);
                 break;
             case kKindType:
-                if (rounded != settings_.type[0][b]) {
-                    settings_.type[0][b] = settings_.type[1][b] = rounded;
-                    // The width's plain value is in the unit of the type: read it again.
-                    if (GPFParameterBase* width = program->GetParameter(BandParameter(b, kKindWidth))) {
-                        const float w = width->GetValue();
-                        if (std::isfinite(w))
-                            settings_.section[0][b].width = settings_.section[1][b].width = w;
-                    }
+                if (mapped == kMapChanged) {
                     update(5 * b + 3);
                     update(5 * b + 53);
                     update(5 * b + 2);
@@ -115,21 +79,17 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
                 }
                 break;
             case kKindFreq:
-                settings_.section[0][b].frequency = settings_.section[1][b].frequency = v;
                 update(5 * b + 1);
                 update(5 * b + 51);
                 break;
             case kKindWidth:
-                settings_.section[0][b].width = settings_.section[1][b].width = v;
                 update(5 * b + 2);
                 update(5 * b + 52);
                 break;
             case kKindGainL:
-                settings_.section[0][b].gain = v;
                 update(5 * b);
                 break;
             case kKindGainR:
-                settings_.section[1][b].gain = v;
                 update(5 * b + 50);
                 break;
         }
@@ -138,44 +98,31 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
     }
     switch (index) {
         case kParamInLeft:
-        case kParamInDifference: {
-            settings_.inLeft = program->GetValue(kParamInLeft);
-            const float d = program->GetValue(kParamInDifference);
-            settings_.inRight = settings_.inLeft - d;
-            ApplyInputGains();
+        case kParamInDifference:
+            SetInputGains(&settings_.inLeft, 2, true);
             if (index == kParamInDifference)
                 if (GPFParameterBase* right = program->GetParameter(kParamInRight))
                     right->SetValue(settings_.inRight);
             break;
-        }
         case kParamOutLeft:
-        case kParamOutDifference: {
-            settings_.outLeft = program->GetValue(kParamOutLeft);
-            const float d = program->GetValue(kParamOutDifference);
-            settings_.outRight = settings_.outLeft - d;
-            ApplyOutputGains();
+        case kParamOutDifference:
+            SetOutputGains(&settings_.outLeft, 2, true);
             if (index == kParamOutDifference)
                 if (GPFParameterBase* right = program->GetParameter(kParamOutRight))
                     right->SetValue(settings_.outRight);
             break;
-        }
         case kParamSoftSat:
-            settings_.softSat = rounded;
             update(kUpdateSoftSat);
             break;
         case kParamJoystick:
-            settings_.joystick = rounded;
             update(kUpdateJoystick);
             changed_.store(1);
             break;
         case kParamLoudness:
-            FillFixedSections(settings_);
-            settings_.loudness = v;
             update(kUpdateLoudness);
             changed_.store(1);
             break;
         case kParamTreble:
-            settings_.treble = v;
             update(kUpdateTreble);
             changed_.store(1);
             break;

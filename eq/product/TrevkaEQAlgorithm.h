@@ -35,8 +35,6 @@ public:
 private:
     void Apply(int32_t index, GPFVstPreset* program, bool single);
     void Update(int32_t index) { cascade_->Update(index, settings_); }
-    void ApplyInputGains();
-    void ApplyOutputGains();
 
     std::unique_ptr<TrevkaEQP> cascade_;
     // Parameter changes arrive on whatever thread the host or the editor uses; they are applied one

@@ -1,10 +1,8 @@
-// One initialised test plug-in for a fuzzer's whole run; its settings live in a temporary folder and
-// it is never closed (closing would write them).
+// One initialised test plug-in for a fuzzer's whole run; it reads its settings from a scratch folder
+// and is never closed (closing would write them).
 #pragma once
 
-#include <cstdlib>
-#include <string>
-
+#include "eq/gpf/fuzz/FuzzScratch.h"
 #include "eq/gpf/testplugin/GPFTestPlugin.h"
 
 namespace gpffuzz {
@@ -15,10 +13,10 @@ inline VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, flo
 
 inline GenericPluginFramework::GPFTestPlugin* Plugin() {
     static GenericPluginFramework::GPFTestPlugin* plugin = [] {
-        char folder[] = "/tmp/gpf-fuzz-XXXXXX";
-        if (mkdtemp(folder) != nullptr) setenv("XDG_CONFIG_HOME", folder, 1);
+        ScratchFolder& settings = UseScratchConfigFolder("gpf-fuzz");
         auto* p = new GenericPluginFramework::GPFTestPlugin(&Host);
         p->Initialize();
+        settings.Remove();
         p->setSampleRate(44100.0f);
         p->setBlockSize(64);
         p->resume();

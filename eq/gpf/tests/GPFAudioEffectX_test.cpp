@@ -207,20 +207,36 @@ TEST_F(GPFEffect, ParameterTextsAndString2Parameter) {
     EXPECT_STREQ(text, "");
     EXPECT_EQ(plugin->getParameter(99), 0.0f);
 
+    // As the host asks: through the dispatcher. A null text asks whether texts are taken at all.
+    auto toParameter = [&](VstInt32 index, char* t) {
+        return plugin->dispatcher(effString2Parameter, index, 0, t, 0.0f);
+    };
+    EXPECT_EQ(toParameter(kGain, nullptr), 1);
     char bad[] = "loud";
-    EXPECT_FALSE(plugin->string2parameter(kGain, bad));
+    EXPECT_EQ(toParameter(kGain, bad), 0);
     char good[] = "-6";
-    EXPECT_TRUE(plugin->string2parameter(kGain, good));
+    EXPECT_EQ(toParameter(kGain, good), 1);
     EXPECT_NEAR(plugin->TestAlgorithm()->Gain(), 0.501f, 0.001f);  // told like setParameter
 }
 
-TEST_F(GPFEffect, AutomationGoesToTheHost) {
+TEST_F(GPFEffect, AutomationAndEditBracketsReachTheHostForItsOwnParametersOnly) {
     auto plugin = MakePlugin();
     ASSERT_TRUE(plugin);
-    plugin->setParameterAutomated(kDepth, 0.25f);
-    ASSERT_EQ(Host().automated.size(), 1u);
-    EXPECT_EQ(Host().automated[0].first, kDepth);
+    ASSERT_EQ(plugin->getAeffect()->numParams, kPublicCount);
+    const VstInt32 indexes[] = {kDepth, kZoom, kStored, 99, -1};
+    for (VstInt32 index : indexes) {
+        plugin->beginEdit(index);
+        plugin->setParameterAutomated(index, 0.25f);
+        plugin->endEdit(index);
+    }
+    const std::vector<std::pair<int, float>> automated = {{kDepth, 0.25f}};
+    EXPECT_EQ(Host().automated, automated);
+    const std::vector<std::pair<int, int>> edits = {{audioMasterBeginEdit, kDepth},
+                                                    {audioMasterEndEdit, kDepth}};
+    EXPECT_EQ(Host().edits, edits);
+    // The private parameter still takes its value.
     EXPECT_EQ(plugin->getParameter(kDepth), 0.25f);
+    EXPECT_EQ(plugin->getParameter(kZoom), 0.25f);
 }
 
 TEST_F(GPFEffect, PresetDataSize) {

@@ -119,6 +119,17 @@ TEST_F(GPFChunks, RoundTripsRestoreProgramsAndReportTheBytesRead) {
     plugin->getProgramName(name);
     EXPECT_STREQ(name, "Mine");
 
+    // The answer is the bytes read: room left in the outer chunk or after it is not counted.
+    const std::string inner = program.substr(12);
+    const std::string padded = Bytes()
+                                   .raw("GPFC")
+                                   .be(256)
+                                   .be(static_cast<int32_t>(inner.size()) + 8)
+                                   .raw(inner)
+                                   .raw(std::string(16, '\0'))
+                                   .data;
+    EXPECT_EQ(SetChunk(*plugin, padded, true), static_cast<VstInt32>(program.size()));
+
     auto other = MakePlugin();
     ASSERT_EQ(SetChunk(*other, bank, false), static_cast<VstInt32>(bank.size()));
     EXPECT_EQ(GetChunk(*other, false), bank);
@@ -126,6 +137,7 @@ TEST_F(GPFChunks, RoundTripsRestoreProgramsAndReportTheBytesRead) {
 }
 
 TEST_F(GPFChunks, RefusalsChangeNothingButPushEverything) {
+    // Every case is refused whole: the bank read back afterwards is the one from before.
     auto plugin = MakePlugin();
     ASSERT_TRUE(plugin);
     const std::string before = GetChunk(*plugin, false);
@@ -151,6 +163,41 @@ TEST_F(GPFChunks, RefusalsChangeNothingButPushEverything) {
          true},
         {"huge header", Outer(256, Chunk("APre", Bytes().be(0x40000000).raw("GPFt").data)), true},
         {"not a chunk", std::string(40, '\x7f'), false},
+        // Everything but the last value is fine: nothing of it may stay.
+        {"last parameter unknown",
+         Outer(256, Chunk("APre", ProgramBody("X", 0, 5,
+                                              {{kGain, true, 3.0f, 0},
+                                               {kMute, false, 0, 1},
+                                               {kMode, false, 0, 2},
+                                               {kDepth, true, 0.1f, 0},
+                                               {99, true, 0.2f, 0}}))),
+         true},
+        {"bank failing in its last program",
+         Outer(256, Chunk("ABnk", BankBody({ProgramBody("A", 0, 5, FactoryValues(3.0f, 2, 0.1f, true)),
+                                            ProgramBody("B", 1, 5, FactoryValues(-3.0f, 3, 0.2f, true)),
+                                            ProgramBody("C", 2, 5,
+                                                        {{kGain, true, 1.0f, 0},
+                                                         {kMute, false, 0, 1},
+                                                         {kMode, false, 0, 1},
+                                                         {kTrim, true, 2.0f, 0},
+                                                         {kDepth, true, 0.3f, 0},
+                                                         {99, true, 0.4f, 0}})}))),
+         false},
+        // Private indexes are moved by counts from the data; the sum must not wrap into range.
+        {"private index past the top", Outer(256, Chunk("APre", ProgramBody("X", 0, 0, {{0x7FFFFFFF, true, 1, 0}}))),
+         true},
+        {"public count at the bottom",
+         Outer(256, Chunk("APre", ProgramBody("X", 0, static_cast<int32_t>(0x80000000), {{0, true, 1, 0}}))), true},
+        // Inner chunks lie inside their parent.
+        {"outer length 0",
+         Bytes().raw("GPFC").be(256).be(0).raw(Chunk("APre", ProgramBody("X", 0, 5, values))).data, true},
+        {"parameter past its program",
+         [&] {
+             const std::string body = ProgramBody("X", 0, 5, values);
+             return Outer(256,
+                          Bytes().raw("GPFC").raw("APre").be(static_cast<int32_t>(body.size()) - 8).raw(body).data);
+         }(),
+         true},
     };
     for (const Case& c : cases) {
         const int changes = plugin->TestAlgorithm()->changes.load();

@@ -71,6 +71,45 @@ TEST_F(GPFFiles, SettingsRoundTripThroughTheStore) {
     EXPECT_EQ(again->GetCurrentPreset()->GetValue(kStored), 7.5f);  // global: every program has it
 }
 
+namespace {
+// A product whose start fails after its programs and algorithm were made.
+class FailingStart : public GPFTestPlugin {
+public:
+    using GPFTestPlugin::GPFTestPlugin;
+    CommonResult Init() override {
+        const CommonResult rc = GPFTestPlugin::Init();
+        return rc < 0 ? rc : CommonCode::Fail;
+    }
+};
+
+bool StoredKeyExists() {
+    bool found = false;
+    EditStore(kGPFSettingsStoreName, [&](ITrevkaRegistry* store) {
+        REGKeyHandle* key = nullptr;
+        found =
+            store->OpenKey(nullptr, "Effects/GPFTest/Static/Private/Stored@0002", REGType::Float, &key) == 0;
+    });
+    return found;
+}
+}  // namespace
+
+TEST_F(GPFFiles, AFailedStartLeavesTheStoredSettings) {
+    {
+        auto plugin = MakePlugin();
+        ASSERT_TRUE(plugin);
+        plugin->GetCurrentPreset()->SetValue(kStored, 7.5f);
+    }
+    ASSERT_TRUE(StoredKeyExists());
+    {
+        FailingStart plugin(&gpftest::HostCallback);
+        EXPECT_LT(plugin.Initialize(), 0);
+    }  // closing must not write the defaults it never read over the stored values
+    EXPECT_TRUE(StoredKeyExists());
+    auto again = MakePlugin();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetCurrentPreset()->GetValue(kStored), 7.5f);
+}
+
 TEST_F(GPFFiles, SettingValueNames) {
     auto plugin = MakePlugin();
     ASSERT_TRUE(plugin);
@@ -280,6 +319,23 @@ TEST_F(GPFFiles, MessageDeliveryWritesAndStartsNothing) {
     EXPECT_FALSE(plugin.DeliverMessage(true));  // delivered once
     EXPECT_FALSE(fs::exists(log));
     EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST(GPFMessageLine, FieldsAreTabSeparatedAndStayOnOneLine) {
+    struct Case {
+        const char *title, *text, *detail, *host, *when;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"Title", "Text", "Detail", "Host", "26-12-17, 05:04:41",
+         "Title\tText\tDetail\tHost\t26-12-17, 05:04:41\t"},
+        {"T", "two\nlines\r\n", "a\tb", nullptr, "d", "T\ttwo lines  \ta b\tUnknown\td\t"},
+        {"", "", "", "", "", "\t\t\tUnknown\t\t"},
+        // A caret is text, not a field break.
+        {"x^y", "^", "", "H", "d", "x^y\t^\t\tH\td\t"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GPFBuildMessageLine(c.title, c.text, c.detail, c.host, c.when), c.line) << c.text;
 }
 
 TEST_F(GPFFiles, EntryRefusesAHostWithoutAVersion) {

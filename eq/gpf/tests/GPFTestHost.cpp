@@ -20,6 +20,10 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
             return 1;
         case audioMasterPinConnected:
             return index < (value == 0 ? h.connectedInputs : h.connectedOutputs) ? 0 : 1;
+        case audioMasterBeginEdit:
+        case audioMasterEndEdit:
+            h.edits.emplace_back(opcode, index);
+            return 1;
         case audioMasterNeedIdle:
             ++h.idleRequests;
             return 1;

@@ -20,6 +20,7 @@ struct HostState {
     int automateCalls = 0;
     int idleRequests = 0;
     std::vector<std::pair<int, float>> automated;
+    std::vector<std::pair<int, int>> edits;  // (audioMasterBeginEdit or audioMasterEndEdit, index)
 };
 
 HostState& Host();

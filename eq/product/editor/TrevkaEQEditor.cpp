@@ -8,6 +8,7 @@
 #include "eq/product/ResponseCurves.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/TrevkaEQPlugin.h"
+#include "eq/product/TrevkaEQSettingsMap.h"
 #include "eq/product/editor/BandControls.h"
 #include "eq/product/editor/EQsMeterHorizontal.h"
 #include "eq/product/editor/FrequencyDisplay.h"
@@ -207,29 +208,8 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
 }
 
 void TrevkaEQEditor::FillSettingsFromPreset(TrevkaEQPSettings& s) {
-    GPFVstPreset* p = Effect() ? Effect()->GetCurrentPreset() : nullptr;
-    if (p == nullptr) return;
-    s.inLeft = p->GetValue(49), s.inRight = p->GetValue(50), s.outLeft = p->GetValue(51),
-    s.outRight = p->GetValue(52);
-    s.softSat = p->GetValueRounded(kParamSoftSat);
-    s.link = p->GetValueRounded(kParamLink);
-    s.joystick = p->GetValueRounded(kParamJoystick);
-    s.loudness = p->GetValue(kParamLoudness);
-    s.treble = p->GetValue(kParamTreble);
-    for (int32_t b = 0; b < 7; ++b) {
-        for (int c = 0; c < 2; ++c) {
-            s.section[c][b].gain = p->GetValue(BandParameter(b, kKindGainL + c));
-            s.section[c][b].frequency = p->GetValue(BandParameter(b, kKindFreq));
-            s.section[c][b].width = p->GetValue(BandParameter(b, kKindWidth));
-            s.type[c][b] = p->GetValueRounded(BandParameter(b, kKindType));
-            s.active[c][b] = p->GetValueRounded(BandParameter(b, kKindActiveL + c));
-        }
-    }
-    for (int c = 0; c < 2; ++c) {
-        s.section[c][7].gain = s.section[c][8].gain = s.loudness;
-        s.section[c][9].gain = s.treble;
-        for (int sec = 7; sec < 10; ++sec) s.active[c][sec] = s.joystick;
-    }
+    // The algorithm's own mapping: the display shows the levels and sections that are heard.
+    if (GPFVstPreset* p = Effect() ? Effect()->GetCurrentPreset() : nullptr) MapProgramToSettings(p, s);
 }
 
 void TrevkaEQEditor::ComputeResponseCurves() {

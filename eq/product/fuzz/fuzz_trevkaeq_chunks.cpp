@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eq/gpf/GPFPresetFiles.h"
+#include "eq/gpf/fuzz/FuzzScratch.h"
 #include "eq/product/TrevkaEQPlugin.h"
 
 using namespace GenericPluginFramework;
@@ -22,6 +23,7 @@ TrevkaEQPlugin* Effect() {
     static TrevkaEQPlugin* effect = [] {
         auto* e = new TrevkaEQPlugin(&Host);
         if (e->Initialize() < 0) std::abort();
+        gpffuzz::UseScratchConfigFolder("fuzz-trevkaeq").Remove();  // read; never closed, so never written
         e->setSampleRate(48000.0f);
         e->setBlockSize(64);
         e->resume();
@@ -34,8 +36,7 @@ TrevkaEQPlugin* Effect() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The effect's preference store goes to a scratch folder, never the user's.
-    static std::string folder = "/tmp/fuzz-trevkaeq-XXXXXX";
-    if (mkdtemp(folder.data()) != nullptr) setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    gpffuzz::UseScratchConfigFolder("fuzz-trevkaeq");
     return 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/TrevkaEQAlgorithm.h"
+#include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/TrevkaEQSettingsMap.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
 
 using namespace GenericPluginFramework;
@@ -74,6 +76,31 @@ TEST(Algorithm, RightLevelStaysWithinTheLevelRange) {
     p.SetValue(59, 112.0f);
     eq.effect->setParameter(59, p.GetNormalized(59));
     EXPECT_FLOAT_EQ(Algorithm(eq).Settings().outRight, -96.0f);
+}
+
+TEST(Algorithm, TheEditorsRecordIsTheAlgorithms) {
+    // One mapping feeds both: a right level set directly (parameter 50) shows nowhere, the level
+    // heard (left minus difference) does.
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    const std::pair<int32_t, float> changes[] = {{49, -2.0f},
+                                                 {58, 3.0f},
+                                                 {50, -30.0f},
+                                                 {54, 1.0f},
+                                                 {55, 4.0f},
+                                                 {56, -2.0f},
+                                                 {57, 1.0f},
+                                                 {BandParameter(2, kKindType), 3.0f},
+                                                 {BandParameter(2, kKindWidth), 20.0f}};
+    for (const auto& [index, value] : changes) {
+        p.SetValue(index, value);
+        eq.effect->setParameter(index, p.GetNormalized(index));
+    }
+    TrevkaEQPSettings editor{};
+    MapProgramToSettings(&p, editor);
+    const TrevkaEQPSettings heard = Algorithm(eq).Settings();
+    EXPECT_NEAR(editor.inRight, -5.0f, 1e-4);
+    EXPECT_EQ(std::memcmp(&editor, &heard, sizeof editor), 0);
 }
 
 TEST(Algorithm, ChangedFlagAndClipAreReadOnce) {

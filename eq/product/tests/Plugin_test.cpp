@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,42 @@ TEST(Plugin, RefusedChunksChangeNothing) {
     ASSERT_GT(eq.effect->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), true), 0);
     EXPECT_EQ(p.GetValueRounded(0), 0);
     EXPECT_EQ(p.GetValueRounded(1), 1);
+}
+
+TEST(Plugin, AChunkFailingAtItsLastValueChangesNoProgram) {
+    // Chunks from another instance whose every program differs (switches included, which pass their
+    // values on to their twins); their very last parameter chunk names a parameter that is not there.
+    Instance source;
+    for (int32_t i = 0; i < source.effect->getAeffect()->numPrograms; ++i) {
+        source.effect->setProgram(i);
+        GPFVstPreset& p = source.Program();
+        p.SetValue(BandParameter(0, kKindGainL), 5.0f);
+        p.SetValue(BandParameter(1, kKindActiveL), 1.0f - static_cast<float>(p.GetValueRounded(7)));
+        p.SetName("Changed");
+    }
+    source.effect->setProgram(0);
+    Instance eq;
+    GPFVstPresetArray& programs = *eq.effect->GetPresetArray();
+    auto everything = [&] {
+        std::vector<std::vector<float>> all;
+        for (int32_t i = 0; i < programs.GetCount(); ++i) {
+            all.push_back(Values(*programs.Get(i)));
+            char name[32];
+            programs.Get(i)->GetName(name);
+            all.back().push_back(static_cast<float>(std::hash<std::string>{}(name) % 100000));
+        }
+        return all;
+    };
+    const auto before = everything();
+    for (bool isPreset : {true, false}) {
+        std::vector<uint8_t> chunk = Chunk(source, isPreset);
+        ASSERT_GT(chunk.size(), 36u);
+        // The index field of the last parameter chunk, 12 bytes before the end.
+        const uint8_t missing[4] = {0, 0, 0x03, 0xE7};
+        std::memcpy(&chunk[chunk.size() - 12], missing, 4);
+        EXPECT_EQ(eq.effect->setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), isPreset), 0);
+        EXPECT_EQ(everything(), before) << (isPreset ? "program" : "bank");
+    }
 }
 
 TEST(Plugin, CopiedProgramsKeepTheirSwitchLinks) {

@@ -19,7 +19,13 @@ struct Silent : platform::os::MessageBoxPresenter {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Silent silent;
-    static const std::string file = "/tmp/kelmora-fuzz-fxp-" + std::to_string(getpid()) + ".fxp";
+    // One scratch file per run, removed when the run ends.
+    struct ScratchFile {
+        std::string path = "/tmp/kelmora-fuzz-fxp-" + std::to_string(getpid()) + ".fxp";
+        ~ScratchFile() { std::remove(path.c_str()); }
+    };
+    static const ScratchFile scratch;
+    const std::string& file = scratch.path;
     platform::os::SetMessageBoxPresenter(&silent);
     if (FILE* out = std::fopen(file.c_str(), "wb")) {
         if (size > 0) std::fwrite(data, 1, size, out);
