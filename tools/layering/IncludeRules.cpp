@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <set>
@@ -312,6 +313,37 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
         }
     }
     return violations;
+}
+
+std::vector<std::string> FindCycle(const std::vector<LayerRule>& rules) {
+    // Depth-first over the rows; a row met again while it is still on the path closes a cycle.
+    enum class Mark { New, OnPath, Done };
+    std::vector<Mark> marks(rules.size(), Mark::New);
+    std::vector<size_t> path;
+    std::vector<std::string> cycle;
+    std::function<bool(size_t)> visit = [&](size_t row) {
+        marks[row] = Mark::OnPath;
+        path.push_back(row);
+        for (size_t next = 0; next < rules.size(); ++next) {
+            if (next == row || rules[next].folder == rules[row].folder ||
+                !allows(rules[row], rules[next].folder))
+                continue;
+            if (marks[next] == Mark::OnPath) {
+                const auto start = std::find(path.begin(), path.end(), next);
+                for (auto it = start; it != path.end(); ++it) cycle.push_back(rules[*it].folder);
+                cycle.push_back(rules[next].folder);
+                return true;
+            }
+            if (marks[next] == Mark::New && visit(next)) return true;
+        }
+        path.pop_back();
+        marks[row] = Mark::Done;
+        return false;
+    };
+    for (size_t row = 0; row < rules.size(); ++row) {
+        if (marks[row] == Mark::New && visit(row)) break;
+    }
+    return cycle;
 }
 
 std::string Describe(const Violation& violation) {

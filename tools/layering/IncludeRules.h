@@ -38,5 +38,9 @@ std::vector<Violation> CheckTree(const std::filesystem::path& root, const std::v
 
 std::string Describe(const Violation& violation);
 
+// A cycle among the rows (a row that allows another which, directly or through others, allows it
+// back): the folders along it with the first repeated at the end; empty when the table has none.
+// A cycle would let two layers use each other, so neither is below the other.
+std::vector<std::string> FindCycle(const std::vector<LayerRule>& rules);
 
 }  // namespace layering

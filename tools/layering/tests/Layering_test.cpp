@@ -31,6 +31,7 @@ TEST(Layering, TheProjectTreeFollowsTheArchitecturePage) {
     ASSERT_GT(rules.size(), 20u) << "the layer table of docs/ARCHITECTURE.md was not found";
     const auto violations = layering::CheckTree(sourceRoot(), rules);
     EXPECT_TRUE(violations.empty()) << describeAll(violations);
+    EXPECT_EQ(layering::FindCycle(rules), std::vector<std::string>{}) << "the layer table has a cycle";
 }
 
 TEST(Layering, TableRowsAndTheirEntriesAreRead) {
@@ -70,6 +71,9 @@ const IncludeCase kCases[] = {
     {"reverb/shell/Naldor_vst.cpp", "\"reverb/engine/ReverbBase.h\"", true},
     {"reverb/shell/Naldor_vst.cpp", "\"reverb/editor/NaldorEditor.h\"", false},
     {"reverb/editor/NaldorEditor.cpp", "\"reverb/presets/PresetMenu.h\"", true},
+    {"reverb/presets/PresetMenu.cpp", "\"reverb/editor/NaldorEditor.h\"", false},  // no way back up
+    {"reverb/controls/CKnobEx.cpp", "\"reverb/shell/Naldor_vst.h\"", false},
+    {"reverb/params/ParamTable.cpp", "\"reverb/engine/ReverbBase.h\"", false},
     // angle brackets find project headers too: the root is on every include path
     {"reverb/engine/Reverb.cpp", "<reverb/shell/Naldor_vst.h>", false},
     {"reverb/shell/Naldor_vst.cpp", "<reverb/engine/ReverbBase.h>", true},
@@ -184,6 +188,30 @@ TEST(Layering, QuotedIncludesResolveThroughTheBuildsIncludeFolders) {
             EXPECT_EQ(violations[0].file, c.from);
             EXPECT_EQ(violations[0].line, 1);
         }
+    }
+}
+
+// Two rows that allow each other, directly or through others, make two layers one; the table of
+// the page itself is checked in the first test.
+TEST(Layering, ACycleInTheTableIsFound) {
+    struct Case {
+        const char* table;
+        std::vector<std::string> cycle;
+    };
+    const Case cases[] = {
+        {"| `a` | `b` |\n| `b` | `a` |\n", {"a", "b", "a"}},
+        {"| `a` | `b` `x` |\n| `b` | `c` |\n| `c` | `x` `a` |\n| `x` | nothing else |\n",
+         {"a", "b", "c", "a"}},
+        {"| `top` | `lib/*` |\n| `lib/gui` | `top` |\n| `lib` | nothing |\n", {"top", "lib/gui", "top"}},
+        // a subfolder's row allowing its parent is no cycle: the parent does not reach into it
+        {"| `eq/gpf` | `eq/common` |\n| `eq/gpf/gui` | `eq/gpf` `eq/common` |\n| `eq/common` | x |\n", {}},
+        {"| `a` | `<X11/*>` `a` |\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto rules = layering::ParseLayerTable(
+            std::string("## Layers\n| folder | may include |\n|---|---|\n") + c.table);
+        EXPECT_EQ(layering::FindCycle(rules), c.cycle);
     }
 }
 
