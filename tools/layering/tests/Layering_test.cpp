@@ -62,6 +62,17 @@ struct IncludeCase {
     bool allowed;
 };
 
+// An allowed include leaves the tree clean; a forbidden one is the only report, at its line.
+void expectVerdict(const std::vector<layering::Violation>& violations, const IncludeCase& c, int line) {
+    if (c.allowed) {
+        EXPECT_TRUE(violations.empty()) << describeAll(violations);
+    } else {
+        ASSERT_EQ(violations.size(), 1u) << describeAll(violations);
+        EXPECT_EQ(violations[0].file, c.from);
+        EXPECT_EQ(violations[0].line, line);
+    }
+}
+
 const IncludeCase kCases[] = {
     // the engine sits below the shell and may use only the lock helpers and platform/os
     {"reverb/engine/Reverb.cpp", "\"reverb/sync/CriticalSection.h\"", true},
@@ -132,29 +143,17 @@ TEST(Layering, AForbiddenIncludeInAFixtureTreeIsReported) {
         }
         tree.write(c.from, "// fixture\n#include <vector>\n  #  include " + std::string(c.include) + "\n");
 
-        const auto violations = layering::CheckTree(tree.path(), rules);
-        if (c.allowed) {
-            EXPECT_TRUE(violations.empty()) << describeAll(violations);
-        } else {
-            ASSERT_EQ(violations.size(), 1u) << describeAll(violations);
-            EXPECT_EQ(violations[0].file, c.from);
-            EXPECT_EQ(violations[0].line, 3);
-        }
+        expectVerdict(layering::CheckTree(tree.path(), rules), c, 3);
     }
 }
 
 // Quoted includes are found beside the file, from the root and from the folders the CMakeLists
 // put on the include path; one found nowhere would pass as a system header, so product code fails.
 TEST(Layering, QuotedIncludesResolveThroughTheBuildsIncludeFolders) {
-    struct Case {
-        const char* from;
-        const char* include;
-        bool allowed;
-    };
-    const Case cases[] = {
+    const IncludeCase cases[] = {
         {"reverb/engine/Reverb.cpp", "\"Missing.h\"", false},
         {"reverb/engine/Reverb.cpp", "\"reverb/engine/Gone.h\"", false},
-        {"reverb/engine/tests/Reverb_test.cpp", "\"Missing.h\"", true},  // tests may name system headers so
+        {"reverb/engine/tests/Reverb_test.cpp", "\"Missing.h\"", true},  // tests may quote a system header
         {"reverb/engine/Reverb.cpp", "<Missing.h>", true},               // a system header
         // platform/os/CMakeLists.txt puts platform/ on the path through ${CMAKE_CURRENT_SOURCE_DIR}/..
         {"platform/os/tests/clock_test.cpp", "\"os/clock.h\"", true},
@@ -165,7 +164,7 @@ TEST(Layering, QuotedIncludesResolveThroughTheBuildsIncludeFolders) {
         {"reverb/editor/NaldorEditor.cpp", "\"PresetTestSupport.h\"", false},
         {"eq/common/tests/Common_test.cpp", "\"PresetTestSupport.h\"", false},
     };
-    for (const Case& c : cases) {
+    for (const IncludeCase& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " includes " + c.include);
         testsupport::TempFolder tree("layering");
         tree.write("platform/os/CMakeLists.txt",
@@ -180,14 +179,7 @@ TEST(Layering, QuotedIncludesResolveThroughTheBuildsIncludeFolders) {
         tree.write("reverb/presets/tests/PresetTestSupport.h", "#pragma once\n");
         tree.write(c.from, "#include " + std::string(c.include) + "\n");
 
-        const auto violations = layering::CheckTree(tree.path(), projectRules());
-        if (c.allowed) {
-            EXPECT_TRUE(violations.empty()) << describeAll(violations);
-        } else {
-            ASSERT_EQ(violations.size(), 1u) << describeAll(violations);
-            EXPECT_EQ(violations[0].file, c.from);
-            EXPECT_EQ(violations[0].line, 1);
-        }
+        expectVerdict(layering::CheckTree(tree.path(), projectRules()), c, 1);
     }
 }
 
