@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <set>
@@ -12,9 +13,6 @@ namespace fs = std::filesystem;
 namespace layering {
 namespace {
 
-// Quoted includes are looked up next to the including file, then from the root, then from
-// platform/ (platform_os puts it on the include path).
-const char* const kIncludeRoots[] = {"", "platform"};
 const std::set<std::string> kTestFolders = {"tests", "fuzz"};
 const std::set<std::string> kSourceExtensions = {".h", ".hpp", ".hh", ".c", ".cc", ".cpp", ".cxx", ".inc"};
 
@@ -113,10 +111,87 @@ bool matchesSystemFamily(const std::string& family, const std::string& header) {
     return header == pattern;
 }
 
-std::optional<std::string> resolve(const fs::path& root, const std::string& includingFile,
-                                   const std::string& header) {
-    std::vector<fs::path> candidates = {(fs::path(includingFile).parent_path() / header)};
-    for (const char* base : kIncludeRoots) candidates.push_back(fs::path(base) / header);
+// The length of the first of `prefixes` that `token` starts with; 0 for none.
+size_t prefixLength(const std::string& token, std::initializer_list<const char*> prefixes) {
+    for (const std::string prefix : prefixes) {
+        if (token.rfind(prefix, 0) == 0) return prefix.size();
+    }
+    return 0;
+}
+
+// The folders the build puts on the include path, relative to the root ("" is the root itself):
+// every folder below the root that a CMakeLists.txt names in (target_)include_directories, as
+// ${PROJECT_SOURCE_DIR}/..., ${CMAKE_CURRENT_SOURCE_DIR}/... or a relative path. Folders of the
+// build tree and other variables are left out: nothing there is checked.
+std::vector<std::string> includeRoots(const fs::path& root, const std::set<std::string>& tops) {
+    std::vector<fs::path> lists = {root / "CMakeLists.txt"};
+    for (const std::string& top : tops) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root / top, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file() && it->path().filename() == "CMakeLists.txt")
+                lists.push_back(it->path());
+        }
+    }
+    std::sort(lists.begin() + 1, lists.end());
+
+    static const std::regex call(R"((target_)?include_directories\s*\(([^)]*)\))", std::regex::icase);
+    static const std::regex comment("#[^\n]*");
+    static const std::set<std::string> keywords = {"PUBLIC", "PRIVATE", "INTERFACE",
+                                                   "SYSTEM", "BEFORE",  "AFTER"};
+    std::vector<std::string> roots = {""};
+    for (const fs::path& list : lists) {
+        std::ifstream in(list);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = std::regex_replace(buffer.str(), comment, "");
+        const fs::path listFolder = list.parent_path().lexically_relative(root);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator();
+             ++it) {
+            std::stringstream arguments((*it)[2].str());
+            std::string token;
+            bool skipTarget = (*it)[1].matched;
+            while (arguments >> token) {
+                if (skipTarget) {
+                    skipTarget = false;
+                    continue;
+                }
+                if (token.size() >= 2 && token.front() == '"' && token.back() == '"')
+                    token = token.substr(1, token.size() - 2);
+                if (keywords.count(token)) continue;
+                fs::path base = listFolder;
+                std::string rest = "/" + token;
+                if (const size_t n = prefixLength(token, {"${PROJECT_SOURCE_DIR}", "${CMAKE_SOURCE_DIR}"})) {
+                    base = "";
+                    rest = token.substr(n);
+                } else if (const size_t m = prefixLength(
+                               token, {"${CMAKE_CURRENT_SOURCE_DIR}", "${CMAKE_CURRENT_LIST_DIR}"})) {
+                    rest = token.substr(m);
+                } else if (fs::path(token).is_absolute()) {
+                    continue;  // outside the tree
+                }
+                // Other variables (the build tree's folders among them) and generator expressions
+                // name nothing this check reads.
+                if (rest.find('$') != std::string::npos || (!rest.empty() && rest.front() != '/')) continue;
+                std::string relative =
+                    (base / fs::path(rest).relative_path()).lexically_normal().generic_string();
+                while (!relative.empty() && relative.back() == '/') relative.pop_back();
+                if (relative == ".") relative.clear();
+                if (relative.rfind("..", 0) == 0) continue;
+                if (std::find(roots.begin(), roots.end(), relative) == roots.end()) roots.push_back(relative);
+            }
+        }
+    }
+    return roots;
+}
+
+// Looks an include up as the compiler would: a quoted one next to the including file first, then
+// both kinds in the include folders. Nothing found means a system (or missing) header.
+std::optional<std::string> resolve(const fs::path& root, const std::vector<std::string>& roots,
+                                   const std::string& includingFile, const std::string& header, bool quoted) {
+    std::vector<fs::path> candidates;
+    if (quoted) candidates.push_back(fs::path(includingFile).parent_path() / header);
+    for (const std::string& base : roots) candidates.push_back(fs::path(base) / header);
     for (const fs::path& candidate : candidates) {
         const fs::path normal = candidate.lexically_normal();
         if (normal.empty() || *normal.begin() == "..") continue;
@@ -164,6 +239,7 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
         }
     }
 
+    const std::vector<std::string> roots = includeRoots(root, tops);
     std::vector<std::string> files;
     for (const std::string& top : tops) {
         std::error_code ec;
@@ -197,12 +273,19 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
                 break;
             }
 
-            const std::optional<std::string> target =
-                match[1] == "\"" ? resolve(root, file, header) : std::nullopt;
+            const bool quoted = match[1] == "\"";
+            const std::optional<std::string> target = resolve(root, roots, file, header, quoted);
             if (!target) {
-                // A system or generated header: only the controlled families are checked, and
-                // only in product code (tests may drive X11 through XTest, for example).
+                // A system header: only the controlled families are checked, and only in product
+                // code (tests may drive X11 through XTest, for example).
                 if (from.test) continue;
+                if (quoted) {
+                    // It would otherwise pass unchecked as a system header, whatever it names.
+                    report(
+                        "names no file beside this one nor in an include folder of a CMakeLists.txt "
+                        "(system headers go in angle brackets)");
+                    continue;
+                }
                 for (const std::string& family : families) {
                     if (matchesSystemFamily(family, header) &&
                         std::find(from.rule->mayInclude.begin(), from.rule->mayInclude.end(), family) ==
@@ -218,8 +301,9 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
             if (to.test) {
                 if (!from.test)
                     report("only test code may include test code");
-                else if (to.top != from.top && to.top != "tools")
-                    report("test code may include test code of its own top folder and of tools/ only");
+                else if (to.top != from.top && to.top != "tools" && to.top != "platform")
+                    report(
+                        "test code may include test code of its own top folder, tools/ and platform/ only");
                 continue;
             }
             if (allows(*from.rule, to.rule->folder)) continue;
@@ -229,6 +313,37 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
         }
     }
     return violations;
+}
+
+std::vector<std::string> FindCycle(const std::vector<LayerRule>& rules) {
+    // Depth-first over the rows; a row met again while it is still on the path closes a cycle.
+    enum class Mark { New, OnPath, Done };
+    std::vector<Mark> marks(rules.size(), Mark::New);
+    std::vector<size_t> path;
+    std::vector<std::string> cycle;
+    std::function<bool(size_t)> visit = [&](size_t row) {
+        marks[row] = Mark::OnPath;
+        path.push_back(row);
+        for (size_t next = 0; next < rules.size(); ++next) {
+            if (next == row || rules[next].folder == rules[row].folder ||
+                !allows(rules[row], rules[next].folder))
+                continue;
+            if (marks[next] == Mark::OnPath) {
+                const auto start = std::find(path.begin(), path.end(), next);
+                for (auto it = start; it != path.end(); ++it) cycle.push_back(rules[*it].folder);
+                cycle.push_back(rules[next].folder);
+                return true;
+            }
+            if (marks[next] == Mark::New && visit(next)) return true;
+        }
+        path.pop_back();
+        marks[row] = Mark::Done;
+        return false;
+    };
+    for (size_t row = 0; row < rules.size(); ++row) {
+        if (marks[row] == Mark::New && visit(row)) break;
+    }
+    return cycle;
 }
 
 std::string Describe(const Violation& violation) {

@@ -26,12 +26,21 @@ struct Violation {
     std::string reason;
 };
 
-// Every `#include` of every C/C++ file below the top folders the rules name. Code in a `tests/`
+// Every `#include` of every C/C++ file below the top folders the rules name, each resolved as
+// the compiler would (quoted ones beside the including file first, then both kinds in the root
+// and the folders the tree's CMakeLists.txt put on the include path); a quoted include of product
+// code that resolves to nothing is reported, an angle-bracket one is taken for a system header.
+// Code in a `tests/`
 // or `fuzz/` folder belongs to the module above it and may also include `platform/*`, `tools/*`,
-// any system header and test code of the same top folder or of tools/; no other code may include
-// test code.
+// any system header and test code of the same top folder, of tools/ or of platform/ (the kit's
+// fixture, for one); no other code may include test code.
 std::vector<Violation> CheckTree(const std::filesystem::path& root, const std::vector<LayerRule>& rules);
 
 std::string Describe(const Violation& violation);
+
+// A cycle among the rows (a row that allows another which, directly or through others, allows it
+// back): the folders along it with the first repeated at the end; empty when the table has none.
+// A cycle would let two layers use each other, so neither is below the other.
+std::vector<std::string> FindCycle(const std::vector<LayerRule>& rules);
 
 }  // namespace layering

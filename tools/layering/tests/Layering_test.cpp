@@ -31,6 +31,7 @@ TEST(Layering, TheProjectTreeFollowsTheArchitecturePage) {
     ASSERT_GT(rules.size(), 20u) << "the layer table of docs/ARCHITECTURE.md was not found";
     const auto violations = layering::CheckTree(sourceRoot(), rules);
     EXPECT_TRUE(violations.empty()) << describeAll(violations);
+    EXPECT_EQ(layering::FindCycle(rules), std::vector<std::string>{}) << "the layer table has a cycle";
 }
 
 TEST(Layering, TableRowsAndTheirEntriesAreRead) {
@@ -46,12 +47,31 @@ TEST(Layering, TableRowsAndTheirEntriesAreRead) {
     EXPECT_EQ(rules[1].mayInclude, (std::vector<std::string>{"reverb/sync", "platform/os", "<X11/*>"}));
 }
 
-// A tiny tree checked against the project's own rules: one file including one header.
+bool isProjectPath(const std::string& header) {
+    for (const char* top : {"platform/", "reverb/", "eq/", "panel/", "tools/", "bench/"}) {
+        if (header.rfind(top, 0) == 0) return true;
+    }
+    return false;
+}
+
+// A tiny tree checked against the project's own rules: one file including one header (written
+// into the tree unless it is a system header).
 struct IncludeCase {
     const char* from;
     const char* include;  // as written after #include
     bool allowed;
 };
+
+// An allowed include leaves the tree clean; a forbidden one is the only report, at its line.
+void expectVerdict(const std::vector<layering::Violation>& violations, const IncludeCase& c, int line) {
+    if (c.allowed) {
+        EXPECT_TRUE(violations.empty()) << describeAll(violations);
+    } else {
+        ASSERT_EQ(violations.size(), 1u) << describeAll(violations);
+        EXPECT_EQ(violations[0].file, c.from);
+        EXPECT_EQ(violations[0].line, line);
+    }
+}
 
 const IncludeCase kCases[] = {
     // the engine sits below the shell and may use only the lock helpers and platform/os
@@ -62,6 +82,13 @@ const IncludeCase kCases[] = {
     {"reverb/shell/Naldor_vst.cpp", "\"reverb/engine/ReverbBase.h\"", true},
     {"reverb/shell/Naldor_vst.cpp", "\"reverb/editor/NaldorEditor.h\"", false},
     {"reverb/editor/NaldorEditor.cpp", "\"reverb/presets/PresetMenu.h\"", true},
+    {"reverb/presets/PresetMenu.cpp", "\"reverb/editor/NaldorEditor.h\"", false},  // no way back up
+    {"reverb/controls/CKnobEx.cpp", "\"reverb/shell/Naldor_vst.h\"", false},
+    {"reverb/params/ParamTable.cpp", "\"reverb/engine/ReverbBase.h\"", false},
+    // angle brackets find project headers too: the root is on every include path
+    {"reverb/engine/Reverb.cpp", "<reverb/shell/Naldor_vst.h>", false},
+    {"reverb/shell/Naldor_vst.cpp", "<reverb/engine/ReverbBase.h>", true},
+    {"reverb/shell/Naldor_vst.cpp", "<reverb/shell/tests/EffectFixture.h>", false},
     {"reverb/editor/widgets/Thing.cpp", "\"reverb/controls/CKnobEx.h\"", true},  // inherits its parent's row
     // no product includes another, nor tools/
     {"reverb/shell/Naldor_vst.cpp", "\"eq/common/CommonObject.h\"", false},
@@ -108,21 +135,75 @@ TEST(Layering, AForbiddenIncludeInAFixtureTreeIsReported) {
         SCOPED_TRACE(std::string(c.from) + " includes " + c.include);
         testsupport::TempFolder tree("layering");
         const std::string header = std::string(c.include).substr(1, std::string(c.include).size() - 2);
-        if (c.include[0] == '"') {
+        const bool projectHeader = c.include[0] == '"' || isProjectPath(header);
+        if (projectHeader) {
             const fs::path target = (fs::path(c.from).parent_path() / header).lexically_normal();
             const bool relative = header.rfind("..", 0) == 0;
             tree.write(relative ? target.string() : header, "#pragma once\n");
         }
         tree.write(c.from, "// fixture\n#include <vector>\n  #  include " + std::string(c.include) + "\n");
 
-        const auto violations = layering::CheckTree(tree.path(), rules);
-        if (c.allowed) {
-            EXPECT_TRUE(violations.empty()) << describeAll(violations);
-        } else {
-            ASSERT_EQ(violations.size(), 1u) << describeAll(violations);
-            EXPECT_EQ(violations[0].file, c.from);
-            EXPECT_EQ(violations[0].line, 3);
-        }
+        expectVerdict(layering::CheckTree(tree.path(), rules), c, 3);
+    }
+}
+
+// Quoted includes are found beside the file, from the root and from the folders the CMakeLists
+// put on the include path; one found nowhere would pass as a system header, so product code fails.
+TEST(Layering, QuotedIncludesResolveThroughTheBuildsIncludeFolders) {
+    const IncludeCase cases[] = {
+        {"reverb/engine/Reverb.cpp", "\"Missing.h\"", false},
+        {"reverb/engine/Reverb.cpp", "\"reverb/engine/Gone.h\"", false},
+        {"reverb/engine/tests/Reverb_test.cpp", "\"Missing.h\"", true},  // tests may quote a system header
+        {"reverb/engine/Reverb.cpp", "<Missing.h>", true},               // a system header
+        // platform/os/CMakeLists.txt puts platform/ on the path through ${CMAKE_CURRENT_SOURCE_DIR}/..
+        {"platform/os/tests/clock_test.cpp", "\"os/clock.h\"", true},
+        {"reverb/engine/Reverb.cpp", "\"vstgui/CView.h\"", false},
+        {"reverb/engine/Reverb.cpp", "<vstgui/CView.h>", false},
+        // reverb/editor/CMakeLists.txt puts the preset tests' folder on its tests' path
+        {"reverb/editor/tests/Dispatch_test.cpp", "\"PresetTestSupport.h\"", true},
+        {"reverb/editor/NaldorEditor.cpp", "\"PresetTestSupport.h\"", false},
+        {"eq/common/tests/Common_test.cpp", "\"PresetTestSupport.h\"", false},
+    };
+    for (const IncludeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " includes " + c.include);
+        testsupport::TempFolder tree("layering");
+        tree.write("platform/os/CMakeLists.txt",
+                   "add_library(platform_os STATIC clock.cpp)\n"
+                   "target_include_directories(platform_os PUBLIC ${PROJECT_SOURCE_DIR} "
+                   "${CMAKE_CURRENT_SOURCE_DIR}/..)\n");
+        tree.write("reverb/editor/CMakeLists.txt",
+                   "# the preset tests' helpers\ntarget_include_directories(reverb_editor_tests PRIVATE\n"
+                   "  ${PROJECT_SOURCE_DIR}/reverb/presets/tests ${CMAKE_CURRENT_BINARY_DIR}/generated)\n");
+        tree.write("platform/os/clock.h", "#pragma once\n");
+        tree.write("platform/vstgui/CView.h", "#pragma once\n");
+        tree.write("reverb/presets/tests/PresetTestSupport.h", "#pragma once\n");
+        tree.write(c.from, "#include " + std::string(c.include) + "\n");
+
+        expectVerdict(layering::CheckTree(tree.path(), projectRules()), c, 1);
+    }
+}
+
+// Two rows that allow each other, directly or through others, make two layers one; the table of
+// the page itself is checked in the first test.
+TEST(Layering, ACycleInTheTableIsFound) {
+    struct Case {
+        const char* table;
+        std::vector<std::string> cycle;
+    };
+    const Case cases[] = {
+        {"| `a` | `b` |\n| `b` | `a` |\n", {"a", "b", "a"}},
+        {"| `a` | `b` `x` |\n| `b` | `c` |\n| `c` | `x` `a` |\n| `x` | nothing else |\n",
+         {"a", "b", "c", "a"}},
+        {"| `top` | `lib/*` |\n| `lib/gui` | `top` |\n| `lib` | nothing |\n", {"top", "lib/gui", "top"}},
+        // a subfolder's row allowing its parent is no cycle: the parent does not reach into it
+        {"| `eq/gpf` | `eq/common` |\n| `eq/gpf/gui` | `eq/gpf` `eq/common` |\n| `eq/common` | x |\n", {}},
+        {"| `a` | `<X11/*>` `a` |\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto rules = layering::ParseLayerTable(
+            std::string("## Layers\n| folder | may include |\n|---|---|\n") + c.table);
+        EXPECT_EQ(layering::FindCycle(rules), c.cycle);
     }
 }
 
