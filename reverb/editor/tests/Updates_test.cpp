@@ -2,6 +2,8 @@
 #include <cmath>
 #include <limits>
 
+#include <boost/filesystem/operations.hpp>
+
 #include "EditorFixture.h"
 #include "PresetTestSupport.h"
 #include "reverb/controls/CFreqDisplay.h"
@@ -38,6 +40,18 @@ TEST_F(EditorTest, ProgramReplacedWhileClosedForgetsTheFileAndRereadsTheLock) {
     EXPECT_EQ(static_cast<CTextEdit2*>(Control(154))->GetText(), "Renamed while closed");
 }
 
+// Writes the current program, named `name`, into a preset file.
+void SaveProgram(Naldor_vst& effect, const std::string& path, const std::string& name) {
+    effect.SetPresetName(name);
+    boost::filesystem::path file(path);
+    ASSERT_NE(effect.EditorCommand(kCommandSavePreset, &file, sizeof(void*)), 0);
+}
+
+void ClickQuickSave(headless::HeadlessFrame& host, CControl* button) {
+    const CRect& r = button->getViewSize();
+    host.click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
 // Opening builds the controls from the current program; when the engine is built on demand in
 // the process, its pushed parameters must not count as the user's change.
 TEST_F(EditorTest, OpeningAndIdlingLeavesTheProgramUnmodifiedAndKeepsItsFile) {
@@ -54,9 +68,7 @@ TEST_F(EditorTest, OpeningAndIdlingLeavesTheProgramUnmodifiedAndKeepsItsFile) {
 TEST_F(EditorTest, AfterAnAutoloadOpeningKeepsTheFileAndQuickSaveWritesIt) {
     testsupport::TempFolder temp{"kelmora-autoload"};
     const std::string autoload = temp.file("autoload.fxp");
-    effect->SetPresetName("Auto");
-    boost::filesystem::path file(autoload);
-    ASSERT_NE(effect->EditorCommand(kCommandSavePreset, &file, sizeof(void*)), 0);
+    SaveProgram(*effect, autoload, "Auto");
     presettest::SetPathPreference(Kelmora::Persistence::kUserPath, temp.path().string());
     effect = std::make_unique<Naldor_vst>(&RecordingHost, &Naldor_Reverb::CreateNaldorEditor);
     editor = static_cast<Naldor_Reverb::NaldorEditor*>(static_cast<AEffEditor*>(effect->getEditor()));
@@ -69,18 +81,17 @@ TEST_F(EditorTest, AfterAnAutoloadOpeningKeepsTheFileAndQuickSaveWritesIt) {
     EXPECT_EQ(editor->GetCurrentPresetPath(), autoload);
     EXPECT_EQ(Control(158)->getBackground()->getResourceID(), 10117);
     effect->setParameterAutomated(kDecay, 0.75f);
-    const CRect& r = Control(158)->getViewSize();
-    host->click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    boost::filesystem::remove(autoload);
+    ClickQuickSave(*host, Control(158));
     EXPECT_TRUE(host->files().requests().empty());
     EXPECT_FALSE(editor->IsPresetModified());
+    EXPECT_TRUE(boost::filesystem::exists(autoload));
 }
 
 TEST_F(EditorTest, HostProgramSwitchWhileClosedThenQuickSaveAsksForAFile) {
     testsupport::TempFolder temp{"kelmora-switch"};
     const std::string old = temp.file("Mine.fxp");
-    effect->SetPresetName("Mine");
-    boost::filesystem::path file(old);
-    ASSERT_NE(effect->EditorCommand(kCommandSavePreset, &file, sizeof(void*)), 0);
+    SaveProgram(*effect, old, "Mine");
     Open();
     editor->SetCurrentPresetPath(old);
     editor->close();
@@ -90,8 +101,7 @@ TEST_F(EditorTest, HostProgramSwitchWhileClosedThenQuickSaveAsksForAFile) {
     Idle(2);
     EXPECT_EQ(editor->GetCurrentPresetPath(), "");
     effect->setParameterAutomated(kDecay, 0.75f);  // a knob move
-    const CRect& r = Control(158)->getViewSize();
-    host->click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ClickQuickSave(*host, Control(158));
     EXPECT_EQ(host->files().requests().size(), 1u);
     std::vector<char> chunk;
     ASSERT_TRUE(fxp::ReadProgramFile(&chunk, old, nullptr));
