@@ -203,6 +203,11 @@ TEST_F(EditorTest, DoubleClickOpensThePopupForTheParameter) {
     effect->setParameter(kDecay, 0.25f);
     for (long tag : {1L, 2L, 3L}) EXPECT_FLOAT_EQ(popup->GetControl(tag)->getValue(), 0.25f);
 
+    // The window's inside is its picture: no strip of bare window along its edges.
+    CBitmap picture(10015);
+    EXPECT_EQ(headless::HeadlessPopupWindow::of(popup->GetWindow())->getSize(),
+              CPoint(picture.getWidth(), picture.getHeight()));
+
     // The close box hides it.
     headless::HeadlessPopupWindow::of(popup->GetWindow())->clickCloseBox();
     EXPECT_FALSE(popup->IsVisible());
