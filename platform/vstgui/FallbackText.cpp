@@ -138,8 +138,14 @@ struct Run {
 // The text in runs of one font each. Characters of the requested font's first choice stay with the
 // face the caller selected, so plain text draws exactly as cairo_show_text would draw it.
 std::vector<Run> splitRuns(const FontRequest& font, const std::string& text) {
-    const std::string clean = cleanUtf8(text);
+    std::string clean = cleanUtf8(text);
     std::vector<Run> runs;
+    // Every font the kit asks for has ASCII: such text needs no font search.
+    if (std::all_of(clean.begin(), clean.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        runs.push_back({nullptr, std::move(clean)});
+        return runs;
+    }
     std::lock_guard<std::mutex> lock(cacheMutex);
     FallbackFonts& fonts = fontsFor(font);
     for (size_t i = 0; i < clean.size();) {
