@@ -368,66 +368,25 @@ void CDrawContext::setFont(long id, long size, long style) {
     fontStyle = style;
 }
 
-namespace {
-
 // Plug-ins hand the kit texts in their own 8-bit code page (the reverb's degree sign is the single
-// byte 0xB0); Cairo draws nothing for a text that is not UTF-8. Valid UTF-8 passes unchanged,
-// anything else is read as Windows-1252.
-bool isUtf8(const unsigned char* s) {
-    while (*s) {
-        if (*s < 0x80) {
-            ++s;
-            continue;
-        }
-        int more = (*s & 0xE0) == 0xC0 ? 1 : (*s & 0xF0) == 0xE0 ? 2 : (*s & 0xF8) == 0xF0 ? 3 : -1;
-        if (more < 0 || (*s == 0xC0 || *s == 0xC1)) return false;
-        ++s;
-        for (; more > 0; --more, ++s)
-            if ((*s & 0xC0) != 0x80) return false;
-    }
-    return true;
+// byte 0xB0) and names from files in any encoding; kittext cleans them and falls back on other
+// installed fonts for characters the standard font lacks.
+kittext::FontRequest CDrawContext::fontRequest() const {
+    kittext::FontRequest request;
+    request.family = standardFont(fontId).family;
+    request.slant = (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL;
+    request.weight = (fontStyle & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL;
+    return request;
 }
-
-std::string displayText(const char* text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (isUtf8(bytes)) return text;
-    // Windows-1252's 0x80..0x9F; the rest of the upper half equals Latin-1.
-    static const char16_t k1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                       0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    for (; *bytes; ++bytes) {
-        const unsigned c = *bytes < 0x80 ? *bytes : *bytes < 0xA0 ? unsigned(k1252[*bytes - 0x80]) : *bytes;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 void CDrawContext::selectFont() {
-    const CStandardFont& font = standardFont(fontId);
-    cairo_select_font_face(cr, font.family,
-                           (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           (fontStyle & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, double(fontSize));
+    kittext::selectFont(cr, fontRequest(), double(fontSize));
 }
 
 long CDrawContext::getStringWidth(const char* text) {
     if (!cr || !text) return 0;
     selectFont();
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, displayText(text).c_str(), &extents);
+    const cairo_text_extents_t extents = kittext::textExtents(cr, fontRequest(), text);
     return long(std::lround(extents.x_advance));
 }
 
@@ -437,9 +396,7 @@ void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, 
     selectFont();
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    const std::string shown = displayText(text);
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, shown.c_str(), &te);
+    const cairo_text_extents_t te = kittext::textExtents(cr, fontRequest(), text);
 
     const double left = double(rect.left + offset.h);
     const double top = double(rect.top + offset.v);
@@ -468,7 +425,7 @@ void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, 
     }
     setSourceOpaque(cr, fontColor);
     cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, shown.c_str());
+    kittext::showText(cr, fontRequest(), text);
     if (fontStyle & kUnderlineFace) {
         cairo_set_line_width(cr, 1.0);
         cairo_move_to(cr, x, baseline + 1.5);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/vstgui/CColor.h"
+#include "platform/vstgui/FallbackText.h"
 #include "platform/vstgui/CFont.h"
 #include "platform/vstgui/CGeometry.h"
 #include "platform/vstgui/CGraphicsPath.h"
@@ -123,6 +124,7 @@ private:
     void finishClassic(bool fill);
     void combineRaster(cairo_surface_t* shape);
     void selectFont();
+    kittext::FontRequest fontRequest() const;
     void tracePath(const CGraphicsPath& path);
     void arcPath(const CRect& rect, const CPoint& p1, const CPoint& p2, bool pie);
 

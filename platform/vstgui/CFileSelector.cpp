@@ -2,7 +2,11 @@
 
 #include "platform/vstgui/CFrame.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+
+#include "platform/os/message_box.h"
 
 namespace {
 IFileDialog*& defaultDialog() {
@@ -20,7 +24,35 @@ char* duplicate(const std::string& text) {
     return copy;
 }
 
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string lastElement(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 }  // namespace
+
+bool CFileSelector::withExtension(const std::string& extension, std::string* path) {
+    if (extension.empty() || extension == "*") return true;
+    // Any other ending ("Warm.Room v2") is part of the name: the file would not be found again
+    // among the files of its type.
+    if (endsWith(lastElement(*path), "." + extension)) return true;
+    *path += "." + extension;
+    return false;
+}
+
+bool CFileSelector::confirmReplace(const std::string& title, const std::string& path) {
+    // The dialog asked about the name it returned, not about the one the extension made.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return true;
+    const std::string question = "\"" + lastElement(path) + "\" already exists.\nDo you want to replace it?";
+    platform::os::WindowHandle owner = frame != nullptr ? frame->getSystemWindow() : nullptr;
+    return platform::os::ShowMessageBox(owner, question, title, platform::os::kMessageBoxYesNo) ==
+           platform::os::kMessageBoxIdYes;
+}
 
 void setDefaultFileDialog(IFileDialog* dialog) {
     defaultDialog() = dialog;
@@ -104,10 +136,8 @@ long CFileSelector::run(VstFileSelect* vst) {
 
     std::string path = chosen.front();
     if (request.kind == CFileDialogRequest::kSaveFile && !request.types.empty() &&
-        !request.types[0].extension.empty()) {
-        const size_t slash = path.find_last_of('/');
-        const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-        if (name.find('.') == std::string::npos) path += "." + request.types[0].extension;
+        !withExtension(request.types[0].extension, &path) && !confirmReplace(request.title, path)) {
+        return 0;
     }
     if (ownBuffer) {
         if (path.size() + 1 > capacity) return 0;

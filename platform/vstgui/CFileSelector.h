@@ -28,15 +28,22 @@ public:
 
     // Shows the dialog for the request. The chosen path goes into returnPath (the plug-in's
     // buffer, emptied first; one the selector allocates when there is none) and nbReturnPath;
-    // several paths into returnMultiplePaths. A file saved without extension gets the first
-    // file type's extension. Answers the number of paths (0: cancelled, no dialog, or a path too
-    // long for the plug-in's buffer, which is never handed back cut short).
+    // several paths into returnMultiplePaths. A file saved under a name that does not end in the
+    // first file type's extension gets it; when that makes the name of an existing file, the user
+    // is asked whether to replace it (the dialog only confirmed the name it returned). Answers the
+    // number of paths (0: cancelled, replacing refused, no dialog, or a path too long for the
+    // plug-in's buffer, which is never handed back cut short).
     long run(VstFileSelect* request);
 
     // The same without a VST record.
     long run(const CFileDialogRequest& request, std::vector<std::string>& chosen);
 
 private:
+    // Adds ".extension" to *path unless its name ends in it; true when it already did.
+    static bool withExtension(const std::string& extension, std::string* path);
+    // True when `path` is free or the user agreed to replace it.
+    bool confirmReplace(const std::string& title, const std::string& path);
+
     void* effect;
     CFrame* frame;
     VstFileSelect* selected = nullptr;

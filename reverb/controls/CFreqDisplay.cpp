@@ -290,6 +290,7 @@ void CFreqDisplay::mouse(CDrawContext* context, CPoint& where, long) {
         for (int32_t tag : gestureTags) frame->beginEdit(tag);
     }
 
+    startReporting();
     float c3 = values[kLowMid];
     float c4 = values[kMidHigh];
     CPoint previous = where;
@@ -318,7 +319,7 @@ void CFreqDisplay::mouse(CDrawContext* context, CPoint& where, long) {
                      crossoverGap);
         if (!HasCtrlAndAlt(flags)) values[size_t(band)] += dy;
         for (int k : {kLowMid, kMidHigh, kLow, kMid, kHigh}) bounceAt(k);
-        if (isDirty() && listener) listener->valueChanged(context, this);
+        if (takeUnreported() && listener) listener->valueChanged(context, this);
         previous = where;
         getMouseLocation(context, where);
         doIdleStuff();

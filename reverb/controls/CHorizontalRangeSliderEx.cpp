@@ -150,6 +150,7 @@ void CHorizontalRangeSliderEx::mouse(CDrawContext* context, CPoint& where, long)
         frame->beginEdit(tags[1]);
     }
 
+    startReporting();
     float c0 = values[0];
     float c1 = values[1];
     CCoord previousX = where.h;
@@ -162,7 +163,7 @@ void CHorizontalRangeSliderEx::mouse(CDrawContext* context, CPoint& where, long)
             dragPair(0, 1, inRange, dragged, partnerAtPress, c0, c1, minimumGap);
         bounceAt(0);
         bounceAt(1);
-        if (isDirty() && listener) listener->valueChanged(context, this);
+        if (takeUnreported() && listener) listener->valueChanged(context, this);
         previousX = where.h;
         getMouseLocation(context, where);
         doIdleStuff();

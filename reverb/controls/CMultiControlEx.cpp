@@ -1,6 +1,7 @@
 #include "reverb/controls/CMultiControlEx.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kelmora::GUI {
 
@@ -156,6 +157,16 @@ void CMultiControlEx::dragPair(int32_t lower, int32_t upper, bool together, int 
             v2 = p;
         }
     }
+}
+
+bool CMultiControlEx::takeUnreported() {
+    bool changed = reported.size() != values.size();
+    for (size_t i = 0; !changed && i < values.size(); ++i) {
+        const float a = values[i], b = reported[i];
+        changed = !(a == b) && !(std::isnan(a) && std::isnan(b));
+    }
+    if (changed) reported = values;
+    return changed;
 }
 
 void CMultiControlEx::restoreDefaults() {

@@ -62,6 +62,11 @@ protected:
     void restoreDefaults();
     // The frame the multi-value controls announce their edits through (their editor's frame).
     CFrame* editFrame() const;
+    // A drag starts: the listener knows the values as they are.
+    void startReporting() { reported = values; }
+    // True when an entry differs from the value last reported, which it then becomes. A drag
+    // reports only what moved: holding still, or a redraw that has not happened yet, sends nothing.
+    bool takeUnreported();
 
     int32_t entryCount;
     std::vector<int32_t> tags;
@@ -70,6 +75,7 @@ protected:
     std::vector<float> values;
     std::vector<float> minimums;
     std::vector<float> maximums;
+    std::vector<float> reported;
 };
 
 // Modifier tests on the kit's button-state word (the buttons themselves play no part).

@@ -262,6 +262,7 @@ void CReverbDisplay::mouse(CDrawContext* context, CPoint& where, long) {
         frame->setFocusView(this);
         frame->beginEdit(decayTag);
     }
+    startReporting();
     const float h = float(size.height());
     CCoord previousY = where.v;
     while ((buttons = context->getMouseButtons()) & (kLButton | kRButton)) {
@@ -269,7 +270,7 @@ void CReverbDisplay::mouse(CDrawContext* context, CPoint& where, long) {
         if (buttons & kShift) dy /= 10.f;
         values[kDecay] += dy;
         bounceAt(kDecay);
-        if (isDirty() && listener) listener->valueChanged(context, this);
+        if (takeUnreported() && listener) listener->valueChanged(context, this);
         previousY = where.v;
         getMouseLocation(context, where);
         doIdleStuff();

@@ -89,8 +89,9 @@ bool NaldorEditor::open(void* parent) {
     Frame* mainFrame = new Frame(CRect(0, 0, rect.right - rect.left, rect.bottom - rect.top), parent, this);
     frame = mainFrame;
     LoadBitmaps();
-    // Changes made while the window was closed are in the controls built now.
-    if (Naldor_vst* fx = Effect()) fx->EditorChanges().TakeAll([](int) {});
+    // Taken before the build: building the controls may build the engine, which pushes every
+    // parameter again without replacing the program.
+    const bool replaced = programReplacedWhileClosed.exchange(false);
     BuildControls();
     try {
         BuildPages();
@@ -102,10 +103,21 @@ bool NaldorEditor::open(void* parent) {
         }
         ReleaseControls();
     }
+    // The controls were built from the current values, so the changes marked until now (those
+    // made while the window was closed and those of the engine built on demand) are in them.
+    programReplacedWhileClosed = false;
+    if (Naldor_vst* fx = Effect()) {
+        fx->EditorChanges().TakeAll([](int) {});
+        Naldor_vst::PresetReader preset(*fx);
+        presetProtected = preset->GetNormalized(kIsLocked) != 0.0f;
+    }
+    // Another program now stands where the file's was: Quick Save must not write it there.
+    if (replaced) browser.ClearCurrentPresetPath();
 
+    // The window's inside is the picture; the window manager draws the frame around it.
     CBitmap* popupBackground = new CBitmap(kPopupBackgroundId);
     parameterEdit = CParameterEdit::Create(
-        this, parent, CRect(0, 0, popupBackground->getWidth() + 6, popupBackground->getHeight() + 6),
+        this, parent, CRect(0, 0, popupBackground->getWidth(), popupBackground->getHeight()),
         popupBackground);
     popupBackground->forget();
 

@@ -175,6 +175,8 @@ private:
 
     // The process-wide switch of the mouse-wheel router.
     void SetWheelRouterEnabled(bool on);
+    // The control is being dragged: changes coming back from the effect leave it alone.
+    bool IsBeingDragged(const CView* view) const;
 
     bool storingPreference = false;
     std::unique_ptr<Controls> controls;
@@ -202,6 +204,9 @@ private:
     std::atomic<std::thread::id> guiThread{};
     // The frame's focus view is the range slider or the frequency display (asked on any thread).
     std::atomic<bool> crossoverFocused{false};
+    // The effect replaced or renamed the program while the window was closed (any thread);
+    // the file the editor remembers no longer holds it.
+    std::atomic<bool> programReplacedWhileClosed{false};
 };
 
 // The factory the plug-in's entry hands to the effect.

@@ -223,6 +223,8 @@ bool NaldorEditor::IsCrossoverControlFocused() {
 
 void NaldorEditor::SetCurrentPresetPath(const std::string& path) {
     browser.SetCurrentPresetPath(path);
+    // The effect loaded this file itself (the autoload): the program is the file's.
+    if (!opened) programReplacedWhileClosed = false;
     if (opened && OnGuiThread() && controls->presetMenu != nullptr) {
         controls->presetMenu->SetCurrentFile(browser.GetCurrentPresetPath());
     }

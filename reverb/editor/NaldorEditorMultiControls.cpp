@@ -52,14 +52,21 @@ void NaldorEditor::BuildCutFader(CPreset* p, CBitmap* handle) {
 }
 
 void NaldorEditor::UpdateCrossoverSlider(int index, float position) {
-    if (CHorizontalRangeSliderEx* slider = controls->crossoverSlider) {
+    CHorizontalRangeSliderEx* slider = controls->crossoverSlider;
+    if (slider != nullptr && !IsBeingDragged(slider)) {
         slider->SetTagValue(index, position);
         slider->setDirty(true);
     }
 }
 
 void NaldorEditor::UpdateCutFader(int index, float position) {
-    if (CMultiHandleFader* fader = controls->cutFader) {
+    CMultiHandleFader* fader = controls->cutFader;
+    if (fader == nullptr) return;
+    // Its handles are the controls the mouse drags.
+    for (int32_t i = 0; i < fader->GetTagCount(); ++i) {
+        if (IsBeingDragged(fader->GetHandleAt(i))) return;
+    }
+    if (!IsBeingDragged(fader)) {
         fader->SetTagValue(index, position);
         fader->setDirty(true);
     }

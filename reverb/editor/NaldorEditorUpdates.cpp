@@ -13,7 +13,11 @@ namespace Naldor_Reverb {
 void NaldorEditor::setParameter(int index, float normalized) {
     // Any thread. The effect has marked the change in its flags; only the user-interface thread
     // takes it at once, every other thread leaves it for idle.
-    if (!opened || !OnGuiThread()) return;
+    if (!opened) {
+        if (index == kPresetNameIndex) programReplacedWhileClosed = true;
+        return;
+    }
+    if (!OnGuiThread()) return;
     Naldor_vst* fx = Effect();
     if (fx == nullptr) return;
     fx->EditorChanges().Take(index);
@@ -64,11 +68,11 @@ void NaldorEditor::UpdateControls(long index, float n, CPreset* p) {
     Controls& c = *controls;
     Bitmaps& b = *bitmaps;
     const auto v = [p](int i) { return p->GetValue(i).ToFloat(); };
-    const auto set = [](CControl* control, float value) {
-        if (control != nullptr) control->setValue(value);
+    const auto set = [this](CControl* control, float value) {
+        if (control != nullptr && !IsBeingDragged(control)) control->setValue(value);
     };
     const auto bandRatios = [&] {
-        if (c.frequencyDisplay != nullptr) {
+        if (c.frequencyDisplay != nullptr && !IsBeingDragged(c.frequencyDisplay)) {
             c.frequencyDisplay->SetRatios(v(kLoRatio), v(kMidRatio), v(kHiRatio));
             c.frequencyDisplay->setDirty(true);
         }
@@ -78,13 +82,13 @@ void NaldorEditor::UpdateControls(long index, float n, CPreset* p) {
         }
     };
     const auto crossovers = [&] {
-        if (c.frequencyDisplay == nullptr) return;
+        if (c.frequencyDisplay == nullptr || IsBeingDragged(c.frequencyDisplay)) return;
         c.frequencyDisplay->SetCrossovers(v(kCrossLoMid), v(kCrossMidHi));
         c.frequencyDisplay->setDirty(true);
     };
     const auto slider = [&](int i) {
         if (CHorizontalLabelSlider* s = c.SliderFor(i)) {
-            s->setValue(n);
+            if (!IsBeingDragged(s)) s->setValue(n);
             UpdateSliderLabel(i, p);
         }
     };
@@ -109,7 +113,7 @@ void NaldorEditor::UpdateControls(long index, float n, CPreset* p) {
         case kDecay:
             // Each control follows by itself, also when the other one was not built.
             slider(kDecay);
-            if (c.reverbDisplay != nullptr) {
+            if (c.reverbDisplay != nullptr && !IsBeingDragged(c.reverbDisplay)) {
                 c.reverbDisplay->SetDecay(v(kDecay));
                 RefreshReflections();
             }
@@ -242,6 +246,12 @@ void NaldorEditor::UpdateControls(long index, float n, CPreset* p) {
     }
     if (parameterEdit != nullptr && parameterEdit->GetParameterIndex() == index) parameterEdit->Refresh();
     SetPresetModified(true);
+}
+
+bool NaldorEditor::IsBeingDragged(const CView* view) const {
+    // A control holds the frame's focus while the mouse drags it; the value it reported comes
+    // back through the effect, not always exactly, and must not move the control under the mouse.
+    return view != nullptr && frame != nullptr && frame->getFocusView() == view;
 }
 
 void NaldorEditor::SetPresetModified(bool modified) {

@@ -4,6 +4,7 @@
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/shell/FxpFile.h"
 #include "reverb/shell/Naldor_vst.h"
+#include "reverb/shell/UserMessage.h"
 
 using namespace Kelmora;
 namespace fs = boost::filesystem;
@@ -61,13 +62,17 @@ int Naldor_vst::EditorCommand(int type, void* data, int size) {
         case kCommandLoadPreset:
         case kCommandAutoloadPreset: {
             if (size != kPointerSize || data == nullptr) return 0;
+            const fs::path& file = *static_cast<const fs::path*>(data);
             std::vector<char> chunk;
-            if (!ReadFxpFile(&chunk, *static_cast<const fs::path*>(data))) return 0;
-            if (chunk.empty()) return 0;
-            return ReadChunk(chunk.data(), static_cast<int>(chunk.size()), true,
-                             type == kCommandLoadPreset) != 0
-                       ? 1
-                       : 0;
+            if (!ReadFxpFile(&chunk, file)) return 0;  // the reader said why
+            if (!chunk.empty() && ReadChunk(chunk.data(), static_cast<int>(chunk.size()), true,
+                                            type == kCommandLoadPreset) != 0) {
+                return 1;
+            }
+            // A sound file whose program document is broken: say so rather than load nothing quietly.
+            ShowTableMessage(MessageOwner(), kMsgPresetNotApplied, kMsgPresetReadCaption,
+                             file.filename().string());
+            return 0;
         }
         case kCommandSavePreset: {
             if (size != kPointerSize || data == nullptr) return 0;

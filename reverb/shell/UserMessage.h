@@ -8,6 +8,7 @@
 // Indexes into the message table that the plug-in shows.
 enum MessageIndex : int {
     kMsgPreferenceCaption = 0,
+    kMsgPresetNotApplied = 4,
     kMsgPresetReadCaption = 17,
     kMsgPresetOpenFailed = 18,
     kMsgPresetTruncated = 19,

@@ -1,6 +1,7 @@
 #include "tools/testsupport/VirtualDisplay.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
@@ -125,6 +126,32 @@ void PointerHand::release(int button) {
     if (!ready()) return;
     XTestFakeButtonEvent(connection->display, unsigned(button), False, 0);
     XFlush(connection->display);
+}
+
+std::vector<std::uint32_t> CaptureScreen(const std::string& display, int x, int y, int width, int height) {
+    std::vector<std::uint32_t> pixels;
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return pixels;
+    XImage* image =
+        XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (image) {
+        const auto channel = [](unsigned long pixel, unsigned long mask) -> std::uint32_t {
+            if (mask == 0) return 0;
+            int shift = 0;
+            while (((mask >> shift) & 1) == 0) ++shift;
+            return std::uint32_t(((pixel & mask) >> shift) * 255 / (mask >> shift));
+        };
+        pixels.reserve(size_t(width) * size_t(height));
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const unsigned long p = XGetPixel(image, column, row);
+                pixels.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                                 channel(p, image->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(d);
+    return pixels;
 }
 
 }  // namespace testsupport

@@ -3,8 +3,10 @@
 // presses its buttons through XTest from a connection of its own. No Xlib in this header.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -51,5 +53,9 @@ private:
     struct Connection;
     std::unique_ptr<Connection> connection;
 };
+
+// What the screen shows in a rectangle, as 0xRRGGBB row by row, read from a connection of its own
+// (so any thread may ask while another sits in a modal loop); empty when it cannot be read.
+std::vector<std::uint32_t> CaptureScreen(const std::string& display, int x, int y, int width, int height);
 
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -267,8 +268,8 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
     auto height = [&] { return std::max(1, rect.bottom - rect.top); };
 
     const Window window = XCreateSimpleWindow(
-        d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width()), static_cast<unsigned>(height()), 0,
-        BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
+        d, DefaultRootWindow(d), options.x, options.y, static_cast<unsigned>(width()),
+        static_cast<unsigned>(height()), 0, BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
     const std::string title = plugin.effectName().empty() ? "vsthost" : plugin.effectName();
     XStoreName(d, window, title.c_str());
     Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
@@ -293,6 +294,17 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
         (opened.right - opened.left != width() || opened.bottom - opened.top != height())) {
         rect = opened;
         XResizeWindow(d, window, static_cast<unsigned>(width()), static_cast<unsigned>(height()));
+    }
+
+    if (options.placed) {
+        XSync(d, False);
+        XWindowAttributes attributes{};
+        int screenX = 0, screenY = 0;
+        Window child = 0;
+        if (XGetWindowAttributes(d, window, &attributes) &&
+            XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &screenX, &screenY, &child))
+            std::cout << "window " << screenX << " " << screenY << " " << attributes.width << " "
+                      << attributes.height << std::endl;
     }
 
     // The host closes the editor the way a host does: effEditClose, then its window goes. This may

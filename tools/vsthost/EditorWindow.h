@@ -19,6 +19,10 @@ struct EditorOptions {
     // close (the host closes the editor, even in a drag).
     // The editor closes when the script has run (unless seconds asks for longer).
     std::string input;
+    // Where the window's top-left corner goes on the screen; with placed, the window's place and
+    // size on the screen are printed once the editor has opened ("window X Y W H").
+    int x = 0, y = 0;
+    bool placed = false;
 };
 
 // Runs one step list against the editor window from a connection of its own; false on a bad step.

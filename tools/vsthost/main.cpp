@@ -30,7 +30,9 @@ const char kUsage[] =
     "                 (needs an X display; STEPS: XTest input, e.g. \"move 50 50; down 1; move 50 20; up "
     "1\";\n"
     "                 --print-edits lists the edit gestures and automation the editor sent the host;\n"
-    "                 --cycles N opens and closes the editor N times and fails when files stay open)\n"
+    "                 --cycles N opens and closes the editor N times and fails when files stay open;\n"
+    "                 --at X,Y places the window there and prints its place and size; --print-edits also\n"
+    "                 names the current program at the end)\n"
     "  vsthost gen    impulse|sine|sweep|noise|demo OUT.wav [--rate HZ] [--seconds S] [--channels N]\n"
     "SETTINGS (applied in this order): --chunk FILE [--bank-chunk]  --program N  --param INDEX|NAME=VALUE "
     "...\n"
@@ -208,6 +210,14 @@ int editorCommand(const Args& args) {
     options.screenshot = args.get("--screenshot");
     options.input = args.get("--input");
     if (options.seconds < 0.0) throw Error("length out of range");
+    if (args.has("--at")) {
+        const std::string at = args.get("--at");
+        const size_t comma = at.find(',');
+        if (comma == std::string::npos) throw Error("--at needs X,Y");
+        options.x = number<int>(at.substr(0, comma), "window position");
+        options.y = number<int>(at.substr(comma + 1), "window position");
+        options.placed = true;
+    }
     plugin->clearCalls();
     if (args.has("--cycles")) {
         // Opens and closes the editor again and again; what stays open afterwards (files, sockets,
@@ -238,6 +248,7 @@ int editorCommand(const Args& args) {
                 std::cout << "automate " << call.index << " " << std::fixed << std::setprecision(3)
                           << call.opt << "\n";
         }
+        std::cout << "program " << plugin->programName() << "\n";
     }
     return 0;
 }

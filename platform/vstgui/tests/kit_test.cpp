@@ -3,6 +3,10 @@
 #include "tools/testsupport/TempFolder.h"
 
 #include <cairo.h>
+#include <cstdint>
+#include <vector>
+
+#include "platform/vstgui/FallbackText.h"
 
 #include <filesystem>
 
@@ -282,6 +286,45 @@ TEST_F(KitTest, EightBitTextsAreDrawnAsWindows1252) {
     EXPECT_EQ(context.getStringWidth("\xB0"), degree);
     EXPECT_EQ(context.getStringWidth("90\xB0"), context.getStringWidth("90\xC2\xB0"));
     EXPECT_EQ(context.getStringWidth("\x80"), context.getStringWidth("\xE2\x82\xAC"));  // euro sign
+}
+
+// The pixels of `text` drawn black on white at 24 pixels with the kit's fallback text.
+static std::vector<std::uint32_t> DrawnText(const std::string& text) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 80, 40);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const kittext::FontRequest font{"Liberation Sans"};
+    kittext::selectFont(cr, font, 24);
+    cairo_move_to(cr, 4, 30);
+    kittext::showText(cr, font, text);
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << text;
+    cairo_surface_flush(surface);
+    const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    std::vector<std::uint32_t> pixels(data, data + cairo_image_surface_get_stride(surface) / 4 * 40);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+TEST(FallbackText, NamesInAnyEncodingOrScriptDraw) {
+    EXPECT_EQ(kittext::cleanUtf8("Caf\xe9.fxp"), "Caf\xc3\xa9.fxp");          // Latin-1
+    EXPECT_EQ(kittext::cleanUtf8("\xe5\xa4\xa7 Hall"), "\xe5\xa4\xa7 Hall");  // valid UTF-8 stays
+    EXPECT_EQ(kittext::cleanUtf8("\x81"), "\xef\xbf\xbd");                    // undefined in Windows-1252
+    EXPECT_EQ(kittext::cleanUtf8("\xe5\xa4"), "\xc3\xa5\xc2\xa4");            // a cut-off sequence
+
+    const std::vector<std::uint32_t> blank = DrawnText("");
+    // The standard font has no CJK and no music signs: they must not draw as the box of a
+    // character no font has (U+0378 is unassigned).
+    const std::vector<std::uint32_t> missing = DrawnText("\xcd\xb8");
+    for (const char* text : {"\xe5\xa4\xa7", "\xe2\x99\xab", "Caf\xe9"}) {
+        const std::vector<std::uint32_t> drawn = DrawnText(text);
+        EXPECT_NE(drawn, blank) << text;
+        EXPECT_NE(drawn, missing) << text;
+    }
+    // Text after a bad name still draws in the same context.
+    EXPECT_NE(DrawnText("\xff\xfe A"), blank);
 }
 
 TEST(Containers, PageOutlivingItsFrameLetsGoOfItsViewsSafely) {

@@ -1,6 +1,7 @@
 #include "platform/vstgui/x11/X11MenuPresenter.h"
 
 #include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/FallbackText.h"
 #include "platform/vstgui/x11/X11Frame.h"
 
 #include <X11/keysym.h>
@@ -169,8 +170,8 @@ private:
     void measure(Level& level) {
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t* cr = cairo_create(scratch);
-        cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, kFontSize);
+        const kittext::FontRequest font{kFontFamily};
+        kittext::selectFont(cr, font, kFontSize);
         double widest = 60;
         int y = 0;
         level.rowTop.clear();
@@ -179,8 +180,7 @@ private:
             level.rowTop.push_back(y);
             y += item.separator ? kSeparatorHeight : kRowHeight;
             if (item.separator) continue;
-            cairo_text_extents_t e{};
-            cairo_text_extents(cr, item.text.c_str(), &e);
+            const cairo_text_extents_t e = kittext::textExtents(cr, font, item.text);
             widest = std::max(widest, e.x_advance);
         }
         cairo_destroy(cr);
@@ -379,8 +379,6 @@ private:
         cairo_set_line_width(cr, 1);
         cairo_rectangle(cr, 0.5, 0.5, level.width - 1, level.height - 1);
         cairo_stroke(cr);
-        cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, kFontSize);
         cairo_save(cr);
         cairo_rectangle(cr, 1, 1 + level.viewTop(), level.width - 2, level.viewHeight());
         cairo_clip(cr);
@@ -422,11 +420,14 @@ private:
                     cairo_set_line_width(cr, 1);
                 }
             }
-            cairo_select_font_face(
-                cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                (item.flags & CMenuPopup::kTitle) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            // Item texts are often file names in any encoding; the drawn copy is cleaned, so one
+            // bad name cannot put the context into an error state that blanks every later row.
+            const kittext::FontRequest font{
+                kFontFamily, CAIRO_FONT_SLANT_NORMAL,
+                (item.flags & CMenuPopup::kTitle) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL};
+            kittext::selectFont(cr, font, kFontSize);
             cairo_move_to(cr, kMarkColumn, mid + kFontSize / 2 - 2);
-            cairo_show_text(cr, item.text.c_str());
+            kittext::showText(cr, font, item.text);
             if (item.submenu) {
                 cairo_move_to(cr, level.width - 12, mid - 4);
                 cairo_line_to(cr, level.width - 8, mid);

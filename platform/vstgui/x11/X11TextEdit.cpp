@@ -194,18 +194,19 @@ void EditWindow::takeFocus() {
     XFlush(d);
 }
 
+kittext::FontRequest EditWindow::textFont() const {
+    return {style.fontFamily.empty() ? "Liberation Sans" : style.fontFamily.c_str()};
+}
+
 void EditWindow::setFont(cairo_t* cr) {
-    cairo_select_font_face(cr, style.fontFamily.empty() ? "Liberation Sans" : style.fontFamily.c_str(),
-                           CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, double(std::max<long>(1, style.fontSize)));
+    kittext::selectFont(cr, textFont(), double(std::max<long>(1, style.fontSize)));
 }
 
 double EditWindow::textWidth(const std::string& text) {
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* cr = cairo_create(scratch);
     setFont(cr);
-    cairo_text_extents_t extents{};
-    cairo_text_extents(cr, text.c_str(), &extents);
+    const cairo_text_extents_t extents = kittext::textExtents(cr, textFont(), text);
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);
     return extents.x_advance;
@@ -223,14 +224,11 @@ void EditWindow::redraw() {
         cairo_paint(cr);
         setFont(cr);
         const std::string& text = content.text();
-        cairo_text_extents_t all{};
-        cairo_text_extents(cr, text.c_str(), &all);
+        const cairo_text_extents_t all = kittext::textExtents(cr, textFont(), text);
         cairo_font_extents_t font{};
         cairo_font_extents(cr, &font);
         auto advance = [&](size_t bytes) {
-            cairo_text_extents_t e{};
-            cairo_text_extents(cr, text.substr(0, bytes).c_str(), &e);
-            return e.x_advance;
+            return kittext::textExtents(cr, textFont(), text.substr(0, bytes)).x_advance;
         };
         const double margin = 2;
         double x = margin;
@@ -255,7 +253,7 @@ void EditWindow::redraw() {
         }
         rgb(style.textColor);
         cairo_move_to(cr, x, baseline);
-        cairo_show_text(cr, text.c_str());
+        kittext::showText(cr, textFont(), text);
         if (content.hasSelection()) {
             // The selected part again in white over its highlight.
             const double from = x + advance(content.selectionStart()),
@@ -265,7 +263,7 @@ void EditWindow::redraw() {
             cairo_clip(cr);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_move_to(cr, x, baseline);
-            cairo_show_text(cr, text.c_str());
+            kittext::showText(cr, textFont(), text);
             cairo_restore(cr);
         } else if (focused) {
             const double caretX = std::floor(x + advance(content.caret())) + 0.5;

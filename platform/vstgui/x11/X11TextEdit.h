@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/vstgui/CPlatform.h"
+#include "platform/vstgui/FallbackText.h"
 #include "platform/vstgui/x11/X11Connection.h"
 
 #include <cairo.h>
@@ -73,6 +74,7 @@ public:
 private:
     void key(XKeyEvent& event);
     void setFont(cairo_t* cr);
+    kittext::FontRequest textFont() const;
 
     Connection& conn;
     const char* name;

@@ -5,6 +5,8 @@
 #include "PresetTestSupport.h"
 #include "platform/os/url_launcher.h"
 #include "reverb/controls/CButtonsEx.h"
+#include "reverb/controls/CFreqDisplay.h"
+#include "reverb/controls/CHorizontalRangeSliderEx.h"
 #include "reverb/controls/CLabel.h"
 #include "reverb/controls/CTextFields.h"
 #include "reverb/controls/CWheel.h"
@@ -98,6 +100,47 @@ TEST_F(EditorTest, KnobDragAutomatesBetweenBeginAndEndEdit) {
     EXPECT_FLOAT_EQ(knob->getValue(), Normalized(kModulation));
 }
 
+TEST_F(EditorTest, HoldingTheCrossoverControlsStillSendsNoAutomation) {
+    Open();
+    // A drag of a few steps, then the mouse held still for a second (200 passes of 5 ms).
+    const auto dragThenHold = [&](CControl* control, CPoint from, int steps) {
+        std::vector<headless::PointerState> then;
+        for (int i = 1; i <= steps; ++i) then.push_back({from + CPoint(3 * i, 0), kLButton});
+        for (int i = 0; i < 200; ++i) then.push_back({from + CPoint(3 * steps, 0), kLButton});
+        host->setStepMs(5);
+        ClearHostCalls();
+        host->press(from, kLButton, then);
+        ASSERT_EQ(editor->getFrame()->getFocusView(), nullptr) << control->getTag();
+    };
+
+    auto* slider = static_cast<CHorizontalRangeSliderEx*>(Control(Naldor_Reverb::kCrossoverSliderTag));
+    CRect a, b;
+    slider->GetThumbRects(a, b);
+    const CRect& r = slider->getViewSize();
+    // Between the thumbs: both crossovers move together.
+    const CPoint between(r.left + (a.right + b.left) / 2, r.top + r.height() / 2);
+    for (int steps : {1, 5}) {
+        SCOPED_TRACE(steps);
+        dragThenHold(slider, between, steps);
+        const std::vector<HostCall> calls = HostCalls();
+        // At most one report per step, each naming both crossovers; nothing while held.
+        EXPECT_GT(Count(calls, audioMasterAutomate, kCrossLoMid), 0);
+        EXPECT_LE(Count(calls, audioMasterAutomate, kCrossLoMid), steps);
+        EXPECT_LE(Count(calls, audioMasterAutomate, kCrossMidHi), steps);
+    }
+
+    // The frequency display: a crossover line dragged sideways, then held.
+    CControl* display = Control(Naldor_Reverb::kFrequencyDisplayTag);
+    const CRect& d = display->getViewSize();
+    const float position = static_cast<CFreqDisplay*>(display)->GetTagValue(kCrossLoMid);
+    const CPoint line(d.left + CCoord(position * float(d.width())), d.top + d.height() / 2);
+    dragThenHold(display, line, 5);
+    const std::vector<HostCall> calls = HostCalls();
+    EXPECT_GT(Count(calls, audioMasterAutomate, kCrossLoMid), 0);
+    EXPECT_LE(Count(calls, audioMasterAutomate, kCrossLoMid), 5);
+    EXPECT_LE(Count(calls, audioMasterAutomate, kLoRatio), 5);
+}
+
 TEST_F(EditorTest, WheelStepsTheParameterUnderThePointer) {
     Open();
     effect->setParameter(kDecay, ToNormalized(kDecay, 1.83f));
@@ -159,6 +202,11 @@ TEST_F(EditorTest, DoubleClickOpensThePopupForTheParameter) {
     // All three wheels hold the value after a change.
     effect->setParameter(kDecay, 0.25f);
     for (long tag : {1L, 2L, 3L}) EXPECT_FLOAT_EQ(popup->GetControl(tag)->getValue(), 0.25f);
+
+    // The window's inside is its picture: no strip of bare window along its edges.
+    CBitmap picture(10015);
+    EXPECT_EQ(headless::HeadlessPopupWindow::of(popup->GetWindow())->getSize(),
+              CPoint(picture.getWidth(), picture.getHeight()));
 
     // The close box hides it.
     headless::HeadlessPopupWindow::of(popup->GetWindow())->clickCloseBox();

@@ -2,9 +2,17 @@
 // it through XTest as a user would, and saves screenshots into the build's artifacts folder.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <algorithm>
 
 #include <boost/filesystem/operations.hpp>
 #include <unistd.h>
@@ -22,6 +30,59 @@ using testsupport::quote;
 std::string Artifact(const std::string& name) {
     fs::create_directories(KELMORA_ARTIFACTS);
     return std::string(KELMORA_ARTIFACTS) + "/" + name;
+}
+
+// A PNG's pixels (0xRRGGBB).
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+            w = cairo_image_surface_get_width(png);
+            h = cairo_image_surface_get_height(png);
+            const int stride = cairo_image_surface_get_stride(png);
+            const unsigned char* data = cairo_image_surface_get_data(png);
+            for (int y = 0; y < h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+                pixels.insert(pixels.end(), row, row + w);
+            }
+            for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+        }
+        cairo_surface_destroy(png);
+    }
+    int width() const { return w; }
+    int height() const { return h; }
+    std::uint32_t at(int x, int y) const { return pixels[size_t(y * w + x)]; }
+    // How many different colours a rectangle holds: a drawn page has thousands, a blank one one.
+    size_t colours(int left, int top, int right, int bottom) const {
+        std::set<std::uint32_t> seen;
+        for (int y = top; y < bottom && y < h; ++y)
+            for (int x = left; x < right && x < w; ++x) seen.insert(at(x, y));
+        return seen.size();
+    }
+    size_t colours() const { return colours(0, 0, w, h); }
+
+private:
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The page picture the editor draws its controls on.
+Picture PagePicture(int id) {
+    return Picture(std::string(KELMORA_ART) + "/" + std::to_string(id) + ".png");
+}
+
+// Of the points of a coarse grid where the main and the options page pictures differ, the share
+// at which the screenshot shows `page`'s picture.
+double ShareShowing(const Picture& shot, const Picture& page, const Picture& other) {
+    int differing = 0, matching = 0;
+    for (int y = 2; y < page.height(); y += 7)
+        for (int x = 2; x < page.width(); x += 7) {
+            if (page.at(x, y) == other.at(x, y)) continue;
+            ++differing;
+            matching += shot.at(x, y) == page.at(x, y);
+        }
+    return differing == 0 ? 0.0 : double(matching) / differing;
 }
 
 class EditorX11Test : public ::testing::Test {
@@ -58,19 +119,23 @@ TEST_F(EditorX11Test, MainPageShowsInTheHostsWindow) {
     fs::remove(shot);
     const Result r = Editor("--seconds 0.4 --screenshot " + quote(shot));
     ASSERT_EQ(r.status, 0) << r.output;
-    ASSERT_TRUE(fs::exists(shot));
-    EXPECT_GT(fs::file_size(shot), 20000u);  // a drawn page, not a blank window
+    const Picture main(shot);
+    ASSERT_EQ(main.width(), 750);
+    ASSERT_EQ(main.height(), 465);
+    EXPECT_GT(main.colours(), 500u);  // a drawn page, not a blank window
+    EXPECT_GT(ShareShowing(main, PagePicture(10100), PagePicture(10200)), 0.6);
 }
 
 TEST_F(EditorX11Test, SetupButtonShowsTheOptionsPage) {
-    const std::string main = Artifact("kelmora_x11_main_before_setup.png");
     const std::string options = Artifact("kelmora_x11_options.png");
-    ASSERT_EQ(Editor("--seconds 0.3 --screenshot " + quote(main)).status, 0);
     const Result r = Editor("--screenshot " + quote(options) + " --input " +
                             quote("wait 300; move 694 13; click 1; wait 300"));
     ASSERT_EQ(r.status, 0) << r.output;
-    ASSERT_TRUE(fs::exists(options));
-    EXPECT_NE(fs::file_size(options), fs::file_size(main));
+    const Picture shot(options);
+    ASSERT_EQ(shot.width(), 750);
+    // Where the two page pictures differ, the window shows the options page's, not the main page's.
+    EXPECT_GT(ShareShowing(shot, PagePicture(10200), PagePicture(10100)), 0.6);
+    EXPECT_LT(ShareShowing(shot, PagePicture(10100), PagePicture(10200)), 0.2);
 }
 
 TEST_F(EditorX11Test, KnobDragAutomatesBetweenBeginAndEndEdit) {
@@ -106,14 +171,29 @@ TEST_F(EditorX11Test, RightClickOpensThePopupToo) {
 TEST_F(EditorX11Test, FactoryMenuLoadsAProgramAndShowsItsName) {
     const std::string before = Artifact("kelmora_x11_before_menu.png");
     const std::string after = Artifact("kelmora_x11_factory_menu.png");
-    ASSERT_EQ(Editor("--seconds 0.3 --screenshot " + quote(before)).status, 0);
+    const Result first = Editor("--seconds 0.3 --print-edits --screenshot " + quote(before));
+    ASSERT_EQ(first.status, 0) << first.output;
     // Preset Handling, down to "Factory", into "Halls", its first program.
     const Result r =
-        Editor("--screenshot " + quote(after) + " --input " +
+        Editor("--print-edits --screenshot " + quote(after) + " --input " +
                quote("wait 300; move 498 13; click 1; wait 200; key Down; key Down; key Down; key Down; "
                      "key Right; wait 100; key Down; key Right; wait 100; key Return; wait 300"));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(fs::file_size(after), fs::file_size(before));
+    // The first program of the Halls folder, in the order the menu lists its files.
+    std::vector<std::string> halls;
+    for (fs::directory_iterator it(temp.file("data/Kelmora/Reverb/Presets/Halls")), end; it != end; ++it)
+        if (it->path().extension() == ".fxp") halls.push_back(it->path().stem().string());
+    ASSERT_FALSE(halls.empty());
+    std::sort(halls.begin(), halls.end());
+    EXPECT_NE(r.output.find("program " + halls.front() + "\n"), std::string::npos) << r.output;
+    EXPECT_EQ(first.output.find("program " + halls.front() + "\n"), std::string::npos) << first.output;
+    // The name field (298, 6)-(487, 20) shows the new name: its pixels changed, and text is drawn.
+    const Picture a(before), b(after);
+    int changed = 0;
+    for (int y = 6; y < 20; ++y)
+        for (int x = 298; x < 487; ++x) changed += a.at(x, y) != b.at(x, y);
+    EXPECT_GT(changed, 20);
+    EXPECT_GT(b.colours(298, 6, 487, 20), 4u);
 }
 
 TEST_F(EditorX11Test, HostClosesTheEditorDuringADrag) {
@@ -126,15 +206,37 @@ TEST_F(EditorX11Test, HostClosesTheEditorDuringADrag) {
 TEST_F(EditorX11Test, TwoInstancesOpenTheirEditorsSideBySide) {
     const std::string a = Artifact("kelmora_x11_first.png");
     const std::string b = Artifact("kelmora_x11_second.png");
+    fs::remove(a);
+    fs::remove(b);
     const std::string server = std::to_string(200 + getpid() % 700);
-    const std::string host =
-        quote(VSTHOST_PATH) + " editor " + quote(KELMORA_PLUGIN) + " --seconds 0.6 --screenshot ";
+    const std::string host = quote(VSTHOST_PATH) + " editor " + quote(KELMORA_PLUGIN) + " --seconds 0.8 ";
     const Result r = testsupport::run("XDG_DATA_HOME=" + quote(temp.file("data")) + " xvfb-run -a -n " +
-                                      server + " -s '-screen 0 1280x1024x24' sh -c " +
-                                      quote(host + quote(a) + " & " + host + quote(b) + " && wait"));
+                                      server + " -s '-screen 0 1600x1024x24' sh -c " +
+                                      quote(host + "--at 0,0 --screenshot " + quote(a) + " & " + host +
+                                            "--at 800,40 --screenshot " + quote(b) + " && wait"));
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(fs::exists(a));
-    EXPECT_TRUE(fs::exists(b));
+    // Each window's place on the screen ("window X Y W H"): they must not cover each other.
+    std::vector<std::vector<int>> windows;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("window ", 0) != 0) continue;
+        std::istringstream words(line.substr(7));
+        std::vector<int> box(4, 0);
+        words >> box[0] >> box[1] >> box[2] >> box[3];
+        windows.push_back(box);
+    }
+    ASSERT_EQ(windows.size(), 2u) << r.output;
+    const auto& p = windows[0];
+    const auto& q = windows[1];
+    const bool apart =
+        p[0] + p[2] <= q[0] || q[0] + q[2] <= p[0] || p[1] + p[3] <= q[1] || q[1] + q[3] <= p[1];
+    EXPECT_TRUE(apart) << r.output;
+    for (const std::string& shot : {a, b}) {
+        const Picture picture(shot);
+        ASSERT_EQ(picture.width(), 750) << shot;
+        EXPECT_GT(picture.colours(), 500u) << shot;
+        EXPECT_GT(ShareShowing(picture, PagePicture(10100), PagePicture(10200)), 0.6) << shot;
+    }
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 #include <cmath>
 #include <limits>
 
+#include <boost/filesystem/operations.hpp>
+
 #include "EditorFixture.h"
+#include "PresetTestSupport.h"
 #include "reverb/controls/CFreqDisplay.h"
 #include "reverb/controls/CHorizontalRangeSliderEx.h"
 #include "reverb/controls/CInfoDisplay.h"
 #include "reverb/controls/CMultiHandleFader.h"
 #include "reverb/controls/CSliderEx.h"
 #include "reverb/controls/CTextFields.h"
+#include "reverb/shell/FxpFile.h"
+#include "reverb/shell/Preference.h"
+#include "tools/testsupport/TempFolder.h"
 
 using namespace Kelmora;
 using namespace Kelmora::GUI;
@@ -22,15 +28,85 @@ std::string Text(CControl* control) {
     return text;
 }
 
-TEST_F(EditorTest, ClosedEditorIgnoresChangesToItsState) {
+TEST_F(EditorTest, ProgramReplacedWhileClosedForgetsTheFileAndRereadsTheLock) {
     effect->SetParameterValue(kIsLocked, 1.0f);
     editor->SetCurrentPresetPath("/keep.fxp");
     effect->SetPresetName("Renamed while closed");
     Open();
-    EXPECT_FALSE(editor->IsPresetProtected());
-    EXPECT_EQ(editor->GetCurrentPresetPath(), "/keep.fxp");
+    Idle(2);
+    EXPECT_TRUE(editor->IsPresetProtected());
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "");
     EXPECT_FALSE(editor->IsPresetModified());
     EXPECT_EQ(static_cast<CTextEdit2*>(Control(154))->GetText(), "Renamed while closed");
+}
+
+// Writes the current program, named `name`, into a preset file.
+void SaveProgram(Naldor_vst& effect, const std::string& path, const std::string& name) {
+    effect.SetPresetName(name);
+    boost::filesystem::path file(path);
+    ASSERT_NE(effect.EditorCommand(kCommandSavePreset, &file, sizeof(void*)), 0);
+}
+
+void ClickQuickSave(headless::HeadlessFrame& host, CControl* button) {
+    const CRect& r = button->getViewSize();
+    host.click(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+// Opening builds the controls from the current program; when the engine is built on demand in
+// the process, its pushed parameters must not count as the user's change.
+TEST_F(EditorTest, OpeningAndIdlingLeavesTheProgramUnmodifiedAndKeepsItsFile) {
+    ASSERT_FALSE(effect->HasEngine());
+    editor->SetCurrentPresetPath("/p/Hall.fxp");  // as the effect's own autoload sets it
+    Open();
+    Idle(3);
+    EXPECT_FALSE(editor->IsPresetModified());
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "/p/Hall.fxp");
+    EXPECT_FALSE(Control(158)->getMouseEnabled());
+    EXPECT_EQ(Control(158)->getBackground()->getResourceID(), 10117);
+}
+
+TEST_F(EditorTest, AfterAnAutoloadOpeningKeepsTheFileAndQuickSaveWritesIt) {
+    testsupport::TempFolder temp{"kelmora-autoload"};
+    const std::string autoload = temp.file("autoload.fxp");
+    SaveProgram(*effect, autoload, "Auto");
+    presettest::SetPathPreference(Kelmora::Persistence::kUserPath, temp.path().string());
+    effect = std::make_unique<Naldor_vst>(&RecordingHost, &Naldor_Reverb::CreateNaldorEditor);
+    editor = static_cast<Naldor_Reverb::NaldorEditor*>(static_cast<AEffEditor*>(effect->getEditor()));
+    presettest::SetPathPreference(Kelmora::Persistence::kUserPath, "not set");
+
+    Open();
+    Idle(3);
+    EXPECT_EQ(Preset()->GetName(), "Auto");
+    EXPECT_FALSE(editor->IsPresetModified());
+    EXPECT_EQ(editor->GetCurrentPresetPath(), autoload);
+    EXPECT_EQ(Control(158)->getBackground()->getResourceID(), 10117);
+    effect->setParameterAutomated(kDecay, 0.75f);
+    boost::filesystem::remove(autoload);
+    ClickQuickSave(*host, Control(158));
+    EXPECT_TRUE(host->files().requests().empty());
+    EXPECT_FALSE(editor->IsPresetModified());
+    EXPECT_TRUE(boost::filesystem::exists(autoload));
+}
+
+TEST_F(EditorTest, HostProgramSwitchWhileClosedThenQuickSaveAsksForAFile) {
+    testsupport::TempFolder temp{"kelmora-switch"};
+    const std::string old = temp.file("Mine.fxp");
+    SaveProgram(*effect, old, "Mine");
+    Open();
+    editor->SetCurrentPresetPath(old);
+    editor->close();
+    effect->setProgram(3);
+    const std::string switched = effect->GetPresetName();
+    Open();
+    Idle(2);
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "");
+    effect->setParameterAutomated(kDecay, 0.75f);  // a knob move
+    ClickQuickSave(*host, Control(158));
+    EXPECT_EQ(host->files().requests().size(), 1u);
+    std::vector<char> chunk;
+    ASSERT_TRUE(fxp::ReadProgramFile(&chunk, old, nullptr));
+    EXPECT_NE(std::string(chunk.begin(), chunk.end()).find("<PresetName>Mine<"), std::string::npos)
+        << "switched to " << switched;
 }
 
 TEST_F(EditorTest, AnyChangeMarksThePresetModifiedAndLightsQuickSave) {

@@ -9,6 +9,7 @@
 #include "platform/vstgui/CFileSelector.h"
 #include "reverb/presets/CPresetBrowser.h"
 #include "reverb/presets/PresetPaths.h"
+#include "reverb/shell/FxpFile.h"
 #include "reverb/shell/Preference.h"
 #include "reverb/shell/UserMessage.h"
 #include "tools/testsupport/RecordingMessages.h"
@@ -249,6 +250,82 @@ TEST_F(PresetBrowserTest, ChosenUserFolderIsAppliedOnlyWhenItExists) {
     std::string expected = GetMessageText(kMsgUserFolderMissing);
     ReplaceStringPlaceholder("Gone", &expected);
     EXPECT_EQ(messages.shown[0].text, expected);
+}
+
+// The program name a preset file holds, or "" when it cannot be read.
+std::string ProgramInFile(const std::string& path) {
+    std::vector<char> chunk;
+    if (!fxp::ReadProgramFile(&chunk, path, nullptr)) return {};
+    const std::string text(chunk.begin(), chunk.end());
+    const std::string open = "<PresetName>";
+    const size_t from = text.find(open);
+    const size_t to = text.find("</PresetName>");
+    if (from == std::string::npos || to == std::string::npos || to < from) return "?";
+    return text.substr(from + open.size(), to - from - open.size());
+}
+
+TEST_F(PresetBrowserTest, TypedSaveNamesGetTheExtensionAndAnExistingFileIsReplacedOnlyWhenAllowed) {
+    struct Case {
+        const char* typed;  // what the dialog returned (it confirmed replacing only that file)
+        bool exists;        // a file of the final name is there, holding program "Old"
+        int answer;         // the answer to "replace?", when asked
+        const char* file;   // the final file name
+        bool asked;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Dark Cathedral", false, 0, "Dark Cathedral.fxp", false, true},
+        {"Warm.Room v2", false, 0, "Warm.Room v2.fxp", false, true},
+        {"Plate.fxp", false, 0, "Plate.fxp", false, true},
+        {"Hall.fxp", true, 0, "Hall.fxp", false, true},
+        {"Hall.FXP", false, 0, "Hall.FXP.fxp", false, true},
+        {"Dark Cathedral", true, platform::os::kMessageBoxIdNo, "Dark Cathedral.fxp", true, false},
+        {"Warm.Room v2", true, platform::os::kMessageBoxIdYes, "Warm.Room v2.fxp", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string final = user + "/" + c.file;
+        if (c.exists) Save(final, "Old");
+        effect->SetPresetName("Now");
+        Browser().SetCurrentPresetPath("/before.fxp");
+        messages.shown.clear();
+        messages.answer = c.answer;
+        dialog.answer(std::vector<std::string>{user + "/" + c.typed});
+        Browser().SavePresetDialog(effect->GetCurrentPreset());
+
+        ASSERT_EQ(messages.shown.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(messages.shown[0].style, platform::os::kMessageBoxYesNo);
+            EXPECT_NE(messages.shown[0].text.find(c.file), std::string::npos);
+        }
+        const std::string stem = std::string(c.file).substr(0, std::string(c.file).size() - 4);
+        EXPECT_EQ(ProgramInFile(final), c.saved ? stem : "Old");
+        EXPECT_EQ(effect->GetPresetName(), c.saved ? stem : "Now");
+        EXPECT_EQ(Browser().GetCurrentPresetPath(), c.saved ? final : "/before.fxp");
+        // Nothing is written under the typed name when it differs from the final one.
+        if (std::string(c.typed) != c.file) {
+            EXPECT_FALSE(fs::exists(user + "/" + c.typed));
+        }
+        fs::remove(final);
+    }
+}
+
+TEST_F(PresetBrowserTest, BrokenDocumentInASoundFileSaysSoWithTheFileName) {
+    const std::vector<char> chunk{'<', 'K', 'e', 'l', 'm', 'o', 'r', 'a', ' ', '<', '/', '>'};
+    fxp::ProgramInfo info;
+    info.programName = "Broken";
+    ASSERT_TRUE(fxp::WriteProgramFile(&chunk, user + "/Broken.fxp", info, nullptr));
+    Browser().SetCurrentPresetPath("/keep.fxp");
+    const std::string name = effect->GetPresetName();
+    messages.shown.clear();
+    EXPECT_FALSE(Browser().LoadPresetFile(user + "/Broken.fxp", false));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    std::string expected = GetMessageText(kMsgPresetNotApplied);
+    ReplaceStringPlaceholder("Broken.fxp", &expected);
+    EXPECT_EQ(messages.shown[0].text, expected);
+    EXPECT_EQ(messages.shown[0].caption, GetMessageText(kMsgPresetReadCaption));
+    EXPECT_EQ(effect->GetPresetName(), name);
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), "/keep.fxp");
 }
 
 }  // namespace
