@@ -7,9 +7,15 @@
 
 namespace GenericPluginFramework {
 
+// A band switch. Its twin (the other channel's switch of the band) follows only the clicks the
+// editor lets it follow: whenever the button takes its parameter (made, program changed), it
+// tells the parameter that the twin does not follow, so host automation of one switch never
+// moves and reports the other.
 class LinkedOnOffButton : public WithCopyMenu<GPFRadioButton> {
 public:
     using WithCopyMenu<GPFRadioButton>::WithCopyMenu;
+    int32_t UpdateFromParameter(GPFParameterBase* parameter) override;
+    void StopTwinFollowing();
 };
 
 class RemoteVSlider : public WithCopyMenu<GPFVerticalSlider> {

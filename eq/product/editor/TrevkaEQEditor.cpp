@@ -289,6 +289,7 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
                                             GPFParameterBase* parameter) {
     LinkedParameter* clickedSwitch = nullptr;
     int32_t twin = -1;
+    bool twinFollows = false;
     CommonBoundary([&]() -> CommonResult {
         GPFVstPreset* current = Effect() ? Effect()->GetCurrentPreset() : nullptr;
         if (current != nullptr && parameter != nullptr && parameter->GetIndex() >= 0 &&
@@ -301,9 +302,13 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             twin = parameter->GetIndex() % kBandKinds == kKindActiveL ? parameter->GetIndex() + 1
                                                                       : parameter->GetIndex() - 1;
             if (clickedSwitch) clickedSwitch->SetFollow(twin, follow ? 1 : 0);
+            twinFollows = clickedSwitch != nullptr && follow && control != nullptr;
         }
         const float before = parameter != nullptr ? parameter->GetNormalized() : 0.0f;
+        // A following twin is reported to the host as it takes the value: in a gesture of its own.
+        if (twinFollows) beginEdit(twin);
         if (control != nullptr && parameter != nullptr) parameter->SetNormalized(control->getValue());
+        if (twinFollows) endEdit(twin);
         GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
         if (program == nullptr || parameter == nullptr) return kNoMemory;
         const int32_t i = parameter->GetIndex();
@@ -311,10 +316,6 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
         if (i >= 0 && i < 49) {
             const int32_t b = i / kBandKinds, k = i % kBandKinds;
             if (k == kKindActiveL || k == kKindActiveR) {
-                // The twin follows a click only while the channels are linked.
-                if (auto* linked = dynamic_cast<LinkedParameter*>(parameter))
-                    linked->SetFollow(k == kKindActiveL ? i + 1 : i - 1,
-                                      program->GetValueRounded(kParamLink) != 0);
                 const float value = static_cast<float>(parameter->GetValueRounded());
                 const bool all = (buttons & (kShiftKey | kCtrlKey)) == (kShiftKey | kCtrlKey);
                 const bool channel = !all && (buttons & (kShiftKey | kAltKey)) == (kShiftKey | kAltKey);

@@ -1,0 +1,173 @@
+// What a host records from the editor: every commit of a control is one edit gesture of the
+// parameter it changes (begin, automate, end), and the switch and gain-slider links move the
+// twins the way the Link button says.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/tests/EditorFixture.h"
+
+using namespace GenericPluginFramework;
+
+namespace {
+
+class GestureTest : public trevkatest::EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        frame->advanceClock(1000);
+        trevkatest::TakeEvents();
+    }
+    void SetLink(bool on) {
+        Program().SetValue(kParamLink, on ? 1.0f : 0.0f);
+        editor->HandleControlChange(nullptr, nullptr, Program().GetParameter(kParamLink));
+        editor->idle();
+        trevkatest::TakeEvents();
+    }
+    // The host's record since the last call, after the clock moved on (no double clicks).
+    std::string Events() {
+        frame->advanceClock(1000);
+        return trevkatest::TakeEvents();
+    }
+};
+
+// Faults in a record as the host would see them: an automation outside a gesture of its own
+// index, a gesture begun twice or ended without a begin, an automation repeating the one before
+// it, a gesture left open.
+std::string GestureFaults(const std::string& record) {
+    std::map<int, bool> open;
+    std::map<int, std::string> last;
+    std::ostringstream faults;
+    std::istringstream in(record);
+    std::string word;
+    while (in >> word) {
+        const int index = std::stoi(word.substr(1));
+        switch (word[0]) {
+            case 'b':
+                if (open[index]) faults << "nested " << word << "; ";
+                open[index] = true;
+                last[index].clear();
+                break;
+            case 'e':
+                if (!open[index]) faults << "unbegun " << word << "; ";
+                open[index] = false;
+                break;
+            default:
+                if (!open[index]) faults << "outside " << word << "; ";
+                if (last[index] == word) faults << "repeated " << word << "; ";
+                last[index] = word;
+        }
+    }
+    for (const auto& [index, isOpen] : open)
+        if (isOpen) faults << "left open " << index << "; ";
+    return faults.str();
+}
+
+// The words of a record that concern these indexes.
+std::string Only(const std::string& record, std::initializer_list<int> indexes) {
+    std::istringstream in(record);
+    std::string word, kept;
+    while (in >> word) {
+        for (int index : indexes)
+            if (std::stoi(word.substr(1)) == index) kept += (kept.empty() ? "" : " ") + word;
+    }
+    return kept;
+}
+
+}  // namespace
+
+TEST_F(GestureTest, EachClickCommitIsOneGestureOfItsParameter) {
+    SetLink(false);
+    const int switchL = BandParameter(2, kKindActiveL);
+    const float switchWas = Program().GetNormalized(switchL);
+    frame->click(BandPoint(2, 0));
+    EXPECT_EQ(Events(), "b14 a14=" + std::string(switchWas >= 0.5f ? "0" : "1") + " e14");
+
+    frame->click(BandPoint(2, 4), 1 | 8 | 16);  // width reset of a peak band
+    EXPECT_EQ(Events(), "b18 a18=0.2308 e18");
+
+    frame->menus().choose({"Low Shelf"});
+    frame->click(BandPoint(2, 2));
+    EXPECT_EQ(Events(), "b16 a16=0.3333 e16");
+
+    // Double click on a gain slider: the first click is a gesture of its own, the typed value another.
+    frame->valueEntries().answer(1, "6");
+    frame->click(BandPoint(3, 5));
+    frame->advanceClock(100);
+    const std::string first = trevkatest::TakeEvents();
+    EXPECT_EQ(first.substr(0, 4), "b26 ");
+    EXPECT_EQ(GestureFaults(first), "");
+    frame->click(BandPoint(3, 5));
+    EXPECT_EQ(Events(), "b26 a26=0.6667 e26");
+}
+
+TEST_F(GestureTest, LinkedSwitchClickIsAGestureOfEachSwitch) {
+    SetLink(true);
+    const float was = Program().GetNormalized(BandParameter(2, kKindActiveL));
+    const std::string now = was >= 0.5f ? "0" : "1";
+    frame->click(BandPoint(2, 0));
+    const std::string record = Events();
+    EXPECT_EQ(GestureFaults(record), "") << record;
+    EXPECT_NE(record.find("a14=" + now), std::string::npos) << record;
+    EXPECT_NE(record.find("a15=" + now), std::string::npos) << record;
+    EXPECT_EQ(record.size(), std::string("b14 b15 a15=0 e15 a14=0 e14").size()) << record;
+}
+
+TEST_F(GestureTest, DragsAreOneGestureEach) {
+    SetLink(false);
+    const CPoint slider = BandPoint(4, 6);
+    frame->hold(slider);
+    frame->moveHeld(CPoint(slider.h, slider.v - 10));
+    frame->moveHeld(CPoint(slider.h, slider.v - 20));
+    frame->release();
+    std::string record = Events();
+    EXPECT_EQ(GestureFaults(record), "") << record;
+    EXPECT_EQ(record.substr(0, 4), "b34 ") << record;
+    EXPECT_EQ(record.substr(record.size() - 4), " e34") << record;
+
+    // A level drag, plain and fine (Alt): the handle's own gesture once, nothing nested.
+    for (long modifiers : {0L, 32L}) {
+        SCOPED_TRACE(modifiers);
+        const CPoint fader(100, 118);
+        frame->hold(fader, 1 | modifiers);
+        frame->moveHeld(CPoint(fader.h + 20, fader.v));
+        frame->release();
+        for (int pass = 0; pass < 3; ++pass) editor->idle();
+        // The partner level's own re-sends are the coupling's matter; here the handle's gesture.
+        record = Only(Events(), {49, 58});
+        EXPECT_EQ(GestureFaults(record), "") << record;
+        EXPECT_EQ(record.substr(0, 8), "b49 b58 ") << record;
+            EXPECT_NE(record.find("a49="), std::string::npos) << record;
+    }
+}
+
+TEST_F(GestureTest, MultiControlResetSendsEachItemsResetValueOnce) {
+    // The reset values are those the parameters had when the editor opened.
+    const float loudness = Program().GetNormalized(kParamLoudness);
+    const float treble = Program().GetNormalized(kParamTreble);
+    const float inLeft = Program().GetNormalized(kParamInLeft);
+    Program().SetNormalized(kParamLoudness, 0.9f);
+    Program().SetNormalized(kParamTreble, 0.1f);
+    editor->idle();
+    trevkatest::TakeEvents();
+    frame->click(CPoint(488 + 26, 26 + 26), 1 | 8 | 16);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "b55 a55=%.4g e55 b56 a56=%.4g e56", loudness, treble);
+    EXPECT_EQ(Events(), expected);
+    EXPECT_FLOAT_EQ(Program().GetNormalized(kParamLoudness), loudness);
+
+    Program().SetValue(kParamInLeft, -20.0f);
+    editor->idle();
+    trevkatest::TakeEvents();
+    frame->click(CPoint(100, 118), 1 | 8 | 16);
+    const std::string record = Events();
+    EXPECT_EQ(GestureFaults(record), "") << record;
+    std::snprintf(expected, sizeof expected, "b49 a49=%.4g e49", inLeft);
+    EXPECT_EQ(record.substr(0, std::string(expected).size()), expected) << record;
+    EXPECT_EQ(record.find("a49=0.5 "), std::string::npos) << record;
+    EXPECT_EQ(record.find("a49=", record.find("a49=") + 1), std::string::npos) << record;
+}
