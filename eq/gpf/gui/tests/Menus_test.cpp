@@ -169,3 +169,40 @@ TEST_F(EditorTest, PresetMenuWithoutAFolderSettingStaysAsItWas) {
     ASSERT_EQ(menu.GetItemCount(), 1);
     EXPECT_STREQ(menu.GetItem(0)->GetText(), "old");
 }
+
+// What the host records of a menu choice: one gesture of the chosen parameter, not bracketed by
+// the popup button's own index; a reset-all resets each parameter in a gesture of its own.
+TEST_F(EditorTest, MenuChoicesAreGesturesOfTheirParameters) {
+    auto record = [] {
+        std::string text;
+        for (const gpftest::HostCall& c : gpftest::RecordingHost::instance().calls) {
+            if (c.opcode == audioMasterAutomate)
+                text += " a" + std::to_string(c.index) + "=" + std::to_string(int(c.opt * 100 + 0.5f));
+            else if (c.opcode == audioMasterBeginEdit || c.opcode == audioMasterEndEdit)
+                text += (c.opcode == audioMasterBeginEdit ? " b" : " e") + std::to_string(c.index);
+        }
+        gpftest::RecordingHost::instance().clear();
+        return text;
+    };
+    parameter(kMute)->SetValue(0.f);
+    record();
+    host->menus().choose({"Mute = OFF", " ON"});
+    host->click(centre(editor->menu));
+    // Whatever the host hears of the button's own private parameter, the choice comes after it.
+    const std::string choice = record();
+    ASSERT_NE(choice.find(" b1"), std::string::npos) << choice;
+    EXPECT_EQ(choice.substr(choice.find(" b1")), " b1 a1=100 e1") << choice;
+
+    GPFPopupButtonItem root;
+    const long indices[] = {kGain, kTrim};
+    root.AddResetAllItem("Reset all", 2, indices);
+    root.SetOwnerFrame(editor->getFrame());
+    parameter(kGain)->SetValue(-6.f);
+    parameter(kTrim)->SetValue(3.f);
+    record();
+    host->menus().choose({"Reset all"});
+    root.Popup(nullptr, CPoint(0, 0), editor->gain);
+    const std::string gain = std::to_string(int(parameter(kGain)->GetNormalized() * 100 + 0.5f));
+    const std::string trim = std::to_string(int(parameter(kTrim)->GetNormalized() * 100 + 0.5f));
+    EXPECT_EQ(record(), " b0 a0=" + gain + " e0 b3 a3=" + trim + " e3");
+}
