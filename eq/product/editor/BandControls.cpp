@@ -40,6 +40,21 @@ int32_t LinkedOnOffButton::UpdateFromParameter(GPFParameterBase* parameter) {
     return WithCopyMenu<GPFRadioButton>::UpdateFromParameter(parameter);
 }
 
+int32_t RemoteVSlider::EditValue(CDrawContext* context, CPoint& where) {
+    GPFParameterBase* own = GetParameter();
+    if (own == nullptr) return GPFVerticalSlider::EditValue(context, where);
+    const int32_t index = own->GetIndex();
+    const float before = own->GetNormalized();
+    enteringValue = true;
+    const int32_t result = GPFVerticalSlider::EditValue(context, where);
+    GPFParameterBase* link = GetParameter(kParamLink);
+    // Only a value that changed moves the twin (a cancelled box or the same value leaves both).
+    if (own->GetNormalized() != before && link != nullptr && link->GetValueRounded() != 0)
+        ParameterFromControl(context, this, index % kBandKinds == kKindGainL ? index + 1 : index - 1);
+    enteringValue = false;
+    return result;
+}
+
 int32_t BWTextControl::OnMouseDown(CDrawContext* context, CPoint& where) {
     auto* width = dynamic_cast<CustomScaledBandwidth*>(GetParameter());
     if (width && context && context->getMouseButtons() == kResetClick) {

@@ -25,10 +25,15 @@ public:
 
     // Shown instead of background and handle while the mouse is disabled; remembered.
     void SetDisabledPicture(CBitmap* picture);
+    // A typed value; with Link on the twin takes the same value.
+    int32_t EditValue(CDrawContext* context, CPoint& where) override;
+    // While a typed value is committed: the editor's drag rule (the twin keeps its distance) stays out.
+    bool IsEnteringValue() const { return enteringValue; }
     void drawHandle(CDrawContext* context) override;
 
 private:
     CBitmap* disabledPicture = nullptr;
+    bool enteringValue = false;
 };
 
 class FreqTextControl : public WithCopyMenu<GPFTextControl> {

@@ -331,7 +331,8 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             } else if ((k == kKindGainL || k == kKindGainR) && buttons == (kLeft | kShiftKey | kCtrlKey)) {
                 SetFromEditor(BandParameter(b, kKindGainL), 0.5f);
                 SetFromEditor(BandParameter(b, kKindGainR), 0.5f);
-            } else if ((k == kKindGainL || k == kKindGainR) && control != nullptr && !inTwinMove) {
+            } else if ((k == kKindGainL || k == kKindGainR) && control != nullptr && !inTwinMove &&
+                       !IsTypedGain(control)) {
                 // Linked channels move both gains of the band, the twin keeping its distance; Ctrl
                 // or Alt inverts the link for this move.
                 bool linked = program->GetValueRounded(kParamLink) != 0;
@@ -401,6 +402,11 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
     });
     if (clickedSwitch != nullptr) clickedSwitch->SetFollow(twin, 0);
     return 0;
+}
+
+bool TrevkaEQEditor::IsTypedGain(CControl* control) {
+    auto* slider = dynamic_cast<RemoteVSlider*>(control);
+    return slider != nullptr && slider->IsEnteringValue();
 }
 
 void TrevkaEQEditor::StoreCompareMemory(int32_t m) {

@@ -171,3 +171,70 @@ TEST_F(GestureTest, MultiControlResetSendsEachItemsResetValueOnce) {
     EXPECT_EQ(record.find("a49=0.5 "), std::string::npos) << record;
     EXPECT_EQ(record.find("a49=", record.find("a49=") + 1), std::string::npos) << record;
 }
+
+TEST_F(GestureTest, ShiftAltSetsOneChannelAndLeavesTheOtherAsItWas) {
+    SetLink(true);
+    for (int b = 0; b < 7; ++b) {
+        Program().SetValue(BandParameter(b, kKindActiveL), 1.0f);
+        Program().SetValue(BandParameter(b, kKindActiveR), 1.0f);
+    }
+    editor->idle();
+    frame->click(BandPoint(1, 0), 1 | 8 | 32);  // Shift+Alt on band 1's left switch
+    editor->idle();
+    for (int b = 0; b < 7; ++b) {
+        EXPECT_EQ(Program().GetValueRounded(BandParameter(b, kKindActiveL)), 0) << b;
+        EXPECT_EQ(Program().GetValueRounded(BandParameter(b, kKindActiveR)), 1) << b;
+    }
+    EXPECT_EQ(GestureFaults(Events()), "");
+}
+
+TEST_F(GestureTest, LeftSwitchCopiedWithLinkOffLeavesTheRightOne) {
+    SetLink(false);
+    // Through the host, so that the editor's copy source (what the processing runs) sees them.
+    eq->effect->setParameter(BandParameter(0, kKindActiveL), 0.0f);
+    eq->effect->setParameter(BandParameter(2, kKindActiveL), 1.0f);
+    eq->effect->setParameter(BandParameter(2, kKindActiveR), 1.0f);
+    float silence[2][64] = {};
+    float* io[2] = {silence[0], silence[1]};
+    eq->effect->processReplacing(io, io, 64);
+    editor->idle();
+    frame->menus().choose({"Copy Value to Control of Band...", "3"});
+    frame->click(BandPoint(0, 0), 4);
+    editor->idle();
+    EXPECT_EQ(Program().GetValueRounded(BandParameter(2, kKindActiveL)), 0);
+    EXPECT_EQ(Program().GetValueRounded(BandParameter(2, kKindActiveR)), 1);
+}
+
+TEST_F(GestureTest, HostAutomationOfASwitchIsNotSentBack) {
+    SetLink(true);
+    for (float value : {0.0f, 1.0f}) {
+        eq->effect->setParameter(BandParameter(3, kKindActiveL), value);
+        editor->idle();
+        EXPECT_EQ(trevkatest::TakeEvents(), "") << value;
+        EXPECT_EQ(Program().GetValueRounded(BandParameter(3, kKindActiveL)), int(value));
+    }
+}
+
+TEST_F(GestureTest, TypedGainMovesTheLinkedTwin) {
+    const int left = BandParameter(5, kKindGainL), right = BandParameter(5, kKindGainR);
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link);
+        SetLink(link);
+        Program().SetValue(left, 0.0f);
+        Program().SetValue(right, -3.0f);
+        editor->idle();
+        trevkatest::TakeEvents();
+        frame->valueEntries().answer(1, "9");
+        const CPoint at = BandPoint(5, 5);
+        frame->click(at);  // the first click of the double click moves the handle: put it back
+        Program().SetValue(left, 0.0f);
+        Program().SetValue(right, -3.0f);
+        editor->idle();
+        trevkatest::TakeEvents();
+        frame->advanceClock(100);
+        frame->click(at);
+        EXPECT_FLOAT_EQ(Program().GetValue(left), 9.0f);
+        EXPECT_FLOAT_EQ(Program().GetValue(right), link ? 9.0f : -3.0f);
+        EXPECT_EQ(Events(), link ? "b40 a40=0.75 e40 b41 a41=0.75 e41" : "b40 a40=0.75 e40");
+    }
+}

@@ -68,6 +68,7 @@ TEST_F(EditorTest, ShiftCtrlClickSetsEverySwitchShiftAltTheSameChannel) {
     editor->idle();
     for (int i = 0; i < 49; i += 7) {
         EXPECT_EQ(Program().GetValueRounded(i + 1), 1) << i + 1;
+        EXPECT_EQ(Program().GetValueRounded(i), 0) << i;
     }
 }
 
