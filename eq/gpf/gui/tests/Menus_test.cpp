@@ -206,3 +206,51 @@ TEST_F(EditorTest, MenuChoicesAreGesturesOfTheirParameters) {
     const std::string trim = std::to_string(int(parameter(kTrim)->GetNormalized() * 100 + 0.5f));
     EXPECT_EQ(record(), " b0 a0=" + gain + " e0 b3 a3=" + trim + " e3");
 }
+
+namespace {
+// A listener of a menu item's broadcast: what it heard, and the item's data block read through
+// the attachment it was called with.
+struct HeardBroadcast : public ICommonAttachmentListener, public CommonUnknown {
+    int32_t id;
+    std::vector<std::string> heard;
+    explicit HeardBroadcast(int32_t listenerId) : id(listenerId) {}
+    void OnInvite(ICommonAttachment*) override {}
+    void OnDisconnect(ICommonAttachment*) override {}
+    uint32_t OnBroadcast(ICommonAttachment* attachment, int32_t message, int32_t param) override {
+        const std::vector<uint8_t>* block = GPFMenuAttachmentListener::DataOf(attachment);
+        heard.push_back(std::to_string(message) + " " + std::to_string(param) + " " +
+                        (block ? std::string(block->begin(), block->end()) : "-"));
+        return 2;
+    }
+    int32_t GetListenerId() override { return id; }
+};
+}  // namespace
+
+TEST_F(EditorTest, MenuAttachmentItemBroadcastsItsMessageAndData) {
+    GPFPopupButtonItem root;
+    root.SetOwnerFrame(editor->getFrame());
+    auto* item = new GPFMenuAttachmentListener(4711, "preset-a", 8);
+    HeardBroadcast one(1), two(2);
+    item->GetAttachment()->Attach(&one);
+    item->GetAttachment()->Attach(&two);
+    ASSERT_NE(root.AddListenerItem("Send", item), 0);
+    const float before = parameter(kGain)->GetValue();
+
+    host->menus().choose({"Send"});
+    root.Popup(nullptr, CPoint(0, 0), editor->gain);
+    const std::vector<std::string> expected = {"4711 8 preset-a"};
+    EXPECT_EQ(one.heard, expected);
+    EXPECT_EQ(two.heard, expected) << "filter 0 reaches every listener";
+    EXPECT_FLOAT_EQ(parameter(kGain)->GetValue(), before) << "no parameter is touched";
+
+    // Another attachment's broadcast carries no item data.
+    CommonAttachment* other = new CommonAttachment(0, 0);
+    other->AddRef();
+    other->Attach(&one);
+    other->Broadcast(1, 0, 0);
+    other->Detach(&one);
+    other->Release();
+    EXPECT_EQ(one.heard.back(), "1 0 -");
+    item->GetAttachment()->Detach(&one);
+    item->GetAttachment()->Detach(&two);
+}
