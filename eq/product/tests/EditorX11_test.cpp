@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/testsupport/Command.h"
 #include "tools/testsupport/TempFolder.h"
@@ -21,6 +23,31 @@ CommandResult OpenEditor(const std::string& steps) {
     return run("XDG_CONFIG_HOME=" + quote(config.path().string()) + " xvfb-run -a -n " + server +
                " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " + quote(TREVKAEQ_PATH) +
                " --print-edits --input " + quote(steps));
+}
+
+// The --print-edits lines of one parameter, in order.
+std::vector<std::string> EditsOf(const std::string& output, int index) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    const std::string suffix = " " + std::to_string(index);
+    for (std::string line; std::getline(in, line);) {
+        const bool edit = (line.rfind("beginEdit", 0) == 0 || line.rfind("endEdit", 0) == 0) &&
+                          line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+        if (edit || line.rfind("automate" + suffix + " ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+// One gesture exactly: a begin, at least one automation, the end, nothing of it before or after.
+void ExpectOneGesture(const std::vector<std::string>& edits, int index) {
+    ASSERT_GE(edits.size(), 3u);
+    EXPECT_EQ(edits.front(), "beginEdit " + std::to_string(index));
+    EXPECT_EQ(edits.back(), "endEdit " + std::to_string(index));
+    for (size_t i = 1; i + 1 < edits.size(); ++i) EXPECT_EQ(edits[i].rfind("automate ", 0), 0u) << edits[i];
+}
+
+float LastValue(const std::vector<std::string>& edits) {
+    return std::stof(edits[edits.size() - 2].substr(edits[edits.size() - 2].rfind(' ')));
 }
 
 #define SKIP_WITHOUT_XVFB()                     \
@@ -53,4 +80,30 @@ TEST(TrevkaEQEditorX11, AValueTypedIntoTheEntryBoxArrives) {
     const size_t at = r.output.find("automate 10 ");
     ASSERT_NE(at, std::string::npos) << r.output;
     EXPECT_NEAR(std::stof(r.output.substr(at + 12)), 0.658f, 0.001f) << r.output;
+}
+
+TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
+    SKIP_WITHOUT_XVFB();
+    // Alt held: a fine drag of band 0's left gain, 20 rows up move a fifth of what they would.
+    auto r = OpenEditor("move 259 246; keydown Alt_L; down 1; move 259 236; move 259 226; up 1; keyup Alt_L; wait 200");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> edits = EditsOf(r.output, 5);
+    ExpectOneGesture(edits, 5);
+    EXPECT_GT(LastValue(edits), 0.52f) << r.output;
+    EXPECT_LT(LastValue(edits), 0.60f) << r.output;
+
+    // Shift+Ctrl on band 0's width text (a low shelf): the reset to a shelf's usual width.
+    // (down and up apart: a click's release could reach the editor before it reads the press.)
+    r = OpenEditor("move 267 183; keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; "
+                   "wait 200");
+    ASSERT_EQ(r.status, 0) << r.output;
+    edits = EditsOf(r.output, 4);
+    EXPECT_EQ(edits, (std::vector<std::string>{"beginEdit 4", "automate 4 0.333", "endEdit 4"})) << r.output;
+
+    // Shift+Ctrl+Alt+left, the support menu's click, with the support menu switched off: the gain
+    // slider under it takes it as one (fine) press.
+    r = OpenEditor("move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; up 1; keyup Alt_L; "
+                   "keyup Control_L; keyup Shift_L; wait 200");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ExpectOneGesture(EditsOf(r.output, 5), 5);
 }
