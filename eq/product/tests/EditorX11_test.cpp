@@ -2,7 +2,11 @@
 // host's own under a virtual X server, driven through XTest as a user would.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
 
 #include <sstream>
 #include <string>
@@ -17,12 +21,31 @@ using testsupport::CommandResult;
 using testsupport::quote;
 using testsupport::run;
 
-CommandResult OpenEditor(const std::string& steps) {
+// options: more of vsthost's editor options, already quoted where needed.
+CommandResult OpenEditor(const std::string& steps, const std::string& options = "") {
     testsupport::TempFolder config("trevkaeq-x11");
     const std::string server = std::to_string(300 + (getpid() + 211) % 500);
     return run("XDG_CONFIG_HOME=" + quote(config.path().string()) + " xvfb-run -a -n " + server +
                " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " + quote(TREVKAEQ_PATH) +
-               " --print-edits --input " + quote(steps));
+               " --print-edits" + (steps.empty() ? "" : " --input " + quote(steps)) + " " + options);
+}
+
+// The colour of a pixel of a PNG as 0xRRGGBB; 0xFF000000 when the file cannot be read.
+uint32_t PixelOf(const std::string& png, int x, int y) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    uint32_t pixel = 0xFF000000u;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        cairo_surface_flush(s);
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        pixel = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+    }
+    cairo_surface_destroy(s);
+    return pixel;
+}
+
+int Green(uint32_t pixel) {
+    return int((pixel >> 8) & 0xFF);
 }
 
 // The --print-edits lines of one parameter, in order.
@@ -106,4 +129,26 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
                    "keyup Control_L; keyup Shift_L; wait 200");
     ASSERT_EQ(r.status, 0) << r.output;
     ExpectOneGesture(EditsOf(r.output, 5), 5);
+}
+
+TEST(TrevkaEQEditorX11, ScreenshotsShowOpenMenusAndMetersMovedByAudio) {
+    SKIP_WITHOUT_XVFB();
+    // Band 0's type menu open: its white items lie over the dark band strip.
+    testsupport::TempFolder shots("trevkaeq-x11-shots");
+    const std::string menu = shots.file("menu.png");
+    auto r = OpenEditor("move 267 140; down 1; up 1; wait 400; screenshot " + menu + "; key Escape; wait 200");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_GT(Green(PixelOf(menu, 300, 190)), 200) << std::hex << PixelOf(menu, 300, 190);
+
+    // A -6 dBFS sine playing: the input meters light; the pictures stay as build artifacts.
+    std::filesystem::create_directories(TREVKAEQ_ARTIFACTS);
+    for (int program : {0, 9, 13}) {
+        SCOPED_TRACE(program);
+        const std::string shot = std::string(TREVKAEQ_ARTIFACTS) + "/trevkaeq_program_" + std::to_string(program) + ".png";
+        std::filesystem::remove(shot);
+        r = OpenEditor("", "--program " + std::to_string(program) + " --play-sine -6 --seconds 2 --screenshot " + quote(shot));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_GT(Green(PixelOf(shot, 60, 40)), 150) << std::hex << PixelOf(shot, 60, 40);
+        EXPECT_GT(Green(PixelOf(shot, 60, 51)), 150) << std::hex << PixelOf(shot, 60, 51);
+    }
 }
