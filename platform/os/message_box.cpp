@@ -25,7 +25,9 @@ std::vector<Button> ButtonsOf(unsigned style) {
         case kMessageBoxOkCancel:
             return {{"OK", kMessageBoxIdOk}, {"Cancel", kMessageBoxIdCancel}};
         case kMessageBoxAbortRetryIgnore:
-            return {{"Abort", kMessageBoxIdAbort}, {"Retry", kMessageBoxIdRetry}, {"Ignore", kMessageBoxIdIgnore}};
+            return {{"Abort", kMessageBoxIdAbort},
+                    {"Retry", kMessageBoxIdRetry},
+                    {"Ignore", kMessageBoxIdIgnore}};
         case kMessageBoxYesNoCancel:
             return {{"Yes", kMessageBoxIdYes}, {"No", kMessageBoxIdNo}, {"Cancel", kMessageBoxIdCancel}};
         case kMessageBoxYesNo:
@@ -40,9 +42,8 @@ std::vector<Button> ButtonsOf(unsigned style) {
 // zenity shows the question with exactly our buttons and prints the label of the one clicked;
 // closing the window prints nothing. Nothing when zenity could not show it.
 std::optional<int> AskWithZenity(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
-    std::vector<std::string> args = {"zenity",        "--question",          "--switch",
-                                     "--no-wrap",     "--no-markup",         "--title=" + r.caption,
-                                     "--text=" + r.text};
+    std::vector<std::string> args = {"zenity",      "--question",           "--switch",        "--no-wrap",
+                                     "--no-markup", "--title=" + r.caption, "--text=" + r.text};
     for (const Button& b : buttons) args.push_back(std::string("--extra-button=") + b.label);
     const std::optional<ProgramResult> ran = RunProgram(args);
     if (!ran || ran->exitCode < 0 || ran->exitCode > 5) return std::nullopt;  // not started, or no display
@@ -57,8 +58,10 @@ std::optional<int> AskWithZenity(const MessageBoxRequest& r, const std::vector<B
 // third button. Nothing when kdialog could not show it.
 std::optional<int> AskWithKdialog(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
     const bool three = buttons.size() == 3;
-    std::vector<std::string> args = {"kdialog", "--title", r.caption, three ? "--yesnocancel" : "--yesno", r.text,
-                                     "--yes-label", buttons[0].label, "--no-label", buttons[1].label};
+    std::vector<std::string> args = {
+        "kdialog",       "--title",     r.caption,        three ? "--yesnocancel" : "--yesno",
+        r.text,          "--yes-label", buttons[0].label, "--no-label",
+        buttons[1].label};
     if (three) args.insert(args.end(), {"--cancel-label", buttons[2].label});
     const std::optional<ProgramResult> ran = RunProgram(args);
     if (!ran || ran->exitCode < 0 || ran->exitCode > 2) return std::nullopt;
@@ -86,9 +89,11 @@ public:
         }
         if (!HasDisplay()) return kMessageBoxIdOk;
         const unsigned icon = r.style & kMessageBoxIconMask;
-        const char* kind = icon == kMessageBoxIconError ? "--error" : icon == kMessageBoxIconWarning ? "--warning" : "--info";
-        const std::optional<ProgramResult> shown =
-            RunProgram({"zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text});
+        const char* kind = icon == kMessageBoxIconError     ? "--error"
+                           : icon == kMessageBoxIconWarning ? "--warning"
+                                                            : "--info";
+        const std::optional<ProgramResult> shown = RunProgram(
+            {"zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text});
         if (!shown || shown->exitCode < 0 || shown->exitCode > 5)
             RunProgram({"xmessage", "-center", "-title", r.caption, "-buttons", "OK", r.text});
         return kMessageBoxIdOk;

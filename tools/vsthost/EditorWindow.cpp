@@ -33,7 +33,8 @@ uint32_t channel(unsigned long pixel, unsigned long mask) {
 }
 
 // Writes the pixels of `area` of `drawable` (the root window: what the screen shows there) as PNG.
-void savePng(Display* display, Drawable drawable, int left, int top, int width, int height, const std::string& path) {
+void savePng(Display* display, Drawable drawable, int left, int top, int width, int height,
+             const std::string& path) {
     XSync(display, False);
     XImage* image = XGetImage(display, drawable, left, top, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
@@ -76,7 +77,8 @@ void saveScreenPicture(Display* d, Window window, const std::string& path) {
     if (XQueryTree(d, rootWindow, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a{};
-            if (children[i] == window || !XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
+            if (children[i] == window || !XGetWindowAttributes(d, children[i], &a) ||
+                a.map_state != IsViewable)
                 continue;
             Window owner = 0;
             if (!a.override_redirect && !XGetTransientForHint(d, children[i], &owner)) continue;
@@ -136,7 +138,8 @@ bool checkStep(const Step& s, std::string& error) {
         error = "unknown key \"" + s.args[0] + "\"";
         return false;
     }
-    if (s.verb == "screenshot") return !s.rest.empty() || (error = "step \"screenshot\" needs a file name", false);
+    if (s.verb == "screenshot")
+        return !s.rest.empty() || (error = "step \"screenshot\" needs a file name", false);
     if (s.verb == "type") return !s.rest.empty() || (error = "step \"type\" needs a text", false);
     if (s.verb == "close") return count(0);
     if (s.verb == "waitwindow")

@@ -13,7 +13,8 @@ SineSignal parseSineSignal(const std::string& text) {
     const std::string level = text.substr(0, colon);
     char* end = nullptr;
     signal.dbfs = std::strtod(level.c_str(), &end);
-    bool ok = !level.empty() && end != nullptr && *end == '\0' && std::isfinite(signal.dbfs) && signal.dbfs <= 24.0;
+    bool ok =
+        !level.empty() && end != nullptr && *end == '\0' && std::isfinite(signal.dbfs) && signal.dbfs <= 24.0;
     if (colon != std::string::npos) {
         const std::string hz = text.substr(colon + 1);
         signal.frequency = std::strtod(hz.c_str(), &end);
@@ -36,7 +37,8 @@ SinePlayer::~SinePlayer() {
 void SinePlayer::run(SineSignal signal) {
     const double rate = plugin_.sampleRate() > 0.0f ? plugin_.sampleRate() : 44100.0;
     const VstInt32 block = plugin_.blockSize() > 0 ? plugin_.blockSize() : 512;
-    const size_t ins = size_t(std::max(plugin_.numInputs(), 0)), outs = size_t(std::max(plugin_.numOutputs(), 0));
+    const size_t ins = size_t(std::max(plugin_.numInputs(), 0)),
+                 outs = size_t(std::max(plugin_.numOutputs(), 0));
     std::vector<std::vector<float>> in(std::max<size_t>(ins, 1), std::vector<float>(size_t(block)));
     std::vector<std::vector<float>> out(std::max<size_t>(outs, 1), std::vector<float>(size_t(block)));
     std::vector<float*> inPointers, outPointers;

@@ -16,7 +16,8 @@ namespace trevkatest {
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        GenericPluginFramework::TrevkaEQPlugin::SetEditorFactory(&GenericPluginFramework::CreateTrevkaEQEditor);
+        GenericPluginFramework::TrevkaEQPlugin::SetEditorFactory(
+            &GenericPluginFramework::CreateTrevkaEQEditor);
         eq = std::make_unique<Instance>();
         ASSERT_TRUE(eq->effect);
         editor = dynamic_cast<GenericPluginFramework::TrevkaEQEditor*>(eq->effect->getEditor());

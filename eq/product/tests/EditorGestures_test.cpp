@@ -141,7 +141,7 @@ TEST_F(GestureTest, DragsAreOneGestureEach) {
         record = Only(Events(), {49, 58});
         EXPECT_EQ(GestureFaults(record), "") << record;
         EXPECT_EQ(record.substr(0, 8), "b49 b58 ") << record;
-            EXPECT_NE(record.find("a49="), std::string::npos) << record;
+        EXPECT_NE(record.find("a49="), std::string::npos) << record;
     }
 }
 

@@ -55,7 +55,8 @@ std::vector<std::string> EditsOf(const std::string& output, int index) {
     const std::string suffix = " " + std::to_string(index);
     for (std::string line; std::getline(in, line);) {
         const bool edit = (line.rfind("beginEdit", 0) == 0 || line.rfind("endEdit", 0) == 0) &&
-                          line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+                          line.size() > suffix.size() &&
+                          line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
         if (edit || line.rfind("automate" + suffix + " ", 0) == 0) lines.push_back(line);
     }
     return lines;
@@ -108,7 +109,8 @@ TEST(TrevkaEQEditorX11, AValueTypedIntoTheEntryBoxArrives) {
 TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     SKIP_WITHOUT_XVFB();
     // Alt held: a fine drag of band 0's left gain, 20 rows up move a fifth of what they would.
-    auto r = OpenEditor("move 259 246; keydown Alt_L; down 1; move 259 236; move 259 226; up 1; keyup Alt_L; wait 200");
+    auto r = OpenEditor(
+        "move 259 246; keydown Alt_L; down 1; move 259 236; move 259 226; up 1; keyup Alt_L; wait 200");
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> edits = EditsOf(r.output, 5);
     ExpectOneGesture(edits, 5);
@@ -117,16 +119,18 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
 
     // Shift+Ctrl on band 0's width text (a low shelf): the reset to a shelf's usual width.
     // (down and up apart: a click's release could reach the editor before it reads the press.)
-    r = OpenEditor("move 267 183; keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; "
-                   "wait 200");
+    r = OpenEditor(
+        "move 267 183; keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; "
+        "wait 200");
     ASSERT_EQ(r.status, 0) << r.output;
     edits = EditsOf(r.output, 4);
     EXPECT_EQ(edits, (std::vector<std::string>{"beginEdit 4", "automate 4 0.333", "endEdit 4"})) << r.output;
 
     // Shift+Ctrl+Alt+left, the support menu's click, with the support menu switched off: the gain
     // slider under it takes it as one (fine) press.
-    r = OpenEditor("move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; up 1; keyup Alt_L; "
-                   "keyup Control_L; keyup Shift_L; wait 200");
+    r = OpenEditor(
+        "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; up 1; keyup Alt_L; "
+        "keyup Control_L; keyup Shift_L; wait 200");
     ASSERT_EQ(r.status, 0) << r.output;
     ExpectOneGesture(EditsOf(r.output, 5), 5);
 }
@@ -136,7 +140,8 @@ TEST(TrevkaEQEditorX11, ScreenshotsShowOpenMenusAndMetersMovedByAudio) {
     // Band 0's type menu open: its white items lie over the dark band strip.
     testsupport::TempFolder shots("trevkaeq-x11-shots");
     const std::string menu = shots.file("menu.png");
-    auto r = OpenEditor("move 267 140; down 1; up 1; wait 400; screenshot " + menu + "; key Escape; wait 200");
+    auto r =
+        OpenEditor("move 267 140; down 1; up 1; wait 400; screenshot " + menu + "; key Escape; wait 200");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_GT(Green(PixelOf(menu, 300, 190)), 200) << std::hex << PixelOf(menu, 300, 190);
 
@@ -144,9 +149,11 @@ TEST(TrevkaEQEditorX11, ScreenshotsShowOpenMenusAndMetersMovedByAudio) {
     std::filesystem::create_directories(TREVKAEQ_ARTIFACTS);
     for (int program : {0, 9, 13}) {
         SCOPED_TRACE(program);
-        const std::string shot = std::string(TREVKAEQ_ARTIFACTS) + "/trevkaeq_program_" + std::to_string(program) + ".png";
+        const std::string shot =
+            std::string(TREVKAEQ_ARTIFACTS) + "/trevkaeq_program_" + std::to_string(program) + ".png";
         std::filesystem::remove(shot);
-        r = OpenEditor("", "--program " + std::to_string(program) + " --play-sine -6 --seconds 2 --screenshot " + quote(shot));
+        r = OpenEditor("", "--program " + std::to_string(program) +
+                               " --play-sine -6 --seconds 2 --screenshot " + quote(shot));
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_GT(Green(PixelOf(shot, 60, 40)), 150) << std::hex << PixelOf(shot, 60, 40);
         EXPECT_GT(Green(PixelOf(shot, 60, 51)), 150) << std::hex << PixelOf(shot, 60, 51);

@@ -48,9 +48,10 @@ using namespace platform::os;
 // A stand-in zenity that records its arguments (one a line) and answers as told: it prints
 // `output` and ends with `code`.
 void writeZenity(const testsupport::TempFolder& folder, const std::string& output, int code) {
-    const std::string path = folder.write(
-        "bin/zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + folder.file("args.txt") +
-                          "'\nprintf '" + output + "'\nexit " + std::to_string(code) + "\n");
+    const std::string path =
+        folder.write("bin/zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                       folder.file("args.txt") + "'\nprintf '" + output + "'\nexit " +
+                                       std::to_string(code) + "\n");
     chmod(path.c_str(), 0755);
 }
 
@@ -64,10 +65,10 @@ TEST(DesktopMessageBox, AsksAQuestionAndFailingToAskIsCancel) {
         {kMessageBoxYesNoCancel | kMessageBoxIconQuestion, "Yes\\n", 1, kMessageBoxIdYes},
         {kMessageBoxYesNoCancel, "No\\n", 1, kMessageBoxIdNo},
         {kMessageBoxYesNoCancel, "Cancel\\n", 1, kMessageBoxIdCancel},
-        {kMessageBoxYesNoCancel, "", 1, kMessageBoxIdCancel},     // the window was closed
-        {kMessageBoxYesNo, "", 255, kMessageBoxIdCancel},         // zenity could not show it
+        {kMessageBoxYesNoCancel, "", 1, kMessageBoxIdCancel},  // the window was closed
+        {kMessageBoxYesNo, "", 255, kMessageBoxIdCancel},      // zenity could not show it
         {kMessageBoxOkCancel, "OK\\n", 1, kMessageBoxIdOk},
-        {kMessageBoxTaskModal, "", 0, kMessageBoxIdOk},           // one button: shown, dismissed
+        {kMessageBoxTaskModal, "", 0, kMessageBoxIdOk},  // one button: shown, dismissed
     };
     MessageBoxPresenter* before = SetMessageBoxPresenter(nullptr);
     for (const auto& c : cases) {
@@ -82,7 +83,8 @@ TEST(DesktopMessageBox, AsksAQuestionAndFailingToAskIsCancel) {
         EXPECT_NE(args.find("--text=" + text + "\n"), std::string::npos) << args;
         EXPECT_EQ(args.find("--question") != std::string::npos, c.style != kMessageBoxTaskModal) << args;
         if (c.style == kMessageBoxYesNoCancel)
-            EXPECT_NE(args.find("--extra-button=Yes\n--extra-button=No\n--extra-button=Cancel\n"), std::string::npos)
+            EXPECT_NE(args.find("--extra-button=Yes\n--extra-button=No\n--extra-button=Cancel\n"),
+                      std::string::npos)
                 << args;
         EXPECT_FALSE(folder.exists("pwned"));
     }
@@ -93,7 +95,8 @@ TEST(DesktopMessageBox, AsksAQuestionAndFailingToAskIsCancel) {
         testsupport::ScopedEnv path("PATH", folder.file("bin"));
         testsupport::ScopedEnv display("DISPLAY", "");
         testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", "");
-        EXPECT_EQ(ShowMessageBox(nullptr, "Overwrite?", "Question", kMessageBoxYesNoCancel), kMessageBoxIdCancel);
+        EXPECT_EQ(ShowMessageBox(nullptr, "Overwrite?", "Question", kMessageBoxYesNoCancel),
+                  kMessageBoxIdCancel);
         EXPECT_FALSE(folder.exists("args.txt"));
     }
     {

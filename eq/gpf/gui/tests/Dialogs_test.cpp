@@ -86,7 +86,7 @@ TEST(GPFMessageBoxTest, AnswersByTypeAndButton) {
         int32_t type;
         int button;
         int32_t answer;
-    } cases[] = {{3, kIdYes, 1}, {3, kIdNo, 2}, {3, kIdCancel, 3}, {1, kIdOk, 1},
+    } cases[] = {{3, kIdYes, 1}, {3, kIdNo, 2},     {3, kIdCancel, 3}, {1, kIdOk, 1},
                  {2, kIdOk, 1},  {1, kIdCancel, 1}, {3, 0, 3}};  // 0: nobody was asked, so no consent
     for (const auto& c : cases) {
         messages.answer = c.button;
