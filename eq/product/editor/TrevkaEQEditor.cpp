@@ -329,8 +329,11 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             } else if (k == kKindType) {
                 program->SetValue(BandParameter(b, kKindWidth), 1.0f);
             } else if ((k == kKindGainL || k == kKindGainR) && buttons == (kLeft | kShiftKey | kCtrlKey)) {
-                SetFromEditor(BandParameter(b, kKindGainL), 0.5f);
-                SetFromEditor(BandParameter(b, kKindGainR), 0.5f);
+                // Both gains of the band to 0 dB. The clicked one is sent on by the control itself,
+                // with 0 dB, so that the host hears it once.
+                if (control != nullptr) control->setValue(0.5f);
+                parameter->SetNormalized(0.5f);
+                SetFromEditor(BandParameter(b, k == kKindGainL ? kKindGainR : kKindGainL), 0.5f);
             } else if ((k == kKindGainL || k == kKindGainR) && control != nullptr && !inTwinMove &&
                        !IsTypedGain(control)) {
                 // Linked channels move both gains of the band, the twin keeping its distance; Ctrl

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/editor/BandControls.h"
 #include "eq/product/tests/EditorFixture.h"
 
 using namespace GenericPluginFramework;
@@ -89,6 +90,15 @@ TEST_F(GestureTest, EachClickCommitIsOneGestureOfItsParameter) {
 
     frame->click(BandPoint(2, 4), 1 | 8 | 16);  // width reset of a peak band
     EXPECT_EQ(Events(), "b18 a18=0.2308 e18");
+
+    // Gain reset: both gains of the band to 0 dB, whatever the slider remembered, each once.
+    Program().SetValue(BandParameter(3, kKindGainL), 6.0f);
+    Program().SetValue(BandParameter(3, kKindGainR), -6.0f);
+    editor->GainSlider(3, 0)->SetResetValue(0.8f, BandParameter(3, kKindGainL));
+    editor->idle();
+    trevkatest::TakeEvents();
+    frame->click(BandPoint(3, 5), 1 | 8 | 16);
+    EXPECT_EQ(Events(), "b27 a27=0.5 e27 b26 a26=0.5 e26");
 
     frame->menus().choose({"Low Shelf"});
     frame->click(BandPoint(2, 2));
