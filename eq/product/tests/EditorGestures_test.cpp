@@ -217,11 +217,16 @@ TEST_F(GestureTest, LeftSwitchCopiedWithLinkOffLeavesTheRightOne) {
 
 TEST_F(GestureTest, HostAutomationOfASwitchIsNotSentBack) {
     SetLink(true);
-    for (float value : {0.0f, 1.0f}) {
-        eq->effect->setParameter(BandParameter(3, kKindActiveL), value);
+    for (int program : {0, 9}) {  // also in a program the editor had not shown before
+        eq->effect->setProgram(program);
         editor->idle();
-        EXPECT_EQ(trevkatest::TakeEvents(), "") << value;
-        EXPECT_EQ(Program().GetValueRounded(BandParameter(3, kKindActiveL)), int(value));
+        trevkatest::TakeEvents();
+        for (float value : {0.0f, 1.0f}) {
+            eq->effect->setParameter(BandParameter(3, kKindActiveL), value);
+            editor->idle();
+            EXPECT_EQ(trevkatest::TakeEvents(), "") << program << " " << value;
+            EXPECT_EQ(Program().GetValueRounded(BandParameter(3, kKindActiveL)), int(value));
+        }
     }
 }
 
