@@ -132,6 +132,9 @@ public:
     void DisconnectOnce() override;
     void Disconnect() override;
     void Orphan() { owner_ = nullptr; }
+    // The wrapper that owns this attachment (null once orphaned): what a listener told of a
+    // broadcast can reach the sender through.
+    CommonAttachmentWrapper* GetOwner() const { return owner_; }
     // The attachment's own broadcast and disconnect, for the wrapper's default versions.
     uint32_t BaseBroadcast(int32_t message, int32_t param, int32_t filter) {
         return BroadcastToListeners(message, param, filter);

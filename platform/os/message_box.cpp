@@ -2,47 +2,101 @@
 
 #include "platform/os/realtime_thread.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/os/process.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
-
-extern char** environ;
 
 namespace platform::os {
 namespace {
 
-// Runs `argv[0]` found on PATH with the given arguments (no shell) and waits for it.
-bool RunAndWait(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+// One button of a question: its label and the answer it gives.
+struct Button {
+    const char* label;
+    int id;
+};
+
+// The buttons of a question style; empty for a box with one OK button.
+std::vector<Button> ButtonsOf(unsigned style) {
+    switch (style & kMessageBoxButtonsMask) {
+        case kMessageBoxOkCancel:
+            return {{"OK", kMessageBoxIdOk}, {"Cancel", kMessageBoxIdCancel}};
+        case kMessageBoxAbortRetryIgnore:
+            return {{"Abort", kMessageBoxIdAbort},
+                    {"Retry", kMessageBoxIdRetry},
+                    {"Ignore", kMessageBoxIdIgnore}};
+        case kMessageBoxYesNoCancel:
+            return {{"Yes", kMessageBoxIdYes}, {"No", kMessageBoxIdNo}, {"Cancel", kMessageBoxIdCancel}};
+        case kMessageBoxYesNo:
+            return {{"Yes", kMessageBoxIdYes}, {"No", kMessageBoxIdNo}};
+        case kMessageBoxRetryCancel:
+            return {{"Retry", kMessageBoxIdRetry}, {"Cancel", kMessageBoxIdCancel}};
+        default:
+            return {};
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) != 127;
+}
+
+// zenity shows the question with exactly our buttons and prints the label of the one clicked;
+// closing the window prints nothing. Nothing when zenity could not show it.
+std::optional<int> AskWithZenity(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
+    std::vector<std::string> args = {"zenity",      "--question",           "--switch",        "--no-wrap",
+                                     "--no-markup", "--title=" + r.caption, "--text=" + r.text};
+    for (const Button& b : buttons) args.push_back(std::string("--extra-button=") + b.label);
+    const std::optional<ProgramResult> ran = RunProgram(args);
+    if (!ran || ran->exitCode < 0 || ran->exitCode > 5) return std::nullopt;  // not started, or no display
+    std::string chosen = ran->output;
+    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
+    for (const Button& b : buttons)
+        if (chosen == b.label) return b.id;
+    return kMessageBoxIdCancel;
+}
+
+// kdialog's yes/no(/cancel) boxes with our labels: exit 0, 1 and 2 are the first, second and
+// third button. Nothing when kdialog could not show it.
+std::optional<int> AskWithKdialog(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
+    const bool three = buttons.size() == 3;
+    std::vector<std::string> args = {
+        "kdialog",       "--title",     r.caption,        three ? "--yesnocancel" : "--yesno",
+        r.text,          "--yes-label", buttons[0].label, "--no-label",
+        buttons[1].label};
+    if (three) args.insert(args.end(), {"--cancel-label", buttons[2].label});
+    const std::optional<ProgramResult> ran = RunProgram(args);
+    if (!ran || ran->exitCode < 0 || ran->exitCode > 2) return std::nullopt;
+    if (size_t(ran->exitCode) < buttons.size()) return buttons[size_t(ran->exitCode)].id;
+    return kMessageBoxIdCancel;
+}
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 class DesktopPresenter final : public MessageBoxPresenter {
 public:
     int Present(const MessageBoxRequest& r) override {
         std::fprintf(stderr, "[%s] %s\n", r.caption.c_str(), r.text.c_str());
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') return 1;
-        if (RunAndWait(
-                {"zenity", "--info", "--no-wrap", "--no-markup", "--title", r.caption, "--text", r.text})) {
-            return 1;
+        const std::vector<Button> buttons = ButtonsOf(r.style);
+        if (!buttons.empty()) {
+            // Failing to ask must never read as consent.
+            if (!HasDisplay()) return kMessageBoxIdCancel;
+            if (std::optional<int> answer = AskWithZenity(r, buttons)) return *answer;
+            if (std::optional<int> answer = AskWithKdialog(r, buttons)) return *answer;
+            return kMessageBoxIdCancel;
         }
-        RunAndWait({"xmessage", "-center", "-title", r.caption, "-buttons", "OK", r.text});
-        return 1;
+        if (!HasDisplay()) return kMessageBoxIdOk;
+        const unsigned icon = r.style & kMessageBoxIconMask;
+        const char* kind = icon == kMessageBoxIconError     ? "--error"
+                           : icon == kMessageBoxIconWarning ? "--warning"
+                                                            : "--info";
+        const std::optional<ProgramResult> shown = RunProgram(
+            {"zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text});
+        if (!shown || shown->exitCode < 0 || shown->exitCode > 5)
+            RunProgram({"xmessage", "-center", "-title", r.caption, "-buttons", "OK", r.text});
+        return kMessageBoxIdOk;
     }
 };
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <iostream>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -32,9 +33,11 @@ uint32_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / max);
 }
 
-void savePng(Display* display, Window window, int width, int height, const std::string& path) {
+// Writes the pixels of `area` of `drawable` (the root window: what the screen shows there) as PNG.
+void savePng(Display* display, Drawable drawable, int left, int top, int width, int height,
+             const std::string& path) {
     XSync(display, False);
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+    XImage* image = XGetImage(display, drawable, left, top, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) throw Error("cannot read the editor window's pixels");
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -55,6 +58,42 @@ void savePng(Display* display, Window window, int width, int height, const std::
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS)
         throw Error("cannot write " + path + ": " + cairo_status_to_string(status));
+}
+
+// A picture of the editor as the screen shows it: the editor window's area, grown to take in the
+// editor's menus (override-redirect windows) and popups (transient windows) that show, read from
+// the root window so that what lies on top is in it. Its top left is the editor window's unless a
+// menu or popup reaches further left or up.
+void saveScreenPicture(Display* d, Window window, const std::string& path) {
+    XSync(d, False);
+    const Window rootWindow = DefaultRootWindow(d);
+    XWindowAttributes editor{};
+    if (!XGetWindowAttributes(d, window, &editor)) throw Error("cannot read the editor window's pixels");
+    int left = 0, top = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, rootWindow, 0, 0, &left, &top, &child);
+    int right = left + editor.width, bottom = top + editor.height;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, rootWindow, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (children[i] == window || !XGetWindowAttributes(d, children[i], &a) ||
+                a.map_state != IsViewable)
+                continue;
+            Window owner = 0;
+            if (!a.override_redirect && !XGetTransientForHint(d, children[i], &owner)) continue;
+            left = std::min(left, a.x), top = std::min(top, a.y);
+            right = std::max(right, a.x + a.width + 2 * a.border_width);
+            bottom = std::max(bottom, a.y + a.height + 2 * a.border_width);
+        }
+        if (children) XFree(children);
+    }
+    const Screen* screen = DefaultScreenOfDisplay(d);
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::min(right, WidthOfScreen(screen)), bottom = std::min(bottom, HeightOfScreen(screen));
+    if (right <= left || bottom <= top) throw Error("the editor window is not on the screen");
+    savePng(d, rootWindow, left, top, right - left, bottom - top, path);
 }
 
 struct Step {
@@ -94,6 +133,14 @@ bool checkStep(const Step& s, std::string& error) {
     if (s.verb == "down" || s.verb == "up" || s.verb == "click" || s.verb == "wheel" || s.verb == "key" ||
         s.verb == "wait")
         return count(1);
+    if (s.verb == "keydown" || s.verb == "keyup") {
+        if (!count(1)) return false;
+        if (XStringToKeysym(s.args[0].c_str()) != NoSymbol) return true;
+        error = "unknown key \"" + s.args[0] + "\"";
+        return false;
+    }
+    if (s.verb == "screenshot")
+        return !s.rest.empty() || (error = "step \"screenshot\" needs a file name", false);
     if (s.verb == "type") return !s.rest.empty() || (error = "step \"type\" needs a text", false);
     if (s.verb == "close") return count(0);
     if (s.verb == "waitwindow")
@@ -134,6 +181,7 @@ int toInt(const std::string& text) {
 void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>& closeRequested) {
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) return;
+    std::vector<KeyCode> held;
     auto pause = [&](int ms) {
         XFlush(d);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -202,6 +250,25 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
             }
         } else if (s.verb == "key") {
             pressKey(XStringToKeysym(s.args[0].c_str()), false);
+        } else if (s.verb == "keydown" || s.verb == "keyup") {
+            // A key held across the steps that follow (a modifier for a click or a drag).
+            const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(s.args[0].c_str()));
+            if (code != 0) {
+                const bool down = s.verb == "keydown";
+                XTestFakeKeyEvent(d, code, down ? True : False, 0);
+                if (down)
+                    held.push_back(code);
+                else
+                    held.erase(std::remove(held.begin(), held.end(), code), held.end());
+            }
+            pause(30);
+        } else if (s.verb == "screenshot") {
+            pause(60);
+            try {
+                saveScreenPicture(d, window, s.rest);
+            } catch (const Error& e) {
+                std::fprintf(stderr, "vsthost: %s\n", e.what());
+            }
         } else if (s.verb == "type") {
             for (char c : s.rest) {
                 char name[2] = {c, 0};
@@ -233,6 +300,8 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
             pause(100);
         }
     }
+    // Keys the script left down go up: the X server would keep them held for everyone.
+    for (const KeyCode code : held) XTestFakeKeyEvent(d, code, False, 0);
     pause(100);
     XCloseDisplay(d);
 }
@@ -361,7 +430,7 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
     std::string failure;
     if (!options.screenshot.empty() && !closed && editorOpen) {
         try {
-            savePng(d, window, width(), height(), options.screenshot);
+            saveScreenPicture(d, window, options.screenshot);
         } catch (const Error& e) {
             failure = e.what();
         }

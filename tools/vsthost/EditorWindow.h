@@ -10,13 +10,16 @@ namespace vsthost {
 
 struct EditorOptions {
     double seconds = 0.0;       // how long to show it; 0: until the user closes the window
-    std::string screenshot;     // PNG written just before the editor closes; empty: none
+    std::string screenshot;     // PNG written just before the editor closes (menus and popups that
+                                // show included); empty: none
     int idleMilliseconds = 33;  // about 30 idle calls a second
     // Scripted input through XTest, steps separated by new lines or ';' (coordinates in the editor
     // window): move X Y | down B | up B | click B | wheel N (N > 0 away from the user) |
-    // key KEYSYM | type TEXT | wait MS | waitwindow NAME (until a window of that name shows, at most
-    // 15 s) | closebox TITLE (the close box of a window) |
-    // close (the host closes the editor, even in a drag).
+    // key KEYSYM | keydown KEYSYM | keyup KEYSYM (hold a key, e.g. Shift_L, Control_L, Alt_L, over
+    // the steps between; keys still down when the script ends are released) | type TEXT | wait MS |
+    // waitwindow NAME (until a window of that name shows, at most 15 s) | closebox TITLE (the close
+    // box of a window) | screenshot FILE (a PNG of the editor as the screen shows it now, open
+    // menus and popups included) | close (the host closes the editor, even in a drag).
     // The editor closes when the script has run (unless seconds asks for longer).
     std::string input;
     // Where the window's top-left corner goes on the screen; with placed, the window's place and

@@ -7,11 +7,13 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/vsthost/EditorWindow.h"
 #include "tools/vsthost/Session.h"
+#include "tools/vsthost/SinePlayer.h"
 
 namespace {
 
@@ -26,9 +28,11 @@ const char kUsage[] =
     "  vsthost chunk load PLUGIN.so FILE [--bank] [--save FILE2]\n"
     "  vsthost bench  PLUGIN.so [PLUGIN2.so] [--rate HZ] [--block N] [--seconds S] [SETTINGS] [SETTINGS2]\n"
     "  vsthost editor PLUGIN.so [--seconds S] [--screenshot OUT.png] [--input STEPS] [--print-edits] "
-    "[SETTINGS]\n"
+    "[--play-sine DBFS[:HZ]] [SETTINGS]\n"
     "                 (needs an X display; STEPS: XTest input, e.g. \"move 50 50; down 1; move 50 20; up "
-    "1\";\n"
+    "1\",\n"
+    "                 \"keydown Shift_L; click 1; keyup Shift_L\", \"screenshot menu.png\";\n"
+    "                 --play-sine plays a sine (peak dBFS, 1000 Hz unless given) through the plug-in;\n"
     "                 --print-edits lists the edit gestures and automation the editor sent the host;\n"
     "                 --cycles N opens and closes the editor N times and fails when files stay open;\n"
     "                 --at X,Y places the window there and prints its place and size; --print-edits also\n"
@@ -237,7 +241,12 @@ int editorCommand(const Args& args) {
                   << ", after " << after << "\n";
         return after == before ? 0 : 1;
     }
-    runEditor(*plugin, options);
+    {
+        // Audio runs while the editor is open, as in a host, so that meters move.
+        std::optional<SinePlayer> audio;
+        if (args.has("--play-sine")) audio.emplace(*plugin, parseSineSignal(args.get("--play-sine")));
+        runEditor(*plugin, options);
+    }
     if (!options.screenshot.empty())
         std::cout << "saved the editor's picture to " << options.screenshot << "\n";
     if (args.has("--print-edits")) {

@@ -216,7 +216,8 @@ void GPFPopupButton::mouse(CDrawContext* context, CPoint& where, long buttons) {
     GPFMultiStateButton::mouse(context, where, buttons);
     GPFParameterBase* parameter = GetParameter();
     if (!parameter || parameter->GetValueRounded() < 1) return;
-    BeginEdit();
+    // No gesture of the button's own index around the menu: a choice is a gesture of the
+    // parameter it changes, which the command makes itself.
     ShowMenu(context, where);
     // The same program may have gone with a menu command that replaced it: look it up again.
     if ((parameter = GetParameter())) {
@@ -224,7 +225,6 @@ void GPFPopupButton::mouse(CDrawContext* context, CPoint& where, long buttons) {
         setValue(parameter->GetNormalized());
     }
     setDirty(true);
-    EndEdit();
 }
 
 // ---------------------------------------------------------------------------------------------

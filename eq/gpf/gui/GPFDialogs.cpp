@@ -143,12 +143,12 @@ int32_t MessageBoxOs::Show() {
     const int answer =
         platform::os::ShowMessageBox(nullptr, text.GetText() ? text.GetText() : "", caption, style);
     // Warnings and errors have one button: whatever closed them counts as OK.
-    if (type == 1 || type == 2) return 1;
-    constexpr int kIdCancel = 2;
-    constexpr int kIdNo = 7;
-    if (answer == kIdCancel) return 3;
-    if (answer == kIdNo) return 2;
-    return 1;
+    if (type != 3) return 1;
+    // A question is answered yes only by the Yes button: a box that could not be shown (0) or
+    // was closed is a cancel, never consent.
+    if (answer == platform::os::kMessageBoxIdYes || answer == platform::os::kMessageBoxIdOk) return 1;
+    if (answer == platform::os::kMessageBoxIdNo) return 2;
+    return 3;
 }
 
 GPFMessageBox::GPFMessageBox(const ICommonString* text, int32_t type) {

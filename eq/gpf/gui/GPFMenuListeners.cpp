@@ -8,12 +8,35 @@
 #include "eq/gpf/gui/GPFDialogs.h"
 #include "eq/gpf/gui/GPFVstEditor.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace GenericPluginFramework {
+
+GPFMenuAttachmentListener::GPFMenuAttachmentListener(long message, const void* block, size_t size)
+    : GPFPopupItemListener(message), CommonAttachmentWrapper(0, 0) {
+    if (block != nullptr && size > 0) {
+        const auto* bytes = static_cast<const uint8_t*>(block);
+        data.assign(bytes, bytes + size);
+    }
+}
+
+long GPFMenuAttachmentListener::OnCommand(GPFControl*, CDrawContext*) {
+    const size_t size = std::min<size_t>(data.size(), size_t(INT32_MAX));
+    Broadcast(int32_t(value), int32_t(size), 0);
+    return 0;
+}
+
+const std::vector<uint8_t>* GPFMenuAttachmentListener::DataOf(ICommonAttachment* attachment) {
+    auto* nested = dynamic_cast<CommonAttachmentWrapper::CAWrapper*>(attachment);
+    auto* item = nested != nullptr ? dynamic_cast<GPFMenuAttachmentListener*>(nested->GetOwner()) : nullptr;
+    return item != nullptr ? &item->data : nullptr;
+}
 
 GPFParameterBase* GPFCommandItemListener::Parameter(GPFControl* control) const {
     return control ? control->GetParameter(int32_t(value)) : nullptr;

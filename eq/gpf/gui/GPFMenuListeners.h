@@ -5,9 +5,11 @@
 // then the effect, through host automation when the parameter is automatable).
 #pragma once
 
+#include "eq/common/CommonAttachment.h"
 #include "eq/common/CommonFileSpec.h"
 #include "eq/gpf/gui/GPFPopupMenu.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,25 @@ class GPFOnOffDisplayListener : public GPFRangeDisplayListener {
 public:
     using GPFRangeDisplayListener::GPFRangeDisplayListener;
     long OnSelect(GPFControl* control, CDrawContext* context) override;
+};
+
+// A menu item that broadcasts its message through its attachment when chosen to the attached
+// listeners, with filter 0. The item owns a copy of its data block. A broadcast parameter is 32
+// bits wide, too narrow for a pointer on a 64-bit system, so the parameter carries the block's
+// size and a listener reaches the block through the attachment it was called with (DataOf).
+class GPFMenuAttachmentListener : public GPFPopupItemListener, public CommonAttachmentWrapper {
+public:
+    GPFMenuAttachmentListener(long message, const void* data, size_t size);
+
+    long OnCommand(GPFControl* control, CDrawContext* context) override;
+
+    const std::vector<uint8_t>& GetData() const { return data; }
+    // The data block of the menu item whose attachment is broadcasting; null for any other
+    // attachment.
+    static const std::vector<uint8_t>* DataOf(ICommonAttachment* attachment);
+
+private:
+    std::vector<uint8_t> data;
 };
 
 // Preset menu: loads one preset file.

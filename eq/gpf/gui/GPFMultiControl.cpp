@@ -54,11 +54,14 @@ void GPFMultiControl::update(CDrawContext* context) {
 }
 
 int32_t GPFMultiControl::OnMouseDown(CDrawContext* context, CPoint& where) {
-    const int32_t result = GPFControl::OnMouseDown(context, where);
-    if (!context || context->getMouseButtons() != kResetClick) return result;
+    // The reset click is the items' own: each item once, to its own reset value (the single-tag
+    // reset of the base would first send item 0 its never-set common reset value).
+    if (!context || context->getMouseButtons() != kResetClick || !mouseEnabled)
+        return GPFControl::OnMouseDown(context, where);
     for (long i = 0; i < GetCount(); ++i) {
         GPFParameterBase* parameter = GetItemParameter(i);
         if (!parameter || parameter->TestFlags(kGPFParamNoReset)) continue;
+        parameter->SetAux2(0);
         SetValueAt(i, resetValues[size_t(i)]);
         NotifyItem(context, i);
     }

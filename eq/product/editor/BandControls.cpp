@@ -28,6 +28,33 @@ void RemoteVSlider::drawHandle(CDrawContext* context) {
     setDirty(false);
 }
 
+void LinkedOnOffButton::StopTwinFollowing() {
+    auto* own = dynamic_cast<LinkedParameter*>(GetParameter());
+    if (own == nullptr) return;
+    const int32_t index = own->GetIndex();
+    own->SetFollow(index % kBandKinds == kKindActiveL ? index + 1 : index - 1, 0);
+}
+
+int32_t LinkedOnOffButton::UpdateFromParameter(GPFParameterBase* parameter) {
+    StopTwinFollowing();
+    return WithCopyMenu<GPFRadioButton>::UpdateFromParameter(parameter);
+}
+
+int32_t RemoteVSlider::EditValue(CDrawContext* context, CPoint& where) {
+    GPFParameterBase* own = GetParameter();
+    if (own == nullptr) return GPFVerticalSlider::EditValue(context, where);
+    const int32_t index = own->GetIndex();
+    const float before = own->GetNormalized();
+    enteringValue = true;
+    const int32_t result = GPFVerticalSlider::EditValue(context, where);
+    GPFParameterBase* link = GetParameter(kParamLink);
+    // Only a value that changed moves the twin (a cancelled box or the same value leaves both).
+    if (own->GetNormalized() != before && link != nullptr && link->GetValueRounded() != 0)
+        ParameterFromControl(context, this, index % kBandKinds == kKindGainL ? index + 1 : index - 1);
+    enteringValue = false;
+    return result;
+}
+
 int32_t BWTextControl::OnMouseDown(CDrawContext* context, CPoint& where) {
     auto* width = dynamic_cast<CustomScaledBandwidth*>(GetParameter());
     if (width && context && context->getMouseButtons() == kResetClick) {
@@ -46,9 +73,11 @@ Base* Make(Args... args) {
 
 LinkedOnOffButton* CreateLinkedOnOffButton(GPFVstEditor* editor, long x, long y, long tag, long pictureId,
                                            long secondPictureId) {
-    return static_cast<LinkedOnOffButton*>(GPFCreateRadioButton(
+    auto* button = static_cast<LinkedOnOffButton*>(GPFCreateRadioButton(
         editor, x, y, tag, pictureId, secondPictureId, GPFRadioButton::kToggle, 1,
         &Make<LinkedOnOffButton, GPFRadioButton, const CRect&, long, CBitmap*, CBitmap*, long, long>));
+    if (button) button->StopTwinFollowing();
+    return button;
 }
 
 RemoteVSlider* CreateRemoteVSlider(GPFVstEditor* editor, long x, long y, long tag, long travel, long handleId,

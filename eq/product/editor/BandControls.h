@@ -7,9 +7,15 @@
 
 namespace GenericPluginFramework {
 
+// A band switch. Its twin (the other channel's switch of the band) follows only the clicks the
+// editor lets it follow: whenever the button takes its parameter (made, program changed), it
+// tells the parameter that the twin does not follow, so host automation of one switch never
+// moves and reports the other.
 class LinkedOnOffButton : public WithCopyMenu<GPFRadioButton> {
 public:
     using WithCopyMenu<GPFRadioButton>::WithCopyMenu;
+    int32_t UpdateFromParameter(GPFParameterBase* parameter) override;
+    void StopTwinFollowing();
 };
 
 class RemoteVSlider : public WithCopyMenu<GPFVerticalSlider> {
@@ -19,10 +25,15 @@ public:
 
     // Shown instead of background and handle while the mouse is disabled; remembered.
     void SetDisabledPicture(CBitmap* picture);
+    // A typed value; with Link on the twin takes the same value.
+    int32_t EditValue(CDrawContext* context, CPoint& where) override;
+    // While a typed value is committed: the editor's drag rule (the twin keeps its distance) stays out.
+    bool IsEnteringValue() const { return enteringValue; }
     void drawHandle(CDrawContext* context) override;
 
 private:
     CBitmap* disabledPicture = nullptr;
+    bool enteringValue = false;
 };
 
 class FreqTextControl : public WithCopyMenu<GPFTextControl> {

@@ -39,22 +39,22 @@ GPFCoupledParameters* LevCoupling::CloneFor(GPFCoupledHorizontalFaders* control)
 
 void LevCoupling::BeginDrag(long) {
     if (!owner) return;
-    if (auto* editor = dynamic_cast<GPFVstEditor*>(owner->GetEditor())) {
-        if (GPFAudioEffectX* effect = editor->GetFrameworkEffect()) {
-            effect->beginEdit(GetIndex(kL));
-            effect->beginEdit(GetIndex(kD));
-        }
+    // Through the editor, which merges these with the handle's own gesture of the same index.
+    if (GPFVstEditor* editor = owner->GetEditor()) {
+        // The partner level follows a coupled drag: its changes belong to the gesture as well.
+        editor->beginEdit(GetIndex(kL));
+        editor->beginEdit(GetIndex(kR));
+        editor->beginEdit(GetIndex(kD));
     }
     SetEditing(true);
 }
 
 void LevCoupling::EndDrag(long) {
     if (!owner) return;
-    if (auto* editor = dynamic_cast<GPFVstEditor*>(owner->GetEditor())) {
-        if (GPFAudioEffectX* effect = editor->GetFrameworkEffect()) {
-            effect->endEdit(GetIndex(kL));
-            effect->endEdit(GetIndex(kD));
-        }
+    if (GPFVstEditor* editor = owner->GetEditor()) {
+        editor->endEdit(GetIndex(kL));
+        editor->endEdit(GetIndex(kR));
+        editor->endEdit(GetIndex(kD));
     }
     SetEditing(false);
 }

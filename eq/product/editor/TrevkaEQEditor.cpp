@@ -274,6 +274,7 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
                                             GPFParameterBase* parameter) {
     LinkedParameter* clickedSwitch = nullptr;
     int32_t twin = -1;
+    bool twinFollows = false;
     CommonBoundary([&]() -> CommonResult {
         GPFVstPreset* current = Effect() ? Effect()->GetCurrentPreset() : nullptr;
         if (current != nullptr && parameter != nullptr && parameter->GetIndex() >= 0 &&
@@ -286,9 +287,13 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             twin = parameter->GetIndex() % kBandKinds == kKindActiveL ? parameter->GetIndex() + 1
                                                                       : parameter->GetIndex() - 1;
             if (clickedSwitch) clickedSwitch->SetFollow(twin, follow ? 1 : 0);
+            twinFollows = clickedSwitch != nullptr && follow && control != nullptr;
         }
         const float before = parameter != nullptr ? parameter->GetNormalized() : 0.0f;
+        // A following twin is reported to the host as it takes the value: in a gesture of its own.
+        if (twinFollows) beginEdit(twin);
         if (control != nullptr && parameter != nullptr) parameter->SetNormalized(control->getValue());
+        if (twinFollows) endEdit(twin);
         GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
         if (program == nullptr || parameter == nullptr) return kNoMemory;
         const int32_t i = parameter->GetIndex();
@@ -296,10 +301,6 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
         if (i >= 0 && i < 49) {
             const int32_t b = i / kBandKinds, k = i % kBandKinds;
             if (k == kKindActiveL || k == kKindActiveR) {
-                // The twin follows a click only while the channels are linked.
-                if (auto* linked = dynamic_cast<LinkedParameter*>(parameter))
-                    linked->SetFollow(k == kKindActiveL ? i + 1 : i - 1,
-                                      program->GetValueRounded(kParamLink) != 0);
                 const float value = static_cast<float>(parameter->GetValueRounded());
                 const bool all = (buttons & (kShiftKey | kCtrlKey)) == (kShiftKey | kCtrlKey);
                 const bool channel = !all && (buttons & (kShiftKey | kAltKey)) == (kShiftKey | kAltKey);
@@ -313,9 +314,13 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             } else if (k == kKindType) {
                 program->SetValue(BandParameter(b, kKindWidth), 1.0f);
             } else if ((k == kKindGainL || k == kKindGainR) && buttons == (kLeft | kShiftKey | kCtrlKey)) {
-                SetFromEditor(BandParameter(b, kKindGainL), 0.5f);
-                SetFromEditor(BandParameter(b, kKindGainR), 0.5f);
-            } else if ((k == kKindGainL || k == kKindGainR) && control != nullptr && !inTwinMove) {
+                // Both gains of the band to 0 dB. The clicked one is sent on by the control itself,
+                // with 0 dB, so that the host hears it once.
+                if (control != nullptr) control->setValue(0.5f);
+                parameter->SetNormalized(0.5f);
+                SetFromEditor(BandParameter(b, k == kKindGainL ? kKindGainR : kKindGainL), 0.5f);
+            } else if ((k == kKindGainL || k == kKindGainR) && control != nullptr && !inTwinMove &&
+                       !IsTypedGain(control)) {
                 // Linked channels move both gains of the band, the twin keeping its distance; Ctrl
                 // or Alt inverts the link for this move.
                 bool linked = program->GetValueRounded(kParamLink) != 0;
@@ -385,6 +390,11 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
     });
     if (clickedSwitch != nullptr) clickedSwitch->SetFollow(twin, 0);
     return 0;
+}
+
+bool TrevkaEQEditor::IsTypedGain(CControl* control) {
+    auto* slider = dynamic_cast<RemoteVSlider*>(control);
+    return slider != nullptr && slider->IsEnteringValue();
 }
 
 void TrevkaEQEditor::StoreCompareMemory(int32_t m) {

@@ -44,6 +44,8 @@ public:
 
     void FillSettingsFromPreset(TrevkaEQPSettings& record);
     void ComputeResponseCurves();
+    // A gain slider committing a typed value: its twin takes the same value, not the drag offset.
+    static bool IsTypedGain(CControl* control);
     void StoreCompareMemory(int32_t m);
     void RecallCompareMemory(int32_t m);
     void RunBandCopy(int32_t code);

@@ -2,9 +2,15 @@
 // host's own under a virtual X server, driven through XTest as a user would.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
+
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/testsupport/Command.h"
 #include "tools/testsupport/TempFolder.h"
@@ -15,12 +21,57 @@ using testsupport::CommandResult;
 using testsupport::quote;
 using testsupport::run;
 
-CommandResult OpenEditor(const std::string& steps) {
+// options: more of vsthost's editor options, already quoted where needed.
+CommandResult OpenEditor(const std::string& steps, const std::string& options = "") {
     testsupport::TempFolder config("trevkaeq-x11");
     const std::string server = std::to_string(300 + (getpid() + 211) % 500);
     return run("XDG_CONFIG_HOME=" + quote(config.path().string()) + " xvfb-run -a -n " + server +
                " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " + quote(TREVKAEQ_PATH) +
-               " --print-edits --input " + quote(steps));
+               " --print-edits" + (steps.empty() ? "" : " --input " + quote(steps)) + " " + options);
+}
+
+// The colour of a pixel of a PNG as 0xRRGGBB; 0xFF000000 when the file cannot be read.
+uint32_t PixelOf(const std::string& png, int x, int y) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    uint32_t pixel = 0xFF000000u;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        cairo_surface_flush(s);
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        pixel = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+    }
+    cairo_surface_destroy(s);
+    return pixel;
+}
+
+int Green(uint32_t pixel) {
+    return int((pixel >> 8) & 0xFF);
+}
+
+// The --print-edits lines of one parameter, in order.
+std::vector<std::string> EditsOf(const std::string& output, int index) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    const std::string suffix = " " + std::to_string(index);
+    for (std::string line; std::getline(in, line);) {
+        const bool edit = (line.rfind("beginEdit", 0) == 0 || line.rfind("endEdit", 0) == 0) &&
+                          line.size() > suffix.size() &&
+                          line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0;
+        if (edit || line.rfind("automate" + suffix + " ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+// One gesture exactly: a begin, at least one automation, the end, nothing of it before or after.
+void ExpectOneGesture(const std::vector<std::string>& edits, int index) {
+    ASSERT_GE(edits.size(), 3u);
+    EXPECT_EQ(edits.front(), "beginEdit " + std::to_string(index));
+    EXPECT_EQ(edits.back(), "endEdit " + std::to_string(index));
+    for (size_t i = 1; i + 1 < edits.size(); ++i) EXPECT_EQ(edits[i].rfind("automate ", 0), 0u) << edits[i];
+}
+
+float LastValue(const std::vector<std::string>& edits) {
+    return std::stof(edits[edits.size() - 2].substr(edits[edits.size() - 2].rfind(' ')));
 }
 
 #define SKIP_WITHOUT_XVFB()                     \
@@ -53,4 +104,58 @@ TEST(TrevkaEQEditorX11, AValueTypedIntoTheEntryBoxArrives) {
     const size_t at = r.output.find("automate 10 ");
     ASSERT_NE(at, std::string::npos) << r.output;
     EXPECT_NEAR(std::stof(r.output.substr(at + 12)), 0.658f, 0.001f) << r.output;
+}
+
+TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
+    SKIP_WITHOUT_XVFB();
+    // Alt held: a fine drag of band 0's left gain, 20 rows up move a fifth of what they would.
+    auto r = OpenEditor(
+        "move 259 246; keydown Alt_L; down 1; move 259 236; move 259 226; up 1; keyup Alt_L; wait 200");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> edits = EditsOf(r.output, 5);
+    ExpectOneGesture(edits, 5);
+    EXPECT_GT(LastValue(edits), 0.52f) << r.output;
+    EXPECT_LT(LastValue(edits), 0.60f) << r.output;
+
+    // Shift+Ctrl on band 0's width text (a low shelf): the reset to a shelf's usual width.
+    // (down and up apart: a click's release could reach the editor before it reads the press.)
+    r = OpenEditor(
+        "move 267 183; keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; "
+        "wait 200");
+    ASSERT_EQ(r.status, 0) << r.output;
+    edits = EditsOf(r.output, 4);
+    EXPECT_EQ(edits, (std::vector<std::string>{"beginEdit 4", "automate 4 0.333", "endEdit 4"})) << r.output;
+
+    // Shift+Ctrl+Alt+left, the support menu's click, with the support menu switched off: the gain
+    // slider under it takes it as one (fine) press.
+    r = OpenEditor(
+        "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; up 1; keyup Alt_L; "
+        "keyup Control_L; keyup Shift_L; wait 200");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ExpectOneGesture(EditsOf(r.output, 5), 5);
+}
+
+TEST(TrevkaEQEditorX11, ScreenshotsShowOpenMenusAndMetersMovedByAudio) {
+    SKIP_WITHOUT_XVFB();
+    // Band 0's type menu open: its white items lie over the dark band strip.
+    testsupport::TempFolder shots("trevkaeq-x11-shots");
+    const std::string menu = shots.file("menu.png");
+    auto r =
+        OpenEditor("move 267 140; down 1; up 1; wait 400; screenshot " + menu + "; key Escape; wait 200");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_GT(Green(PixelOf(menu, 300, 190)), 200) << std::hex << PixelOf(menu, 300, 190);
+
+    // A -6 dBFS sine playing: the input meters light; the pictures stay as build artifacts.
+    std::filesystem::create_directories(TREVKAEQ_ARTIFACTS);
+    for (int program : {0, 9, 13}) {
+        SCOPED_TRACE(program);
+        const std::string shot =
+            std::string(TREVKAEQ_ARTIFACTS) + "/trevkaeq_program_" + std::to_string(program) + ".png";
+        std::filesystem::remove(shot);
+        r = OpenEditor("", "--program " + std::to_string(program) +
+                               " --play-sine -6 --seconds 2 --screenshot " + quote(shot));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_GT(Green(PixelOf(shot, 60, 40)), 150) << std::hex << PixelOf(shot, 60, 40);
+        EXPECT_GT(Green(PixelOf(shot, 60, 51)), 150) << std::hex << PixelOf(shot, 60, 51);
+    }
 }

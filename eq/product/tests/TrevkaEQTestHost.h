@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,16 +14,26 @@
 
 namespace trevkatest {
 
+// One call the plug-in made to the host: 'b' begin edit, 'a' automate, 'e' end edit.
+struct HostEvent {
+    char kind;
+    int index;
+    float value;
+};
+
 struct HostState {
     int connectedInputs = 2;
     int connectedOutputs = 2;
     std::vector<std::pair<int, float>> automated;  // under lock: hosts hear from several threads
+    std::vector<HostEvent> events;                 // automation and edit gestures in call order
     std::mutex lock;
 };
 
 HostState& Host();
 // Clears the recorded automation and sets the connected pins.
 void ResetHost(int inputs, int outputs);
+// The recorded calls as text, "b0 a0=1 e0 ...", and then cleared: what a gesture test compares.
+std::string TakeEvents();
 VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                        float opt);
 

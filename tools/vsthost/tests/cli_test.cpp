@@ -82,6 +82,8 @@ TEST(VsthostCli, ReportsErrorsWithoutCrashing) {
         {"bench " + kPlugin + " --block 0 --seconds 0.1", "block size"},
         {"gen chirp " + quote(dir.file("x.wav")), "unknown signal"},
         {"info " + kPlugin + " --param", "needs a value"},
+        {"editor " + kPlugin + " --play-sine loud", "--play-sine wants"},
+        {"editor " + kPlugin + " --play-sine -6:0", "--play-sine wants"},
         {"frobnicate", "unknown command"},
     };
     for (const auto& c : cases) {

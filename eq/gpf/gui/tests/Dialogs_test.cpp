@@ -86,15 +86,15 @@ TEST(GPFMessageBoxTest, AnswersByTypeAndButton) {
         int32_t type;
         int button;
         int32_t answer;
-    } cases[] = {{3, kIdYes, 1}, {3, kIdNo, 2}, {3, kIdCancel, 3},
-                 {1, kIdOk, 1},  {2, kIdOk, 1}, {1, kIdCancel, 1}};
+    } cases[] = {{3, kIdYes, 1}, {3, kIdNo, 2},     {3, kIdCancel, 3}, {1, kIdOk, 1},
+                 {2, kIdOk, 1},  {1, kIdCancel, 1}, {3, 0, 3}};  // 0: nobody was asked, so no consent
     for (const auto& c : cases) {
         messages.answer = c.button;
         const CommonString text("Something happened");
         GPFMessageBox box(&text, c.type);
         EXPECT_EQ(box.Show(), c.answer) << c.type << " " << c.button;
     }
-    ASSERT_EQ(messages.shown.size(), 6u);
+    ASSERT_EQ(messages.shown.size(), 7u);
     EXPECT_EQ(messages.shown[0].caption, "Question");
     EXPECT_EQ(messages.shown[0].style, 0x2003u);
     EXPECT_EQ(messages.shown[3].caption, "Warning");

@@ -190,3 +190,88 @@ TEST_F(EditorTest, PresetMenuWithoutAFolderSettingStaysAsItWas) {
     ASSERT_EQ(menu.GetItemCount(), 1);
     EXPECT_STREQ(menu.GetItem(0)->GetText(), "old");
 }
+
+// What the host records of a menu choice: one gesture of the chosen parameter, not bracketed by
+// the popup button's own index; a reset-all resets each parameter in a gesture of its own.
+TEST_F(EditorTest, MenuChoicesAreGesturesOfTheirParameters) {
+    auto record = [] {
+        std::string text;
+        for (const gpftest::HostCall& c : gpftest::RecordingHost::instance().calls) {
+            if (c.opcode == audioMasterAutomate)
+                text += " a" + std::to_string(c.index) + "=" + std::to_string(int(c.opt * 100 + 0.5f));
+            else if (c.opcode == audioMasterBeginEdit || c.opcode == audioMasterEndEdit)
+                text += (c.opcode == audioMasterBeginEdit ? " b" : " e") + std::to_string(c.index);
+        }
+        gpftest::RecordingHost::instance().clear();
+        return text;
+    };
+    parameter(kMute)->SetValue(0.f);
+    record();
+    host->menus().choose({"Mute = OFF", " ON"});
+    host->click(centre(editor->menu));
+    // Whatever the host hears of the button's own private parameter, the choice comes after it.
+    const std::string choice = record();
+    ASSERT_NE(choice.find(" b1"), std::string::npos) << choice;
+    EXPECT_EQ(choice.substr(choice.find(" b1")), " b1 a1=100 e1") << choice;
+
+    GPFPopupButtonItem root;
+    const long indices[] = {kGain, kTrim};
+    root.AddResetAllItem("Reset all", 2, indices);
+    root.SetOwnerFrame(editor->getFrame());
+    parameter(kGain)->SetValue(-6.f);
+    parameter(kTrim)->SetValue(3.f);
+    record();
+    host->menus().choose({"Reset all"});
+    root.Popup(nullptr, CPoint(0, 0), editor->gain);
+    const std::string gain = std::to_string(int(parameter(kGain)->GetNormalized() * 100 + 0.5f));
+    const std::string trim = std::to_string(int(parameter(kTrim)->GetNormalized() * 100 + 0.5f));
+    EXPECT_EQ(record(), " b0 a0=" + gain + " e0 b3 a3=" + trim + " e3");
+}
+
+namespace {
+// A listener of a menu item's broadcast: what it heard, and the item's data block read through
+// the attachment it was called with.
+struct HeardBroadcast : public ICommonAttachmentListener, public CommonUnknown {
+    int32_t id;
+    std::vector<std::string> heard;
+    explicit HeardBroadcast(int32_t listenerId) : id(listenerId) {}
+    void OnInvite(ICommonAttachment*) override {}
+    void OnDisconnect(ICommonAttachment*) override {}
+    uint32_t OnBroadcast(ICommonAttachment* attachment, int32_t message, int32_t param) override {
+        const std::vector<uint8_t>* block = GPFMenuAttachmentListener::DataOf(attachment);
+        heard.push_back(std::to_string(message) + " " + std::to_string(param) + " " +
+                        (block ? std::string(block->begin(), block->end()) : "-"));
+        return 2;
+    }
+    int32_t GetListenerId() override { return id; }
+};
+}  // namespace
+
+TEST_F(EditorTest, MenuAttachmentItemBroadcastsItsMessageAndData) {
+    GPFPopupButtonItem root;
+    root.SetOwnerFrame(editor->getFrame());
+    auto* item = new GPFMenuAttachmentListener(4711, "preset-a", 8);
+    HeardBroadcast one(1), two(2);
+    item->GetAttachment()->Attach(&one);
+    item->GetAttachment()->Attach(&two);
+    ASSERT_NE(root.AddListenerItem("Send", item), 0);
+    const float before = parameter(kGain)->GetValue();
+
+    host->menus().choose({"Send"});
+    root.Popup(nullptr, CPoint(0, 0), editor->gain);
+    const std::vector<std::string> expected = {"4711 8 preset-a"};
+    EXPECT_EQ(one.heard, expected);
+    EXPECT_EQ(two.heard, expected) << "filter 0 reaches every listener";
+    EXPECT_FLOAT_EQ(parameter(kGain)->GetValue(), before) << "no parameter is touched";
+
+    // Another attachment's broadcast carries no item data.
+    CommonAttachment* other = new CommonAttachment(0, 0);
+    other->AddRef();
+    other->Attach(&one);
+    other->Broadcast(1, 0, 0);
+    other->Detach(&one);
+    other->Release();
+    EXPECT_EQ(one.heard.back(), "1 0 -");
+    item->GetAttachment()->Detach(&one);
+    item->GetAttachment()->Detach(&two);
+}

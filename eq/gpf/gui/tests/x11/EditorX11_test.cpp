@@ -48,7 +48,10 @@ TEST(GPFEditorX11, PopupMenuChoiceReachesTheParameter) {
         "--print-edits --input 'move 380 118; click 1; wait 200; key Down; key Down; key Right; key Down; "
         "key Return; wait 100'");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("automate 1 1.000\n"), std::string::npos) << r.output;
+    // A gesture of the chosen parameter, not one of the button's own index around it.
+    const size_t choice = r.output.find("beginEdit 1\nautomate 1 1.000\nendEdit 1\n");
+    EXPECT_NE(choice, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("endEdit 5", choice), std::string::npos) << r.output;
     // The popup itself sits on a private parameter (5), which the host does not know.
     EXPECT_EQ(r.output.find("Edit 5\n"), std::string::npos) << r.output;
 }
