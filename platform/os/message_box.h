@@ -16,9 +16,6 @@ namespace platform::os {
 using WindowHandle = void*;  // the owner window (a native window id cast to a pointer) or null
 
 constexpr unsigned kMessageBoxTaskModal = 0x2000;  // MB_TASKMODAL: one OK button, no icon
-constexpr unsigned kMessageBoxYesNo = 0x0004;      // MB_YESNO: a question answered Yes or No
-constexpr int kMessageBoxIdYes = 6;                // IDYES
-constexpr int kMessageBoxIdNo = 7;                 // IDNO
 
 // The buttons of a box (the low four bits of the style) and the icon bits, as MessageBoxA has them.
 constexpr unsigned kMessageBoxOkCancel = 0x1;

@@ -82,10 +82,11 @@ TEST(DesktopMessageBox, AsksAQuestionAndFailingToAskIsCancel) {
         const std::string args = testsupport::readFile(folder.file("args.txt"));
         EXPECT_NE(args.find("--text=" + text + "\n"), std::string::npos) << args;
         EXPECT_EQ(args.find("--question") != std::string::npos, c.style != kMessageBoxTaskModal) << args;
-        if (c.style == kMessageBoxYesNoCancel)
+        if (c.style == kMessageBoxYesNoCancel) {
             EXPECT_NE(args.find("--extra-button=Yes\n--extra-button=No\n--extra-button=Cancel\n"),
                       std::string::npos)
                 << args;
+        }
         EXPECT_FALSE(folder.exists("pwned"));
     }
     // Nobody to ask: no display, or no dialog program at all.
