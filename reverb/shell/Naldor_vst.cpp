@@ -217,7 +217,12 @@ bool Naldor_vst::string2parameter(VstInt32 index, char* text) {
     if (!IsHostParameter(index)) return false;
     const std::string parsed(text, strnlen(text, 64));
     ParameterSection lock(*this);
-    return GetCurrentPreset()->SetFromText(index, parsed);
+    // Through the same path as every other change, so that the engine and the editor follow
+    // the typed value (and the crossover coupling applies).
+    ParameterValue value;
+    if (!currentPreset->TextToValue(index, parsed, &value)) return false;
+    SetParameterValue(index, currentPreset->ToNormalized(index, value));
+    return true;
 }
 
 bool Naldor_vst::beginEdit(VstInt32 index) {

@@ -173,6 +173,18 @@ TEST_F(EffectObject, TextInputAndCapabilities) {
     EXPECT_FLOAT_EQ(effect.GetCurrentPreset()->GetValue(kDecay).ToFloat(), 3.0f);
     char bad[] = "1";
     EXPECT_FALSE(effect.string2parameter(30, bad));
+    EXPECT_FALSE(effect.string2parameter(kBitDepth, bad));  // internal: not the host's
+
+    // A typed value reaches the engine and the editor, not only the program.
+    TestEffect recorded(true, true);
+    recorded.setBlockSizeAndSampleRate(256, 44100.0f);
+    recorded.resume();
+    recorded.engineLog.clear();
+    recorded.Editor()->Clear();
+    char two[] = "2";
+    EXPECT_TRUE(recorded.string2parameter(kDecay, two));
+    EXPECT_EQ(recorded.engineLog, std::vector<std::string>{"SetDecay 2"});
+    EXPECT_EQ(recorded.Editor()->Count(kDecay), 1);
 
     struct Case {
         const char* text;
