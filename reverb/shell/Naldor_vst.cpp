@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include <boost/filesystem/operations.hpp>
@@ -74,7 +75,11 @@ Naldor_vst::Naldor_vst(audioMasterCallback audioMaster, EditorFactory editorFact
     }
 
     suspend();
-    engineBuilder = std::thread([this] { RunEngineBuilder(); });
+    try {
+        engineBuilder = std::thread([this] { RunEngineBuilder(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the next control-thread call builds what the audio thread asked.
+    }
 }
 
 Naldor_vst::~Naldor_vst() {
@@ -124,6 +129,8 @@ Naldor_vst::ParameterSection::~ParameterSection() {
     const bool outermost = --effect.parameterDepth == 0;
     effect.parameterLock.Leave();
     if (outermost && effect.hostParameters.Pending()) effect.ApplyHostParameters();
+    if (outermost && !effect.engineBuilder.joinable() && !effect.OnAudioThread())
+        effect.BuildRequestedEngine();
 }
 
 void Naldor_vst::ApplyHostParameters() {

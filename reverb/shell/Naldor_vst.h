@@ -179,6 +179,8 @@ private:
     // call for, if the running one does not match them.
     void RequestEngineRebuild();
     void RunEngineBuilder();
+    // Builds what RequestEngineRebuild asked for, if anything; on a control thread.
+    void BuildRequestedEngine();
     bool IsHostParameter(int index) const { return index >= 0 && index < numParams; }
     bool OnAudioThread() const {
         return std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed);

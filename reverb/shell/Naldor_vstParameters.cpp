@@ -197,16 +197,19 @@ void Naldor_vst::RunEngineBuilder() {
     for (;;) {
         builderWake.acquire();
         if (builderStop.load()) return;
-        if (!rebuildWanted.exchange(false)) continue;
-        ParameterSection lock(*this);
-        // A resume builds the engine from the program anyway; a change the engine already
-        // matches (the request was overtaken by a control thread) builds nothing.
-        if (engine == nullptr || !engineReady) continue;
-        const int quality = currentPreset->GetValue(kQuality).ToInt();
-        const int bitDepth = currentPreset->GetValue(kBitDepth).ToBool() ? 1 : 0;
-        if (engine->GetQuality() != quality || engine->Is64Bit() != bitDepth)
-            RebuildEngine(quality, bitDepth);
+        BuildRequestedEngine();
     }
+}
+
+void Naldor_vst::BuildRequestedEngine() {
+    if (!rebuildWanted.exchange(false)) return;
+    ParameterSection lock(*this);
+    // A resume builds the engine from the program anyway; a change the engine already matches
+    // (the request was overtaken by a control thread) builds nothing.
+    if (engine == nullptr || !engineReady) return;
+    const int quality = currentPreset->GetValue(kQuality).ToInt();
+    const int bitDepth = currentPreset->GetValue(kBitDepth).ToBool() ? 1 : 0;
+    if (engine->GetQuality() != quality || engine->Is64Bit() != bitDepth) RebuildEngine(quality, bitDepth);
 }
 
 void Naldor_vst::RebuildEngine(int quality, int bitDepth) {
