@@ -19,10 +19,11 @@
 // crossover display, cut switches, lock) are changed through SetParameterValue and
 // SetPrecision only.
 //
-// On the audio thread nothing allocates and nothing waits: a Quality or precision change
-// applied there (host automation of Quality, or a program change or chunk load made there)
-// only asks the engine builder, a thread of the effect's own started with it, to build the
-// engine aside; the audio thread keeps the running engine until the new one is handed over.
+// setParameter, getParameter and the blocks on the audio thread allocate nothing and never
+// wait: a Quality or precision change applied there only asks the engine builder, a thread of
+// the effect's own started with it, to build the engine aside; the audio thread keeps the
+// running engine until the new one is handed over. (Program changes and chunk loads copy
+// programs and take parameterLock: hosts make them on control threads.)
 //
 // The editor learns of changes through EditorChanges(): one flag per index (and
 // kPresetNameIndex for the program name), marked on the changing thread and taken by the
