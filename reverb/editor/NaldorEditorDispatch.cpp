@@ -71,7 +71,7 @@ void NaldorEditor::valueChanged(CDrawContext*, CControl* control) {
                 Naldor_vst::PresetReader preset(*fx);
                 n = preset->GetNormalized(kBitDepth);
             }
-            fx->setParameter(kBitDepth, n > 0.5f ? 0.0f : 1.0f);  // internal: the host is not told
+            fx->SetPrecision(n > 0.5f ? 0 : 1);  // internal: the host is not told
             break;
         }
         case kOptionsPageTag:

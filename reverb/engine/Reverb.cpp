@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
 
 using reverb_dsp::Clamp;
 using reverb_dsp::TruncToInt;
@@ -489,31 +490,27 @@ bool CReverb<S>::Post(PendingSetting which, std::initializer_list<float> args) {
     if (!constructed_) return false;
     for (float a : args)
         if (!Finite(a)) return false;  // non-finite values never reach the stored state
-    CScopedLock guard(settingsLock_);
-    float* slot = pending_[which];
-    for (float a : args) *slot++ = a;
-    pendingMask_ |= 1u << which;
-    hasPending_.store(true, std::memory_order_release);
+    // A sequence lock without waiting: the version is odd while the arguments are written, so
+    // a reader that meets an odd or changed version knows it read a mix and leaves the slot;
+    // the mark set after the write brings it back. Setters are serialised by the caller.
+    PendingSlot& slot = pending_[which];
+    const unsigned version = slot.version.load(std::memory_order_relaxed);
+    slot.version.store(version + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    int i = 0;
+    for (float a : args) slot.args[i++].store(a, std::memory_order_relaxed);
+    slot.version.store(version + 2, std::memory_order_release);
+    pendingMask_.fetch_or(1u << which, std::memory_order_release);
     return true;
 }
 
 template <typename S>
 void CReverb<S>::ApplyPending(bool wait) {
-    if (!hasPending_.load(std::memory_order_acquire)) return;
+    if (pendingMask_.load(std::memory_order_acquire) == 0) return;
     float args[kPendingCount][5];
-    unsigned mask;
-    {
-        // The audio thread never waits: a setter writing its slot right now leaves the
-        // hand-over to the next block.
-        CScopedTryLock attempt(settingsLock_);
-        if (!attempt.locked) {
-            if (!wait) return;
-            CScopedLock guard(settingsLock_);
-            mask = TakePending(args);
-        } else {
-            mask = TakePending(args);
-        }
-    }
+    // The audio thread never waits: a setter writing its slot right now leaves that setting
+    // to the next block.
+    const unsigned mask = TakePending(args, wait);
     unsigned stale = 0;
     for (int which = 0; which < kPendingCount; ++which) {
         if (!(mask & (1u << which))) continue;
@@ -568,19 +565,33 @@ void CReverb<S>::ApplyPending(bool wait) {
     if (stale) UpdateStages(stale);
 }
 
-// Called with the settings lock held.
 template <typename S>
-unsigned CReverb<S>::TakePending(float (&args)[kPendingCount][5]) {
-    const unsigned mask = pendingMask_;
-    std::memcpy(args, pending_, sizeof pending_);
-    pendingMask_ = 0;
-    hasPending_.store(false, std::memory_order_relaxed);
+unsigned CReverb<S>::TakePending(float (&args)[kPendingCount][5], bool wait) {
+    unsigned mask = pendingMask_.exchange(0, std::memory_order_acquire);
+    for (unsigned bits = mask; bits != 0; bits &= bits - 1) {
+        const int which = __builtin_ctz(bits);
+        const PendingSlot& slot = pending_[which];
+        for (;;) {
+            const unsigned before = slot.version.load(std::memory_order_acquire);
+            if ((before & 1u) == 0) {
+                for (int i = 0; i < 5; ++i) args[which][i] = slot.args[i].load(std::memory_order_relaxed);
+                std::atomic_thread_fence(std::memory_order_acquire);
+                if (slot.version.load(std::memory_order_relaxed) == before) break;
+            }
+            // A setter is writing the slot; it marks the slot again when it is done.
+            if (!wait) {
+                mask &= ~(1u << which);
+                break;
+            }
+            std::this_thread::yield();
+        }
+    }
     return mask;
 }
 
 template <typename S>
 void CReverb<S>::Settle() {
-    if (!hasPending_.load(std::memory_order_acquire)) return;
+    if (pendingMask_.load(std::memory_order_acquire) == 0) return;
     CScopedLock guard(engineLock_);
     ApplyPending(true);
 }

@@ -128,10 +128,12 @@ private:
 
     // False when the values were refused (not constructed, or a value is not finite).
     bool Post(PendingSetting which, std::initializer_list<float> args);
-    // Applies the pending settings; called with the engine lock held. Without wait it
-    // gives up when a setter is writing its slot at this moment.
+    // Applies the pending settings; called with the engine lock held. Without wait a
+    // setting whose setter is writing its slot at this moment is left for the next block.
     void ApplyPending(bool wait);
-    unsigned TakePending(float (&args)[kPendingCount][5]);
+    // Copies the marked slots into args and answers which; without wait it leaves out a slot
+    // being written, with wait it yields until the setter is done.
+    unsigned TakePending(float (&args)[kPendingCount][5], bool wait);
     // Each stores its clamped value and answers the stages that value makes stale; a value
     // equal to the stored one changes nothing and answers none.
     bool Unchanged(PendingSetting which, bool equal);
@@ -237,12 +239,15 @@ private:
     S previousV_ = 0, previousT_ = 0;
     ReverbRandom random_;
 
-    // Settings waiting for the next block: one slot of arguments per setter.
-    CCriticalSection settingsLock_;
-    float pending_[kPendingCount][5] = {};
-    unsigned pendingMask_ = 0;
+    // Settings waiting for the next block: one slot of arguments per setter, each with a
+    // version that is odd while its setter writes, and one mark per slot.
+    struct PendingSlot {
+        std::atomic<unsigned> version{0};
+        std::atomic<float> args[5] = {};
+    };
+    PendingSlot pending_[kPendingCount];
+    std::atomic<unsigned> pendingMask_{0};
     unsigned appliedSettings_ = 0;  // the settings applied at least once
-    std::atomic<bool> hasPending_{false};
 };
 
 using CReverb_32 = CReverb<float>;

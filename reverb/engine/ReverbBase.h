@@ -7,16 +7,19 @@
 // CReverb_32 (single precision) and CReverb_64 (double precision inside, float audio in
 // and out); the shell obtains one from CreateReverbEngine and never names either.
 //
-// Threads: Process runs on the audio thread; everything else on the shell's control
-// threads (the shell serialises those among themselves). The parameter setters, SetRevType
-// included, only hand their values over; the engine applies them at the start of the next
-// block, or at once when a configuration operation needs the settled state. A setter whose
-// value equals the one in force changes nothing at all, and a change reruns only the stages
-// that read it. The readers for the editor (GetEarlyReflections, GetCutFrequencies) answer
-// with the values last set and take no lock. SetQuality, SetSampleRate, SetBlockSize and
-// Reset take the engine lock; Process only tries it and passes the block through while one
-// of them runs, so the audio thread never waits. After Reset every state depends on the
-// settings alone, never on the order in which they were made.
+// Threads: Process runs on the audio thread. The parameter setters (SetRevType included),
+// SetDryOn, SetWetOn and the readers for the editor may run on any thread, the audio thread
+// between two blocks included, as long as the caller serialises them among themselves: they
+// never wait, never allocate and only hand their values over (a sequence-locked slot per
+// setter); the engine applies them at the start of the next block, or at once when a
+// configuration operation needs the settled state. A setter whose value equals the one in
+// force changes nothing at all, and a change reruns only the stages that read it. The readers
+// (GetEarlyReflections, GetCutFrequencies) answer with the values last set and take no lock.
+// SetQuality, SetSampleRate, SetBlockSize and Reset allocate or take the engine lock: they
+// belong to control threads, never to the audio thread. Process only tries that lock and
+// passes the block through while one of them runs, so the audio thread never waits. After
+// Reset every state depends on the settings alone, never on the order in which they were
+// made.
 class CReverbBase {
 public:
     CReverbBase() = default;

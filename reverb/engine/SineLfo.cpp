@@ -8,20 +8,17 @@ CSineLfo::CSineLfo(float sampleRate, float frequency, float phase) : frequency_(
 
 void CSineLfo::SetFrequency(float hz) {
     if (!(hz > 0) || !std::isfinite(hz)) return;
-    CScopedLock guard(lock_);
     frequency_ = hz;
     dirty_.store(true, std::memory_order_release);
 }
 
 void CSineLfo::SetSampleRate(float rate) {
     if (!(rate > 1) || !std::isfinite(rate)) return;
-    CScopedLock guard(lock_);
     sampleRate_ = rate;
     dirty_.store(true, std::memory_order_release);
 }
 
 void CSineLfo::Recalculate() {
-    CScopedLock guard(lock_);
     omega_ = frequency_ * 2.0 * 3.14159265358979323846 / sampleRate_;
     twoCosOmega_ = 2.0 * std::cos(omega_);
     y1_ = std::sin(phase_ - omega_);
@@ -30,11 +27,9 @@ void CSineLfo::Recalculate() {
 }
 
 double CSineLfo::GetFrequency() {
-    CScopedLock guard(lock_);
     return frequency_;
 }
 
 double CSineLfo::GetSampleRate() {
-    CScopedLock guard(lock_);
     return sampleRate_;
 }

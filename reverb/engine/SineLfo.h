@@ -1,13 +1,11 @@
 #pragma once
 
-#include "reverb/sync/CriticalSection.h"
-
 #include <atomic>
 
-// Recursive sine oscillator, y[n] = 2 cos w y[n-1] - y[n-2]. A control thread changes its
-// frequency or rate under the oscillator's own lock and flags it; the audio thread reads
-// the flag without the lock and recalculates (under the lock) at its next Tick, restarting
-// the sine at its phase.
+// Recursive sine oscillator, y[n] = 2 cos w y[n-1] - y[n-2]. A change of frequency or rate
+// is flagged and recalculated at the next Tick, restarting the sine at its phase. No lock of
+// its own: the engine calls it only under its engine lock (settings are applied at the start
+// of a block, configuration operations hold the lock), so the audio thread never waits here.
 class CSineLfo {
 public:
     CSineLfo(float sampleRate, float frequency, float phase);
@@ -34,5 +32,4 @@ private:
     double twoCosOmega_ = 0;
     double y1_ = 0, y2_ = 0;
     std::atomic<bool> dirty_{true};
-    CCriticalSection lock_;
 };

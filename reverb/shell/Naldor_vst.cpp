@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include <boost/filesystem/operations.hpp>
@@ -14,7 +15,6 @@
 #include "reverb/shell/Preference.h"
 
 using namespace Kelmora;
-using Naldor_Reverb::HostParameterMailbox;
 namespace fs = boost::filesystem;
 
 namespace {
@@ -75,9 +75,15 @@ Naldor_vst::Naldor_vst(audioMasterCallback audioMaster, EditorFactory editorFact
     }
 
     suspend();
+    try {
+        engineBuilder = std::thread([this] { RunEngineBuilder(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the next control-thread call builds what the audio thread asked.
+    }
 }
 
 Naldor_vst::~Naldor_vst() {
+    StopEngineBuilder();
     delete editor;  // the editor goes first; it may still call back into the effect
     editor = nullptr;
     effectEditor = nullptr;
@@ -102,6 +108,13 @@ platform::os::WindowHandle Naldor_vst::MessageOwner() {
     return effectEditor != nullptr ? effectEditor->GetMessageOwner() : nullptr;
 }
 
+void Naldor_vst::StopEngineBuilder() {
+    if (!engineBuilder.joinable()) return;
+    builderStop.store(true);
+    builderWake.release();
+    engineBuilder.join();
+}
+
 bool Naldor_vst::HasEngine() {
     ParameterSection lock(*this);
     return engine != nullptr;
@@ -116,6 +129,8 @@ Naldor_vst::ParameterSection::~ParameterSection() {
     const bool outermost = --effect.parameterDepth == 0;
     effect.parameterLock.Leave();
     if (outermost && effect.hostParameters.Pending()) effect.ApplyHostParameters();
+    if (outermost && !effect.engineBuilder.joinable() && !effect.OnAudioThread())
+        effect.BuildRequestedEngine();
 }
 
 void Naldor_vst::ApplyHostParameters() {
@@ -136,26 +151,27 @@ void Naldor_vst::ApplyHostParameters() {
 // ---- parameters and programs seen by the host ----------------------------------------------
 
 void Naldor_vst::setParameter(VstInt32 index, float value) {
-    if (!hostParameters.Post(index, value)) return;
+    if (!IsHostParameter(index) || !hostParameters.Post(index, value)) return;
     // On the audio thread the value waits for the start of the next block, which applies
     // it before processing (so renders stay repeatable); elsewhere it is applied now.
-    if (std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed)) return;
+    if (OnAudioThread()) return;
     ApplyHostParameters();
 }
 
 float Naldor_vst::getParameter(VstInt32 index) {
+    if (!IsHostParameter(index)) return 0.0f;
     float value = 0.0f;
     if (hostParameters.Peek(index, &value)) return value;
     CScopedTryLock lock(parameterLock);
     if (lock.locked) return currentPreset->GetNormalized(index);
     // A program change or chunk load is running: the values last applied.
-    if (index < 0 || index >= HostParameterMailbox::kSlots) return 0.0f;
     return publishedValues[index].load(std::memory_order_relaxed);
 }
 
 void Naldor_vst::setParameterAutomated(VstInt32 index, float value) {
+    if (!IsHostParameter(index)) return;
     setParameter(index, value);
-    if (index < cEffect.numParams && audioMaster != nullptr) {
+    if (audioMaster != nullptr) {
         audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
     }
 }
@@ -178,16 +194,19 @@ void Naldor_vst::getProgramName(char* text) {
 }
 
 void Naldor_vst::getParameterLabel(VstInt32 index, char* text) {
+    if (!IsHostParameter(index)) return CopyText(std::string(), text, kParameterTextSize);
     ParameterSection lock(*this);
     CopyText(currentPreset->GetUnit(index), text, kParameterTextSize);
 }
 
 void Naldor_vst::getParameterDisplay(VstInt32 index, char* text) {
+    if (!IsHostParameter(index)) return CopyText(std::string(), text, kParameterTextSize);
     ParameterSection lock(*this);
     CopyText(currentPreset->GetDisplayText(index), text, kParameterTextSize);
 }
 
 void Naldor_vst::getParameterName(VstInt32 index, char* text) {
+    if (!IsHostParameter(index)) return CopyText(std::string(), text, kParameterTextSize);
     ParameterSection lock(*this);
     CopyText(currentPreset->GetParameterName(index), text, kParameterTextSize);
 }
@@ -202,17 +221,23 @@ VstInt32 Naldor_vst::setChunk(void* data, VstInt32 size, bool isPreset) {
 
 bool Naldor_vst::string2parameter(VstInt32 index, char* text) {
     if (text == nullptr) return true;  // the host asks whether texts are understood
+    if (!IsHostParameter(index)) return false;
     const std::string parsed(text, strnlen(text, 64));
     ParameterSection lock(*this);
-    return GetCurrentPreset()->SetFromText(index, parsed);
+    // Through the same path as every other change, so that the engine and the editor follow
+    // the typed value (and the crossover coupling applies).
+    ParameterValue value;
+    if (!currentPreset->TextToValue(index, parsed, &value)) return false;
+    SetParameterValue(index, currentPreset->ToNormalized(index, value));
+    return true;
 }
 
 bool Naldor_vst::beginEdit(VstInt32 index) {
-    return index < cEffect.numParams ? AudioEffectX::beginEdit(index) : false;
+    return IsHostParameter(index) ? AudioEffectX::beginEdit(index) : false;
 }
 
 bool Naldor_vst::endEdit(VstInt32 index) {
-    return index < cEffect.numParams ? AudioEffectX::endEdit(index) : false;
+    return IsHostParameter(index) ? AudioEffectX::endEdit(index) : false;
 }
 
 bool Naldor_vst::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text) {

@@ -12,9 +12,18 @@
 //
 // setParameter and setParameterAutomated may come on any thread, the audio thread included:
 // they post the value to a mailbox (atomics). On the audio thread that is all; the next block
-// applies it before processing. Elsewhere it is applied at once when parameterLock is free;
-// otherwise the thread holding the lock applies it before it lets go. Nothing waits, and
-// getParameter answers the posted value meanwhile.
+// applies it before processing, when parameterLock can be had at once. Elsewhere it is
+// applied at once when parameterLock is free; otherwise the thread holding the lock applies it
+// before it lets go. Nothing waits, and getParameter answers the posted value meanwhile. The
+// host entries refuse indexes outside the host's parameters; the internal ones (precision,
+// crossover display, cut switches, lock) are changed through SetParameterValue and
+// SetPrecision only.
+//
+// setParameter, getParameter and the blocks on the audio thread allocate nothing and never
+// wait: a Quality or precision change applied there only asks the engine builder, a thread of
+// the effect's own started with it, to build the engine aside; the audio thread keeps the
+// running engine until the new one is handed over. (Program changes and chunk loads copy
+// programs and take parameterLock: hosts make them on control threads.)
 //
 // The editor learns of changes through EditorChanges(): one flag per index (and
 // kPresetNameIndex for the program name), marked on the changing thread and taken by the
@@ -22,6 +31,7 @@
 // changing thread, which may be the audio thread: it must only note the change.
 #include <atomic>
 #include <cstdint>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +106,8 @@ public:
     // A copy: the current program's name may be replaced by a program change at any time.
     virtual std::string GetPresetName();
     virtual void SetParameterValue(int index, float normalized);
+    // The editor's precision switch: 0 single, 1 double precision (not a host parameter).
+    virtual void SetPrecision(int bitDepth);
     virtual int GetPresetCount();
     virtual bool ReadMeters(float* input, float* output);
     virtual bool HasMeterData();
@@ -137,6 +149,9 @@ protected:
     // engine calls.
     virtual bool CreateEngine(CReverbBase** holder, float sampleRate, int blockSize, int quality,
                               int bitDepth);
+    // Ends the engine builder (an engine it is building is finished first). A class that
+    // overrides CreateEngine calls it in its destructor, before its own part is gone.
+    void StopEngineBuilder();
 
 private:
     // parameterLock taken by a control thread; when the outermost section ends, host values
@@ -160,6 +175,17 @@ private:
     // The engine that parameter changes address: the running one, or the one being built.
     CReverbBase* SettingsEngine() { return engineUnderConstruction ? engineUnderConstruction : engine; }
     void WaitForBlocksInProgress();
+    // The engine builder: the audio thread asks (never waits, never allocates), the builder
+    // takes parameterLock and builds the engine the current program's Quality and precision
+    // call for, if the running one does not match them.
+    void RequestEngineRebuild();
+    void RunEngineBuilder();
+    // Builds what RequestEngineRebuild asked for, if anything; on a control thread.
+    void BuildRequestedEngine();
+    bool IsHostParameter(int index) const { return index >= 0 && index < numParams; }
+    bool OnAudioThread() const {
+        return std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed);
+    }
     void ProcessBlock(float** inputs, float** outputs, int frames, bool replacing);
     void PassThrough(float** inputs, float** outputs, int frames, bool replacing);
     bool BuildEngineOnDemand();
@@ -191,6 +217,10 @@ private:
     std::atomic<std::thread::id> audioThread{};
     std::atomic<std::uint64_t> audioBlocksEntered{0};
     std::atomic<std::uint64_t> audioBlocksLeft{0};
+    std::counting_semaphore<> builderWake{0};
+    std::atomic<bool> rebuildWanted{false};
+    std::atomic<bool> builderStop{false};
+    std::thread engineBuilder;  // last: started once every member it uses exists
 };
 
 class Naldor_vst::PresetReader {

@@ -142,15 +142,16 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
             case kQuality: {
                 // A new internal rate means new buffers and a cut tail: build the engine anew aside
                 // rather than make processing wait while the running one reallocates. On the audio
-                // thread itself (a host automating Quality there) nothing processes meanwhile, and
-                // retargeting in place allocates far less than a whole new engine.
+                // thread the engine builder does that, so that the block allocates nothing.
                 const int quality = program->GetValue(index).ToInt();
-                const bool onAudioThread =
-                    std::this_thread::get_id() == audioThread.load(std::memory_order_relaxed);
-                if (engine == this->engine && engine->GetQuality() != quality && !onAudioThread) {
-                    RebuildEngine(quality, engine->Is64Bit());
-                } else {
-                    engine->SetQuality(quality);
+                if (engine == this->engine && engine->GetQuality() != quality) {
+                    if (OnAudioThread()) {
+                        RequestEngineRebuild();
+                    } else {
+                        RebuildEngine(quality, engine->Is64Bit());
+                    }
+                } else if (engine != this->engine) {
+                    engine->SetQuality(quality);  // the engine being built, not yet running
                 }
                 break;
             }
@@ -163,7 +164,11 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
             case kBitDepth: {
                 const int bitDepth = x != 0.0f ? 1 : 0;
                 if (!bitDepthSwitching && engine == this->engine && engine->Is64Bit() != bitDepth) {
-                    RebuildEngine(engine->GetQuality(), bitDepth);
+                    if (OnAudioThread()) {
+                        RequestEngineRebuild();
+                    } else {
+                        RebuildEngine(engine->GetQuality(), bitDepth);
+                    }
                 }
                 break;
             }
@@ -176,6 +181,35 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
     }
     editorChanges.Mark(index);
     if (effectEditor != nullptr) effectEditor->setParameter(index, n);
+}
+
+void Naldor_vst::SetPrecision(int bitDepth) {
+    SetParameterValue(kBitDepth, bitDepth != 0 ? 1.0f : 0.0f);
+}
+
+void Naldor_vst::RequestEngineRebuild() {
+    // The builder reads the program under parameterLock, which this thread holds: it builds
+    // once this change is complete, from the values then current.
+    if (!rebuildWanted.exchange(true)) builderWake.release();
+}
+
+void Naldor_vst::RunEngineBuilder() {
+    for (;;) {
+        builderWake.acquire();
+        if (builderStop.load()) return;
+        BuildRequestedEngine();
+    }
+}
+
+void Naldor_vst::BuildRequestedEngine() {
+    if (!rebuildWanted.exchange(false)) return;
+    ParameterSection lock(*this);
+    // A resume builds the engine from the program anyway; a change the engine already matches
+    // (the request was overtaken by a control thread) builds nothing.
+    if (engine == nullptr || !engineReady) return;
+    const int quality = currentPreset->GetValue(kQuality).ToInt();
+    const int bitDepth = currentPreset->GetValue(kBitDepth).ToBool() ? 1 : 0;
+    if (engine->GetQuality() != quality || engine->Is64Bit() != bitDepth) RebuildEngine(quality, bitDepth);
 }
 
 void Naldor_vst::RebuildEngine(int quality, int bitDepth) {

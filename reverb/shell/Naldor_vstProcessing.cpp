@@ -20,8 +20,11 @@ float Peak(const float* samples, int frames) {
     return peak;
 }
 
+// A compare-and-swap, not a load and a store: the reader may take the peak out in between, and a
+// smaller peak must then still be kept rather than judged against the value already taken.
 void RaiseTo(std::atomic<float>& meter, float peak) {
-    if (peak > meter.load(std::memory_order_relaxed)) meter.store(peak, std::memory_order_relaxed);
+    float held = meter.load(std::memory_order_relaxed);
+    while (peak > held && !meter.compare_exchange_weak(held, peak, std::memory_order_relaxed)) {}
 }
 
 bool Differs(float a, float b) {
@@ -152,11 +155,13 @@ void Naldor_vst::MeasureOutputPeak(float** outputs, int frames) {
 
 bool Naldor_vst::ReadMeters(float* input, float* output) {
     if (!meterDataReady.load()) return false;
-    if (input != nullptr) *input = inputPeak.load(std::memory_order_relaxed);
-    if (output != nullptr) *output = outputPeak.load(std::memory_order_relaxed);
-    inputPeak.store(0.0f, std::memory_order_relaxed);
-    outputPeak.store(0.0f, std::memory_order_relaxed);
+    // Taken and cleared in one step: a peak the audio thread raises between a load and a
+    // separate clear would be lost.
     meterDataReady = false;
+    const float in = inputPeak.exchange(0.0f, std::memory_order_relaxed);
+    const float out = outputPeak.exchange(0.0f, std::memory_order_relaxed);
+    if (input != nullptr) *input = in;
+    if (output != nullptr) *output = out;
     return true;
 }
 

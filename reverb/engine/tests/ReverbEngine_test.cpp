@@ -2,6 +2,7 @@
 #include "reverb/engine/FloatingPointGuard.h"
 #include "reverb/engine/Reverb.h"
 #include "StereoSignal.h"
+#include "tools/testsupport/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,6 @@
 #include <new>
 #include <thread>
 #include <vector>
-
-// Counts allocations made while a test asks for it (the engine's Process must make none).
-// The replacement pair uses malloc and free; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -351,8 +332,7 @@ TEST_P(EngineBits, ProcessAllocatesNothing) {
         Stereo in = Noise(512, 4), out(512);
         float* ins[2] = {in.l.data(), in.r.data()};
         float* outs[2] = {out.l.data(), out.r.data()};
-        allocations = 0;
-        countAllocations = true;
+        testsupport::AllocationCount allocations;
         for (int i = 0; i < 20; ++i) {
             // Settings handed over between blocks are applied by Process itself.
             const float x = float(i % 5) / 4;
@@ -364,8 +344,7 @@ TEST_P(EngineBits, ProcessAllocatesNothing) {
             e->SetCutFrequencies(50 + 50 * x, 9000);
             e->Process(ins, outs, 512, i % 2 == 0);
         }
-        countAllocations = false;
-        EXPECT_EQ(allocations.load(), 0) << rate;
+        EXPECT_EQ(allocations.count(), 0) << rate;
     }
 }
 

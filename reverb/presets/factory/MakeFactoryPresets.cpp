@@ -89,20 +89,21 @@ const std::vector<Program>& Programs() {
           {kHiRatio, 0.8f},    {kMidRatio, 1.0f}, {kLoRatio, 0.6f},     {kCrossLoMid, 300},
           {kCrossMidHi, 5000}, {kRoomWidth, 170}, {kModulation, 35},    {kEchoInt, 0},
           {kLoCut, 200},       {kHiCut, 13000},   {kDryLevel, Gain(0)}, {kWetLevel, Gain(-6)}}},
-        {"Echo", "Slap Back", {{kRevType, 8},       {kDecay, 0.6f},       {kRoomSize, 10},
-                               {kDiffusion, 40},    {kDensity, 50},       {kAttack, 0},
-                               {kSpread, 0},        {kPredelay, 0},       {kHiRatio, 0.7f},
-                               {kMidRatio, 1.0f},   {kLoRatio, 0.9f},     {kCrossLoMid, 500},
-                               {kCrossMidHi, 4000}, {kRoomWidth, 120},    {kModulation, 0},
-                               {kEchoInt, 60},      {kEchoSize, 110},     {kLoCut, 100},
-                               {kHiCut, 9000},      {kDryLevel, Gain(0)}, {kWetLevel, Gain(-7)}}},
-        {"Echo", "Canyon Echo", {{kRevType, 6},       {kDecay, 2.0f},       {kRoomSize, 40},
-                                 {kDiffusion, 50},    {kDensity, 60},       {kAttack, 10},
-                                 {kSpread, 40},       {kPredelay, 20},      {kHiRatio, 0.5f},
+        // The echoes feed the late network only: a small, sparse room and full echo keep each
+        // repeat a short burst well above the tail between repeats.
+        {"Echo", "Slap Back", {{kRevType, 8},       {kDecay, 1.0f},    {kRoomSize, 2},   {kDiffusion, 60},
+                               {kDensity, 0},       {kAttack, 0},      {kSpread, 0},     {kPredelay, 0},
+                               {kHiRatio, 0.7f},    {kMidRatio, 1.0f}, {kLoRatio, 0.9f}, {kCrossLoMid, 500},
+                               {kCrossMidHi, 4000}, {kRoomWidth, 120}, {kModulation, 0}, {kEchoInt, 100},
+                               {kEchoSize, 110},    {kLoCut, 100},     {kHiCut, 9000},   {kDryLevel, Gain(0)},
+                               {kWetLevel, Gain(3)}}},
+        {"Echo", "Canyon Echo", {{kRevType, 6},       {kDecay, 3.5f},       {kRoomSize, 5},
+                                 {kDiffusion, 80},    {kDensity, 0},        {kAttack, 10},
+                                 {kSpread, 0},        {kPredelay, 20},      {kHiRatio, 0.5f},
                                  {kMidRatio, 1.0f},   {kLoRatio, 1.0f},     {kCrossLoMid, 600},
                                  {kCrossMidHi, 3500}, {kRoomWidth, 180},    {kModulation, 10},
-                                 {kEchoInt, 45},      {kEchoSize, 480},     {kLoCut, 60},
-                                 {kHiCut, 8000},      {kDryLevel, Gain(0)}, {kWetLevel, Gain(-5)}}},
+                                 {kEchoInt, 100},     {kEchoSize, 480},     {kLoCut, 60},
+                                 {kHiCut, 8000},      {kDryLevel, Gain(0)}, {kWetLevel, Gain(6)}}},
     };
     return programs;
 }

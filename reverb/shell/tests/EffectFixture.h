@@ -2,6 +2,7 @@
 // Fixtures for tests of the effect object: a recording host, a recording editor, a
 // recording engine and an effect whose engine can be swapped for the recording one.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -131,12 +132,14 @@ private:
 class TestEffect : public Naldor_vst {
 public:
     explicit TestEffect(bool withEditor = true, bool recordingEngine = false);
+    // The engine builder may call CreateEngine: it ends while this part still exists.
+    ~TestEffect() override { StopEngineBuilder(); }
     FakeEditor* Editor() { return static_cast<FakeEditor*>(GetEffectEditor()); }
     std::vector<std::string> engineLog;
     bool useRecordingEngine;
     bool failEngine = false;
     bool failPrecisionSwitch = false;  // the switch loses the engine, as when memory runs out
-    int enginesBuilt = 0;
+    std::atomic<int> enginesBuilt{0};  // also counted on the engine builder's thread
 
 protected:
     bool CreateEngine(CReverbBase** holder, float sampleRate, int blockSize, int quality,

@@ -137,14 +137,26 @@ TEST_F(EffectObject, ProgramNamesAreCutForTheHostAndRenamesReachTheBankOnlyWhenS
 
 TEST_F(EffectObject, AutomationIsReportedForHostParametersOnly) {
     TestEffect effect;
+    const float display = effect.GetCurrentPreset()->GetNormalized(kCrossDisp1);
+    const float precision = effect.GetCurrentPreset()->GetNormalized(kBitDepth);
     effect.setParameterAutomated(kDecay, 0.25f);
-    effect.setParameterAutomated(kCrossDisp1, 0.5f);
-    effect.setParameterAutomated(kBitDepth, 0.0f);
+    // Internal indexes are refused at the host's entry, whatever the value.
+    effect.setParameterAutomated(kCrossDisp1, display > 0.5f ? 0.0f : 1.0f);
+    effect.setParameterAutomated(kBitDepth, precision > 0.5f ? 0.0f : 1.0f);
+    effect.setParameter(-1, 0.5f);
     ASSERT_EQ(Host().calls.size(), 1u);
     EXPECT_EQ(Host().calls[0].opcode, audioMasterAutomate);
     EXPECT_EQ(Host().calls[0].index, kDecay);
     EXPECT_EQ(Host().calls[0].value, 0.25f);
-    EXPECT_FLOAT_EQ(effect.GetCurrentPreset()->GetNormalized(kCrossDisp1), 0.5f);
+    EXPECT_EQ(effect.GetCurrentPreset()->GetNormalized(kCrossDisp1), display);
+    EXPECT_EQ(effect.GetCurrentPreset()->GetNormalized(kBitDepth), precision);
+    EXPECT_EQ(effect.getParameter(kBitDepth), 0.0f);
+    char text[32] = "untouched";
+    effect.getParameterDisplay(kBitDepth, text);
+    EXPECT_STREQ(text, "");
+    // The editor's precision switch has an entry of its own.
+    effect.SetPrecision(precision > 0.5f ? 0 : 1);
+    EXPECT_NE(effect.GetCurrentPreset()->GetNormalized(kBitDepth), precision);
     EXPECT_FALSE(effect.beginEdit(kCrossDisp1));
     EXPECT_FALSE(effect.endEdit(24));
     EXPECT_TRUE(effect.beginEdit(kDecay));
@@ -161,6 +173,18 @@ TEST_F(EffectObject, TextInputAndCapabilities) {
     EXPECT_FLOAT_EQ(effect.GetCurrentPreset()->GetValue(kDecay).ToFloat(), 3.0f);
     char bad[] = "1";
     EXPECT_FALSE(effect.string2parameter(30, bad));
+    EXPECT_FALSE(effect.string2parameter(kBitDepth, bad));  // internal: not the host's
+
+    // A typed value reaches the engine and the editor, not only the program.
+    TestEffect recorded(true, true);
+    recorded.setBlockSizeAndSampleRate(256, 44100.0f);
+    recorded.resume();
+    recorded.engineLog.clear();
+    recorded.Editor()->Clear();
+    char two[] = "2";
+    EXPECT_TRUE(recorded.string2parameter(kDecay, two));
+    EXPECT_EQ(recorded.engineLog, std::vector<std::string>{"SetDecay 2"});
+    EXPECT_EQ(recorded.Editor()->Count(kDecay), 1);
 
     struct Case {
         const char* text;

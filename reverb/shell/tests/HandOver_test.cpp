@@ -9,11 +9,23 @@
 #include <vector>
 
 #include "EffectFixture.h"
+#include "tools/testsupport/AllocationCount.h"
 
 using namespace shelltest;
 using namespace Kelmora;
 
 namespace {
+
+// Polls for up to five seconds: for work the engine builder does on its own thread.
+template <typename Condition>
+bool Eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 class HandOver : public EffectTest {
 protected:
@@ -93,8 +105,8 @@ TEST_F(HandOver, OnTheAudioThreadSetParameterOnlyPostsAndTheNextBlockAppliesIt) 
     EXPECT_FLOAT_EQ(effect.GetCurrentPreset()->GetNormalized(kRoomSize), 0.125f);
     EXPECT_EQ(TakeEditorChanges(), std::set<int>{kRoomSize});
 
-    // Quality automated on the audio thread retargets the running engine instead of building
-    // a new one there.
+    // Quality automated on the audio thread: the block only asks, the engine builder builds
+    // the new engine aside and hands it over.
     TestEffect counted(false, false);
     counted.setBlockSizeAndSampleRate(256, 48000.0f);
     counted.resume();
@@ -103,9 +115,9 @@ TEST_F(HandOver, OnTheAudioThreadSetParameterOnlyPostsAndTheNextBlockAppliesIt) 
     counted.setParameter(kQuality, 0.0f);
     counted.processReplacing(block.in, block.out, 256);
     EXPECT_EQ(counted.GetCurrentPreset()->GetValue(kQuality).ToInt(), 0);
-    EXPECT_EQ(counted.enginesBuilt, built);
+    EXPECT_TRUE(Eventually([&] { return counted.enginesBuilt == built + 1; }));
     std::thread([&] { counted.SetParameterValue(kQuality, 1.0f); }).join();
-    EXPECT_EQ(counted.enginesBuilt, built + 1);  // from another thread: built aside
+    EXPECT_EQ(counted.enginesBuilt, built + 2);  // from another thread: built there, aside
 
     // Repeatable: the same automation on the same thread gives the same audio.
     auto render = [](TestEffect& e) {
@@ -149,3 +161,78 @@ TEST_F(HandOver, PrecisionSwitchWhileAudioRunsNeverPassesABlockThroughDry) {
 }
 
 }  // namespace
+
+// What the audio thread does between two blocks and in the block after it: the calls and the
+// block allocate nothing and never enter a lock that another thread could hold.
+class AudioThreadBlock {
+public:
+    explicit AudioThreadBlock(TestEffect& effect) : effect(effect) {
+        effect.processReplacing(block.in, block.out, 256);  // this thread is the audio thread
+    }
+    struct Counts {
+        long allocations;
+        unsigned long waitingEntries;
+    };
+    template <typename Calls>
+    Counts Run(Calls calls) {
+        const unsigned long before = CCriticalSection::WaitingEntriesOnThisThread();
+        testsupport::AllocationCount allocations;
+        calls();
+        effect.processReplacing(block.in, block.out, 256);
+        return {allocations.count(), CCriticalSection::WaitingEntriesOnThisThread() - before};
+    }
+
+private:
+    TestEffect& effect;
+    StereoBlock block{256, 0.5f};
+};
+
+TEST_F(HandOver, HostCallsOnTheAudioThreadAllocateNothingAndNeverWait) {
+    TestEffect audio(false, false);
+    audio.setBlockSizeAndSampleRate(256, 48000.0f);
+    audio.resume();
+    AudioThreadBlock blocks(audio);
+    const float precision = audio.GetCurrentPreset()->GetNormalized(kBitDepth);
+    const int built = audio.enginesBuilt;
+    int qualityChanges = 0;
+    // Every index of the mailbox and beyond, each to both ends and a middle value: the host
+    // parameters (Quality among them) are applied in the block, the others refused.
+    for (int index = -1; index <= 64; ++index) {
+        for (float value : {1.0f, 0.0f, 0.37f}) {
+            const float before = audio.GetCurrentPreset()->GetNormalized(kQuality);
+            const AudioThreadBlock::Counts counts = blocks.Run([&] {
+                audio.setParameter(index, value);
+                audio.getParameter(index);
+            });
+            EXPECT_EQ(counts.allocations, 0) << "index " << index << " value " << value;
+            EXPECT_EQ(counts.waitingEntries, 0u) << "index " << index << " value " << value;
+            if (index == kQuality && audio.GetCurrentPreset()->GetNormalized(kQuality) != before) {
+                ++qualityChanges;
+            }
+        }
+    }
+    EXPECT_EQ(audio.GetCurrentPreset()->GetNormalized(kBitDepth), precision);  // 24 refused
+    // The Quality changes were built aside, by the engine builder.
+    EXPECT_GE(qualityChanges, 1);
+    EXPECT_TRUE(Eventually([&] { return audio.enginesBuilt > built; }));
+
+    // A Quality change alone, and the blocks that follow while the new engine is built.
+    const int before = audio.enginesBuilt;
+    const float quality = audio.GetCurrentPreset()->GetNormalized(kQuality);
+    for (int i = 0; i < 20; ++i) {
+        const AudioThreadBlock::Counts counts = blocks.Run([&] {
+            if (i == 0) audio.setParameter(kQuality, quality > 0.5f ? 0.0f : 1.0f);
+        });
+        EXPECT_EQ(counts.allocations, 0) << "block " << i;
+        EXPECT_EQ(counts.waitingEntries, 0u) << "block " << i;
+    }
+    EXPECT_TRUE(Eventually([&] { return audio.enginesBuilt == before + 1; }));
+
+    // A precision change reaching the audio thread (the editor's entry, which takes the
+    // parameter lock like every editor entry, called there): the block allocates nothing.
+    const int beforePrecision = audio.enginesBuilt;
+    const AudioThreadBlock::Counts counts = blocks.Run([&] { audio.SetPrecision(precision > 0.5f ? 0 : 1); });
+    EXPECT_EQ(counts.allocations, 0);
+    EXPECT_TRUE(Eventually([&] { return audio.enginesBuilt == beforePrecision + 1; }));
+    EXPECT_TRUE(audio.HasEngine());
+}
