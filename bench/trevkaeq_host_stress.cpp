@@ -1,0 +1,164 @@
+// The equalizer under a host's real load, as a host's threads drive it:
+//   audio thread       setParameter (an input level and a band frequency) and processReplacing, one
+//                      block of 256 frames at 48 kHz every 5.33 ms (paced like a sound card)
+//   automation thread  setParameterAutomated on a band gain about every millisecond
+//   UI thread          program changes, bank chunk loads and the getters a host's window calls,
+//                      without pause
+// Reports the audio thread's setParameter latency (median, 99.9th percentile, maximum) and the
+// processReplacing time.
+//
+//   build/bench/bench_trevkaeq_host_stress                 20000 paced blocks (about 107 s)
+//   build/bench/bench_trevkaeq_host_stress 5000 --unpaced  as fast as the equalizer runs
+//   ... --alone                                            without the UI and automation threads
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include "eq/product/TrevkaEQPlugin.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kFrames = 256;
+constexpr float kRate = 48000.0f;
+
+VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;  // every pin connected
+}
+
+double Micro(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+struct Summary {
+    double median, p999, max;
+};
+
+Summary Summarise(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    auto at = [&](double q) {
+        return values[std::min(values.size() - 1, static_cast<std::size_t>(q * double(values.size())))];
+    };
+    return {at(0.5), at(0.999), values.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int blocks = 20000;
+    bool paced = true, busy = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--unpaced") == 0) {
+            paced = false;
+        } else if (std::strcmp(argv[i], "--alone") == 0) {
+            busy = false;  // no UI or automation thread: the audio thread's own figures
+        } else {
+            blocks = std::max(1, std::atoi(argv[i]));
+        }
+    }
+    // The effect keeps its settings under the user's configuration folder: give it a scratch one.
+    char folder[] = "/tmp/trevkaeq_host_stress_XXXXXX";
+    if (mkdtemp(folder) == nullptr) return 1;
+    setenv("HOME", folder, 1);
+    setenv("XDG_CONFIG_HOME", folder, 1);
+
+    using GenericPluginFramework::TrevkaEQPlugin;
+    auto* effect = new TrevkaEQPlugin(&Host);
+    if (effect->Initialize() < 0) return 1;
+    effect->setBlockSizeAndSampleRate(kFrames, kRate);
+    effect->resume();
+    void* data = nullptr;
+    const int size = effect->getChunk(&data, false);
+    const std::vector<char> bank(static_cast<char*>(data), static_cast<char*>(data) + size);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> uiRounds{0}, automationCalls{0};
+    std::thread automation([&] {
+        for (long i = 0; busy && !stop; ++i) {
+            effect->setParameterAutomated(5, float(i % 200) / 199.0f);  // band 1's left gain
+            ++automationCalls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::thread ui([&] {
+        char text[64];
+        std::vector<char> copy;
+        for (long i = 0; busy && !stop; ++i) {
+            effect->setProgram(static_cast<VstInt32>(i % effect->getAeffect()->numPrograms));
+            if (i % 3 == 0) {
+                copy = bank;  // hosts hand over their own copy
+                effect->setChunk(copy.data(), size, false);
+            }
+            for (int p = 0; p < effect->getAeffect()->numParams; ++p) effect->getParameterDisplay(p, text);
+            void* chunk = nullptr;
+            effect->getChunk(&chunk, true);
+            ++uiRounds;
+        }
+    });
+
+    // Hosts run their audio thread at a real-time priority; so does this one when it may.
+    sched_param priority{};
+    priority.sched_priority = 70;
+    const bool realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+
+    std::vector<float> inL(kFrames), inR(kFrames), outL(kFrames), outR(kFrames);
+    unsigned seed = 1;
+    std::vector<double> setLatency, processTime;
+    setLatency.reserve(2 * static_cast<std::size_t>(blocks));
+    processTime.reserve(static_cast<std::size_t>(blocks));
+    int dry = 0;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrames / double(kRate)));
+    auto next = Clock::now();
+    for (int b = 0; b < blocks; ++b) {
+        for (int i = 0; i < kFrames; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            inL[i] = float(int(seed >> 9) - (1 << 22)) / float(1 << 23) * 0.5f;
+            inR[i] = -inL[i];
+        }
+        for (int p : {49, 3}) {  // the left input level, band 0's frequency
+            const auto t0 = Clock::now();
+            effect->setParameter(p, 0.5f + 0.4f * float(((b + p) % 100) - 50) / 50.0f);
+            setLatency.push_back(Micro(Clock::now() - t0));
+        }
+        float* in[2] = {inL.data(), inR.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        const auto t0 = Clock::now();
+        effect->processReplacing(in, out, kFrames);
+        processTime.push_back(Micro(Clock::now() - t0));
+        if (outL == inL && outR == inR) ++dry;
+        if (paced) {
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    stop = true;
+    automation.join();
+    ui.join();
+    delete effect;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    const Summary set = Summarise(setLatency);
+    const Summary proc = Summarise(processTime);
+    std::printf("blocks %d (%s, audio thread %s), UI rounds %ld, automation calls %ld\n", blocks,
+                paced ? "paced at 48 kHz/256" : "unpaced", realtime ? "SCHED_FIFO" : "normal priority",
+                uiRounds.load(), automationCalls.load());
+    std::printf("setParameter on the audio thread: median %.2f us, p99.9 %.2f us, max %.2f us\n", set.median,
+                set.p999, set.max);
+    std::printf("processReplacing: median %.1f us, p99.9 %.1f us, max %.1f us (block %.0f us)\n", proc.median,
+                proc.p999, proc.max, 1e6 * kFrames / kRate);
+    std::printf("blocks equal to their input (passed through): %d of %d\n", dry, blocks);
+    return 0;
+}
