@@ -303,6 +303,7 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     if (frames < 0) frames = 0;
     audioBusy_.store(1, std::memory_order_seq_cst);
     t_inAudioCallback = true;
+    audioThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     bool processed = false;
     GPFPluginAlgorithm* algorithm = GetAlgorithm();
     const int32_t flags = flags_.load(std::memory_order_seq_cst);
@@ -330,6 +331,9 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     t_inAudioCallback = false;
     audioBusy_.store(0, std::memory_order_release);
     if (processed) return;
+    // Values this thread posted wait for a block that processes; a suspended effect takes them now
+    // when the change lock is free.
+    if (hostValues_.Pending() && TryEnterChanges()) LeaveChanges();
     // Every frame the host gave passes through, however many there are.
     PassThrough(inputs, outputs, frames, replacing);
     if (frames > hostBlock) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "eq/common/CommonStream.h"
@@ -238,7 +239,10 @@ protected:
     using HostValues = vst2::BasicHostParameterMailbox<128>;
     HostValues hostValues_;
     std::recursive_mutex changeLock_;
-    int32_t changeDepth_ = 0;  // sections open on the holding thread
+    // The thread of the last audio block: its setParameter calls wait for the next block start.
+    std::atomic<std::thread::id> audioThread_{};
+    int32_t changeDepth_ = 0;                     // sections open on the holding thread
+    std::atomic<std::thread::id> changeOwner_{};  // the holding thread; none while the lock is free
 
     std::atomic<GPFPluginAlgorithm*> algorithm_{nullptr};
     GPFEditorHooks* editorHooks_ = nullptr;

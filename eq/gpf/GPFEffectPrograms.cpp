@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "eq/gpf/GPFAudioEffectX.h"
 #include "platform/vst2/AEffEditor.h"
@@ -70,12 +71,12 @@ bool GPFAudioEffectX::endSetProgram() {
 
 void GPFAudioEffectX::EnterChanges() {
     changeLock_.lock();
-    ++changeDepth_;
+    if (changeDepth_++ == 0) changeOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 bool GPFAudioEffectX::TryEnterChanges() {
     if (!changeLock_.try_lock()) return false;
-    ++changeDepth_;
+    if (changeDepth_++ == 0) changeOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     return true;
 }
 
@@ -84,7 +85,7 @@ void GPFAudioEffectX::LeaveChanges() {
         const bool outermost = changeDepth_ == 1;
         // Sections opened while the values are applied are nested and leave them alone.
         if (outermost) TakeHostValues();
-        --changeDepth_;
+        if (--changeDepth_ == 0) changeOwner_.store(std::thread::id(), std::memory_order_relaxed);
         changeLock_.unlock();
         if (!outermost) return;
         // A value posted after the last take found the lock held and left it to this thread: look
@@ -118,14 +119,19 @@ void GPFAudioEffectX::ApplyHostValue(int32_t index, float value) {
 void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
     GPFVstPreset* program = GetCurrentPreset();
     if (program == nullptr || GetAlgorithm() == nullptr || program->GetParameter(index) == nullptr) return;
-    // Hosts call this on any thread, the audio thread included: post the value and apply it now
-    // only when the change lock is free; its holder applies it otherwise.
+    // Hosts call this on any thread, the audio thread included: post the value. The audio thread
+    // leaves it to the start of its next block, which applies it before processing; elsewhere it is
+    // applied now when the change lock is free, and by the lock's holder otherwise.
     if (hostValues_.Post(index, value)) {
-        if (!TryEnterChanges()) return;
+        const std::thread::id self = std::this_thread::get_id();
         // Called back from a change this thread is applying (linked parameters pass theirs on
         // through here): apply at once, as a direct call would, so their guards see it.
-        if (changeDepth_ > 1) TakeHostValues();
-        LeaveChanges();
+        if (changeOwner_.load(std::memory_order_relaxed) == self) {
+            TakeHostValues();
+            return;
+        }
+        if (self == audioThread_.load(std::memory_order_relaxed)) return;
+        if (TryEnterChanges()) LeaveChanges();
         return;
     }
     // An index beyond the mailbox (none of this system's products has one) waits for the lock.
