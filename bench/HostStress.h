@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include "platform/vst2/AudioEffectX.h"
 
@@ -41,6 +44,15 @@ inline Options ParseOptions(int argc, char** argv) {
         }
     }
     return options;
+}
+
+// A scratch folder made the user's home, configuration and data folders, so the effect keeps its
+// preferences there; empty when it could not be made. Remove it with std::filesystem::remove_all.
+inline std::string ScratchHome(const std::string& prefix) {
+    std::string path = "/tmp/" + prefix + "_XXXXXX";
+    if (mkdtemp(path.data()) == nullptr) return {};
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) setenv(name, path.c_str(), 1);
+    return path;
 }
 
 inline double Micro(Clock::duration d) {

@@ -36,11 +36,8 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
 int main(int argc, char** argv) {
     const hoststress::Options options = hoststress::ParseOptions(argc, argv);
     const bool busy = options.busy;
-    // The effect keeps its preferences under the user's data folder: give it a scratch one.
-    char folder[] = "/tmp/reverb_host_stress_XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 1;
-    setenv("HOME", folder, 1);
-    setenv("XDG_DATA_HOME", folder, 1);
+    const std::string folder = hoststress::ScratchHome("reverb_host_stress");
+    if (folder.empty()) return 1;
 
     auto* effect = new Naldor_vst(&Host);
     effect->setBlockSizeAndSampleRate(hoststress::kFrames, hoststress::kRate);
@@ -77,8 +74,8 @@ int main(int argc, char** argv) {
     automation.join();
     ui.join();
     delete effect;
-    std::string remove = std::string("rm -rf ") + folder;
-    if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 
     hoststress::Print(options, figures, uiRounds.load(), automationCalls.load());
     std::printf("dry pass-through blocks: %d of %d\n", figures.dry, options.blocks);

@@ -32,11 +32,8 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
 int main(int argc, char** argv) {
     const hoststress::Options options = hoststress::ParseOptions(argc, argv);
     const bool busy = options.busy;
-    // The effect keeps its settings under the user's configuration folder: give it a scratch one.
-    char folder[] = "/tmp/trevkaeq_host_stress_XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 1;
-    setenv("HOME", folder, 1);
-    setenv("XDG_CONFIG_HOME", folder, 1);
+    const std::string folder = hoststress::ScratchHome("trevkaeq_host_stress");
+    if (folder.empty()) return 1;
 
     using GenericPluginFramework::TrevkaEQPlugin;
     auto* effect = new TrevkaEQPlugin(&Host);
