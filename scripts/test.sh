@@ -3,7 +3,8 @@
 #   1. the main build's tests,
 #   2. the threaded tests again under ThreadSanitizer,
 #   3. every fuzz target for a short, bounded time (clang, AddressSanitizer, UBSan),
-#   4. the X11 editor tests again under AddressSanitizer (memory errors, leaks over open/close cycles).
+#   4. the X11 editor tests and the tests labelled asan again under AddressSanitizer (memory errors,
+#      leaks over open/close cycles).
 # Every stage runs even when an earlier one failed; the last line counts the tests of all stages
 # (from ctest's JUnit reports), and the script fails when any stage failed.
 set -euo pipefail
@@ -55,8 +56,8 @@ else
 fi
 
 if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_SANITIZER=address >/dev/null &&
-   cmake --build build-asan --target vsthost_x11_tests; then
-  run_stage asan build-asan -L x11
+   cmake --build build-asan --target vsthost_x11_tests eq_product_thread_tests; then
+  run_stage asan build-asan -L 'x11|asan'
 else
   failed_stages+=("asan (build)")
 fi

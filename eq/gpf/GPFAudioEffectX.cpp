@@ -13,6 +13,9 @@ namespace GenericPluginFramework {
 
 GPFAudioEffectX::GPFAudioEffectX(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 0, 0) {
     editor = nullptr;
+    // A host may resume and process without ever sending a block size: blocks up to the default
+    // size are processed, not passed through.
+    hostBlockSize_.store(getBlockSize());
     try {
         chunkStream_ = std::make_unique<CommonMemStreamWrapper>(1, 2048);
     } catch (...) {
@@ -106,9 +109,12 @@ CommonResult GPFAudioEffectX::Terminate() {
             return rc < 0 ? rc : 0;
         },
         CommonCode::Fail);
-    currentProgram_.store(nullptr);
-    delete algorithm_.exchange(nullptr);
-    programs_.reset();
+    {
+        ChangeSection changes(*this);
+        currentProgram_.store(nullptr);
+        delete algorithm_.exchange(nullptr);
+        programs_.reset();
+    }
     chunkStream_.reset();
     return result;
 }
@@ -134,6 +140,7 @@ void GPFAudioEffectX::SetProgramAndParameterCounts(int32_t programs, int32_t par
 int32_t GPFAudioEffectX::SetAlgorithm(GPFPluginAlgorithm* algorithm, int32_t programIndex) {
     if (algorithm == nullptr) CommonThrow(CommonCode::OutOfMemory);
     if (!programs_ || programs_->GetCount() == 0) CommonThrow(CommonCode::Fail);
+    ChangeSection changes(*this);
     GPFPluginAlgorithm* old = algorithm_.exchange(algorithm);
     if (old != nullptr && old != algorithm) {
         WaitForAudioBlock();
@@ -203,6 +210,8 @@ void GPFAudioEffectX::resume() {
         GPFPluginAlgorithm* algorithm = GetAlgorithm();
         if (algorithm == nullptr) return CommonCode::OutOfMemory;
         needIdle();
+        // Channel counts, rate and buffers change while no parameter change can reach the algorithm.
+        ChangeSection changes(*this);
         UpdateChannelConfiguration();
         const float rate = getSampleRate();
         if (rate != lastSampleRate_) {
@@ -227,11 +236,17 @@ void GPFAudioEffectX::resume() {
 }
 
 CommonResult GPFAudioEffectX::UpdateChannelConfiguration() {
+    const bool synth = (cEffect.flags & effFlagsIsSynth) != 0;
     int32_t inputs = 0;
-    if ((cEffect.flags & effFlagsIsSynth) == 0)
+    if (!synth)
         while (inputs < cEffect.numInputs && isInputConnected(inputs)) ++inputs;
     int32_t outputs = 0;
     while (outputs < cEffect.numOutputs && isOutputConnected(outputs)) ++outputs;
+    // Hosts answer the old pin query every way: always "not connected", or from a pin map that is
+    // still empty before the first run, while they pass audio all the same. A count of 0 means the
+    // answer is useless: take every channel (a host that truly connects nothing passes silence).
+    if (inputs == 0 && !synth) inputs = cEffect.numInputs;
+    if (outputs == 0) outputs = cEffect.numOutputs;
     if (outputs == 0) return CommonCode::Fail;
     GPFPluginAlgorithm* algorithm = GetAlgorithm();
     if (algorithm == nullptr) return CommonCode::OutOfMemory;
@@ -242,7 +257,7 @@ CommonResult GPFAudioEffectX::UpdateChannelConfiguration() {
     }
     const CommonResult rc = algorithm->SetChannels(inputs, outputs);
     if (rc < 0) return rc;
-    // New channel data starts with unity gains: the product sets its gains again from the parameters.
+    // The product sets the gains of the new channels again from the parameters.
     PushAllParameters();
     // The work buffers were remade for the new channels at the current block size.
     return 0;
@@ -291,6 +306,7 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     if (frames < 0) frames = 0;
     audioBusy_.store(1, std::memory_order_seq_cst);
     t_inAudioCallback = true;
+    audioThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     bool processed = false;
     GPFPluginAlgorithm* algorithm = GetAlgorithm();
     const int32_t flags = flags_.load(std::memory_order_seq_cst);
@@ -300,7 +316,13 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
                        (flags & kGPFHold) == 0;
     const int32_t hostBlock = hostBlockSize_.load(std::memory_order_relaxed);
     if (ready && frames <= processBlockSize_.load(std::memory_order_relaxed) && frames <= hostBlock) {
-        ProcessPendingParameters();
+        // Values posted since the last block and deferred parameters, only when the change lock is
+        // free at once: otherwise its holder applies the values and the deferred ones wait a block.
+        if (TryEnterChanges()) {
+            TakeHostValues();
+            ProcessPendingParameters();
+            LeaveChanges();
+        }
         if (replacing)
             algorithm->ProcessReplacing(inputs, outputs, frames);
         else
@@ -312,6 +334,9 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     t_inAudioCallback = false;
     audioBusy_.store(0, std::memory_order_release);
     if (processed) return;
+    // Values this thread posted wait for a block that processes; a suspended effect takes them now
+    // when the change lock is free.
+    if (hostValues_.Pending() && TryEnterChanges()) LeaveChanges();
     // Every frame the host gave passes through, however many there are.
     PassThrough(inputs, outputs, frames, replacing);
     if (frames > hostBlock) {

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eq/common/CommonStream.h"
@@ -17,6 +19,7 @@
 #include "eq/gpf/GPFPluginAlgorithm.h"
 #include "eq/gpf/GPFVstPreset.h"
 #include "platform/vst2/AudioEffectX.h"
+#include "platform/vst2/HostParameterMailbox.h"
 
 namespace GenericPluginFramework {
 
@@ -175,6 +178,26 @@ public:
     bool IsHostParameter(VstInt32 index) const;
     void ParameterChanged(int32_t index, GPFVstPreset* program, int32_t arg);
     void ProcessPendingParameters();
+
+    // The change lock: every call of the algorithm's ParameterChanged, every channel change and every
+    // program switch runs while it is held, so the algorithm sees one change at a time. setParameter
+    // never waits for it: the value is posted to a mailbox and whoever holds the lock applies it
+    // before letting go. The lock is recursive; the audio thread only ever tries it.
+    class ChangeSection {
+    public:
+        explicit ChangeSection(GPFAudioEffectX& effect) : effect_(effect) { effect_.EnterChanges(); }
+        ~ChangeSection() { effect_.LeaveChanges(); }
+        ChangeSection(const ChangeSection&) = delete;
+        ChangeSection& operator=(const ChangeSection&) = delete;
+
+    private:
+        GPFAudioEffectX& effect_;
+    };
+    void EnterChanges();
+    // Takes the lock only when it is free (or held by this thread) at once.
+    bool TryEnterChanges();
+    // Applies the posted values when this is the outermost section, then lets go.
+    void LeaveChanges();
     int32_t GetNumAlgorithmInputs();
     int32_t GetNumAlgorithmOutputs();
     void CloseOnce();
@@ -221,6 +244,19 @@ protected:
     void RunAudio(float** inputs, float** outputs, int32_t frames, bool replacing);
     // Returns once no audio block is running the algorithm (the audio thread itself never waits).
     void WaitForAudioBlock();
+    // A posted value into the current program, with the editor and the algorithm told (lock held).
+    void ApplyHostValue(int32_t index, float value);
+    // Applies every posted value (lock held).
+    void TakeHostValues();
+
+    // Parameter values posted by setParameter, waiting for the change lock's holder.
+    using HostValues = vst2::BasicHostParameterMailbox<128>;
+    HostValues hostValues_;
+    std::recursive_mutex changeLock_;
+    // The thread of the last audio block: its setParameter calls wait for the next block start.
+    std::atomic<std::thread::id> audioThread_{};
+    int32_t changeDepth_ = 0;                     // sections open on the holding thread
+    std::atomic<std::thread::id> changeOwner_{};  // the holding thread; none while the lock is free
 
     std::atomic<GPFPluginAlgorithm*> algorithm_{nullptr};
     GPFEditorHooks* editorHooks_ = nullptr;
@@ -241,6 +277,7 @@ protected:
     std::atomic<int32_t> messageGuard_{0};
     // Block size the audio thread may rely on: the algorithm's buffers hold at least this many frames.
     std::atomic<int32_t> processBlockSize_{0};
+    // The host's block size; until the host sets one, the default every effect starts with.
     std::atomic<int32_t> hostBlockSize_{0};
     // Non-zero while an audio callback may be using the algorithm.
     std::atomic<int32_t> audioBusy_{0};

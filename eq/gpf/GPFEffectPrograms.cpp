@@ -1,7 +1,9 @@
 // The effect base's program and parameter side: the host's program and parameter calls, routing of
 // changes to the algorithm (at once or at the next block), global parameters, and stored settings.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "eq/gpf/GPFAudioEffectX.h"
 #include "platform/vst2/AEffEditor.h"
@@ -12,6 +14,7 @@ namespace GenericPluginFramework {
 
 void GPFAudioEffectX::setProgram(VstInt32 program) {
     if (program == curProgram || !programs_ || GetAlgorithm() == nullptr) return;
+    ChangeSection changes(*this);
     GPFVstPreset* target = programs_->Get(program);
     if (target == nullptr) return;
     CopyGlobalParameters(curProgram, program);
@@ -64,14 +67,46 @@ bool GPFAudioEffectX::endSetProgram() {
 
 // ---- parameters ----------------------------------------------------------------------------------
 
-void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
+// ---- the change lock and posted values ------------------------------------------------------------
+
+void GPFAudioEffectX::EnterChanges() {
+    changeLock_.lock();
+    if (changeDepth_++ == 0) changeOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+bool GPFAudioEffectX::TryEnterChanges() {
+    if (!changeLock_.try_lock()) return false;
+    if (changeDepth_++ == 0) changeOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    return true;
+}
+
+void GPFAudioEffectX::LeaveChanges() {
+    for (;;) {
+        const bool outermost = changeDepth_ == 1;
+        // Sections opened while the values are applied are nested and leave them alone.
+        if (outermost) TakeHostValues();
+        if (--changeDepth_ == 0) changeOwner_.store(std::thread::id(), std::memory_order_relaxed);
+        changeLock_.unlock();
+        if (!outermost) return;
+        // A value posted after the last take found the lock held and left it to this thread: look
+        // again now that the lock is free (the fence orders the unlock before the look).
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (!hostValues_.Pending() || !TryEnterChanges()) return;
+    }
+}
+
+void GPFAudioEffectX::TakeHostValues() {
+    hostValues_.TakeAll([this](int index, float value) { ApplyHostValue(index, value); });
+}
+
+void GPFAudioEffectX::ApplyHostValue(int32_t index, float value) {
     GPFVstPreset* program = GetCurrentPreset();
-    if (program == nullptr || GetAlgorithm() == nullptr) return;
-    GPFParameterBase* parameter = program->GetParameter(index);
-    if (parameter == nullptr) return;
+    GPFParameterBase* parameter = program != nullptr ? program->GetParameter(index) : nullptr;
+    if (parameter == nullptr || GetAlgorithm() == nullptr) return;
     CommonBoundary([&]() -> CommonResult {
         parameter->SetVstValue(value);
         if (TestFlags(kGPFInSetProgram)) return 0;
+        // Off the editor's thread this only marks; the editor's idle serves the mark.
         if (editorHooks_ != nullptr) {
             editorHooks_->setParameter(index, value);
             editorHooks_->postUpdate();
@@ -81,7 +116,32 @@ void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
     });
 }
 
+void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
+    GPFVstPreset* program = GetCurrentPreset();
+    if (program == nullptr || GetAlgorithm() == nullptr || program->GetParameter(index) == nullptr) return;
+    // Hosts call this on any thread, the audio thread included: post the value. The audio thread
+    // leaves it to the start of its next block, which applies it before processing; elsewhere it is
+    // applied now when the change lock is free, and by the lock's holder otherwise.
+    if (hostValues_.Post(index, value)) {
+        const std::thread::id self = std::this_thread::get_id();
+        // Called back from a change this thread is applying (linked parameters pass theirs on
+        // through here): apply at once, as a direct call would, so their guards see it.
+        if (changeOwner_.load(std::memory_order_relaxed) == self) {
+            TakeHostValues();
+            return;
+        }
+        if (self == audioThread_.load(std::memory_order_relaxed)) return;
+        if (TryEnterChanges()) LeaveChanges();
+        return;
+    }
+    // An index beyond the mailbox (none of this system's products has one) waits for the lock.
+    ChangeSection changes(*this);
+    ApplyHostValue(index, value);
+}
+
 float GPFAudioEffectX::getParameter(VstInt32 index) {
+    float posted = 0.0f;
+    if (hostValues_.Peek(index, &posted)) return posted;
     GPFVstPreset* program = GetCurrentPreset();
     GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;
     return parameter ? parameter->GetVstValue() : 0.0f;
@@ -146,6 +206,7 @@ bool GPFAudioEffectX::string2parameter(VstInt32 index, char* text) {
 void GPFAudioEffectX::ParameterChanged(int32_t index, GPFVstPreset* program, int32_t arg) {
     GPFPluginAlgorithm* algorithm = GetAlgorithm();
     if (algorithm == nullptr || (flags_.load() & (kGPFInSetProgram | kGPFHold)) != 0) return;
+    ChangeSection changes(*this);
     if (index == -1) {
         algorithm->ParameterChanged(-1, program, arg);
         return;
@@ -172,6 +233,7 @@ void GPFAudioEffectX::ProcessPendingParameters() {
 }
 
 void GPFAudioEffectX::PushAllParameters() {
+    ChangeSection changes(*this);
     GPFVstPreset* program = GetCurrentPreset();
     if (program == nullptr) return;
     program->MarkAllParametersChanged();

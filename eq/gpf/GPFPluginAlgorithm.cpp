@@ -77,8 +77,7 @@ void GPFPluginAlgorithm::Stop() {
 
 int32_t GPFPluginAlgorithm::SetBlockSize(int32_t frames) {
     blockSize_ = std::max(frames, 0);
-    if (AllocateWorkBuffers()) return 1;
-    FreeBuffers();
+    if (AllocateWorkBuffers()) return 1;  // on failure it leaves no work buffers; gains and peaks stay
     metering_.store(0);
     inputGainActive_.store(0);
     outputGainActive_.store(0);
@@ -97,8 +96,9 @@ CommonResult GPFPluginAlgorithm::SetChannels(int32_t inputs, int32_t outputs) {
     if (inputs == inputs_ && outputs == outputs_) return 0;
     inputs_ = inputs;
     outputs_ = outputs;
+    // The gains and peaks stay: other threads may be using them. They are remade only for more
+    // channels than they hold, which an effect never connects beyond what it announced.
     if (AllocateWorkBuffers() && AllocateChannelData()) return 0;
-    FreeBuffers();
     metering_.store(0);
     inputGainActive_.store(0);
     outputGainActive_.store(0);
@@ -139,10 +139,17 @@ int32_t GPFPluginAlgorithm::AllocateWorkBuffers() {
 }
 
 int32_t GPFPluginAlgorithm::AllocateChannelData() {
-    inputPeaks_ = MakeArray<std::atomic<float>>(inputs_, 0.0f);
-    outputPeaks_ = MakeArray<std::atomic<float>>(outputs_, 0.0f);
-    inputGains_ = MakeArray<std::atomic<float>>(inputs_, 1.0f);
-    outputGains_ = MakeArray<std::atomic<float>>(outputs_, 1.0f);
+    int32_t inputs = inputs_, outputs = outputs_;
+    if (effect_ != nullptr) {
+        const AEffect* announced = effect_->getAeffect();
+        inputs = std::max(inputs, announced->numInputs);
+        outputs = std::max(outputs, announced->numOutputs);
+    }
+    if (inputGains_ && inputs <= channelDataInputs_ && outputs <= channelDataOutputs_) return 1;
+    inputPeaks_ = MakeArray<std::atomic<float>>(inputs, 0.0f);
+    outputPeaks_ = MakeArray<std::atomic<float>>(outputs, 0.0f);
+    inputGains_ = MakeArray<std::atomic<float>>(inputs, 1.0f);
+    outputGains_ = MakeArray<std::atomic<float>>(outputs, 1.0f);
     if (!inputPeaks_ || !outputPeaks_ || !inputGains_ || !outputGains_) {
         inputPeaks_.reset();
         outputPeaks_.reset();
@@ -154,8 +161,8 @@ int32_t GPFPluginAlgorithm::AllocateChannelData() {
         outputGainActive_.store(0);
         return 0;
     }
-    channelDataInputs_ = inputs_;
-    channelDataOutputs_ = outputs_;
+    channelDataInputs_ = inputs;
+    channelDataOutputs_ = outputs;
     return 1;
 }
 
@@ -254,8 +261,8 @@ void GPFPluginAlgorithm::ProcessReplacing(float** inputs, float** outputs, int32
     const bool meter = metering_.load(std::memory_order_relaxed) != 0;
     const bool inputGain = inputGainActive_.load(std::memory_order_relaxed) != 0;
     const bool outputGain = outputGainActive_.load(std::memory_order_relaxed) != 0;
-    const int32_t ins = std::min(inputs_, channelDataInputs_);
-    const int32_t outs = std::min(outputs_, channelDataOutputs_);
+    const int32_t ins = std::min(inputs_.load(), channelDataInputs_);
+    const int32_t outs = std::min(outputs_.load(), channelDataOutputs_);
     float** source = inputs;
     if (inputGain) {
         // The gains go on a copy: the host's input buffers stay as the host gave them.
@@ -287,7 +294,7 @@ void GPFPluginAlgorithm::ReadMeters(float* inPeaks, int32_t inCount, float* outP
     const bool meter = metering_.load(std::memory_order_relaxed) != 0;
     if (inPeaks != nullptr && inputPeaks_) {
         if (meter) {
-            const int32_t n = std::min(inCount, channelDataInputs_);
+            const int32_t n = std::min({inCount, GetNumInputs(), channelDataInputs_});
             for (int32_t i = 0; i < n; ++i) inPeaks[i] = inputPeaks_[static_cast<size_t>(i)].exchange(0.0f);
         } else {
             for (int32_t i = 0; i < inCount; ++i) inPeaks[i] = 0.0f;
@@ -295,7 +302,7 @@ void GPFPluginAlgorithm::ReadMeters(float* inPeaks, int32_t inCount, float* outP
     }
     if (outPeaks != nullptr && outputPeaks_) {
         if (meter) {
-            const int32_t n = std::min(outCount, channelDataOutputs_);
+            const int32_t n = std::min({outCount, GetNumOutputs(), channelDataOutputs_});
             for (int32_t i = 0; i < n; ++i) outPeaks[i] = outputPeaks_[static_cast<size_t>(i)].exchange(0.0f);
         } else {
             for (int32_t i = 0; i < outCount; ++i) outPeaks[i] = 0.0f;
@@ -329,12 +336,12 @@ void SetGains(std::atomic<float>* gains, int32_t channels, const float* values, 
 }  // namespace
 
 void GPFPluginAlgorithm::SetInputGains(const float* values, int32_t count, bool inDecibels) {
-    SetGains(inputGains_.get(), std::min(inputs_, channelDataInputs_), values, count, inDecibels,
+    SetGains(inputGains_.get(), std::min(inputs_.load(), channelDataInputs_), values, count, inDecibels,
              inputGainActive_);
 }
 
 void GPFPluginAlgorithm::SetOutputGains(const float* values, int32_t count, bool inDecibels) {
-    SetGains(outputGains_.get(), std::min(outputs_, channelDataOutputs_), values, count, inDecibels,
+    SetGains(outputGains_.get(), std::min(outputs_.load(), channelDataOutputs_), values, count, inDecibels,
              outputGainActive_);
 }
 

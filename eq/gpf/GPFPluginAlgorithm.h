@@ -3,6 +3,8 @@
 //
 // Real-time rules: nothing on the processing path allocates. Buffers are made on the interface thread
 // while the effect is suspended; peaks, gains and their switches are atomics read by the audio thread.
+// Gains and peaks are made once, for the most channels the effect announces: parameter changes and
+// meter reads use them at any time, so a channel change never replaces them.
 #pragma once
 
 #include <atomic>
@@ -48,8 +50,8 @@ public:
     virtual void SetOutputGains(const float* values, int32_t count, bool inDecibels);
     virtual int32_t GetInfo(int32_t id, void* out, int32_t type) { return 0; }
     virtual void ReportMessage(int32_t code, int32_t flags);
-    virtual int32_t GetNumInputs() const { return inputs_; }
-    virtual int32_t GetNumOutputs() const { return outputs_; }
+    virtual int32_t GetNumInputs() const { return inputs_.load(std::memory_order_relaxed); }
+    virtual int32_t GetNumOutputs() const { return outputs_.load(std::memory_order_relaxed); }
     // The product's DSP, replacing form: reads inputs, writes outputs.
     virtual void Process(float** inputs, float** outputs, int32_t frames) {}
 
@@ -92,13 +94,15 @@ protected:
     std::unique_ptr<float[]> inputCopyMemory_;
     std::unique_ptr<float*[]> inputCopyTable_;
     int32_t blockSize_ = 0;
-    int32_t inputs_ = 0;
-    int32_t outputs_ = 0;
+    // Written only on the interface thread under the effect's change lock; read anywhere.
+    std::atomic<int32_t> inputs_{0};
+    std::atomic<int32_t> outputs_{0};
     float sampleRate_ = 0.0f;
     std::unique_ptr<std::atomic<float>[]> inputPeaks_;
     std::unique_ptr<std::atomic<float>[]> outputPeaks_;
     std::unique_ptr<std::atomic<float>[]> inputGains_;
     std::unique_ptr<std::atomic<float>[]> outputGains_;
+    // Channels the gain and peak arrays hold (at least the counts).
     int32_t channelDataInputs_ = 0;
     int32_t channelDataOutputs_ = 0;
     std::atomic<int32_t> metering_{0};

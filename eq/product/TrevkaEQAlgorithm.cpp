@@ -38,14 +38,15 @@ CommonResult TrevkaEQAlgorithm::Init() {
     return 0;
 }
 
-TrevkaEQPSettings TrevkaEQAlgorithm::Settings() const {
-    std::lock_guard<std::mutex> hold(changeLock_);
+TrevkaEQPSettings TrevkaEQAlgorithm::Settings() {
+    GPFAudioEffectX* effect = GetEffect();
+    if (effect == nullptr) return settings_;
+    GPFAudioEffectX::ChangeSection changes(*effect);
     return settings_;
 }
 
 void TrevkaEQAlgorithm::ParameterChanged(int32_t index, GPFVstPreset* program, int32_t) {
     if (program == nullptr || !cascade_) return;
-    std::lock_guard<std::mutex> hold(changeLock_);
     if (index != -1) {
         Apply(index, program, true);
         return;

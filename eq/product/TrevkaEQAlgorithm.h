@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "eq/gpf/GPFPluginAlgorithm.h"
 #include "eq/product/TrevkaEQP.h"
@@ -29,7 +28,7 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
 
     // A copy of the record (tests, tools).
-    TrevkaEQPSettings Settings() const;
+    TrevkaEQPSettings Settings();
     TrevkaEQP* Cascade() { return cascade_.get(); }
 
 private:
@@ -37,9 +36,8 @@ private:
     void Update(int32_t index) { cascade_->Update(index, settings_); }
 
     std::unique_ptr<TrevkaEQP> cascade_;
-    // Parameter changes arrive on whatever thread the host or the editor uses; they are applied one
-    // at a time. The audio thread never takes this lock.
-    mutable std::mutex changeLock_;
+    // Parameter changes arrive on whatever thread the host or the editor uses; the effect hands them
+    // over one at a time, under its change lock, which also guards the record.
     TrevkaEQPSettings settings_{};
     std::unique_ptr<float[]> workMemory_;
     std::atomic<float*> work_{nullptr};

@@ -39,14 +39,18 @@
 #include <boost/filesystem/path.hpp>
 
 #include "platform/vst2/AudioEffectX.h"
+#include "platform/vst2/HostParameterMailbox.h"
 #include "reverb/engine/EarlyReflectionList.h"
 #include "reverb/programs/CPreset.h"
 #include "reverb/programs/CPresetBank.h"
 #include "reverb/programs/ParameterIndex.h"
 #include "reverb/shell/EffectEditor.h"
-#include "reverb/shell/HostParameterMailbox.h"
 #include "reverb/shell/ParameterChanges.h"
 #include "reverb/sync/CriticalSection.h"
+
+namespace Naldor_Reverb {
+using vst2::HostParameterMailbox;
+}
 
 class CReverbBase;
 class TiXmlElement;

@@ -179,9 +179,14 @@ TEST(Algorithm, MonoInputFeedsBothOutputsThroughTheLeftSections) {
     EXPECT_NE(ol, m);
 }
 
-TEST(Algorithm, NoConnectedInputWritesSilence) {
-    Pins pins(0, 2);
+TEST(Algorithm, NoInputChannelWritesSilence) {
+    // Hosts that report no input connected get every input (see HostAnswers); an algorithm set to
+    // no inputs writes silence rather than what was in the outputs.
     Instance eq;
+    {
+        GPFAudioEffectX::ChangeSection changes(*eq.effect);
+        ASSERT_EQ(Algorithm(eq).SetChannels(0, 2), 0);
+    }
     std::vector<float> ol(64, 5.0f), orr(64, 5.0f), dummy(64, 1.0f);
     float* in[2] = {dummy.data(), dummy.data()};
     float* out[2] = {ol.data(), orr.data()};

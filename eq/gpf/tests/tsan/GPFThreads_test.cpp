@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,4 +80,31 @@ TEST(GPFThreads, ProgramChangesAgainstAutomationOnAnotherThread) {
         plugin->setProgram((plugin->getProgram() + 1) % kGPFTestProgramCount);
         EXPECT_FLOAT_EQ(plugin->getParameter(kTrim), 0.25f);
     }
+}
+
+// While another thread holds the change lock (a program change or chunk load in progress),
+// setParameter and processReplacing return at once; the holder applies the posted value before it
+// lets go, and the host reads back what it set meanwhile.
+TEST(GPFThreads, SetParameterAndProcessingNeverWaitForTheChangeLock) {
+    gpftest::ScopedConfig config;
+    auto plugin = gpftest::MakePlugin(64);
+    ASSERT_TRUE(plugin);
+    GPFTestAlgorithm* algorithm = plugin->TestAlgorithm();
+    auto held = std::make_unique<GPFAudioEffectX::ChangeSection>(*plugin);
+    algorithm->lastIndex = -2;
+    auto audio = std::async(std::launch::async, [&] {
+        std::vector<float> in(64, 0.5f), out0(64), out1(64);
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {out0.data(), out1.data()};
+        plugin->setParameter(kGain, 0.75f);
+        plugin->processReplacing(ins, outs, 64);
+        return plugin->getParameter(kGain);
+    });
+    ASSERT_EQ(audio.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the audio thread waited";
+    EXPECT_FLOAT_EQ(audio.get(), 0.75f);
+    EXPECT_EQ(algorithm->lastIndex.load(), -2);  // not applied while the lock is held elsewhere
+    held.reset();
+    EXPECT_EQ(algorithm->lastIndex.load(), kGain);
+    EXPECT_FLOAT_EQ(plugin->GetCurrentPreset()->GetParameter(kGain)->GetVstValue(), 0.75f);
 }

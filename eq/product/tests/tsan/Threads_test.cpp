@@ -3,6 +3,7 @@
 // reading meters, the clip amount and the changed flag. Run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
 
 using namespace GenericPluginFramework;
@@ -77,4 +79,57 @@ TEST(TrevkaEQThreads, AutomationProgramsAndChunksAgainstProcessing) {
     editor.join();
     EXPECT_GT(blocks.load(), 10);
     EXPECT_EQ(nonFinite.load(), 0);
+}
+
+// A host that changes the connected channels across resumes while automation on another thread
+// moves the four levels (49-52, which set the channel gains) and audio keeps running. The gains
+// and peaks stay where they are: nothing frees them under the automation or the meters.
+TEST(TrevkaEQThreads, ChannelChangesAcrossResumesWhileTheLevelsAreAutomated) {
+    trevkatest::Instance eq(48000.0f, 256);
+    ASSERT_TRUE(eq.effect);
+    TrevkaEQPlugin& effect = *eq.effect;
+    std::atomic<bool> stop{false};
+    std::atomic<int> nonFinite{0};
+    std::thread automation([&] {
+        for (int i = 0; !stop.load(); ++i) effect.setParameter(49 + i % 4, float(i % 101) / 100.0f);
+    });
+    std::thread audio([&] {
+        std::vector<float> l(256, 0.25f), r(256, -0.25f), ol(256), orr(256);
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        while (!stop.load()) {
+            effect.processReplacing(in, out, 256);
+            if (!std::isfinite(ol[255]) || !std::isfinite(orr[255])) nonFinite.fetch_add(1);
+        }
+    });
+    std::thread meters([&] {
+        float in[2], out[2];
+        while (!stop.load()) effect.ReadMeters(in, 2, out, 2);
+    });
+    const int layouts[][2] = {{1, 1}, {2, 2}, {1, 2}, {2, 1}, {2, 2}, {1, 1}};
+    for (int round = 0; round < 300; ++round) {
+        const int* pins = layouts[round % 6];
+        effect.suspend();
+        trevkatest::ResetHost(pins[0], pins[1]);
+        effect.resume();
+        ASSERT_EQ(effect.GetNumAlgorithmInputs(), pins[0]);
+        ASSERT_EQ(effect.GetNumAlgorithmOutputs(), pins[1]);
+    }
+    stop.store(true);
+    automation.join();
+    audio.join();
+    meters.join();
+    EXPECT_EQ(nonFinite.load(), 0);
+
+    // Stereo again: the gains follow the levels last set.
+    effect.suspend();
+    trevkatest::ResetHost(2, 2);
+    effect.resume();
+    GPFVstPreset& program = eq.Program();
+    effect.setParameter(58, program.GetNormalized(58));
+    effect.setParameter(49, 0.5f);
+    const float left = program.GetValue(49), right = left - program.GetValue(58);
+    auto* algorithm = effect.GetAlgorithm();
+    EXPECT_NEAR(20.0f * std::log10(algorithm->GetInputGain(0)), left, 1e-3);
+    EXPECT_NEAR(20.0f * std::log10(algorithm->GetInputGain(1)), std::clamp(right, -96.0f, 6.0f), 1e-3);
 }
