@@ -61,6 +61,7 @@ TEST(AudioPath, AutomationAndProcessingAllocateNothing) {
     // Linked band switches pass their values on as automation: the test host records it without
     // allocating, so every allocation counted is the plug-in's.
     trevkatest::Host().automated.reserve(100000);
+    trevkatest::Host().events.reserve(100000);
     t_counting = true;
     for (int block = 0; block < 500; ++block) {
         // The levels, a band's gain, frequency and type, the joystick and the loudness.
