@@ -80,25 +80,29 @@ void CKnob::draw(CDrawContext* context) {
 }
 
 void CKnob::drawHandle(CDrawContext* context) {
+    drawHandleAt(context, CPoint(size.left, size.top));
+}
+
+void CKnob::drawHandleAt(CDrawContext* context, const CPoint& topLeft) {
     CPoint where;
     valueToPoint(where);
     if (pHandle) {
         const CCoord w = pHandle->getWidth();
         const CCoord h = pHandle->getHeight();
         CRect handleRect(where.h - w / 2, where.v - h / 2, where.h - w / 2 + w, where.v - h / 2 + h);
-        handleRect.offset(size.left, size.top);
+        handleRect.offset(topLeft.h, topLeft.v);
         pHandle->drawTransparent(context, handleRect);
         return;
     }
-    const CPoint origin(size.width() / 2, size.height() / 2);
+    const CPoint centre(size.width() / 2, size.height() / 2);
     context->setDrawMode(kAntialias);
     context->setLineWidth(1);
     context->setFrameColor(colorShadowHandle);
-    context->moveTo(CPoint(where.h - 1 + size.left, where.v + size.top));
-    context->lineTo(CPoint(origin.h - 1 + size.left, origin.v + size.top));
+    context->moveTo(CPoint(where.h - 1, where.v) + topLeft);
+    context->lineTo(CPoint(centre.h - 1, centre.v) + topLeft);
     context->setFrameColor(colorHandle);
-    context->moveTo(CPoint(where.h + size.left, where.v - 1 + size.top));
-    context->lineTo(CPoint(origin.h + size.left, origin.v - 1 + size.top));
+    context->moveTo(CPoint(where.h, where.v - 1) + topLeft);
+    context->lineTo(CPoint(centre.h, centre.v - 1) + topLeft);
     context->setDrawMode(kCopyMode);
 }
 

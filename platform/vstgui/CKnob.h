@@ -45,6 +45,9 @@ public:
 
 protected:
     void compute();
+    // The handle as drawHandle draws it, with the knob's top-left corner at topLeft (a knob
+    // drawing into an offscreen of its own size passes (0, 0)).
+    void drawHandleAt(CDrawContext* context, const CPoint& topLeft);
 
     CBitmap* pHandle = nullptr;
     CPoint offset;

@@ -2,6 +2,7 @@
 
 #include "platform/vstgui/CFrame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -73,25 +74,39 @@ bool CParamDisplay::isTypeOf(const char* name) const {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+std::string clipped(const char* txt) {
+    std::string t = txt ? txt : "";
+    if (t.size() > CTextEdit::kMaxTextLength) t.resize(CTextEdit::kMaxTextLength);
+    return t;
+}
+
+}  // namespace
+
 CTextEdit::CTextEdit(const CRect& r, CControlListener* l, long t, const char* txt, CBitmap* background,
                      long s)
-    : CParamDisplay(r, background, s) {
+    : CParamDisplay(r, background, s), text(clipped(txt)) {
     listener = l;
     tag = t;
-    if (txt) std::snprintf(text, sizeof text, "%s", txt);
 }
 
 CTextEdit::~CTextEdit() = default;
 
 void CTextEdit::setText(const char* txt) {
-    if (!txt) txt = "";
-    if (std::strncmp(text, txt, sizeof text - 1) == 0) return;
-    std::snprintf(text, sizeof text, "%s", txt);
+    storeText(clipped(txt));
+}
+
+void CTextEdit::storeText(const std::string& txt) {
+    if (txt == text) return;
+    text = txt;
     setDirty();
 }
 
 void CTextEdit::getText(char* txt) const {
-    if (txt) std::strcpy(txt, text);
+    if (!txt) return;
+    const size_t n = text.copy(txt, kMaxTextLength);
+    txt[n] = 0;
 }
 
 void CTextEdit::draw(CDrawContext* context) {
@@ -100,7 +115,7 @@ void CTextEdit::draw(CDrawContext* context) {
         drawText(context, "");
         return;
     }
-    drawText(context, text);
+    drawText(context, text.c_str());
 }
 
 void CTextEdit::mouse(CDrawContext* context, CPoint&, long buttons) {
@@ -116,15 +131,13 @@ void CTextEdit::mouse(CDrawContext* context, CPoint&, long buttons) {
     takeFocus(context);
 }
 
-void CTextEdit::takeFocus(CDrawContext*) {
-    if (editing) return;
-    CFrame* frame = getFrame();
-    if (!frame || !frame->getPlatform()) return;
-    if (!platformEdit) platformEdit = frame->getPlatform()->createTextEdit(*this);
-    editing = true;
-    escaped = false;
-    beginEdit();
-    if (!platformEdit) return;
+CRect CTextEdit::entryRect() const {
+    CPoint origin(size.left, size.top);
+    localToFrame(origin);
+    return CRect(origin.h, origin.v, origin.h + size.width(), origin.v + size.height());
+}
+
+CTextEditStyle CTextEdit::entryStyle() const {
     CTextEditStyle editStyle;
     const CStandardFont& font = standardFont(fontID);
     editStyle.fontFamily = font.family;
@@ -133,12 +146,23 @@ void CTextEdit::takeFocus(CDrawContext*) {
     editStyle.multiLine = (style & kMultiLineStyle) != 0;
     editStyle.textColor = fontColor;
     editStyle.backColor = backColor;
-    CPoint origin(size.left, size.top);
-    localToFrame(origin);
-    platformEdit->setText(text);
-    platformEdit->show(CRect(origin.h, origin.v, origin.h + size.width(), origin.v + size.height()),
-                       editStyle);
-    platformEdit->focusAndSelectAll();
+    return editStyle;
+}
+
+void CTextEdit::takeFocus(CDrawContext*) {
+    if (editing) return;
+    CFrame* frame = getFrame();
+    if (!platformEdit && frame && frame->getPlatform())
+        platformEdit = frame->getPlatform()->createTextEdit(*this);
+    editing = true;
+    escaped = false;
+    savedText = text;
+    beginEdit();
+    if (platformEdit) {
+        platformEdit->setText(text);
+        platformEdit->show(entryRect(), entryStyle());
+        platformEdit->focusAndSelectAll();
+    }
     setDirty();
 }
 
@@ -146,10 +170,20 @@ void CTextEdit::looseFocus(CDrawContext* context) {
     if (!editing) return;
     editing = false;
     if (platformEdit) {
-        const std::string typed = platformEdit->getText();
+        std::string typed = platformEdit->getText();
+        if (typed.size() > maxTypedLength) typed.resize(maxTypedLength);
+        for (char& c : typed) c = filterTypedChar(c);
         platformEdit->hide();
-        if (!escaped && typed != text) {
-            std::snprintf(text, sizeof text, "%s", typed.c_str());
+        bool changed = false;
+        if (restoreOnEscape) {
+            const bool taken = !escaped && listener;
+            changed = taken && typed != savedText;
+            storeText(taken ? typed : savedText);
+        } else if (!escaped && typed != text) {
+            text = typed;
+            changed = true;
+        }
+        if (changed && listener) {
             CDrawContext* ctx = context;
             std::unique_ptr<CDrawContext, void (*)(CDrawContext*)> own(nullptr,
                                                                        [](CDrawContext* c) { c->forget(); });
@@ -157,9 +191,10 @@ void CTextEdit::looseFocus(CDrawContext* context) {
                 ctx = new CDrawContext(getFrame(), nullptr);
                 own.reset(ctx);
             }
-            if (listener) listener->valueChanged(ctx, this);
+            listener->valueChanged(ctx, this);
         }
     }
+    // The edit began with a gesture; it always ends with one, entry field or not.
     escaped = false;
     endEdit();
     setDirty();

@@ -5,6 +5,7 @@
 #include "platform/vstgui/CControl.h"
 
 #include <memory>
+#include <string>
 
 enum CParamDisplayStyle {
     kNoFrame = 1 << 0,
@@ -100,16 +101,21 @@ protected:
 
 class CTextEdit : public CParamDisplay, public ITextEditListener {
 public:
+    // The longest text setText keeps: what fits getText's buffer of 256 characters.
+    static constexpr size_t kMaxTextLength = 255;
+
     CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* txt = nullptr,
               CBitmap* background = nullptr, long style = 0);
     ~CTextEdit() override;
 
     virtual void setText(const char* txt);
+    // Copies at most kMaxTextLength characters and the terminating zero.
     virtual void getText(char* txt) const;
-    const char* getTextPointer() const { return text; }
+    const char* getTextPointer() const { return text.c_str(); }
 
     void draw(CDrawContext* context) override;
     void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+    // Opens an edit (begin of the gesture included) even where no entry field can be made.
     void takeFocus(CDrawContext* context = nullptr) override;
     void looseFocus(CDrawContext* context = nullptr) override;
     bool removed(CView* parent) override;
@@ -119,9 +125,29 @@ public:
     // From the platform's entry field.
     void textEditEnded(bool accepted) override;
 
+    // How many characters of the entry field's text an edit takes.
+    void setMaxTypedLength(size_t length) { maxTypedLength = length; }
+    size_t getMaxTypedLength() const { return maxTypedLength; }
+    // On: an edit ended with Escape, or one no listener hears, puts back the text from before
+    // the edit (also over a text set meanwhile), and a change is judged against that text.
+    // Off: Escape keeps the text the field has.
+    void setRestoreOnEscape(bool on) { restoreOnEscape = on; }
+    bool getRestoreOnEscape() const { return restoreOnEscape; }
+
 protected:
-    char text[256] = {};
+    // Every character taken from the entry field passes through here.
+    virtual char filterTypedChar(char c) const { return c; }
+    // Where the entry field goes, in frame coordinates; asked for at each edit.
+    virtual CRect entryRect() const;
+    CTextEditStyle entryStyle() const;
+    // Stores txt whole and marks the field dirty when the text changed.
+    void storeText(const std::string& txt);
+
+    std::string text;
+    std::string savedText;  // the text when the edit began
     std::unique_ptr<IPlatformTextEdit> platformEdit;
     bool editing = false;
     bool escaped = false;
+    size_t maxTypedLength = kMaxTextLength;
+    bool restoreOnEscape = false;
 };

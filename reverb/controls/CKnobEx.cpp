@@ -121,29 +121,7 @@ void CKnobEx::draw(CDrawContext* context) {
     CRect area;
     CDrawContext* target = beginDraw(*this, offscreen, context, area);
     drawPicture(pBackground, target, area, offset);
-
-    CPoint p;
-    valueToPoint(p);
-    const CPoint origin(area.left, area.top);
-    if (pHandle) {
-        const CCoord w = pHandle->getWidth();
-        const CCoord h = pHandle->getHeight();
-        CRect handleRect(p.h - w / 2, p.v - h / 2, p.h - w / 2 + w, p.v - h / 2 + h);
-        handleRect.offset(origin.h, origin.v);
-        pHandle->drawTransparent(target, handleRect);
-    } else {
-        const CCoord cx = size.width() / 2;
-        const CCoord cy = size.height() / 2;
-        target->setDrawMode(kAntialias);
-        target->setLineWidth(1);
-        target->setFrameColor(colorShadowHandle);
-        target->moveTo(CPoint(p.h - 1, p.v) + origin);
-        target->lineTo(CPoint(cx - 1, cy) + origin);
-        target->setFrameColor(colorHandle);
-        target->moveTo(CPoint(p.h, p.v - 1) + origin);
-        target->lineTo(CPoint(cx, cy - 1) + origin);
-        target->setDrawMode(kCopyMode);
-    }
+    drawHandleAt(target, CPoint(area.left, area.top));
     endDraw(*this, offscreen, context);
     setDirty(false);
 }

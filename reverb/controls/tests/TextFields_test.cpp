@@ -27,7 +27,7 @@ TEST_F(TextFields, ReturnTakesTheTextAndReportsOnlyAChange) {
     headless::HeadlessTextEdit* edit = open(f);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->getText(), "Hall");
-    EXPECT_TRUE(f->IsEditing());
+    EXPECT_TRUE(f->isEditing());
     edit->type("Plate");
     edit->pressReturn();
     EXPECT_EQ(f->GetText(), "Plate");
@@ -49,11 +49,41 @@ TEST_F(TextFields, EscapeRestoresTheOldText) {
     EXPECT_EQ(recorder.count("end 154"), 1);
 }
 
+TEST_F(TextFields, EscapeRestoresTheTextFromBeforeTheEditOverOneSetMeanwhile) {
+    CTextEdit2* f = field();
+    headless::HeadlessTextEdit* edit = open(f);
+    f->SetText("From the host");
+    edit->type("Room");
+    edit->pressEscape();
+    EXPECT_EQ(f->GetText(), "Hall");
+
+    // Typing the text from before the edit is no change, whatever was set meanwhile.
+    edit = open(f);
+    f->SetText("From the host");
+    edit->type("Hall");
+    edit->pressReturn();
+    EXPECT_EQ(f->GetText(), "Hall");
+    EXPECT_EQ(recorder.count("changed"), 0);
+}
+
+TEST_F(TextFields, LongTextsAreKeptWholeAndTypedOnesCut) {
+    CTextEdit2* f = field(std::string(600, 'n'));
+    EXPECT_EQ(f->GetText().size(), 600u);
+    // The kit's C-string reader still fills no more than its 256-character buffer.
+    char buffer[CTextEdit::kMaxTextLength + 1];
+    f->getText(buffer);
+    EXPECT_EQ(std::string(buffer), std::string(255, 'n'));
+
+    // An edit takes at most 511 characters back from the entry field.
+    open(f)->pressReturn();
+    EXPECT_EQ(f->GetText(), std::string(511, 'n'));
+}
+
 TEST_F(TextFields, AClickElsewhereEndsTheEditAsReturnDoes) {
     CTextEdit2* f = field();
     open(f)->type("Chamber");
     host->click(CPoint(200, 150));
-    EXPECT_FALSE(f->IsEditing());
+    EXPECT_FALSE(f->isEditing());
     EXPECT_EQ(f->GetText(), "Chamber");
     EXPECT_EQ(recorder.count("changed 154"), 1);
 
@@ -62,7 +92,7 @@ TEST_F(TextFields, AClickElsewhereEndsTheEditAsReturnDoes) {
     open(f)->type("Cathedral");
     open(other);
     EXPECT_EQ(f->GetText(), "Cathedral");
-    EXPECT_TRUE(other->IsEditing());
+    EXPECT_TRUE(other->isEditing());
 }
 
 TEST_F(TextFields, CommaBecomesPointOnRequest) {
@@ -90,22 +120,23 @@ TEST_F(TextFields, TheEntryFieldTakesTheFieldsPlaceAlignmentAndFont) {
     CTextEdit2* f = field();  // 14 pixels high, font 3 (12 pixels)
     f->setHoriAlign(kRightText);
     f->setFontColor(kRedCColor);
-    open(f);
-    EXPECT_EQ(f->GetEditRect(), CRect(10, 10, 111, 25));
-    EXPECT_EQ(f->GetEditStyle().fontSize, 12);
-    EXPECT_EQ(f->GetEditStyle().horizontalAlign, kRightText);
-    EXPECT_EQ(f->GetEditStyle().textColor, kRedCColor);
-    EXPECT_EQ(f->GetEditStyle().maxLength, 255u);
-    EXPECT_FALSE(f->GetEditStyle().multiLine);
+    headless::HeadlessTextEdit* edit = open(f);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->rect(), CRect(10, 10, 111, 25));
+    EXPECT_EQ(edit->style().fontSize, 12);
+    EXPECT_EQ(edit->style().horizontalAlign, kRightText);
+    EXPECT_EQ(edit->style().textColor, kRedCColor);
+    EXPECT_EQ(edit->style().maxLength, 255u);
+    EXPECT_FALSE(edit->style().multiLine);
 }
 
 TEST_F(TextFields, AnEditWithoutEntryFieldStillEndsItsGesture) {
     // Not in a frame: no entry field can be made.
     CTextEdit2 loose(CRect(0, 0, 50, 14), &recorder, 3, "x");
     loose.takeFocus(nullptr);
-    EXPECT_TRUE(loose.IsEditing());
+    EXPECT_TRUE(loose.isEditing());
     loose.looseFocus(nullptr);
-    EXPECT_FALSE(loose.IsEditing());
+    EXPECT_FALSE(loose.isEditing());
     EXPECT_EQ(loose.GetText(), "x");
 }
 
