@@ -121,7 +121,7 @@ CTextEditEx* NaldorEditor::Controls::ValueText(long tag) const {
     CTextEditEx* const texts[] = {dryText,      wetText,        loCutText,     hiCutText,    loRatioText,
                                   midRatioText, hiRatioText,    echoIntText,   echoSizeText, modulationText,
                                   qualityText,  crossLoMidText, crossMidHiText};
-    return tag >= 162 && tag <= 174 ? texts[tag - 162] : nullptr;
+    return tag >= kDryTextTag && tag <= kCrossMidHiTextTag ? texts[tag - kDryTextTag] : nullptr;
 }
 
 CControl* NaldorEditor::GetControl(long tag) const {

@@ -23,30 +23,30 @@ void NaldorEditor::BuildValueTexts(CPreset* p) {
         CTextEditEx** member;
         long tag;
         int index;
-        CRect rect;
     };
     const Place places[] = {
-        {&c.dryText, 162, kDryLevel, CRect(34, 417, 79, 428)},
-        {&c.wetText, 163, kWetLevel, CRect(93, 417, 138, 428)},
-        {&c.loCutText, 164, kLoCut, CRect(169, 417, 214, 428)},
-        {&c.hiCutText, 165, kHiCut, CRect(228, 417, 273, 428)},
-        {&c.loRatioText, 166, kLoRatio, CRect(310, 427, 344, 438)},
-        {&c.midRatioText, 167, kMidRatio, CRect(357, 427, 391, 438)},
-        {&c.hiRatioText, 168, kHiRatio, CRect(404, 427, 438, 438)},
-        {&c.echoIntText, 169, kEchoInt, CRect(472, 417, 517, 428)},
-        {&c.echoSizeText, 170, kEchoSize, CRect(531, 417, 576, 428)},
-        {&c.modulationText, 171, kModulation, CRect(609, 417, 654, 428)},
-        {&c.qualityText, 172, kQuality, CRect(668, 417, 713, 428)},
-        {&c.crossLoMidText, 173, kCrossLoMid, CRect(303, 347, 348, 358)},
-        {&c.crossMidHiText, 174, kCrossMidHi, CRect(392, 347, 437, 358)},
+        {&c.dryText, kDryTextTag, kDryLevel},
+        {&c.wetText, kWetTextTag, kWetLevel},
+        {&c.loCutText, kLoCutTextTag, kLoCut},
+        {&c.hiCutText, kHiCutTextTag, kHiCut},
+        {&c.loRatioText, kLoRatioTextTag, kLoRatio},
+        {&c.midRatioText, kMidRatioTextTag, kMidRatio},
+        {&c.hiRatioText, kHiRatioTextTag, kHiRatio},
+        {&c.echoIntText, kEchoIntTextTag, kEchoInt},
+        {&c.echoSizeText, kEchoSizeTextTag, kEchoSize},
+        {&c.modulationText, kModulationTextTag, kModulation},
+        {&c.qualityText, kQualityTextTag, kQuality},
+        {&c.crossLoMidText, kCrossLoMidTextTag, kCrossLoMid},
+        {&c.crossMidHiText, kCrossMidHiTextTag, kCrossMidHi},
     };
     for (const Place& place : places) {
-        auto* text = new CTextEditEx(place.rect, this, place.tag, "", nullptr, 0);
+        const CRect rect = RectOf(reverb_layout::kValueTexts[place.tag - kDryTextTag]);
+        auto* text = new CTextEditEx(rect, this, place.tag, "", nullptr, 0);
         *place.member = text;
         text->setMouseEnabled(false);
         text->setFontColor(kBlack);
         text->setBackColor(kValueBack);
-        text->setBackOffset(CPoint(place.rect.left, place.rect.top));
+        text->setBackOffset(CPoint(rect.left, rect.top));
         text->setBackground(bitmaps->mainBackground);
         text->setFont(kArialFont);
         text->setHoriAlign(1);
@@ -58,11 +58,12 @@ void NaldorEditor::BuildValueTexts(CPreset* p) {
 
 void NaldorEditor::BuildPresetNameField() {
     Controls& c = *controls;
-    c.presetNameField = new CTextEdit2(CRect(298, 6, 487, 20), this, kPresetNameTag, "", nullptr, 0);
+    const CRect nameRect = RectOf(reverb_layout::kPresetName);
+    c.presetNameField = new CTextEdit2(nameRect, this, kPresetNameTag, "", nullptr, 0);
     c.presetNameField->setMouseEnabled(true);
     c.presetNameField->setFontColor(kWhite);
     c.presetNameField->setBackColor(kNameBack);
-    c.presetNameField->setBackOffset(CPoint(298, 6));
+    c.presetNameField->setBackOffset(CPoint(nameRect.left, nameRect.top));
     c.presetNameField->setBackground(bitmaps->mainBackground);
     c.presetNameField->setHoriAlign(1);
     char name[kVstMaxProgNameLen + 1] = {};
@@ -72,10 +73,11 @@ void NaldorEditor::BuildPresetNameField() {
 
 void NaldorEditor::BuildInfoDisplay() {
     const CInfoDisplay::Settings settings{6, 25, 2, 11, kBlack, kArialFont, 0};
-    auto* display = new CInfoDisplay(&settings, CRect(275, 196, 385, 286), nullptr, kInfoDisplayTag,
-                                     bitmaps->mainBackground);
+    const reverb_layout::Box& place = reverb_layout::kInfoDisplay;
+    auto* display =
+        new CInfoDisplay(&settings, RectOf(place), nullptr, kInfoDisplayTag, bitmaps->mainBackground);
     controls->infoDisplay = display;
-    display->setBackOffset(CPoint(275, 196));
+    display->setBackOffset(CPoint(place.left, place.top));
     display->setMouseEnabled(false);
     display->ClearLines();
 }
