@@ -22,6 +22,11 @@ namespace Naldor_Reverb {
 
 using namespace Kelmora::GUI;
 
+// The parameter each value text shows, in tag order from kDryTextTag.
+extern const int kValueTextParameters[kCrossMidHiTextTag - kDryTextTag + 1];
+// The tag of the value text that shows a parameter index, or 0.
+long ValueTextTagOf(long index);
+
 // A place of the layout table as the kit's rectangle.
 inline CRect RectOf(const reverb_layout::Box& b) {
     return CRect(b.left, b.top, b.right, b.bottom);

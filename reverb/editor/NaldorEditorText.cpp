@@ -19,30 +19,15 @@ constexpr std::size_t kMaxProgramName = 512;
 
 void NaldorEditor::BuildValueTexts(CPreset* p) {
     Controls& c = *controls;
-    struct Place {
-        CTextEditEx** member;
-        long tag;
-        int index;
-    };
-    const Place places[] = {
-        {&c.dryText, kDryTextTag, kDryLevel},
-        {&c.wetText, kWetTextTag, kWetLevel},
-        {&c.loCutText, kLoCutTextTag, kLoCut},
-        {&c.hiCutText, kHiCutTextTag, kHiCut},
-        {&c.loRatioText, kLoRatioTextTag, kLoRatio},
-        {&c.midRatioText, kMidRatioTextTag, kMidRatio},
-        {&c.hiRatioText, kHiRatioTextTag, kHiRatio},
-        {&c.echoIntText, kEchoIntTextTag, kEchoInt},
-        {&c.echoSizeText, kEchoSizeTextTag, kEchoSize},
-        {&c.modulationText, kModulationTextTag, kModulation},
-        {&c.qualityText, kQualityTextTag, kQuality},
-        {&c.crossLoMidText, kCrossLoMidTextTag, kCrossLoMid},
-        {&c.crossMidHiText, kCrossMidHiTextTag, kCrossMidHi},
-    };
-    for (const Place& place : places) {
-        const CRect rect = RectOf(reverb_layout::kValueTexts[place.tag - kDryTextTag]);
-        auto* text = new CTextEditEx(rect, this, place.tag, "", nullptr, 0);
-        *place.member = text;
+    CTextEditEx** const members[] = {&c.dryText,       &c.wetText,        &c.loCutText,   &c.hiCutText,
+                                     &c.loRatioText,   &c.midRatioText,   &c.hiRatioText, &c.echoIntText,
+                                     &c.echoSizeText,  &c.modulationText, &c.qualityText, &c.crossLoMidText,
+                                     &c.crossMidHiText};
+    for (int i = 0; i <= kCrossMidHiTextTag - kDryTextTag; ++i) {
+        const int index = kValueTextParameters[i];
+        const CRect rect = RectOf(reverb_layout::kValueTexts[i]);
+        auto* text = new CTextEditEx(rect, this, kDryTextTag + i, "", nullptr, 0);
+        *members[i] = text;
         text->setMouseEnabled(false);
         text->setFontColor(kBlack);
         text->setBackColor(kValueBack);
@@ -50,9 +35,9 @@ void NaldorEditor::BuildValueTexts(CPreset* p) {
         text->setBackground(bitmaps->mainBackground);
         text->setFont(kArialFont);
         text->setHoriAlign(1);
-        const bool muted = (place.index == kDryLevel && !p->GetValue(kDryLevelEnable).ToBool()) ||
-                           (place.index == kWetLevel && !p->GetValue(kWetLevelEnable).ToBool());
-        text->setText(muted ? "muted" : p->GetDisplayTextWithUnit(place.index, "").c_str());
+        const bool muted = (index == kDryLevel && !p->GetValue(kDryLevelEnable).ToBool()) ||
+                           (index == kWetLevel && !p->GetValue(kWetLevelEnable).ToBool());
+        text->setText(muted ? "muted" : p->GetDisplayTextWithUnit(index, "").c_str());
     }
 }
 
