@@ -25,13 +25,13 @@ void NaldorEditor::BuildValueTexts(CPreset* p) {
                                      &c.crossMidHiText};
     for (int i = 0; i <= kCrossMidHiTextTag - kDryTextTag; ++i) {
         const int index = kValueTextParameters[i];
-        const CRect rect = RectOf(reverb_layout::kValueTexts[i]);
-        auto* text = new CTextEditEx(rect, this, kDryTextTag + i, "", nullptr, 0);
+        const CRect place = RectOf(reverb_layout::kValueTexts[i]);
+        auto* text = new CTextEditEx(place, this, kDryTextTag + i, "", nullptr, 0);
         *members[i] = text;
         text->setMouseEnabled(false);
         text->setFontColor(kBlack);
         text->setBackColor(kValueBack);
-        text->setBackOffset(CPoint(rect.left, rect.top));
+        text->setBackOffset(CPoint(place.left, place.top));
         text->setBackground(bitmaps->mainBackground);
         text->setFont(kArialFont);
         text->setHoriAlign(1);
