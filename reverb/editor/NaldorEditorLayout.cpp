@@ -428,7 +428,7 @@ void NaldorEditor::BuildOptionControls() {
         (*box.member)->setValue(box.on ? 1.0f : 0.0f);
     }
 
-    c.sdkLabel = label(CRect(556, 446, 756, 460), "VST PlugIn Technology by Steinberg", kBlack, 0);
+    c.sdkLabel = label(RectOf(L::kSdkLabel), "VST PlugIn Technology by Steinberg", kBlack, 0);
 
     c.circularKnobButton =
         new COnOffButtonEx(RectOf(L::kCircularKnobButton), this, kCircularKnobTag, radioButton.get());

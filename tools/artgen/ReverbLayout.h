@@ -87,6 +87,7 @@ constexpr Box kIgnoreDryWetBox{245, 294, 264, 312};
 constexpr Box kIgnoreBitDepthBox{411, 294, 430, 312};
 constexpr Box kUserPathLabel{169, 351, 554, 366};
 constexpr Box kUserPathButton{557, 347, 585, 371};
+constexpr Box kSdkLabel{556, 446, 756, 460};
 
 // ---- The parameter popup ---------------------------------------------------------------------
 
