@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/shared_ptr.hpp>
