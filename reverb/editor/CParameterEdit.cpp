@@ -6,6 +6,7 @@
 #include "reverb/controls/CButtonsEx.h"
 #include "reverb/controls/CLabel.h"
 #include "reverb/controls/CWheel.h"
+#include "reverb/editor/EditorControls.h"
 #include "reverb/editor/NaldorEditor.h"
 #include "reverb/programs/CPreset.h"
 #include "reverb/shell/Naldor_vst.h"
@@ -60,22 +61,24 @@ void CParameterEdit::BuildControls() {
         control->forget();  // the frame holds it
         return control;
     };
+    namespace L = reverb_layout;
     coarseWheel =
-        add(new CWheel(CRect(131, 46, 251, 70), 0.01f, this, kCoarseWheelTag, 24, wheelStrip, false));
+        add(new CWheel(RectOf(L::kPopupWheels[0]), 0.01f, this, kCoarseWheelTag, 24, wheelStrip, false));
     mediumWheel =
-        add(new CWheel(CRect(131, 78, 251, 102), 0.001f, this, kMediumWheelTag, 24, wheelStrip, false));
+        add(new CWheel(RectOf(L::kPopupWheels[1]), 0.001f, this, kMediumWheelTag, 24, wheelStrip, false));
     fineWheel =
-        add(new CWheel(CRect(131, 112, 251, 136), 0.0001f, this, kFineWheelTag, 24, wheelStrip, false));
+        add(new CWheel(RectOf(L::kPopupWheels[2]), 0.0001f, this, kFineWheelTag, 24, wheelStrip, false));
     const CRect labelRect(11, 16, 82, 28);
-    maximumButton = add(new CLabelButton(CRect(23, 44, 117, 76), this, kMaximumTag, 32, maximumPicture,
+    maximumButton = add(new CLabelButton(RectOf(L::kPopupMaximum), this, kMaximumTag, 32, maximumPicture,
                                          labelRect, CPoint(0, 0)));
-    minimumButton = add(new CLabelButton(CRect(23, 108, 117, 140), this, kMinimumTag, 32, minimumPicture,
+    minimumButton = add(new CLabelButton(RectOf(L::kPopupMinimum), this, kMinimumTag, 32, minimumPicture,
                                          labelRect, CPoint(0, 0)));
-    defaultButton = add(new CLabelButton(CRect(23, 76, 117, 108), this, kDefaultTag, 32, defaultPicture,
+    defaultButton = add(new CLabelButton(RectOf(L::kPopupDefault), this, kDefaultTag, 32, defaultPicture,
                                          labelRect, CPoint(0, 0)));
 
-    auto* field = new CTextEdit(CRect(150, 15, 250, 30), this, kValueFieldTag, "", background, 0);
-    field->setBackOffset(CPoint(150, 15));
+    const CRect fieldRect = RectOf(L::kPopupValue);
+    auto* field = new CTextEdit(fieldRect, this, kValueFieldTag, "", background, 0);
+    field->setBackOffset(CPoint(fieldRect.left, fieldRect.top));
     field->setFontColor(kWhite);
     field->setBackColor(kFieldBack);
     field->setHoriAlign(2);
@@ -96,11 +99,11 @@ void CParameterEdit::BuildControls() {
         label->setTextTransparency(true);
         return add(label);
     };
-    nameLabel = makeLabel(CRect(40, 15, 140, 30), 0);
-    unitLabel = makeLabel(CRect(255, 15, 295, 30), 0);
+    nameLabel = makeLabel(RectOf(L::kPopupName), 0);
+    unitLabel = makeLabel(RectOf(L::kPopupUnit), 0);
 
     parameterMenu =
-        new COptionMenu(CRect(24, 17, 39, 32), this, kParameterMenuTag, background, nullptr, kNoDrawStyle);
+        new COptionMenu(RectOf(L::kPopupMenu), this, kParameterMenuTag, background, nullptr, kNoDrawStyle);
     if (Naldor_vst* fx = static_cast<Naldor_vst*>(mainEditor->getEffect())) {
         Naldor_vst::PresetReader preset(*fx);
         for (long entry = 0; entry < kMenuParameterCount; ++entry) {

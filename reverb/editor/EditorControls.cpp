@@ -6,6 +6,17 @@ namespace Naldor_Reverb {
 
 using namespace Kelmora;
 
+const int kValueTextParameters[kCrossMidHiTextTag - kDryTextTag + 1] = {
+    kDryLevel, kWetLevel, kLoCut,      kHiCut,   kLoRatio,    kMidRatio,  kHiRatio,
+    kEchoInt,  kEchoSize, kModulation, kQuality, kCrossLoMid, kCrossMidHi};
+
+long ValueTextTagOf(long index) {
+    for (long i = 0; i <= kCrossMidHiTextTag - kDryTextTag; ++i) {
+        if (kValueTextParameters[i] == index) return kDryTextTag + i;
+    }
+    return 0;
+}
+
 std::vector<CControl*> NaldorEditor::Controls::MainPageOrder() const {
     return {decaySlider,
             predelaySlider,
@@ -121,7 +132,7 @@ CTextEditEx* NaldorEditor::Controls::ValueText(long tag) const {
     CTextEditEx* const texts[] = {dryText,      wetText,        loCutText,     hiCutText,    loRatioText,
                                   midRatioText, hiRatioText,    echoIntText,   echoSizeText, modulationText,
                                   qualityText,  crossLoMidText, crossMidHiText};
-    return tag >= 162 && tag <= 174 ? texts[tag - 162] : nullptr;
+    return tag >= kDryTextTag && tag <= kCrossMidHiTextTag ? texts[tag - kDryTextTag] : nullptr;
 }
 
 CControl* NaldorEditor::GetControl(long tag) const {

@@ -16,10 +16,21 @@
 #include "reverb/controls/CVuMeterAnim.h"
 #include "reverb/editor/NaldorEditor.h"
 #include "reverb/presets/CPresetOptionMenu.h"
+#include "tools/artgen/ReverbLayout.h"
 
 namespace Naldor_Reverb {
 
 using namespace Kelmora::GUI;
+
+// The parameter each value text shows, in tag order from kDryTextTag.
+extern const int kValueTextParameters[kCrossMidHiTextTag - kDryTextTag + 1];
+// The tag of the value text that shows a parameter index, or 0.
+long ValueTextTagOf(long index);
+
+// A place of the layout table as the kit's rectangle.
+inline CRect RectOf(const reverb_layout::Box& b) {
+    return CRect(b.left, b.top, b.right, b.bottom);
+}
 
 struct NaldorEditor::Controls {
     // Main page, member order.
@@ -53,7 +64,7 @@ struct NaldorEditor::Controls {
     CMouseUpButton* quickSaveButton = nullptr;
     CMovieBitmap* roomTypePicture = nullptr;
     CMouseUpButton* bitDepthButton = nullptr;
-    // Value texts 162..174, in tag order.
+    // Value texts kDryTextTag..kCrossMidHiTextTag, in tag order.
     CTextEditEx* dryText = nullptr;
     CTextEditEx* wetText = nullptr;
     CTextEditEx* loCutText = nullptr;
@@ -102,7 +113,7 @@ struct NaldorEditor::Controls {
     CHorizontalLabelSlider* SliderFor(long index) const;
     // The knob of a parameter index (0, 1, 10..12, 16..20), or null.
     CControl* KnobFor(long index) const;
-    // The value text with this tag (162..174), or null.
+    // The value text with this tag (kDryTextTag..kCrossMidHiTextTag), or null.
     CTextEditEx* ValueText(long tag) const;
     // The fader as the kit control the pages hold.
     CControl* FaderControl() const { return cutFader; }

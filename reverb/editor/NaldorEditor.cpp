@@ -8,9 +8,7 @@
 #include "reverb/editor/EditorControls.h"
 #include "reverb/shell/DirectoryIterator.h"
 #include "reverb/shell/Naldor_vst.h"
-
-// Registers the reverb's pictures with the kit (generated at build time).
-void registerKelmoraReverbPictures();
+#include "tools/artgen/PictureSets.h"
 
 using namespace Kelmora;
 using Kelmora::Persistence::CPreference;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/shared_ptr.hpp>
@@ -19,6 +20,8 @@ using Kelmora::Persistence::CPreference;
 
 namespace Naldor_Reverb {
 namespace {
+
+namespace L = reverb_layout;
 
 // The PNG resources of the bitmap set, in loading order, with the member each goes to.
 enum : long {
@@ -163,28 +166,25 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
     // Labelled sliders.
     const CCoord handleWidth = sliderHandle->getWidth();
     const CCoord handleHeight = sliderHandle->getHeight();
-    struct SliderPlace {
-        CHorizontalLabelSlider** member;
-        int tag;
-        CCoord left, top, right;
+    // In the order of the layout table's sliders.
+    const std::pair<CHorizontalLabelSlider**, int> sliders[8] = {
+        {&c.decaySlider, kDecay},         {&c.predelaySlider, kPredelay}, {&c.attackSlider, kAttack},
+        {&c.spreadSlider, kSpread},       {&c.roomSizeSlider, kRoomSize}, {&c.roomWidthSlider, kRoomWidth},
+        {&c.diffusionSlider, kDiffusion}, {&c.densitySlider, kDensity},
     };
-    const SliderPlace sliders[] = {
-        {&c.decaySlider, kDecay, 168, 47, 336},         {&c.predelaySlider, kPredelay, 148, 72, 316},
-        {&c.attackSlider, kAttack, 126, 102, 294},      {&c.spreadSlider, kSpread, 110, 133, 278},
-        {&c.roomSizeSlider, kRoomSize, 86, 186, 254},   {&c.roomWidthSlider, kRoomWidth, 78, 216, 246},
-        {&c.diffusionSlider, kDiffusion, 73, 249, 241}, {&c.densitySlider, kDensity, 70, 280, 238},
-    };
-    for (const SliderPlace& s : sliders) {
-        const CRect r(s.left, s.top, s.right, s.top + 20);
+    for (int i = 0; i < 8; ++i) {
+        const auto [member, tag] = sliders[i];
+        const L::SliderRow& s = L::kSliders[i];
+        const CRect r(s.left, s.top, s.right, s.top + L::kSliderHeight);
         auto* slider = new CHorizontalLabelSlider(
-            r, this, s.tag, long(s.left), long(s.right - handleWidth), sliderHandle.get(), b.mainBackground,
+            r, this, tag, long(s.left), long(s.right - handleWidth), sliderHandle.get(), b.mainBackground,
             CPoint(s.left, s.top), kSliderStyle, this, true, 0, 0, long(handleWidth), long(handleHeight - 2));
-        *s.member = slider;
-        slider->setValue(value(s.tag));
+        *member = slider;
+        slider->setValue(value(tag));
         slider->setFreeClick(false);
-        slider->setDefaultValue(defaultOf(s.tag));
+        slider->setDefaultValue(defaultOf(tag));
         slider->setWheelInc(0.001f);
-        slider->SetLabel(text(s.tag));
+        slider->SetLabel(text(tag));
     }
     c.decaySlider->SetHandleHitTest(true);
 
@@ -192,17 +192,17 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
     struct MeterPlace {
         CVuMeterAnim** member;
         long tag;
-        CCoord left;
+        const L::Box& place;
         CBitmap* strip;
     };
-    const MeterPlace meters[] = {{&c.inputMeter, kInputMeterTag, 31, inputStrip.get()},
-                                 {&c.outputMeter, kOutputMeterTag, 77, outputStrip.get()}};
+    const MeterPlace meters[] = {{&c.inputMeter, kInputMeterTag, L::kInputMeter, inputStrip.get()},
+                                 {&c.outputMeter, kOutputMeterTag, L::kOutputMeter, outputStrip.get()}};
     for (const MeterPlace& m : meters) {
-        auto* meter = new CVuMeterAnim(CRect(m.left, 29, m.left + m.strip->getWidth(), 122), m.strip, 93, 73);
+        auto* meter = new CVuMeterAnim(RectOf(m.place), m.strip, 93, 73);
         *m.member = meter;
         meter->setTag(m.tag);
         meter->setBackground(b.mainBackground);
-        meter->setBackOffset(CPoint(m.left, 29));
+        meter->setBackOffset(CPoint(m.place.left, m.place.top));
         meter->SetRelease(20.0f);
         meter->setValue(0.0f);
         meter->setOldValue(0.0f);
@@ -219,15 +219,15 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
         long inset;
     };
     const KnobPlace knobs[] = {
-        {&c.dryKnob, kDryLevel, CRect(29, 353, 83, 407),
+        {&c.dryKnob, kDryLevel, RectOf(L::kDryKnob),
          value(kDryLevelEnable) > 0.5f ? b.dryKnobBitmap : b.dryKnobMutedBitmap, true, 18},
-        {&c.wetKnob, kWetLevel, CRect(88, 353, 142, 407),
+        {&c.wetKnob, kWetLevel, RectOf(L::kWetKnob),
          value(kWetLevelEnable) > 0.5f ? b.wetKnobBitmap : b.wetKnobMutedBitmap, true, 18},
-        {&c.hiCutKnob, kHiCut, CRect(233, 363, 267, 397), b.mainBackground, false, 8},
-        {&c.loCutKnob, kLoCut, CRect(174, 363, 208, 397), b.mainBackground, false, 8},
-        {&c.echoIntKnob, kEchoInt, CRect(477, 363, 511, 397), b.mainBackground, false, 8},
-        {&c.echoSizeKnob, kEchoSize, CRect(536, 363, 570, 397), b.mainBackground, false, 8},
-        {&c.modulationKnob, kModulation, CRect(613, 363, 647, 397), b.mainBackground, false, 8},
+        {&c.hiCutKnob, kHiCut, RectOf(L::kHiCutKnob), b.mainBackground, false, 8},
+        {&c.loCutKnob, kLoCut, RectOf(L::kLoCutKnob), b.mainBackground, false, 8},
+        {&c.echoIntKnob, kEchoInt, RectOf(L::kEchoIntKnob), b.mainBackground, false, 8},
+        {&c.echoSizeKnob, kEchoSize, RectOf(L::kEchoSizeKnob), b.mainBackground, false, 8},
+        {&c.modulationKnob, kModulation, RectOf(L::kModulationKnob), b.mainBackground, false, 8},
     };
     for (const KnobPlace& k : knobs) {
         const CPoint offset = k.ownPlate ? CPoint(0, 0) : CPoint(k.rect.left, k.rect.top);
@@ -241,8 +241,8 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
     }
 
     // Quality button.
-    c.qualityButton = new CMovieButton(CRect(667, 357, 715, 404), this, kQuality, 47, qualityPicture.get(),
-                                       CPoint(667, 357));
+    c.qualityButton = new CMovieButton(RectOf(L::kQualityButton), this, kQuality, 47, qualityPicture.get(),
+                                       CPoint(L::kQualityButton.left, L::kQualityButton.top));
     c.qualityButton->setValue(value(kQuality));
     c.qualityButton->setDefaultValue(defaultOf(kQuality));
 
@@ -250,13 +250,14 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
     struct RatioPlace {
         CAnimKnobEx** member;
         int tag;
-        CCoord left;
+        const L::Box& place;
     };
-    const RatioPlace ratios[] = {
-        {&c.loRatioKnob, kLoRatio, 311}, {&c.midRatioKnob, kMidRatio, 359}, {&c.hiRatioKnob, kHiRatio, 404}};
+    const RatioPlace ratios[] = {{&c.loRatioKnob, kLoRatio, L::kRatioKnobs[0]},
+                                 {&c.midRatioKnob, kMidRatio, L::kRatioKnobs[1]},
+                                 {&c.hiRatioKnob, kHiRatio, L::kRatioKnobs[2]}};
     for (const RatioPlace& r : ratios) {
-        auto* knob = new CAnimKnobEx(CRect(r.left, 392, r.left + 30, 422), this, r.tag, 61, 30,
-                                     ratioStrip.get(), CPoint(0, 0), b.mainBackground, this);
+        auto* knob = new CAnimKnobEx(RectOf(r.place), this, r.tag, 61, 30, ratioStrip.get(), CPoint(0, 0),
+                                     b.mainBackground, this);
         *r.member = knob;
         knob->setValue(value(r.tag));
         knob->setDefaultValue(defaultOf(r.tag));
@@ -268,7 +269,7 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
 
     // Room-type menu: draws nothing, the room-type picture shows the choice.
     c.roomTypeMenu =
-        new COptionMenu(CRect(308, 153, 372, 168), this, kRevType, b.mainBackground, nullptr, kNoDrawStyle);
+        new COptionMenu(RectOf(L::kRoomTypeMenu), this, kRevType, b.mainBackground, nullptr, kNoDrawStyle);
     c.roomTypeMenu->setStyle(c.roomTypeMenu->getStyle() | kCheckStyle);
     for (const char* name : kRoomTypeNames) {
         char entry[64] = {};
@@ -283,15 +284,14 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
     const auto button = [this](const CRect& r, long tag, CBitmap* picture, long pressed) {
         return new CMouseUpButton(r, this, tag, pressed, picture, CPoint(0, 0));
     };
-    c.roomTypePrevButton = button(CRect(289, 153, 306, 168), kRoomTypePrevTag, roomPrevious.get(), 15);
-    c.roomTypeNextButton = button(CRect(373, 153, 386, 168), kRoomTypeNextTag, roomNext.get(), 15);
+    c.roomTypePrevButton = button(RectOf(L::kRoomTypePrev), kRoomTypePrevTag, roomPrevious.get(), 15);
+    c.roomTypeNextButton = button(RectOf(L::kRoomTypeNext), kRoomTypeNextTag, roomNext.get(), 15);
 
-    c.roomTypePicture =
-        new CMovieBitmap(CRect(318, 88, 318 + roomTypes->getWidth(), 88 + roomTypes->getHeight() / 10), this,
-                         kRoomTypePictureTag, 10, 63, roomTypes.get(), CPoint(0, 0));
+    c.roomTypePicture = new CMovieBitmap(RectOf(L::kRoomTypePicture), this, kRoomTypePictureTag, 10, 63,
+                                         roomTypes.get(), CPoint(0, 0));
     c.roomTypePicture->setValue(value(kRevType));
 
-    c.bitDepthButton = button(CRect(540, 5, 560, 21), kBitDepth, b.bitDepth32Bitmap, 16);
+    c.bitDepthButton = button(RectOf(L::kBitDepthButton), kBitDepth, b.bitDepth32Bitmap, 16);
     c.bitDepthButton->setValue(p->GetValue(kBitDepth).ToBool() ? 1.0f : 0.0f);
     c.bitDepthButton->setBackground(value(kBitDepth) > 0.5f ? b.bitDepth64Bitmap : b.bitDepth32Bitmap);
 
@@ -299,7 +299,7 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
 
     // Reverb display.
     const int32_t reverbTags[3] = {kDecay, kAttack, kPredelay};
-    c.reverbDisplay = new CReverbDisplay(CRect(403, 55, 692, 154), this, kReverbDisplayTag, 3, reverbTags,
+    c.reverbDisplay = new CReverbDisplay(RectOf(L::kReverbDisplay), this, kReverbDisplayTag, 3, reverbTags,
                                          0.0f, 20.0f, b.mainBackground, &decayScaling);
     c.reverbDisplay->SetDecayRange(plain(kDecay), Plain(p, p->GetMin(kDecay)), Plain(p, p->GetMax(kDecay)),
                                    Plain(p, p->GetDefault(kDecay)));
@@ -323,7 +323,7 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
 
     // Frequency display.
     const int32_t frequencyTags[5] = {kLoRatio, kMidRatio, kHiRatio, kCrossLoMid, kCrossMidHi};
-    c.frequencyDisplay = new CFreqDisplay(CRect(403, 189, 692, 282), this, kFrequencyDisplayTag, 5,
+    c.frequencyDisplay = new CFreqDisplay(RectOf(L::kFrequencyDisplay), this, kFrequencyDisplayTag, 5,
                                           frequencyTags, b.mainBackground, 2.0f, 15.0f, 20000.0f, 0.03f, 5.5f,
                                           0.1f, &frequencyScaling, &ratioScaling);
     if (Naldor_vst* fx = Effect()) {
@@ -353,15 +353,17 @@ void NaldorEditor::BuildMainControls(CPreset* p) {
     const auto sized = [&](CCoord left, CCoord top, CBitmap* picture) {
         return CRect(left, top, left + picture->getWidth(), top + picture->getHeight() / 2);
     };
-    c.presetPrevButton =
-        button(sized(259, 4, presetPrevious.get()), kPresetPrevTag, presetPrevious.get(), 18);
-    c.presetNextButton = button(sized(508, 4, presetNext.get()), kPresetNextTag, presetNext.get(), 18);
+    c.presetPrevButton = button(sized(L::kPresetPrevLeft, L::kPresetPrevTop, presetPrevious.get()),
+                                kPresetPrevTag, presetPrevious.get(), 18);
+    c.presetNextButton = button(sized(L::kPresetNextLeft, L::kPresetNextTop, presetNext.get()),
+                                kPresetNextTag, presetNext.get(), 18);
 
-    c.presetMenu = new CPresetOptionMenu(CRect(488, 6, 508, 21), this, kPresetMenuTag, b.mainBackground,
+    c.presetMenu = new CPresetOptionMenu(RectOf(L::kPresetMenu), this, kPresetMenuTag, b.mainBackground,
                                          nullptr, kNoDrawStyle);
 
-    c.quickSaveButton = button(sized(279, 6, b.quickSaveCleanBitmap), kQuickSaveTag,
-                               presetModified ? b.quickSaveModifiedBitmap : b.quickSaveCleanBitmap, 14);
+    c.quickSaveButton =
+        button(sized(L::kQuickSaveLeft, L::kQuickSaveTop, b.quickSaveCleanBitmap), kQuickSaveTag,
+               presetModified ? b.quickSaveModifiedBitmap : b.quickSaveCleanBitmap, 14);
     c.quickSaveButton->setMouseEnabled(presetModified);
 
     BuildCutFader(p, faderHandle.get());
@@ -392,14 +394,14 @@ void NaldorEditor::BuildOptionControls() {
 
     std::string version = "Could not read Version Information";
     GetVersionString(version);
-    c.versionLabel = label(CRect(263, 111, 563, 126), version, kBlack, 2);
+    c.versionLabel = label(RectOf(L::kVersionLabel), version, kBlack, 2);
 
-    c.userPathButton = new CMouseUpButton(CRect(557, 347, 585, 371), this, kUserPathTag, 24,
+    c.userPathButton = new CMouseUpButton(RectOf(L::kUserPathButton), this, kUserPathTag, 24,
                                           folderButton.get(), CPoint(0, 0));
 
     boost::filesystem::path userPath;
     preferences->Get(Persistence::kUserPath, &userPath);
-    c.userPathLabel = label(CRect(169, 351, 554, 366), userPath.string(), kWhite, 0);
+    c.userPathLabel = label(RectOf(L::kUserPathLabel), userPath.string(), kWhite, 0);
 
     const auto flag = [preferences](int key, int fallback) {
         int v = fallback;
@@ -413,13 +415,13 @@ void NaldorEditor::BuildOptionControls() {
         bool on;
     };
     const Box boxes[] = {
-        {&c.flipShiftButton, kFlipShiftTag, CRect(411, 228, 430, 246), flipShift},
-        {&c.wheelEnableButton, kWheelEnableTag, CRect(411, 198, 430, 216),
+        {&c.flipShiftButton, kFlipShiftTag, RectOf(L::kFlipShiftBox), flipShift},
+        {&c.wheelEnableButton, kWheelEnableTag, RectOf(L::kWheelEnableBox),
          flag(Persistence::kMouseWheelEnable, 0)},
-        {&c.meterEnableButton, kMeterEnableTag, CRect(562, 213, 581, 231), metersEnabled},
-        {&c.ignoreDryWetButton, kIgnoreDryWetTag, CRect(245, 294, 264, 312),
+        {&c.meterEnableButton, kMeterEnableTag, RectOf(L::kMeterEnableBox), metersEnabled},
+        {&c.ignoreDryWetButton, kIgnoreDryWetTag, RectOf(L::kIgnoreDryWetBox),
          flag(Persistence::kIgnoreDryWet, 0)},
-        {&c.ignoreBitDepthButton, kIgnoreBitDepthTag, CRect(411, 294, 430, 312),
+        {&c.ignoreBitDepthButton, kIgnoreBitDepthTag, RectOf(L::kIgnoreBitDepthBox),
          flag(Persistence::kIgnoreBitDepth, 0)},
     };
     for (const Box& box : boxes) {
@@ -427,13 +429,13 @@ void NaldorEditor::BuildOptionControls() {
         (*box.member)->setValue(box.on ? 1.0f : 0.0f);
     }
 
-    c.sdkLabel = label(CRect(556, 446, 756, 460), "VST PlugIn Technology by Steinberg", kBlack, 0);
+    c.sdkLabel = label(RectOf(L::kSdkLabel), "VST PlugIn Technology by Steinberg", kBlack, 0);
 
     c.circularKnobButton =
-        new COnOffButtonEx(CRect(247, 232, 260, 245), this, kCircularKnobTag, radioButton.get());
+        new COnOffButtonEx(RectOf(L::kCircularKnobButton), this, kCircularKnobTag, radioButton.get());
     c.linearKnobButton =
-        new COnOffButtonEx(CRect(247, 203, 260, 216), this, kLinearKnobTag, radioButton.get());
-    c.webLink = new CURLControl(CRect(262, 112, 409, 125), this, kWebLinkTag, 13, link.get(), CPoint(0, 0));
+        new COnOffButtonEx(RectOf(L::kLinearKnobButton), this, kLinearKnobTag, radioButton.get());
+    c.webLink = new CURLControl(RectOf(L::kWebLink), this, kWebLinkTag, 13, link.get(), CPoint(0, 0));
 
     // The button of the knob mode in force shows on and cannot be clicked.
     const bool circular = getKnobMode() == kCircularMode;
@@ -442,9 +444,9 @@ void NaldorEditor::BuildOptionControls() {
     c.linearKnobButton->setValue(circular ? 0.0f : 1.0f);
     c.linearKnobButton->setMouseEnabled(circular);
 
-    c.mainPageButton =
-        new CMouseUpButton(CRect(605, 5, 660, 21), this, kMainPageTag, 16, b.mainButtonBitmap, CPoint(0, 0));
-    c.optionsPageButton = new CMouseUpButton(CRect(667, 5, 722, 21), this, kOptionsPageTag, 16,
+    c.mainPageButton = new CMouseUpButton(RectOf(L::kMainPageButton), this, kMainPageTag, 16,
+                                          b.mainButtonBitmap, CPoint(0, 0));
+    c.optionsPageButton = new CMouseUpButton(RectOf(L::kOptionsPageButton), this, kOptionsPageTag, 16,
                                              b.optionsButtonBitmap, CPoint(0, 0));
 }
 

@@ -15,10 +15,11 @@ constexpr float kCutMaximumHz = 20000.0f;
 }  // namespace
 
 void NaldorEditor::BuildCrossoverSlider(CPreset* p, CBitmap* thumbA, CBitmap* thumbB) {
-    const CRect r(295, 361, 450, 361 + thumbA->getHeight());
-    auto* slider =
-        new CHorizontalRangeSliderEx(r, this, kCrossoverSliderTag, kCrossLoMid, kCrossMidHi, 295, 450, thumbA,
-                                     bitmaps->mainBackground, CPoint(295, 361), 0.1f, 8, 1, thumbB, this);
+    using namespace reverb_layout;
+    const CRect r(kCrossoverLeft, kCrossoverTop, kCrossoverRight, kCrossoverTop + thumbA->getHeight());
+    auto* slider = new CHorizontalRangeSliderEx(
+        r, this, kCrossoverSliderTag, kCrossLoMid, kCrossMidHi, kCrossoverLeft, kCrossoverRight, thumbA,
+        bitmaps->mainBackground, CPoint(kCrossoverLeft, kCrossoverTop), 0.1f, 8, 1, thumbB, this);
     controls->crossoverSlider = slider;
     slider->SetTagMax(kCrossLoMid, p->ToNormalized(kCrossDisp1, p->GetMax(kCrossLoMid)));
     slider->SetTagMin(kCrossMidHi, p->ToNormalized(kCrossDisp2, p->GetMin(kCrossMidHi)));
@@ -34,7 +35,9 @@ void NaldorEditor::BuildCrossoverSlider(CPreset* p, CBitmap* thumbA, CBitmap* th
 void NaldorEditor::BuildCutFader(CPreset* p, CBitmap* handle) {
     const int32_t tags[2] = {kLoCut, kHiCut};
     CBitmap* const handles[2] = {handle, handle};
-    const CRect r(403, 283, 403 + 289 + handle->getWidth(), 283 + handle->getHeight());
+    using namespace reverb_layout;
+    const CRect r(kCutFaderLeft, kCutFaderTop, kCutFaderLeft + kCutFaderTravel + handle->getWidth(),
+                  kCutFaderTop + handle->getHeight());
     auto* fader =
         new CMultiHandleFader(r, this, this, kCutFaderTag, 2, tags, bitmaps->mainBackground, handles);
     controls->cutFader = fader;

@@ -19,50 +19,36 @@ constexpr std::size_t kMaxProgramName = 512;
 
 void NaldorEditor::BuildValueTexts(CPreset* p) {
     Controls& c = *controls;
-    struct Place {
-        CTextEditEx** member;
-        long tag;
-        int index;
-        CRect rect;
-    };
-    const Place places[] = {
-        {&c.dryText, 162, kDryLevel, CRect(34, 417, 79, 428)},
-        {&c.wetText, 163, kWetLevel, CRect(93, 417, 138, 428)},
-        {&c.loCutText, 164, kLoCut, CRect(169, 417, 214, 428)},
-        {&c.hiCutText, 165, kHiCut, CRect(228, 417, 273, 428)},
-        {&c.loRatioText, 166, kLoRatio, CRect(310, 427, 344, 438)},
-        {&c.midRatioText, 167, kMidRatio, CRect(357, 427, 391, 438)},
-        {&c.hiRatioText, 168, kHiRatio, CRect(404, 427, 438, 438)},
-        {&c.echoIntText, 169, kEchoInt, CRect(472, 417, 517, 428)},
-        {&c.echoSizeText, 170, kEchoSize, CRect(531, 417, 576, 428)},
-        {&c.modulationText, 171, kModulation, CRect(609, 417, 654, 428)},
-        {&c.qualityText, 172, kQuality, CRect(668, 417, 713, 428)},
-        {&c.crossLoMidText, 173, kCrossLoMid, CRect(303, 347, 348, 358)},
-        {&c.crossMidHiText, 174, kCrossMidHi, CRect(392, 347, 437, 358)},
-    };
-    for (const Place& place : places) {
-        auto* text = new CTextEditEx(place.rect, this, place.tag, "", nullptr, 0);
-        *place.member = text;
+    CTextEditEx** const members[] = {&c.dryText,       &c.wetText,        &c.loCutText,   &c.hiCutText,
+                                     &c.loRatioText,   &c.midRatioText,   &c.hiRatioText, &c.echoIntText,
+                                     &c.echoSizeText,  &c.modulationText, &c.qualityText, &c.crossLoMidText,
+                                     &c.crossMidHiText};
+    for (int i = 0; i <= kCrossMidHiTextTag - kDryTextTag; ++i) {
+        const int index = kValueTextParameters[i];
+        const CRect place = RectOf(reverb_layout::kValueTexts[i]);
+        auto* text = new CTextEditEx(place, this, kDryTextTag + i, "", nullptr, 0);
+        *members[i] = text;
         text->setMouseEnabled(false);
         text->setFontColor(kBlack);
         text->setBackColor(kValueBack);
-        text->setBackOffset(CPoint(place.rect.left, place.rect.top));
+        text->setBackOffset(CPoint(place.left, place.top));
         text->setBackground(bitmaps->mainBackground);
         text->setFont(kArialFont);
         text->setHoriAlign(1);
-        const bool muted = (place.index == kDryLevel && !p->GetValue(kDryLevelEnable).ToBool()) ||
-                           (place.index == kWetLevel && !p->GetValue(kWetLevelEnable).ToBool());
-        text->setText(muted ? "muted" : p->GetDisplayTextWithUnit(place.index, "").c_str());
+        const bool muted = (index == kDryLevel && !p->GetValue(kDryLevelEnable).ToBool()) ||
+                           (index == kWetLevel && !p->GetValue(kWetLevelEnable).ToBool());
+        text->setText(muted ? "muted" : p->GetDisplayTextWithUnit(index, "").c_str());
     }
 }
 
 void NaldorEditor::BuildPresetNameField() {
     Controls& c = *controls;
-    c.presetNameField = new CTextEdit2(CRect(298, 6, 487, 20), this, kPresetNameTag, "", nullptr, 0);
+    const CRect nameRect = RectOf(reverb_layout::kPresetName);
+    c.presetNameField = new CTextEdit2(nameRect, this, kPresetNameTag, "", nullptr, 0);
     c.presetNameField->setMouseEnabled(true);
     c.presetNameField->setFontColor(kWhite);
     c.presetNameField->setBackColor(kNameBack);
-    c.presetNameField->setBackOffset(CPoint(298, 6));
+    c.presetNameField->setBackOffset(CPoint(nameRect.left, nameRect.top));
     c.presetNameField->setBackground(bitmaps->mainBackground);
     c.presetNameField->setHoriAlign(1);
     char name[kVstMaxProgNameLen + 1] = {};
@@ -72,10 +58,11 @@ void NaldorEditor::BuildPresetNameField() {
 
 void NaldorEditor::BuildInfoDisplay() {
     const CInfoDisplay::Settings settings{6, 25, 2, 11, kBlack, kArialFont, 0};
-    auto* display = new CInfoDisplay(&settings, CRect(275, 196, 385, 286), nullptr, kInfoDisplayTag,
-                                     bitmaps->mainBackground);
+    const reverb_layout::Box& place = reverb_layout::kInfoDisplay;
+    auto* display =
+        new CInfoDisplay(&settings, RectOf(place), nullptr, kInfoDisplayTag, bitmaps->mainBackground);
     controls->infoDisplay = display;
-    display->setBackOffset(CPoint(275, 196));
+    display->setBackOffset(CPoint(place.left, place.top));
     display->setMouseEnabled(false);
     display->ClearLines();
 }

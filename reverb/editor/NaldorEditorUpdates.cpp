@@ -9,6 +9,30 @@
 using namespace Kelmora;
 
 namespace Naldor_Reverb {
+namespace {
+
+// How the reverb display shows a parameter: its setter, whether that takes the plain value
+// (seconds, milliseconds) rather than the normalized one, whether the early reflections change
+// with it (their refresh redraws the display), and whether the display keeps still while the
+// mouse drags it (the drag sets the decay).
+struct ReverbDisplayBinding {
+    long index;
+    void (CReverbDisplay::*set)(float);
+    bool plain;
+    bool reflections;
+    bool heldWhileDragged;
+};
+const ReverbDisplayBinding kReverbDisplayBindings[] = {
+    {kDecay, &CReverbDisplay::SetDecay, true, true, true},
+    {kPredelay, &CReverbDisplay::SetPredelay, true, false, false},
+    {kAttack, &CReverbDisplay::SetAttack, false, false, false},
+    {kSpread, &CReverbDisplay::SetSpread, false, true, false},
+    {kDensity, &CReverbDisplay::SetDensity, false, false, false},
+    {kEchoInt, &CReverbDisplay::SetEchoIntensity, false, false, false},
+    {kEchoSize, &CReverbDisplay::SetEchoSize, false, false, false},
+};
+
+}  // namespace
 
 void NaldorEditor::setParameter(int index, float normalized) {
     // Any thread. The effect has marked the change in its flags; only the user-interface thread
@@ -68,142 +92,82 @@ void NaldorEditor::UpdateControls(long index, float n, CPreset* p) {
     Controls& c = *controls;
     Bitmaps& b = *bitmaps;
     const auto v = [p](int i) { return p->GetValue(i).ToFloat(); };
-    const auto set = [this](CControl* control, float value) {
-        if (control != nullptr && !IsBeingDragged(control)) control->setValue(value);
-    };
-    const auto bandRatios = [&] {
-        if (c.frequencyDisplay != nullptr && !IsBeingDragged(c.frequencyDisplay)) {
-            c.frequencyDisplay->SetRatios(v(kLoRatio), v(kMidRatio), v(kHiRatio));
-            c.frequencyDisplay->setDirty(true);
-        }
-        if (c.reverbDisplay != nullptr) {
-            c.reverbDisplay->SetBandRatios(v(kLoRatio), v(kMidRatio), v(kHiRatio));
-            c.reverbDisplay->setDirty(true);
-        }
-    };
-    const auto crossovers = [&] {
-        if (c.frequencyDisplay == nullptr || IsBeingDragged(c.frequencyDisplay)) return;
-        c.frequencyDisplay->SetCrossovers(v(kCrossLoMid), v(kCrossMidHi));
-        c.frequencyDisplay->setDirty(true);
-    };
-    const auto slider = [&](int i) {
-        if (CHorizontalLabelSlider* s = c.SliderFor(i)) {
-            if (!IsBeingDragged(s)) s->setValue(n);
-            UpdateSliderLabel(i, p);
-        }
-    };
 
-    switch (index) {
-        case kDryLevel:
-        case kWetLevel: {
+    // The parameter's own slider or knob follows unless the mouse holds it; its value text shows
+    // the new value (the Dry and Wet texts say "muted" while their level is switched off).
+    if (CHorizontalLabelSlider* slider = c.SliderFor(index)) {
+        if (!IsBeingDragged(slider)) slider->setValue(n);
+        UpdateSliderLabel(index, p);
+    }
+    if (CControl* knob = c.KnobFor(index); knob != nullptr && !IsBeingDragged(knob)) knob->setValue(n);
+    if (const long textTag = ValueTextTagOf(index)) {
+        if (index == kDryLevel || index == kWetLevel) {
             const int i = static_cast<int>(index);
-            set(c.KnobFor(i), n);
-            const bool on = p->GetValue(i == kDryLevel ? kDryLevelEnable : kWetLevelEnable).ToBool();
-            UpdateMuteText(kDryTextTag + i, i, on, p);
-            break;
+            UpdateMuteText(textTag, i,
+                           p->GetValue(i == kDryLevel ? kDryLevelEnable : kWetLevelEnable).ToBool(), p);
+        } else {
+            UpdateValueText(textTag, static_cast<int>(index), p);
         }
+    }
+    for (const ReverbDisplayBinding& shown : kReverbDisplayBindings) {
+        CReverbDisplay* display = c.reverbDisplay;
+        if (shown.index != index || display == nullptr) continue;
+        if (shown.heldWhileDragged && IsBeingDragged(display)) continue;
+        (display->*shown.set)(shown.plain ? v(shown.index) : n);
+        if (shown.reflections) {
+            RefreshReflections();
+        } else {
+            display->setDirty(true);
+        }
+    }
+
+    // Everything else that shows the parameter.
+    switch (index) {
         case kRevType:
             RefreshReflections();
-            set(c.roomTypeMenu, v(kRevType));
+            if (c.roomTypeMenu != nullptr && !IsBeingDragged(c.roomTypeMenu))
+                c.roomTypeMenu->setValue(v(kRevType));
             if (c.roomTypePicture != nullptr) {
                 c.roomTypePicture->setValue(n);
                 c.roomTypePicture->setDirty(true);
             }
             break;
-        case kDecay:
-            // Each control follows by itself, also when the other one was not built.
-            slider(kDecay);
-            if (c.reverbDisplay != nullptr && !IsBeingDragged(c.reverbDisplay)) {
-                c.reverbDisplay->SetDecay(v(kDecay));
-                RefreshReflections();
-            }
-            break;
         case kRoomSize:
         case kDiffusion:
-            slider(static_cast<int>(index));
             RefreshReflections();
             break;
-        case kDensity:
-            slider(kDensity);
-            if (c.reverbDisplay != nullptr) {
-                c.reverbDisplay->SetDensity(n);
-                c.reverbDisplay->setDirty(true);
-            }
-            break;
-        case kAttack:
-            slider(kAttack);
-            if (c.reverbDisplay != nullptr) {
-                c.reverbDisplay->SetAttack(n);
-                c.reverbDisplay->setDirty(true);
-            }
-            break;
-        case kSpread:
-            slider(kSpread);
-            if (c.reverbDisplay != nullptr) {
-                c.reverbDisplay->SetSpread(n);
-                RefreshReflections();
-            }
-            break;
-        case kPredelay:
-            slider(kPredelay);
-            if (c.reverbDisplay != nullptr) {
-                c.reverbDisplay->SetPredelay(v(kPredelay));
-                c.reverbDisplay->setDirty(true);
-            }
-            break;
-        case kHiRatio:
-        case kMidRatio:
         case kLoRatio:
-            set(c.KnobFor(index), n);
-            bandRatios();
-            UpdateValueText(index == kHiRatio ? 168 : index == kMidRatio ? 167 : 166, int(index), p);
+        case kMidRatio:
+        case kHiRatio:
+            if (c.frequencyDisplay != nullptr && !IsBeingDragged(c.frequencyDisplay)) {
+                c.frequencyDisplay->SetRatios(v(kLoRatio), v(kMidRatio), v(kHiRatio));
+                c.frequencyDisplay->setDirty(true);
+            }
+            if (c.reverbDisplay != nullptr) {
+                c.reverbDisplay->SetBandRatios(v(kLoRatio), v(kMidRatio), v(kHiRatio));
+                c.reverbDisplay->setDirty(true);
+            }
             break;
         case kCrossLoMid:
-        case kCrossMidHi: {
-            const bool low = index == kCrossLoMid;
-            UpdateCrossoverSlider(int(index),
-                                  p->ToNormalized(low ? kCrossDisp1 : kCrossDisp2, p->GetValue(int(index))));
-            crossovers();
-            UpdateValueText(low ? 173 : 174, int(index), p);
-            break;
-        }
-        case kRoomWidth:
-            slider(kRoomWidth);
-            break;
-        case kModulation:
-            set(c.modulationKnob, n);
-            UpdateValueText(171, kModulation, p);
-            break;
-        case kEchoInt:
-        case kEchoSize: {
-            const bool intensity = index == kEchoInt;
-            set(intensity ? c.echoIntKnob : c.echoSizeKnob, n);
-            if (c.reverbDisplay != nullptr) {
-                if (intensity) {
-                    c.reverbDisplay->SetEchoIntensity(n);
-                } else {
-                    c.reverbDisplay->SetEchoSize(n);
-                }
-                c.reverbDisplay->setDirty(true);
+        case kCrossMidHi:
+            UpdateCrossoverSlider(
+                int(index),
+                p->ToNormalized(index == kCrossLoMid ? kCrossDisp1 : kCrossDisp2, p->GetValue(int(index))));
+            if (c.frequencyDisplay != nullptr && !IsBeingDragged(c.frequencyDisplay)) {
+                c.frequencyDisplay->SetCrossovers(v(kCrossLoMid), v(kCrossMidHi));
+                c.frequencyDisplay->setDirty(true);
             }
-            UpdateValueText(intensity ? 169 : 170, int(index), p);
             break;
-        }
         case kLoCut:
-        case kHiCut: {
-            const bool low = index == kLoCut;
-            set(low ? c.loCutKnob : c.hiCutKnob, n);
+        case kHiCut:
             RefreshCutFrequencies();
             UpdateCutFader(int(index), frequencyScaling.ToNormalized(v(int(index)), 15.0f, 20000.0f));
-            UpdateValueText(low ? 164 : 165, int(index), p);
             break;
-        }
         case kQuality:
             if (c.qualityButton != nullptr) {
                 c.qualityButton->setValue(n > 0.5f ? 1.0f : 0.0f);
                 c.qualityButton->setDirty(true);
             }
-            UpdateValueText(172, kQuality, p);
             break;
         case kDryLevelEnable:
         case kWetLevelEnable: {
@@ -213,7 +177,7 @@ void NaldorEditor::UpdateControls(long index, float n, CPreset* p) {
                 knob->setBackground(dry ? (on ? b.dryKnobBitmap : b.dryKnobMutedBitmap)
                                         : (on ? b.wetKnobBitmap : b.wetKnobMutedBitmap));
             }
-            UpdateMuteText(dry ? 162 : 163, dry ? kDryLevel : kWetLevel, on, p);
+            UpdateMuteText(dry ? kDryTextTag : kWetTextTag, dry ? kDryLevel : kWetLevel, on, p);
             break;
         }
         case kBitDepth:

@@ -1,8 +1,9 @@
 // The reverb's pictures: both page backgrounds, the parameter popup, knobs, film strips for the
-// ratio knobs and the level-meter ring, buttons, thumbs and handles. Layout follows the editor's
-// control placement, so captions and wells sit where the controls leave room for them.
+// ratio knobs and the level-meter ring, buttons, thumbs and handles. Places come from the
+// editor's own layout table, so captions and wells sit where the controls leave room for them.
 #include "Painter.h"
 #include "Picture.h"
+#include "ReverbLayout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,8 @@
 namespace artgen {
 
 namespace {
+
+namespace L = reverb_layout;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -26,6 +29,18 @@ const Rgb kNameField = rgb(70, 63, 56);  // the preset name field's back colour
 const Rgb kAmber = rgb(240, 156, 40);
 const Rgb kScreenTop = rgb(184, 180, 171);
 const Rgb kScreenBottom = rgb(154, 150, 142);
+
+double centreX(const L::Box& b) {
+    return (b.left + b.right) / 2.0;
+}
+
+double centreY(const L::Box& b) {
+    return (b.top + b.bottom) / 2.0;
+}
+
+void rectangle(cairo_t* cr, const L::Box& b) {
+    cairo_rectangle(cr, b.left, b.top, b.width(), b.height());
+}
 
 void face(cairo_t* cr, int w, int h) {
     fillVertical(cr, 0, 0, w, h, kFaceTop, kFaceBottom);
@@ -47,13 +62,13 @@ void topBar(cairo_t* cr, int w, bool options) {
     roundedRect(cr, 255, 2, 277, 22, 4);
     setColor(cr, rgb(30, 28, 26));
     cairo_fill(cr);
-    cairo_rectangle(cr, 298, 6, 189, 14);
+    rectangle(cr, L::kPresetName);
     setColor(cr, kNameField);
     cairo_fill(cr);
-    cairo_rectangle(cr, 488, 6, 20, 15);
+    rectangle(cr, L::kPresetMenu);
     setColor(cr, shade(kNameField, 1.25));
     cairo_fill(cr);
-    arrow(cr, 498, 13.5, 7, 2, rgb(230, 226, 218));
+    arrow(cr, centreX(L::kPresetMenu), centreY(L::kPresetMenu), 7, 2, rgb(230, 226, 218));
 }
 
 // The engraved frame of a section of controls with its heading.
@@ -138,7 +153,7 @@ void mainBackground(cairo_t* cr, int w, int h) {
     topBar(cr, w, false);
 
     // The level ring: input on the left half, output on the right half.
-    const double rx = 77, ry = 75.5;
+    const double rx = L::kInputMeter.right, ry = centreY(L::kInputMeter);
     cairo_arc(cr, rx, ry, 49, 0, 2 * kPi);
     setColor(cr, kHighlight);
     cairo_fill(cr);
@@ -153,61 +168,64 @@ void mainBackground(cairo_t* cr, int w, int h) {
 
     // Eight parameter sliders along an arc around the ring. Beside the ring the caption rests in
     // the slot's far end; below it there is room for it in front of the slot.
-    struct Slider {
-        int left, top, right;
-        const char* name;
-        bool inSlot;
-    } sliders[] = {{168, 47, 336, "DECAY", true},      {148, 72, 316, "PREDELAY", true},
-                   {126, 102, 294, "ATTACK", true},    {110, 133, 278, "SPREAD", true},
-                   {86, 186, 254, "ROOM SIZE", false}, {78, 216, 246, "ROOM WIDTH", false},
-                   {73, 249, 241, "DIFFUSION", false}, {70, 280, 238, "DENSITY", false}};
-    for (const Slider& s : sliders) {
+    const char* const sliderNames[8] = {"DECAY",     "PREDELAY",   "ATTACK",    "SPREAD",
+                                        "ROOM SIZE", "ROOM WIDTH", "DIFFUSION", "DENSITY"};
+    for (int i = 0; i < 8; ++i) {
+        const L::SliderRow& s = L::kSliders[i];
         groove(cr, s.left, s.top + 2, s.right - s.left, 16);
-        if (s.inSlot)
-            text(cr, s.right - 7, s.top + 13.5, s.name, 8, rgb(150, 144, 136), kRight, true, 0.8);
+        if (i < 4)
+            text(cr, s.right - 7, s.top + 13.5, sliderNames[i], 8, rgb(150, 144, 136), kRight, true, 0.8);
         else
-            caption(cr, s.left - 6, s.top + 13.5, s.name, 8.5, kInk, kHighlight, kRight);
+            caption(cr, s.left - 6, s.top + 13.5, sliderNames[i], 8.5, kInk, kHighlight, kRight);
     }
 
     // Room type: the picture window with its selector strip below.
     caption(cr, 352, 83, "ROOM TYPE", 8.5, kInk, kHighlight);
-    roundedRect(cr, 315, 86, 75, 67, 3);
+    const L::Box& picture = L::kRoomTypePicture;
+    const L::Box& menu = L::kRoomTypeMenu;
+    roundedRect(cr, picture.left - 3, picture.top - 2, picture.width() + 6, picture.height() + 4, 3);
     setColor(cr, rgb(96, 90, 82));
     cairo_fill(cr);
-    roundedRect(cr, 287, 152, 101, 17, 3);
+    roundedRect(cr, L::kRoomTypePrev.left - 2, menu.top - 1,
+                L::kRoomTypeNext.right - L::kRoomTypePrev.left + 4, menu.height() + 2, 3);
     setColor(cr, rgb(40, 37, 34));
     cairo_fill(cr);
-    cairo_rectangle(cr, 308, 154, 64, 13);
+    cairo_rectangle(cr, menu.left, menu.top + 1, menu.width(), menu.height() - 2);
     setColor(cr, rgb(62, 57, 52));
     cairo_fill(cr);
-    text(cr, 340, 164, "select", 8, rgb(200, 194, 186), kCenter);
-    arrow(cr, 366, 160.5, 5, 2, rgb(200, 194, 186));
+    text(cr, centreX(menu), menu.top + 11, "select", 8, rgb(200, 194, 186), kCenter);
+    arrow(cr, menu.right - 6, centreY(menu), 5, 2, rgb(200, 194, 186));
 
     // Info panel.
-    roundedRect(cr, 272.5, 193.5, 115, 95, 4);
+    const L::Box& info = L::kInfoDisplay;
+    roundedRect(cr, info.left - 2.5, info.top - 2.5, info.width() + 5, info.height() + 5, 4);
     setColor(cr, rgb(160, 152, 142));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    fillVertical(cr, 273, 194, 114, 94, rgb(240, 237, 231), rgb(228, 224, 216), 3.5);
+    fillVertical(cr, info.left - 2, info.top - 2, info.width() + 4, info.height() + 4, rgb(240, 237, 231),
+                 rgb(228, 224, 216), 3.5);
 
     // The two displays.
-    caption(cr, 403, 48, "TIME RESPONSE", 8.5, kInk, kHighlight, kLeft);
-    text(cr, 692, 48, "drag up / down: decay", 8, kInkSoft, kRight);
-    displayScreen(cr, 403, 55, 289, 99);
-    caption(cr, 403, 182, "DECAY BANDS", 8.5, kInk, kHighlight, kLeft);
-    text(cr, 692, 182, "alt: ratio only   ctrl+alt: crossover only", 8, kInkSoft, kRight);
-    displayScreen(cr, 403, 189, 289, 93);
-    text(cr, 698, 72, "20 s", 7.5, kInkSoft);
-    text(cr, 698, 150, "0", 7.5, kInkSoft);
+    const L::Box& reverb = L::kReverbDisplay;
+    const L::Box& bands = L::kFrequencyDisplay;
+    caption(cr, reverb.left, reverb.top - 7, "TIME RESPONSE", 8.5, kInk, kHighlight, kLeft);
+    text(cr, reverb.right, reverb.top - 7, "drag up / down: decay", 8, kInkSoft, kRight);
+    displayScreen(cr, reverb.left, reverb.top, reverb.width(), reverb.height());
+    caption(cr, bands.left, bands.top - 7, "DECAY BANDS", 8.5, kInk, kHighlight, kLeft);
+    text(cr, bands.right, bands.top - 7, "alt: ratio only   ctrl+alt: crossover only", 8, kInkSoft, kRight);
+    displayScreen(cr, bands.left, bands.top, bands.width(), bands.height());
+    text(cr, reverb.right + 6, reverb.top + 17, "20 s", 7.5, kInkSoft);
+    text(cr, reverb.right + 6, reverb.bottom - 4, "0", 7.5, kInkSoft);
 
-    // Cut fader rail with a frequency scale.
-    cairo_rectangle(cr, 408, 286, 289, 3);
+    // Cut fader rail with a frequency scale; a tick marks where the handle's point stands.
+    cairo_rectangle(cr, L::kCutFaderLeft + 5, L::kCutFaderTop + 3, L::kCutFaderTravel, 3);
     setColor(cr, rgb(60, 55, 50));
     cairo_fill(cr);
     const double freqs[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
     const char* labels[] = {"20", "50", "100", "200", "500", "1k", "2k", "5k", "10k", "20k"};
     for (int i = 0; i < 10; ++i) {
-        const double x = std::floor(403 + 5.5 + positionOfFrequency(freqs[i]) * 289) + 0.5;
+        const double x =
+            std::floor(L::kCutFaderLeft + 5.5 + positionOfFrequency(freqs[i]) * L::kCutFaderTravel) + 0.5;
         cairo_move_to(cr, x, 293);
         cairo_line_to(cr, x, 296);
         setColor(cr, kInkSoft);
@@ -224,33 +242,29 @@ void mainBackground(cairo_t* cr, int w, int h) {
     section(cr, 595, 333, 63, 125, "MOD");
     section(cr, 664, 333, 60, 125, "QUALITY");
 
-    caption(cr, 56, 442, "DRY", 8.5, kInk, kHighlight);
-    caption(cr, 115, 442, "WET", 8.5, kInk, kHighlight);
-    smallKnob(cr, 174, 363, "LO CUT");
-    smallKnob(cr, 233, 363, "HI CUT");
-    smallKnob(cr, 477, 363, "INTENSITY");
-    smallKnob(cr, 536, 363, "SIZE");
-    smallKnob(cr, 613, 363, "DEPTH");
-    caption(cr, 691, 442, "HQ", 8.5, kInk, kHighlight);
+    caption(cr, centreX(L::kDryKnob), 442, "DRY", 8.5, kInk, kHighlight);
+    caption(cr, centreX(L::kWetKnob), 442, "WET", 8.5, kInk, kHighlight);
+    smallKnob(cr, L::kLoCutKnob.left, L::kLoCutKnob.top, "LO CUT");
+    smallKnob(cr, L::kHiCutKnob.left, L::kHiCutKnob.top, "HI CUT");
+    smallKnob(cr, L::kEchoIntKnob.left, L::kEchoIntKnob.top, "INTENSITY");
+    smallKnob(cr, L::kEchoSizeKnob.left, L::kEchoSizeKnob.top, "SIZE");
+    smallKnob(cr, L::kModulationKnob.left, L::kModulationKnob.top, "DEPTH");
+    caption(cr, centreX(L::kQualityButton), 442, "HQ", 8.5, kInk, kHighlight);
 
-    // Crossover rail above the ratio knobs.
-    groove(cr, 295, 367, 155, 12);
+    // Crossover rail above the ratio knobs, a dark disc behind each ratio knob.
+    groove(cr, L::kCrossoverLeft, L::kCrossoverTop + 6, L::kCrossoverRight - L::kCrossoverLeft, 12);
     text(cr, 370, 356, "X-OVER", 7, kInkSoft, kCenter, true);
-    caption(cr, 326, 451, "LO", 8.5, kInk, kHighlight);
-    caption(cr, 374, 451, "MID", 8.5, kInk, kHighlight);
-    caption(cr, 419, 451, "HI", 8.5, kInk, kHighlight);
-    for (double x : {311.0, 359.0, 404.0}) {
-        cairo_arc(cr, x + 15, 407, 17, 0, 2 * kPi);
+    const char* const ratioNames[3] = {"LO", "MID", "HI"};
+    for (int i = 0; i < 3; ++i)
+        caption(cr, centreX(L::kRatioKnobs[i]), 451, ratioNames[i], 8.5, kInk, kHighlight);
+    for (const L::Box& knob : L::kRatioKnobs) {
+        cairo_arc(cr, centreX(knob), centreY(knob), 17, 0, 2 * kPi);
         setColor(cr, rgb(176, 168, 158));
         cairo_fill(cr);
     }
 
     // Value wells: the value texts draw on these.
-    const int wells[][4] = {{34, 417, 45, 11},  {93, 417, 45, 11},  {169, 417, 45, 11}, {228, 417, 45, 11},
-                            {310, 427, 34, 11}, {357, 427, 34, 11}, {404, 427, 34, 11}, {472, 417, 45, 11},
-                            {531, 417, 45, 11}, {609, 417, 45, 11}, {668, 417, 45, 11}, {303, 347, 45, 11},
-                            {392, 347, 45, 11}};
-    for (const auto& wl : wells) well(cr, wl[0], wl[1], wl[2], wl[3]);
+    for (const L::Box& t : L::kValueTexts) well(cr, t.left, t.top, t.width(), t.height());
 }
 
 void optionsBackground(cairo_t* cr, int w, int h) {
@@ -262,18 +276,24 @@ void optionsBackground(cairo_t* cr, int w, int h) {
     section(cr, 140, 278, 530, 44, "PRESET LOADING");
     section(cr, 140, 334, 530, 44, "USER PRESET FOLDER");
     text(cr, 160, 122, "Kelmora Reverb", 11, kInk, kLeft, true);
+    // Each button's text stands to its right.
+    const auto beside = [cr](const L::Box& button, int down, const char* s) {
+        text(cr, button.right + 6, button.top + down, s, 10, kInk);
+    };
     // Mouse: knob mode pair and switches.
     text(cr, 165, 214, "Knob mode", 10, kInk, kLeft, true);
-    text(cr, 266, 214, "Linear", 10, kInk);
-    text(cr, 266, 243, "Circular", 10, kInk);
-    text(cr, 436, 211, "Mouse wheel", 10, kInk);
-    text(cr, 436, 241, "Shift for coarse wheel steps", 10, kInk);
-    text(cr, 587, 226, "Level meters", 10, kInk);
+    beside(L::kLinearKnobButton, 11, "Linear");
+    beside(L::kCircularKnobButton, 11, "Circular");
+    beside(L::kWheelEnableBox, 13, "Mouse wheel");
+    beside(L::kFlipShiftBox, 13, "Shift for coarse wheel steps");
+    beside(L::kMeterEnableBox, 13, "Level meters");
     // Preset loading.
-    text(cr, 270, 307, "Keep dry / wet", 10, kInk);
-    text(cr, 436, 307, "Keep bit depth", 10, kInk);
-    // User folder: dark path strip (white text) and the folder button.
-    roundedRect(cr, 165, 348, 392, 21, 3);
+    beside(L::kIgnoreDryWetBox, 13, "Keep dry / wet");
+    beside(L::kIgnoreBitDepthBox, 13, "Keep bit depth");
+    // User folder: dark path strip (white text) up to the folder button.
+    const L::Box& path = L::kUserPathLabel;
+    roundedRect(cr, path.left - 4, path.top - 3, L::kUserPathButton.left - (path.left - 4), path.height() + 6,
+                3);
     setColor(cr, kNameField);
     cairo_fill(cr);
     text(cr, 140, 400, "Presets you save go to this folder; the preset menu lists it under \"User\".", 9.5,
@@ -287,21 +307,22 @@ void popupBackground(cairo_t* cr, int w, int h) {
     roundedRect(cr, 20, 12, 280, 22, 4);
     setColor(cr, rgb(30, 28, 26));
     cairo_fill(cr);
-    cairo_rectangle(cr, 150, 15, 100, 15);
+    rectangle(cr, L::kPopupValue);
     setColor(cr, kNameField);
     cairo_fill(cr);
-    roundedRect(cr, 24, 17, 15, 15, 2);
+    const L::Box& menu = L::kPopupMenu;
+    roundedRect(cr, menu.left, menu.top, menu.width(), menu.height(), 2);
     setColor(cr, rgb(92, 84, 76));
     cairo_fill(cr);
-    arrow(cr, 31.5, 24.5, 7, 2, rgb(236, 232, 224));
+    arrow(cr, centreX(menu), centreY(menu), 7, 2, rgb(236, 232, 224));
     // Wheel slots and their names.
     const char* names[] = {"COARSE", "MEDIUM", "FINE"};
-    const int ys[] = {46, 78, 112};
     for (int i = 0; i < 3; ++i) {
-        roundedRect(cr, 128, ys[i] - 3, 126, 30, 4);
+        const L::Box& wheel = L::kPopupWheels[i];
+        roundedRect(cr, wheel.left - 3, wheel.top - 3, wheel.width() + 6, wheel.height() + 6, 4);
         setColor(cr, rgb(22, 21, 20));
         cairo_fill(cr);
-        text(cr, 262, ys[i] + 16, names[i], 8.5, rgb(214, 208, 198), kLeft, true, 0.6);
+        text(cr, wheel.right + 11, wheel.top + 16, names[i], 8.5, rgb(214, 208, 198), kLeft, true, 0.6);
     }
     roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3);
     cairo_set_line_width(cr, 1);

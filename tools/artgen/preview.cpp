@@ -5,12 +5,19 @@
 #include "platform/vstgui/headless/HeadlessFrame.h"
 #include "platform/vstgui/vstgui.h"
 #include "tools/artgen/PictureSets.h"
+#include "tools/artgen/ReverbLayout.h"
 
 #include <cmath>
 #include <functional>
 #include <string>
 
 namespace {
+
+namespace L = reverb_layout;
+
+CRect rectOf(const L::Box& b) {
+    return CRect(b.left, b.top, b.right, b.bottom);
+}
 
 struct Owned {
     explicit Owned(long id) : b(new CBitmap(id)) {}
@@ -57,67 +64,63 @@ void reverbMain(const std::string& folder) {
         options(10111), labels(10118);
     CFrame frame(CRect(0, 0, 750, 465), nullptr, nullptr);
     frame.setBackground(bg);
-    struct S {
-        int l, t, r;
-        float v;
-        const char* label;
-    } sliders[] = {{168, 47, 336, 0.42f, "2.40 s"}, {148, 72, 316, 0.2f, "18 ms"},
-                   {126, 102, 294, 0.55f, "55 %"},  {110, 133, 278, 0.3f, "30 %"},
-                   {86, 186, 254, 0.62f, "62 %"},   {78, 216, 246, 0.8f, "80 %"},
-                   {73, 249, 241, 0.7f, "70 %"},    {70, 280, 238, 0.5f, "50 %"}};
-    for (const S& s : sliders) {
-        auto* slider = add(&frame, new CHorizontalSlider(CRect(s.l, s.t, s.r, s.t + 20), nullptr, 0, s.l,
-                                                         s.r - 51, handle, bg, CPoint(s.l, s.t), kLeft));
-        slider->setValue(s.v);
-        const CCoord hx = s.l + CCoord(s.v * float(s.r - 51 - s.l));
-        auto* label = valueText(&frame, nullptr, CRect(hx, s.t, hx + 51, s.t + 18), s.label, kBlackCColor,
+    const float sliderValues[8] = {0.42f, 0.2f, 0.55f, 0.3f, 0.62f, 0.8f, 0.7f, 0.5f};
+    const char* const sliderTexts[8] = {"2.40 s", "18 ms", "55 %", "30 %", "62 %", "80 %", "70 %", "50 %"};
+    for (int i = 0; i < 8; ++i) {
+        const int l = L::kSliders[i].left, t = L::kSliders[i].top, r = L::kSliders[i].right;
+        auto* slider = add(&frame, new CHorizontalSlider(CRect(l, t, r, t + L::kSliderHeight), nullptr, 0, l,
+                                                         r - 51, handle, bg, CPoint(l, t), kLeft));
+        slider->setValue(sliderValues[i]);
+        const CCoord hx = l + CCoord(sliderValues[i] * float(r - 51 - l));
+        auto* label = valueText(&frame, nullptr, CRect(hx, t, hx + 51, t + 18), sliderTexts[i], kBlackCColor,
                                 kWhiteCColor);
         label->setTextTransparency(true);
         label->setTransparency(true);
     }
-    add(&frame, new CMovieBitmap(CRect(31, 29, 77, 122), nullptr, 0, 73, 93, inMeter))->setValue(0.72f);
-    add(&frame, new CMovieBitmap(CRect(77, 29, 123, 122), nullptr, 0, 73, 93, outMeter))->setValue(0.55f);
+    add(&frame, new CMovieBitmap(rectOf(L::kInputMeter), nullptr, 0, 73, 93, inMeter))->setValue(0.72f);
+    add(&frame, new CMovieBitmap(rectOf(L::kOutputMeter), nullptr, 0, 73, 93, outMeter))->setValue(0.55f);
     auto knob = [&](const CRect& r, CBitmap* back, CPoint off, long inset, float v) {
         auto* k = add(&frame, new CKnob(r, nullptr, 0, back, dot, off));
         k->setInsetValue(inset);
         k->setValue(v);
     };
-    knob(CRect(29, 353, 83, 407), dry, CPoint(0, 0), 18, 0.7f);
-    knob(CRect(88, 353, 142, 407), wet, CPoint(0, 0), 18, 0.35f);
-    for (int x : {174, 233, 477, 536, 613})
-        knob(CRect(x, 363, x + 34, 397), bg, CPoint(x, 363), 8, 0.3f + (x % 7) * 0.08f);
-    add(&frame, new CMovieButton(CRect(667, 357, 715, 404), nullptr, 21, 47, quality, CPoint(667, 357)))
+    knob(rectOf(L::kDryKnob), dry, CPoint(0, 0), 18, 0.7f);
+    knob(rectOf(L::kWetKnob), wet, CPoint(0, 0), 18, 0.35f);
+    for (const L::Box& k :
+         {L::kLoCutKnob, L::kHiCutKnob, L::kEchoIntKnob, L::kEchoSizeKnob, L::kModulationKnob})
+        knob(rectOf(k), bg, CPoint(k.left, k.top), 8, 0.3f + (k.left % 7) * 0.08f);
+    add(&frame, new CMovieButton(rectOf(L::kQualityButton), nullptr, 21, 47, quality,
+                                 CPoint(L::kQualityButton.left, L::kQualityButton.top)))
         ->setValue(1);
     float rv = 0.25f;
-    for (int x : {311, 359, 404}) {
-        add(&frame, new CAnimKnob(CRect(x, 392, x + 30, 422), nullptr, 0, 61, 30, ratio, CPoint(0, 0)))
-            ->setValue(rv);
+    for (const L::Box& k : L::kRatioKnobs) {
+        add(&frame, new CAnimKnob(rectOf(k), nullptr, 0, 61, 30, ratio, CPoint(0, 0)))->setValue(rv);
         rv += 0.25f;
     }
-    add(&frame, new CMovieBitmap(CRect(318, 88, 387, 151), nullptr, 0, 10, 63, room))->setValue(2.f / 9.f);
-    add(&frame, new CMovieButton(CRect(289, 153, 306, 168), nullptr, 0, 15, prevRoom, CPoint()));
-    add(&frame, new CMovieButton(CRect(373, 153, 386, 168), nullptr, 0, 15, nextRoom, CPoint()));
-    add(&frame, new CMovieButton(CRect(259, 4, 278, 22), nullptr, 0, 18, prevPreset, CPoint()));
-    add(&frame, new CMovieButton(CRect(508, 4, 529, 22), nullptr, 0, 18, nextPreset, CPoint()));
-    add(&frame, new CMovieButton(CRect(279, 6, 297, 20), nullptr, 0, 14, save, CPoint()));
-    add(&frame, new CMovieButton(CRect(540, 5, 560, 21), nullptr, 0, 16, bits, CPoint()));
-    add(&frame, new CMovieButton(CRect(605, 5, 660, 21), nullptr, 0, 16, mainLit, CPoint()));
-    add(&frame, new CMovieButton(CRect(667, 5, 722, 21), nullptr, 0, 16, options, CPoint()));
-    valueText(&frame, bg, CRect(298, 6, 487, 20), "Large Hall", kWhiteCColor, CColor{70, 63, 56, 255});
+    add(&frame, new CMovieBitmap(rectOf(L::kRoomTypePicture), nullptr, 0, 10, 63, room))->setValue(2.f / 9.f);
+    add(&frame, new CMovieButton(rectOf(L::kRoomTypePrev), nullptr, 0, 15, prevRoom, CPoint()));
+    add(&frame, new CMovieButton(rectOf(L::kRoomTypeNext), nullptr, 0, 15, nextRoom, CPoint()));
+    const auto sized = [](int left, int top, CBitmap* picture) {
+        return CRect(left, top, left + picture->getWidth(), top + picture->getHeight() / 2);
+    };
+    add(&frame, new CMovieButton(sized(L::kPresetPrevLeft, L::kPresetPrevTop, prevPreset), nullptr, 0, 18,
+                                 prevPreset, CPoint()));
+    add(&frame, new CMovieButton(sized(L::kPresetNextLeft, L::kPresetNextTop, nextPreset), nullptr, 0, 18,
+                                 nextPreset, CPoint()));
+    add(&frame,
+        new CMovieButton(sized(L::kQuickSaveLeft, L::kQuickSaveTop, save), nullptr, 0, 14, save, CPoint()));
+    add(&frame, new CMovieButton(rectOf(L::kBitDepthButton), nullptr, 0, 16, bits, CPoint()));
+    add(&frame, new CMovieButton(rectOf(L::kMainPageButton), nullptr, 0, 16, mainLit, CPoint()));
+    add(&frame, new CMovieButton(rectOf(L::kOptionsPageButton), nullptr, 0, 16, options, CPoint()));
+    valueText(&frame, bg, rectOf(L::kPresetName), "Large Hall", kWhiteCColor, CColor{70, 63, 56, 255});
     const CColor well{219, 213, 204, 255};
-    struct T {
-        CRect r;
-        const char* text;
-    } texts[] = {
-        {{34, 417, 79, 428}, "-3.0 dB"},  {{93, 417, 138, 428}, "muted"}, {{169, 417, 214, 428}, "40 Hz"},
-        {{228, 417, 273, 428}, "12 kHz"}, {{310, 427, 344, 438}, "1.20"}, {{357, 427, 391, 438}, "1.00"},
-        {{404, 427, 438, 438}, "0.65"},   {{472, 417, 517, 428}, "20 %"}, {{531, 417, 576, 428}, "120 ms"},
-        {{609, 417, 654, 428}, "15 %"},   {{668, 417, 713, 428}, "on"},   {{303, 347, 348, 358}, "420 Hz"},
-        {{392, 347, 437, 358}, "3.8 kHz"}};
-    for (const T& t : texts) valueText(&frame, bg, t.r, t.text, kBlackCColor, well);
+    const char* const texts[13] = {"-3.0 dB", "muted",  "40 Hz", "12 kHz", "1.20",   "1.00",   "0.65",
+                                   "20 %",    "120 ms", "15 %",  "on",     "420 Hz", "3.8 kHz"};
+    for (int i = 0; i < 13; ++i)
+        valueText(&frame, bg, rectOf(L::kValueTexts[i]), texts[i], kBlackCColor, well);
 
     // The displays with curves in their own colours.
-    add(&frame, new Painted(CRect(403, 189, 692, 282), [&](CDrawContext* c, const CRect& r) {
+    add(&frame, new Painted(rectOf(L::kFrequencyDisplay), [&](CDrawContext* c, const CRect& r) {
         bg->draw(c, r, CPoint(r.left, r.top));
         const CColor fills[] = {{50, 50, 50, 100}, {128, 128, 128, 100}, {210, 210, 210, 100}};
         const CColor lines[] = {{70, 70, 70, 255}, {135, 135, 135, 255}, {240, 240, 240, 255}};
@@ -140,7 +143,7 @@ void reverbMain(const std::string& folder) {
         c->drawPath(curve, CColor{5, 5, 5, 255});
         labels->drawTransparent(c, CRect(r.left + 3, r.top + 3, r.left + 49, r.top + 15), CPoint(0, 0));
     }));
-    add(&frame, new Painted(CRect(403, 55, 692, 154), [&](CDrawContext* c, const CRect& r) {
+    add(&frame, new Painted(rectOf(L::kReverbDisplay), [&](CDrawContext* c, const CRect& r) {
         bg->draw(c, r, CPoint(r.left, r.top));
         const CColor fills[] = {{50, 50, 50, 100}, {128, 128, 128, 100}, {210, 210, 210, 100}};
         const CColor lines[] = {{70, 70, 70, 255}, {135, 135, 135, 255}, {240, 240, 240, 255}};
@@ -167,17 +170,21 @@ void reverbMain(const std::string& folder) {
                                 CColor{30, 30, 30, 200});
         }
     }));
-    add(&frame, new Painted(CRect(295, 361, 450, 385), [&](CDrawContext* c, const CRect& r) {
-        bg->draw(c, r, CPoint(r.left, r.top));
-        thumbA->drawTransparent(c, CRect(r.left + 40, r.top, r.left + 53, r.bottom));
-        thumbB->drawTransparent(c, CRect(r.left + 95, r.top, r.left + 108, r.bottom));
-    }));
-    add(&frame, new Painted(CRect(403, 283, 703, 292), [&](CDrawContext* c, const CRect& r) {
-        bg->draw(c, r, CPoint(r.left, r.top));
-        cut->drawTransparent(c, CRect(r.left + 40, r.top, r.left + 51, r.bottom));
-        cut->drawTransparent(c, CRect(r.left + 250, r.top, r.left + 261, r.bottom));
-    }));
-    add(&frame, new Painted(CRect(275, 196, 385, 286), [&](CDrawContext* c, const CRect& r) {
+    add(&frame,
+        new Painted(CRect(L::kCrossoverLeft, L::kCrossoverTop, L::kCrossoverRight, L::kCrossoverTop + 24),
+                    [&](CDrawContext* c, const CRect& r) {
+                        bg->draw(c, r, CPoint(r.left, r.top));
+                        thumbA->drawTransparent(c, CRect(r.left + 40, r.top, r.left + 53, r.bottom));
+                        thumbB->drawTransparent(c, CRect(r.left + 95, r.top, r.left + 108, r.bottom));
+                    }));
+    add(&frame, new Painted(CRect(L::kCutFaderLeft, L::kCutFaderTop,
+                                  L::kCutFaderLeft + L::kCutFaderTravel + 11, L::kCutFaderTop + 9),
+                            [&](CDrawContext* c, const CRect& r) {
+                                bg->draw(c, r, CPoint(r.left, r.top));
+                                cut->drawTransparent(c, CRect(r.left + 40, r.top, r.left + 51, r.bottom));
+                                cut->drawTransparent(c, CRect(r.left + 250, r.top, r.left + 261, r.bottom));
+                            }));
+    add(&frame, new Painted(rectOf(L::kInfoDisplay), [&](CDrawContext* c, const CRect& r) {
         const char* lines[] = {"Welcome to", "", "Kelmora", "", "R e v e r b !", ""};
         c->setFont(kNormalFontSmall);
         c->setFontColor(kBlackCColor);
@@ -193,24 +200,27 @@ void reverbOptions(const std::string& folder) {
         optionsLit(10112);
     CFrame frame(CRect(0, 0, 750, 465), nullptr, nullptr);
     frame.setBackground(bg);
-    const int boxes[][3] = {{411, 228, 1}, {411, 198, 1}, {562, 213, 1}, {245, 294, 0}, {411, 294, 0}};
-    for (const auto& b : boxes)
-        add(&frame, new COnOffButton(CRect(b[0], b[1], b[0] + 19, b[1] + 18), nullptr, 0, check))
-            ->setValue(float(b[2]));
-    add(&frame, new COnOffButton(CRect(247, 232, 260, 245), nullptr, 0, radio))->setValue(0);
-    add(&frame, new COnOffButton(CRect(247, 203, 260, 216), nullptr, 0, radio))->setValue(1);
+    const std::pair<L::Box, int> boxes[] = {{L::kFlipShiftBox, 1},
+                                            {L::kWheelEnableBox, 1},
+                                            {L::kMeterEnableBox, 1},
+                                            {L::kIgnoreDryWetBox, 0},
+                                            {L::kIgnoreBitDepthBox, 0}};
+    for (const auto& [box, on] : boxes)
+        add(&frame, new COnOffButton(rectOf(box), nullptr, 0, check))->setValue(float(on));
+    add(&frame, new COnOffButton(rectOf(L::kCircularKnobButton), nullptr, 0, radio))->setValue(0);
+    add(&frame, new COnOffButton(rectOf(L::kLinearKnobButton), nullptr, 0, radio))->setValue(1);
     auto* version =
-        valueText(&frame, bg, CRect(263, 111, 563, 126), "Version: 1.0.0", kBlackCColor, kBlackCColor);
+        valueText(&frame, bg, rectOf(L::kVersionLabel), "Version: 1.0.0", kBlackCColor, kBlackCColor);
     version->setTextTransparency(true);
     version->setHoriAlign(kRightText);
-    add(&frame, new CMovieButton(CRect(262, 112, 409, 125), nullptr, 0, 13, link, CPoint()));
-    add(&frame, new CMovieButton(CRect(557, 347, 585, 371), nullptr, 0, 24, folderButton, CPoint()));
-    auto* path = valueText(&frame, bg, CRect(169, 351, 554, 366), "/home/user/Kelmora Presets", kWhiteCColor,
+    add(&frame, new CMovieButton(rectOf(L::kWebLink), nullptr, 0, 13, link, CPoint()));
+    add(&frame, new CMovieButton(rectOf(L::kUserPathButton), nullptr, 0, 24, folderButton, CPoint()));
+    auto* path = valueText(&frame, bg, rectOf(L::kUserPathLabel), "/home/user/Kelmora Presets", kWhiteCColor,
                            kBlackCColor);
     path->setTextTransparency(true);
     path->setHoriAlign(kLeftText);
-    add(&frame, new CMovieButton(CRect(605, 5, 660, 21), nullptr, 0, 16, mainButton, CPoint()));
-    add(&frame, new CMovieButton(CRect(667, 5, 722, 21), nullptr, 0, 16, optionsLit, CPoint()));
+    add(&frame, new CMovieButton(rectOf(L::kMainPageButton), nullptr, 0, 16, mainButton, CPoint()));
+    add(&frame, new CMovieButton(rectOf(L::kOptionsPageButton), nullptr, 0, 16, optionsLit, CPoint()));
     headless::HeadlessFrame::of(frame)->writePNG(folder + "/reverb_options.png");
 }
 
@@ -218,29 +228,32 @@ void reverbPopup(const std::string& folder) {
     Owned bg(10015), wheel(10016), def(10017), max(10018), min(10019);
     CFrame frame(CRect(0, 0, 307, 161), nullptr, nullptr);
     frame.setBackground(bg);
-    for (int y : {46, 78, 112})
-        add(&frame, new CMovieBitmap(CRect(131, y, 251, y + 24), nullptr, 0, 6, 24, wheel));
+    for (const L::Box& w : L::kPopupWheels)
+        add(&frame, new CMovieBitmap(rectOf(w), nullptr, 0, 6, 24, wheel));
     struct B {
-        int y;
+        const L::Box& place;
         CBitmap* b;
         const char* label;
-    } buttons[] = {{44, max, "10.00 s"}, {76, def, "2.00 s"}, {108, min, "0.10 s"}};
+    } buttons[] = {{L::kPopupMaximum, max, "10.00 s"},
+                   {L::kPopupDefault, def, "2.00 s"},
+                   {L::kPopupMinimum, min, "0.10 s"}};
     for (const B& b : buttons) {
-        add(&frame, new CMovieButton(CRect(23, b.y, 117, b.y + 32), nullptr, 0, 32, b.b, CPoint()));
-        auto* t = valueText(&frame, nullptr, CRect(34, b.y + 16, 105, b.y + 28), b.label, kWhiteCColor,
-                            kBlackCColor);
+        const int y = b.place.top;
+        add(&frame, new CMovieButton(rectOf(b.place), nullptr, 0, 32, b.b, CPoint()));
+        auto* t =
+            valueText(&frame, nullptr, CRect(34, y + 16, 105, y + 28), b.label, kWhiteCColor, kBlackCColor);
         t->setTextTransparency(true);
         t->setTransparency(true);
         t->setFont(kNormalFontVerySmall);
     }
-    auto* v = valueText(&frame, bg, CRect(150, 15, 250, 30), "2.40", kWhiteCColor, CColor{70, 63, 56, 255});
+    auto* v = valueText(&frame, bg, rectOf(L::kPopupValue), "2.40", kWhiteCColor, CColor{70, 63, 56, 255});
     v->setHoriAlign(kRightText);
     v->setFont(kNormalFont);
-    auto* n = valueText(&frame, bg, CRect(40, 15, 140, 30), "Decay:", kWhiteCColor, kBlackCColor);
+    auto* n = valueText(&frame, bg, rectOf(L::kPopupName), "Decay:", kWhiteCColor, kBlackCColor);
     n->setTextTransparency(true);
     n->setHoriAlign(kLeftText);
     n->setFont(kNormalFont);
-    auto* u = valueText(&frame, bg, CRect(255, 15, 295, 30), "[ s ]", kWhiteCColor, kBlackCColor);
+    auto* u = valueText(&frame, bg, rectOf(L::kPopupUnit), "[ s ]", kWhiteCColor, kBlackCColor);
     u->setTextTransparency(true);
     u->setHoriAlign(kLeftText);
     u->setFont(kNormalFont);

@@ -17,10 +17,7 @@
 #include "eq/product/editor/MagicEye.h"
 #include "eq/product/editor/TimeoutTextCtrl.h"
 #include "eq/product/editor/TrevkaEQMenus.h"
-
-// The equalizer's pictures are drawn at build time into a library of their own (eq_pictures), which
-// the plug-in links; this registers them with the kit.
-void registerTrevkaEqPictures();
+#include "tools/artgen/PictureSets.h"
 
 namespace GenericPluginFramework {
 

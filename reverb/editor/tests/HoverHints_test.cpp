@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reverb/editor/EditorTags.h"
 #include "reverb/programs/BuildParameters.h"
 #include "reverb/programs/CPreset.h"
 #include "reverb/programs/CPresetBank.h"
@@ -84,7 +85,9 @@ TEST_F(HoverHintsTest, CaptionsAndBlankHints) {
     EXPECT_EQ(HintForTag(*preset, 156), meters);
     EXPECT_EQ(HintForTag(*preset, 153)[1], "Rev Type");
     EXPECT_EQ(HintForTag(*preset, 145)[0], "Cross Lo-Mid");
-    for (long tag : {142L, 143L, 161L, 165L, 176L, 183L, -1L})
+    using namespace Naldor_Reverb;
+    for (long tag : {long(kOptionsPageTag), long(kMainPageTag), long(kLabelTag), long(kHiCutTextTag),
+                     long(kWheelEnableTag), long(kWebLinkTag), -1L})
         EXPECT_EQ(HintForTag(*preset, tag), HintLines{}) << tag;
 }
 

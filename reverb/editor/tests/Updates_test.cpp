@@ -148,7 +148,8 @@ TEST_F(EditorTest, EachParameterMovesItsControlsTextsAndDisplays) {
 
     effect->setParameter(kModulation, 0.3f);
     EXPECT_FLOAT_EQ(Control(kModulation)->getValue(), 0.3f);
-    EXPECT_EQ(Text(Control(171)), Preset()->GetDisplayTextWithUnit(kModulation, ""));
+    EXPECT_EQ(Text(Control(Naldor_Reverb::kModulationTextTag)),
+              Preset()->GetDisplayTextWithUnit(kModulation, ""));
 
     effect->SetParameterValue(kBitDepth, 1.0f);
     EXPECT_EQ(Control(kBitDepth)->getBackground()->getResourceID(), 10120);
@@ -159,13 +160,13 @@ TEST_F(EditorTest, EachParameterMovesItsControlsTextsAndDisplays) {
 TEST_F(EditorTest, MutedDryShowsMutedTextAndPlateAndKeepsFollowingTheLevel) {
     Open();
     effect->setParameter(kDryLevelEnable, 0.0f);
-    EXPECT_EQ(Text(Control(162)), "muted");
+    EXPECT_EQ(Text(Control(Naldor_Reverb::kDryTextTag)), "muted");
     EXPECT_EQ(Control(kDryLevel)->getBackground()->getResourceID(), 10124);
     effect->setParameter(kDryLevel, 0.6f);
     EXPECT_FLOAT_EQ(Control(kDryLevel)->getValue(), 0.6f);
-    EXPECT_EQ(Text(Control(162)), "muted");
+    EXPECT_EQ(Text(Control(Naldor_Reverb::kDryTextTag)), "muted");
     effect->setParameter(kDryLevelEnable, 1.0f);
-    EXPECT_EQ(Text(Control(162)), Preset()->GetDisplayTextWithUnit(kDryLevel, ""));
+    EXPECT_EQ(Text(Control(Naldor_Reverb::kDryTextTag)), Preset()->GetDisplayTextWithUnit(kDryLevel, ""));
     EXPECT_EQ(Control(kDryLevel)->getBackground()->getResourceID(), 10123);
     effect->setParameter(kWetLevelEnable, 0.0f);
     EXPECT_EQ(Control(kWetLevel)->getBackground()->getResourceID(), 10122);

@@ -1,7 +1,6 @@
 #include "eq/gpf/gui/testplugin/GPFTestEditor.h"
 
-// The equalizer's pictures (library eq_pictures) serve the test editor.
-void registerTrevkaEqPictures();
+#include "tools/artgen/PictureSets.h"
 
 namespace GenericPluginFramework {
 
