@@ -71,7 +71,8 @@ TEST(KitEditor, DragMovesTheKnobAndTheHostHearsItBracketedByBeginAndEndEdit) {
 
 TEST(KitEditor, QuickClickCountsAndAWheelNotchStepsOnlyTheControlUnderThePointer) {
     SKIP_WITHOUT_XVFB();
-    const Session s = openEditor("move 200 40; click 1; move 130 50; wheel 1; wheel -2");
+    const Session s =
+        openEditor("move 200 40; click 1; move 130 50; wheel 1; wheel -2; waitedit automate 1 0.400");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("changed 2 1.000"), std::string::npos)
         << s.log;  // press and release queued together
@@ -83,7 +84,7 @@ TEST(KitEditor, CascadingMenuChoiceFromALazilyFilledSubmenuReachesTheListener) {
     SKIP_WITHOUT_XVFB();
     const Session chosen = openEditor(
         "move 50 110; click 1; waitwindow Menu; move 60 150; move 60 170; move 150 170; move 150 190; click "
-        "1");
+        "1; waitidle 2");
     ASSERT_EQ(chosen.status, 0) << chosen.output;
     EXPECT_NE(chosen.log.find("popupOpening More\nchanged 3 1.000\nmenu Lazy 2\n"), std::string::npos)
         << chosen.log;
@@ -108,7 +109,7 @@ TEST(KitEditor, MenuFollowsTheKeyboard) {
     // Down to Beta, Down to More, Right into it (Lazy 1), Down to Lazy 2, Up again, Return.
     const Session s = openEditor(
         "move 300 250; waitidle 2; move 50 110; click 1; waitwindow Menu; move 300 250; key Down; "
-        "key Down; key Down; key Right; key Down; key Up; key Return");
+        "key Down; key Down; key Right; key Down; key Up; key Return; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("menu Lazy 1\n"), std::string::npos) << s.log;
 }
@@ -116,7 +117,7 @@ TEST(KitEditor, MenuFollowsTheKeyboard) {
 TEST(KitEditor, MenuLongerThanTheScreenScrollsToItsLastItem) {
     SKIP_WITHOUT_XVFB();
     // 4095 items; Up from nothing highlighted wraps to the last one, which scrolls into view.
-    const Session s = openEditor("move 250 160; click 1; waitwindow Menu; key Up; key Return");
+    const Session s = openEditor("move 250 160; click 1; waitwindow Menu; key Up; key Return; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("changed 8 4094.000\nmenu Item 4095\n"), std::string::npos) << s.log;
 }
@@ -137,7 +138,7 @@ TEST(KitEditor, TextFieldCommitsOnReturnAndRestoresOnEscape) {
     const Session s = openEditor(
         "move 250 110; click 1; waitwindow Text field; type 1,5; key Return; move 250 110; click 1; "
         "waitwindow Text field; "
-        "type 9; key Escape");
+        "type 9; key Escape; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("text 1,5\n"), std::string::npos) << s.log;
     EXPECT_EQ(s.log.find("text 9"), std::string::npos) << s.log;
@@ -149,7 +150,7 @@ TEST(KitEditor, TextFieldCommitsOnReturnAndRestoresOnEscape) {
 TEST(KitEditor, ClickElsewhereInTheFrameEndsTheEditAsReturnDoes) {
     SKIP_WITHOUT_XVFB();
     const Session s =
-        openEditor("move 250 110; click 1; waitwindow Text field; type 7; move 200 40; click 1");
+        openEditor("move 250 110; click 1; waitwindow Text field; type 7; move 200 40; click 1; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("text 7\nchanged 2 1.000\n"), std::string::npos) << s.log;
 }
@@ -167,7 +168,7 @@ TEST(KitEditor, ValueEntryBoxAnswersOneOnReturnAndTwoOnEscapeOrAClickOutside) {
     const Session s = openEditor(
         "move 100 160; click 1; waitwindow Value entry; type 42; key Return; waitidle 2; "
         "move 100 160; click 1; waitwindow Value entry; type 7; key Escape; waitidle 2; "
-        "move 100 160; click 1; waitwindow Value entry; move 350 280; click 1");
+        "move 100 160; click 1; waitwindow Value entry; move 350 280; click 1; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     // The button toggles on each click, so the box opens on each.
     EXPECT_NE(s.log.find("entry 1 42\nchanged 6 0.000\nentry 2 1.0\nchanged 6 1.000\nentry 2 1.0\n"),
