@@ -210,6 +210,15 @@ TEST(KitEditor, HostClosingTheEditorInTheMiddleOfADragEndsTheDragCleanly) {
     EXPECT_NE(s.log.find("close\n"), std::string::npos) << s.log;
 }
 
+TEST(KitEditor, AnEditThatNeverComesFailsTheRunAfterItsWaitRunsOut) {
+    SKIP_WITHOUT_XVFB();
+    // Nothing here edits the second knob: the wait runs out (15 s), the rest plays, the run fails.
+    const Session s = openEditor("move 200 40; click 1; waitedit endEdit 1; move 130 50; wheel 1");
+    EXPECT_EQ(s.status, 1) << s.output;
+    EXPECT_NE(s.output.find("waitedit endEdit 1: still waiting"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("automate 1 0.600\n"), std::string::npos) << s.output;
+}
+
 TEST(KitEditor, FiftyOpenAndCloseCyclesLeaveNothingOpen) {
     SKIP_WITHOUT_XVFB();
     // In an AddressSanitizer build the leak checker also fails the run for memory left behind.
