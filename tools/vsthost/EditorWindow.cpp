@@ -12,10 +12,13 @@
 #include <iostream>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "tools/vsthost/Session.h"
 
 namespace vsthost {
 namespace {
@@ -131,7 +134,7 @@ bool checkStep(const Step& s, std::string& error) {
     };
     if (s.verb == "move") return count(2);
     if (s.verb == "down" || s.verb == "up" || s.verb == "click" || s.verb == "wheel" || s.verb == "key" ||
-        s.verb == "wait")
+        s.verb == "wait" || s.verb == "waitidle")
         return count(1);
     if (s.verb == "keydown" || s.verb == "keyup") {
         if (!count(1)) return false;
@@ -145,6 +148,8 @@ bool checkStep(const Step& s, std::string& error) {
     if (s.verb == "close") return count(0);
     if (s.verb == "waitwindow")
         return !s.rest.empty() || (error = "step \"waitwindow\" needs a window name", false);
+    if (s.verb == "waitedit")
+        return !s.rest.empty() || (error = "step \"waitedit\" needs an edit line", false);
     if (s.verb == "closebox")
         return !s.rest.empty() || (error = "step \"closebox\" needs a window title", false);
     error = "unknown input step \"" + s.verb + "\"";
@@ -176,12 +181,21 @@ int toInt(const std::string& text) {
     }
 }
 
+// How long a step waits for what it waits for before the script goes on without it.
+constexpr int kStepWaitMs = 15000;
+
 // Plays the steps with XTest from a connection of its own, so that it goes on while the editor
-// holds the host's thread in a mouse loop.
-void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>& closeRequested) {
+// holds the host's thread in a mouse loop. `idleCalls` counts the idle calls the editor has had.
+// False when a waitedit or waitidle step ran out of time.
+bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>& closeRequested,
+               const Plugin& plugin, const std::atomic<long>& idleCalls) {
     Display* d = XOpenDisplay(nullptr);
-    if (d == nullptr) return;
+    if (d == nullptr) {
+        std::fprintf(stderr, "vsthost: the input script cannot reach the X display\n");
+        return false;
+    }
     std::vector<KeyCode> held;
+    bool waitsMet = true;
     auto pause = [&](int ms) {
         XFlush(d);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -198,7 +212,7 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
     };
     // A window of this name once it shows (at most 15 s; 0 when none did).
     auto waitForWindow = [&](const std::string& name) -> Window {
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < kStepWaitMs / 10; ++i) {
             const Window w = findWindow(d, DefaultRootWindow(d), name);
             XWindowAttributes a{};
             if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
@@ -209,6 +223,16 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
         }
         return 0;
     };
+    // Waits (at most 15 s) until `done`; says on stderr when it never was.
+    auto waitUntil = [&](const std::string& what, auto done) {
+        for (int i = 0; i < kStepWaitMs / 5; ++i) {
+            if (done()) return;
+            pause(5);
+        }
+        std::fprintf(stderr, "vsthost: %s: still waiting after %d ms, going on\n", what.c_str(), kStepWaitMs);
+        waitsMet = false;
+    };
+    std::map<std::string, size_t> editsAwaited;  // per edit line, how many the script has waited for
     // Input starts once the editor's window shows inside the host's (at most a few seconds).
     for (int i = 0; i < 500; ++i) {
         Window root = 0, parent = 0, *children = nullptr;
@@ -283,6 +307,20 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
             pause(toInt(s.args[0]));
         } else if (s.verb == "waitwindow") {
             waitForWindow(s.rest);
+        } else if (s.verb == "waitedit") {
+            // One more of this edit line than the script waited for before.
+            const size_t wanted = ++editsAwaited[s.rest];
+            waitUntil(s.verb + " " + s.rest, [&] {
+                const std::vector<HostCall> calls = plugin.calls();
+                return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const HostCall& c) {
+                           return editLine(c) == s.rest;
+                       })) >= wanted;
+            });
+        } else if (s.verb == "waitidle") {
+            // The input sent so far has reached the server; then the editor gets N idle calls to take it.
+            XSync(d, False);
+            const long until = idleCalls + toInt(s.args[0]);
+            waitUntil(s.verb + " " + s.args[0], [&] { return idleCalls >= until; });
         } else if (s.verb == "closebox") {
             // What a window manager sends when the user clicks a window's close box.
             if (const Window target = waitForWindow(s.rest)) {
@@ -304,6 +342,7 @@ void playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
     for (const KeyCode code : held) XTestFakeKeyEvent(d, code, False, 0);
     pause(100);
     XCloseDisplay(d);
+    return waitsMet;
 }
 
 // Windows of the editor may go while the script looks at them (a menu closing): such errors of the
@@ -326,7 +365,7 @@ bool parseInputScript(const std::string& script, std::string& error) {
     return true;
 }
 
-void runEditor(Plugin& plugin, const EditorOptions& options) {
+bool runEditor(Plugin& plugin, const EditorOptions& options) {
     ERect rect{};
     if (!plugin.editorRect(rect)) throw Error("the plug-in has no editor");
     XSetErrorHandler(ignoreXError);
@@ -389,16 +428,19 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
         XSync(d, False);
         windowGone = true;
     };
+    std::atomic<long> idleCalls{0};
     plugin.onHostIdle = [&] {
+        ++idleCalls;
         if (closeRequested) closeEditor();
     };
     std::string scriptError;
     if (!parseInputScript(options.input, scriptError)) throw Error(scriptError);
     std::atomic<bool> scriptDone{options.input.empty()};
+    bool waitsMet = true;
     std::thread player;
     if (!options.input.empty()) {
         player = std::thread([&, steps = parseSteps(options.input)] {
-            playSteps(steps, window, closeRequested);
+            waitsMet = playSteps(steps, window, closeRequested, plugin, idleCalls);
             scriptDone = true;
         });
     }
@@ -416,6 +458,7 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
         if (closeRequested) closeEditor();
         if (!editorOpen) break;
         plugin.dispatch(effEditIdle);
+        ++idleCalls;
         plugin.idle();
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -441,6 +484,7 @@ void runEditor(Plugin& plugin, const EditorOptions& options) {
     if (!windowGone) XDestroyWindow(d, window);
     XSync(d, False);
     if (!failure.empty()) throw Error(failure);
+    return waitsMet;
 }
 
 }  // namespace vsthost

@@ -17,10 +17,15 @@ struct EditorOptions {
     // window): move X Y | down B | up B | click B | wheel N (N > 0 away from the user) |
     // key KEYSYM | keydown KEYSYM | keyup KEYSYM (hold a key, e.g. Shift_L, Control_L, Alt_L, over
     // the steps between; keys still down when the script ends are released) | type TEXT | wait MS |
-    // waitwindow NAME (until a window of that name shows, at most 15 s) | closebox TITLE (the close
-    // box of a window) | screenshot FILE (a PNG of the editor as the screen shows it now, open
-    // menus and popups included) | close (the host closes the editor, even in a drag).
-    // The editor closes when the script has run (unless seconds asks for longer).
+    // waitwindow NAME (until a window of that name shows, at most 15 s) | waitedit LINE (until the
+    // host has received that edit, a line as --print-edits prints it, once more than at the last
+    // waitedit of the same line; at most 15 s) | waitidle N (until N more idle calls to the editor,
+    // counted once the input so far has reached the X server, have ended; 2 means one began after
+    // it, so the editor has taken that input and closed what modal part it opened; at most 15 s) |
+    // closebox TITLE (the close box of a window) | screenshot FILE (a PNG of the editor as the
+    // screen shows it now, open menus and popups included) | close (the host closes the editor,
+    // even in a drag). The editor closes when the script has run (unless seconds asks for longer);
+    // a waitedit or waitidle that ran out of time makes the run fail.
     std::string input;
     // Where the window's top-left corner goes on the screen; with placed, the window's place and
     // size on the screen are printed once the editor has opened ("window X Y W H").
@@ -44,6 +49,7 @@ private:
 };
 
 // Throws Error without an X display, when the plug-in has no editor or the screenshot fails.
-void runEditor(Plugin& plugin, const EditorOptions& options);
+// False when a waitedit or waitidle step of the script ran out of time (the rest was played).
+bool runEditor(Plugin& plugin, const EditorOptions& options);
 
 }  // namespace vsthost

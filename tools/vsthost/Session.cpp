@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+#include <sstream>
 
 namespace vsthost {
 namespace {
@@ -230,6 +231,15 @@ std::string forTerminal(const std::string& text) {
 }
 
 }  // namespace
+
+std::string editLine(const HostCall& call) {
+    std::ostringstream line;
+    if (call.opcode == audioMasterBeginEdit) line << "beginEdit " << call.index;
+    if (call.opcode == audioMasterEndEdit) line << "endEdit " << call.index;
+    if (call.opcode == audioMasterAutomate)
+        line << "automate " << call.index << " " << std::fixed << std::setprecision(3) << call.opt;
+    return line.str();
+}
 
 void describeParameters(Plugin& plugin, std::ostream& out) {
     for (VstInt32 i = 0; i < plugin.numParams(); ++i) {

@@ -241,25 +241,21 @@ int editorCommand(const Args& args) {
                   << ", after " << after << "\n";
         return after == before ? 0 : 1;
     }
+    bool waitsMet = true;
     {
         // Audio runs while the editor is open, as in a host, so that meters move.
         std::optional<SinePlayer> audio;
         if (args.has("--play-sine")) audio.emplace(*plugin, parseSineSignal(args.get("--play-sine")));
-        runEditor(*plugin, options);
+        waitsMet = runEditor(*plugin, options);
     }
     if (!options.screenshot.empty())
         std::cout << "saved the editor's picture to " << options.screenshot << "\n";
     if (args.has("--print-edits")) {
-        for (const HostCall& call : plugin->calls()) {
-            if (call.opcode == audioMasterBeginEdit) std::cout << "beginEdit " << call.index << "\n";
-            if (call.opcode == audioMasterEndEdit) std::cout << "endEdit " << call.index << "\n";
-            if (call.opcode == audioMasterAutomate)
-                std::cout << "automate " << call.index << " " << std::fixed << std::setprecision(3)
-                          << call.opt << "\n";
-        }
+        for (const HostCall& call : plugin->calls())
+            if (const std::string line = editLine(call); !line.empty()) std::cout << line << "\n";
         std::cout << "program " << plugin->programName() << "\n";
     }
-    return 0;
+    return waitsMet ? 0 : 1;
 }
 
 int genCommand(const Args& args) {

@@ -83,7 +83,7 @@ float LastValue(const std::vector<std::string>& edits) {
 TEST(TrevkaEQEditorX11, DraggingAGainSliderAutomatesTheBandsGain) {
     SKIP_WITHOUT_XVFB();
     // Band 0's left gain slider: its handle rests at the middle (0 dB); drag it up.
-    const auto r = OpenEditor("move 259 246; down 1; move 259 236; move 259 226; up 1; wait 200");
+    const auto r = OpenEditor("move 259 246; down 1; move 259 236; move 259 226; up 1; waitedit endEdit 5");
     ASSERT_EQ(r.status, 0) << r.output;
     const size_t begin = r.output.find("beginEdit 5\n");
     const size_t automate = r.output.find("automate 5 ");
@@ -99,7 +99,8 @@ TEST(TrevkaEQEditorX11, DraggingAGainSliderAutomatesTheBandsGain) {
 TEST(TrevkaEQEditorX11, AValueTypedIntoTheEntryBoxArrives) {
     SKIP_WITHOUT_XVFB();
     // Double-click band 1's frequency text, type "2kHz", Return: 2000 Hz on the log travel.
-    const auto r = OpenEditor("move 312 162; click 1; click 1; wait 300; type 2kHz; key Return; wait 300");
+    const auto r = OpenEditor(
+        "move 312 162; click 1; click 1; waitwindow Value entry; type 2kHz; key Return; waitidle 2");
     ASSERT_EQ(r.status, 0) << r.output;
     const size_t at = r.output.find("automate 10 ");
     ASSERT_NE(at, std::string::npos) << r.output;
@@ -110,7 +111,8 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     SKIP_WITHOUT_XVFB();
     // Alt held: a fine drag of band 0's left gain, 20 rows up move a fifth of what they would.
     auto r = OpenEditor(
-        "move 259 246; keydown Alt_L; down 1; move 259 236; move 259 226; up 1; keyup Alt_L; wait 200");
+        "move 259 246; keydown Alt_L; down 1; move 259 236; move 259 226; up 1; keyup Alt_L; "
+        "waitedit endEdit 5");
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> edits = EditsOf(r.output, 5);
     ExpectOneGesture(edits, 5);
@@ -121,7 +123,7 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     // (down and up apart: a click's release could reach the editor before it reads the press.)
     r = OpenEditor(
         "move 267 183; keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; "
-        "wait 200");
+        "waitedit endEdit 4");
     ASSERT_EQ(r.status, 0) << r.output;
     edits = EditsOf(r.output, 4);
     EXPECT_EQ(edits, (std::vector<std::string>{"beginEdit 4", "automate 4 0.333", "endEdit 4"})) << r.output;
@@ -130,7 +132,7 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     // slider under it takes it as one (fine) press.
     r = OpenEditor(
         "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; up 1; keyup Alt_L; "
-        "keyup Control_L; keyup Shift_L; wait 200");
+        "keyup Control_L; keyup Shift_L; waitedit endEdit 5");
     ASSERT_EQ(r.status, 0) << r.output;
     ExpectOneGesture(EditsOf(r.output, 5), 5);
 }
@@ -140,8 +142,8 @@ TEST(TrevkaEQEditorX11, ScreenshotsShowOpenMenusAndMetersMovedByAudio) {
     // Band 0's type menu open: its white items lie over the dark band strip.
     testsupport::TempFolder shots("trevkaeq-x11-shots");
     const std::string menu = shots.file("menu.png");
-    auto r =
-        OpenEditor("move 267 140; down 1; up 1; wait 400; screenshot " + menu + "; key Escape; wait 200");
+    auto r = OpenEditor("move 267 140; down 1; up 1; waitwindow Menu; screenshot " + menu +
+                        "; key Escape; waitidle 2");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_GT(Green(PixelOf(menu, 300, 190)), 200) << std::hex << PixelOf(menu, 300, 190);
 

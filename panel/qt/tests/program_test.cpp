@@ -90,8 +90,10 @@ TEST(ZelvoPanelProgram, ASecondStartWarnsAndEndsWhileTheFirstRuns) {
     EXPECT_NE(readFile(work.path() / "second.err").find("警告: 已经启动一个应用程序"), std::string::npos);
     EXPECT_EQ(first.waitForExit(100ms), -1) << "the first one keeps running";
 
-    // A stop request ends it cleanly; then a new start runs.
+    // A stop request ends it cleanly; then a new start runs: it gets past the instance check and
+    // writes the settings file anew.
     EXPECT_EQ(first.stop(), 0);
+    std::filesystem::remove(work.path() / "setting.ini");
     Program third(work.path(), work.path() / "third.err");
-    EXPECT_EQ(third.waitForExit(500ms), -1) << readFile(work.path() / "third.err");
+    EXPECT_TRUE(waitForFile(work.path() / "setting.ini", 10s)) << readFile(work.path() / "third.err");
 }

@@ -129,7 +129,7 @@ TEST_F(EditorX11Test, MainPageShowsInTheHostsWindow) {
 TEST_F(EditorX11Test, SetupButtonShowsTheOptionsPage) {
     const std::string options = Artifact("kelmora_x11_options.png");
     const Result r = Editor("--screenshot " + quote(options) + " --input " +
-                            quote("wait 300; move 694 13; click 1; wait 300"));
+                            quote("waitidle 2; move 694 13; click 1; waitidle 2"));
     ASSERT_EQ(r.status, 0) << r.output;
     const Picture shot(options);
     ASSERT_EQ(shot.width(), 750);
@@ -140,7 +140,8 @@ TEST_F(EditorX11Test, SetupButtonShowsTheOptionsPage) {
 
 TEST_F(EditorX11Test, KnobDragAutomatesBetweenBeginAndEndEdit) {
     const Result r = Editor(
-        "--input " + quote("wait 300; move 630 380; down 1; move 630 360; move 630 340; up 1; wait 100"));
+        "--input " +
+        quote("waitidle 2; move 630 380; down 1; move 630 360; move 630 340; up 1; waitedit endEdit 16"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::size_t begin = r.output.find("beginEdit 16\nautomate 16 ");
     ASSERT_NE(begin, std::string::npos) << r.output;
@@ -151,9 +152,10 @@ TEST_F(EditorX11Test, DoubleClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
     // A double-click on the Modulation knob, then the popup's default button at (100, 100) +
     // (70, 92); after the close box the same spot is the Room Size slider of the main window.
     const Result r = Editor(
-        "--input " + quote("wait 300; move 630 380; click 1; click 1; wait 300; move 170 192; click 1; "
-                           "wait 200; closebox Kelmora Reverb Modulation [ % ]; wait 300; "
-                           "move 170 192; click 1; wait 100"));
+        "--input " +
+        quote("waitidle 2; move 630 380; click 1; click 1; waitwindow Kelmora Reverb Modulation [ % ]; "
+              "move 170 192; click 1; waitedit automate 16 0.200; closebox Kelmora Reverb Modulation "
+              "[ % ]; waitidle 2; move 170 192; click 1; waitedit endEdit 4"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::size_t popup = r.output.find("beginEdit 16\nautomate 16 0.200\nendEdit 16");
     ASSERT_NE(popup, std::string::npos) << r.output;
@@ -162,8 +164,10 @@ TEST_F(EditorX11Test, DoubleClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
 
 TEST_F(EditorX11Test, RightClickOpensThePopupToo) {
     // The Decay handle; the popup's maximum button sets Decay to its maximum.
-    const Result r = Editor(
-        "--input " + quote("wait 300; move 232 57; click 3; wait 300; move 170 160; click 1; wait 100"));
+    const Result r =
+        Editor("--input " +
+               quote("waitidle 2; move 232 57; click 3; waitwindow Kelmora Reverb Decay [ s ]; move 170 160; "
+                     "click 1; waitedit automate 3 1.000"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("beginEdit 3\nautomate 3 1.000"), std::string::npos) << r.output;
 }
@@ -174,10 +178,10 @@ TEST_F(EditorX11Test, FactoryMenuLoadsAProgramAndShowsItsName) {
     const Result first = Editor("--seconds 0.3 --print-edits --screenshot " + quote(before));
     ASSERT_EQ(first.status, 0) << first.output;
     // Preset Handling, down to "Factory", into "Halls", its first program.
-    const Result r =
-        Editor("--print-edits --screenshot " + quote(after) + " --input " +
-               quote("wait 300; move 498 13; click 1; wait 200; key Down; key Down; key Down; key Down; "
-                     "key Right; wait 100; key Down; key Right; wait 100; key Return; wait 300"));
+    const Result r = Editor(
+        "--print-edits --screenshot " + quote(after) + " --input " +
+        quote("waitidle 2; move 498 13; click 1; waitwindow Menu; key Down; key Down; key Down; key Down; "
+              "key Right; key Down; key Right; key Return; waitidle 2"));
     ASSERT_EQ(r.status, 0) << r.output;
     // The first program of the Halls folder, in the order the menu lists its files.
     std::vector<std::string> halls;
@@ -197,8 +201,8 @@ TEST_F(EditorX11Test, FactoryMenuLoadsAProgramAndShowsItsName) {
 }
 
 TEST_F(EditorX11Test, HostClosesTheEditorDuringADrag) {
-    const Result r =
-        Editor("--input " + quote("wait 300; move 630 380; down 1; move 630 360; close; wait 100"));
+    const Result r = Editor(
+        "--input " + quote("waitidle 2; move 630 380; down 1; move 630 360; waitedit beginEdit 16; close"));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("beginEdit 16"), std::string::npos) << r.output;
 }

@@ -12,80 +12,56 @@
 namespace Kelmora {
 namespace {
 
-enum class Kind { Lvl, Idx, Pow, MLin, MSq, Rat, IMod, IStd };
-
-bool IsKind(const IParameter* p, Kind kind) {
-    switch (kind) {
-        case Kind::Lvl:
-            return dynamic_cast<const LevelParameter*>(p) != nullptr;
-        case Kind::Idx:
-            return dynamic_cast<const IndexedParameter*>(p) != nullptr;
-        case Kind::Pow:
-            return dynamic_cast<const PowerParameter*>(p) != nullptr;
-        case Kind::MLin:
-            return dynamic_cast<const LinearParameter*>(p) != nullptr;
-        case Kind::MSq:
-            return dynamic_cast<const SquareParameter*>(p) != nullptr;
-        case Kind::Rat:
-            return dynamic_cast<const RatioParameter*>(p) != nullptr;
-        case Kind::IMod:
-            return dynamic_cast<const SwitchParameter*>(p) != nullptr;
-        case Kind::IStd:
-            return dynamic_cast<const FlagParameter*>(p) != nullptr;
-    }
-    return false;
-}
-
-const float kLo = static_cast<float>(std::pow(10.0, -96.0 / 20.0));
 const float kHi = static_cast<float>(std::pow(10.0, 6.0 / 20.0));
 
+// What a host and the editor show of each parameter: its name and unit, whether the host sees it,
+// and its text at the initial value, at the default and at both ends of its range. The texts are
+// the formats applied by hand to the documented numbers (widths, decimals, words), so a wrong
+// range, default, format or text rule shows here as a wrong text.
 struct Row {
     int index;
     const char* name;
-    Kind kind;
-    float min, max, def, initial;
-    int flags;
     const char* unit;
-    const char* text;  // display text of the initial value
+    bool forHost;  // counted among the host's parameters
+    bool whole;    // an integer value (chunks and preset files store it so)
+    const char* initial;
+    const char* atDefault;
+    const char* atMin;
+    const char* atMax;
 };
 
-// The initial program, parameter by parameter.
 const Row kRows[] = {
-    {0, "DryLevel", Kind::Lvl, kLo, kHi, 1.0f, kLo, 1, "dB", "-oo"},
-    {1, "WetLevel", Kind::Lvl, kLo, kHi, 1.0f, 1.0f, 1, "dB", "0.00"},
-    {2, "Rev Type", Kind::Idx, 0, 9, 0, 0, 1, "", "smooth"},
-    {3, "Decay", Kind::Pow, 0.2f, 45.2f, 1.8f, 1.8f, 1, "s", "1.800"},
-    {4, "Room Size", Kind::Pow, 2, 62, 40, 40, 1, "mtr", "40.00"},
-    {5, "Diffusion", Kind::MLin, 0, 100, 70, 70, 1, "%", " 70"},
-    {6, "Density", Kind::MLin, 0, 100, 80, 80, 1, "%", " 80"},
-    {7, "Attack", Kind::MLin, 0, 100, 0, 0, 1, "%", "  0"},
-    {8, "Spread", Kind::MLin, 0, 100, 10, 10, 1, "%", " 10"},
-    {9, "Predelay", Kind::MSq, 0, 1000, 0, 0, 1, "ms", "0"},
-    {10, "Hi Ratio", Kind::Rat, 0.05f, 5, 0.6f, 0.6f, 1, "x", "0.60"},
-    {11, "Mid Ratio", Kind::Rat, 0.05f, 5, 1, 1, 1, "x", "1.00"},
-    {12, "Lo Ratio", Kind::Rat, 0.05f, 5, 1, 1, 1, "x", "1.00"},
-    {13, "Cross Lo-Mid", Kind::MSq, 20, 5500, 800, 800, 1, "Hz", "  800"},
-    {14, "Cross Mid-Hi", Kind::MSq, 200, 16000, 4000, 4000, 1, "Hz", " 4000"},
-    {15, "Room Width", Kind::MLin, 0, 180, 160, 160, 1, "\xB0", "160"},
-    {16, "Modulation", Kind::MLin, 0, 100, 20, 10, 1, "%", " 10"},
-    {17, "Echo Int", Kind::MLin, 0, 100, 0, 0, 1, "%", "off"},
-    {18, "Echo Size", Kind::MLin, 50, 750, 400, 400, 1, "ms", "400"},
-    {19, "Lo Cut", Kind::MSq, 20, 10000, 20, 20, 1, "Hz", "off"},
-    {20, "Hi Cut", Kind::MSq, 200, 20000, 12000, 12000, 1, "Hz", "12000"},
-    {21, "Quality", Kind::IMod, 0, 1, 1, 1, 1, "", "High"},
-    {22, "DryLevel Enable", Kind::IMod, 0, 1, 1, 1, 1, "", "on"},
-    {23, "WetLevel Enable", Kind::IMod, 0, 1, 1, 1, 1, "", "on"},
-    {24, "BitDepth", Kind::IMod, 0, 1, 0, 0, 2, "", "32 Bit"},
-    {37, "kCrossDisp1", Kind::MSq, 20, 16000, 20, 20, 2, "", "20.000000"},
-    {38, "kCrossDisp2", Kind::MSq, 20, 16000, 20, 16000, 2, "", "16000.000000"},
-    {39, "kLoCutOnOff", Kind::IStd, 0, 1, 0, 0, 2, "", "0"},
-    {40, "kHiCutOnOff", Kind::IStd, 0, 1, 0, 0, 2, "", "0"},
-    {41, "IsLocked", Kind::IStd, 0, 1, 0, 0, 2, "", "0"},
+    {0, "DryLevel", "dB", true, false, "-oo", "0.00", "-oo", "6.00"},
+    {1, "WetLevel", "dB", true, false, "0.00", "0.00", "-oo", "6.00"},
+    {2, "Rev Type", "", true, true, "smooth", "smooth", "smooth", "dense"},
+    {3, "Decay", "s", true, false, "1.800", "1.800", "0.200", "45.200"},
+    {4, "Room Size", "mtr", true, false, "40.00", "40.00", "2.00", "62.00"},
+    {5, "Diffusion", "%", true, false, " 70", " 70", "  0", "100"},
+    {6, "Density", "%", true, false, " 80", " 80", "  0", "100"},
+    {7, "Attack", "%", true, false, "  0", "  0", "  0", "100"},
+    {8, "Spread", "%", true, false, " 10", " 10", "  0", "100"},
+    {9, "Predelay", "ms", true, false, "0", "0", "0", "1000"},
+    {10, "Hi Ratio", "x", true, false, "0.60", "0.60", "0.05", "5.00"},
+    {11, "Mid Ratio", "x", true, false, "1.00", "1.00", "0.05", "5.00"},
+    {12, "Lo Ratio", "x", true, false, "1.00", "1.00", "0.05", "5.00"},
+    {13, "Cross Lo-Mid", "Hz", true, false, "  800", "  800", "   20", " 5500"},
+    {14, "Cross Mid-Hi", "Hz", true, false, " 4000", " 4000", "  200", "16000"},
+    {15, "Room Width", "\xB0", true, false, "160", "160", "  0", "180"},
+    {16, "Modulation", "%", true, false, " 10", " 20", "off", "100"},
+    {17, "Echo Int", "%", true, false, "off", "off", "off", "100"},
+    {18, "Echo Size", "ms", true, false, "400", "400", " 50", "750"},
+    {19, "Lo Cut", "Hz", true, false, "off", "off", "off", "10000"},
+    {20, "Hi Cut", "Hz", true, false, "12000", "12000", "  200", "off"},
+    {21, "Quality", "", true, true, "High", "High", "Low", "High"},
+    {22, "DryLevel Enable", "", true, true, "on", "on", "off", "on"},
+    {23, "WetLevel Enable", "", true, true, "on", "on", "off", "on"},
+    {24, "BitDepth", "", false, true, "32 Bit", "32 Bit", "32 Bit", "64 Bit"},
+    {37, "kCrossDisp1", "", false, false, "20.000000", "20.000000", "20.000000", "16000.000000"},
+    {38, "kCrossDisp2", "", false, false, "16000.000000", "20.000000", "20.000000", "16000.000000"},
+    {39, "kLoCutOnOff", "", false, true, "0", "0", "0", "1"},
+    {40, "kHiCutOnOff", "", false, true, "0", "0", "0", "1"},
+    {41, "IsLocked", "", false, true, "0", "0", "0", "1"},
 };
-
-bool IsInt(Kind kind) {
-    return kind == Kind::Idx || kind == Kind::IMod || kind == Kind::IStd;
-}
 
 TEST(BuildParametersTest, TheInitialProgramParameterByParameter) {
     CPresetBank bank;
@@ -96,20 +72,20 @@ TEST(BuildParametersTest, TheInitialProgramParameterByParameter) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(it->first, row.index);  // ascending: 0..24, then 37..41
-        const IParameter* p = it->second;
+        IParameter* p = it->second;
         ++it;
-        EXPECT_TRUE(IsKind(p, row.kind));
         EXPECT_EQ(p->GetIndex(), row.index);
         EXPECT_EQ(p->GetName(), row.name);
-        EXPECT_EQ(p->GetMin().ToFloat(), row.min);
-        EXPECT_EQ(p->GetMax().ToFloat(), row.max);
-        EXPECT_EQ(p->GetDefault().ToFloat(), row.def);
-        EXPECT_EQ(p->GetValue().ToFloat(), row.initial);
-        EXPECT_EQ(p->GetValue().GetTag(), IsInt(row.kind) ? ParameterValue::kInt : ParameterValue::kFloat);
-        EXPECT_EQ(p->GetPreviousValue().ToFloat(), row.min);  // the prototype's value
-        EXPECT_EQ(p->GetFlags(), row.flags);
         EXPECT_EQ(p->GetUnit(), row.unit);
-        EXPECT_EQ(p->GetDisplayText(), row.text);
+        EXPECT_EQ(p->GetFlags(), row.forHost ? 1 : 2);
+        EXPECT_EQ(p->GetValue().GetTag(), row.whole ? ParameterValue::kInt : ParameterValue::kFloat);
+        EXPECT_EQ(p->GetDisplayText(), row.initial);
+        EXPECT_EQ(p->ValueToText(p->GetDefault()), row.atDefault);
+        EXPECT_EQ(p->ValueToText(p->GetPreviousValue()), row.atMin);  // the prototype's value: the minimum
+        p->SetNormalized(0.0f);
+        EXPECT_EQ(p->GetDisplayText(), row.atMin);
+        p->SetNormalized(1.0f);
+        EXPECT_EQ(p->GetDisplayText(), row.atMax);
     }
     EXPECT_EQ(current->GetHostParameterCount(), kHostParameterCount);
     EXPECT_EQ(current->GetInternalParameterCount(), 6);

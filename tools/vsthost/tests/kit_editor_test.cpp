@@ -52,23 +52,27 @@ Session openEditor(const std::string& steps, const std::string& extra = "") {
 
 TEST(KitEditor, DragMovesTheKnobAndTheHostHearsItBracketedByBeginAndEndEdit) {
     SKIP_WITHOUT_XVFB();
-    // Linear mode: 200 pixels up is the whole range, so 20 pixels up is 0.1 up from 0.5.
-    const Session s =
-        openEditor("move 50 60; down 1; wait 100; move 50 50; wait 200; move 50 40; wait 300; up 1");
+    // Linear mode: 200 pixels up is the whole range, so 10 and 20 pixels up are 0.05 and 0.1 up
+    // from 0.5. Each place is awaited before the next move, so none is skipped.
+    const Session s = openEditor(
+        "move 50 60; down 1; waitedit beginEdit 0; move 50 50; waitedit automate 0 0.550; move 50 40; "
+        "waitedit automate 0 0.600; up 1; waitedit endEdit 0");
     ASSERT_EQ(s.status, 0) << s.output;
-    // One gesture; the automation inside it ends at the last place (a busy machine may skip the
-    // place between).
+    // One gesture; the automation inside it ends at the last place.
     const size_t begin = s.output.find("beginEdit 0\n");
+    const size_t between = s.output.find("automate 0 0.550\n");
     const size_t last = s.output.find("automate 0 0.600\nendEdit 0\n");
     ASSERT_NE(begin, std::string::npos) << s.output;
     ASSERT_NE(last, std::string::npos) << s.output;
-    EXPECT_LT(begin, last);
+    EXPECT_LT(begin, between);
+    EXPECT_LT(between, last);
     EXPECT_EQ(s.output.find("beginEdit", begin + 1), std::string::npos) << s.output;
 }
 
 TEST(KitEditor, QuickClickCountsAndAWheelNotchStepsOnlyTheControlUnderThePointer) {
     SKIP_WITHOUT_XVFB();
-    const Session s = openEditor("move 200 40; click 1; move 130 50; wheel 1; wheel -2");
+    const Session s =
+        openEditor("move 200 40; click 1; move 130 50; wheel 1; wheel -2; waitedit automate 1 0.400");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("changed 2 1.000"), std::string::npos)
         << s.log;  // press and release queued together
@@ -80,17 +84,23 @@ TEST(KitEditor, CascadingMenuChoiceFromALazilyFilledSubmenuReachesTheListener) {
     SKIP_WITHOUT_XVFB();
     const Session chosen = openEditor(
         "move 50 110; click 1; waitwindow Menu; move 60 150; move 60 170; move 150 170; move 150 190; click "
-        "1");
+        "1; waitidle 2");
     ASSERT_EQ(chosen.status, 0) << chosen.output;
     EXPECT_NE(chosen.log.find("popupOpening More\nchanged 3 1.000\nmenu Lazy 2\n"), std::string::npos)
         << chosen.log;
 
+    // Once the menu has gone, a wheel notch on the second knob is the marker: a choice the menu
+    // made would be in the log before it.
+    const std::string marker = "waitidle 2; move 130 50; wheel 1; waitedit automate 1 0.600";
     const Session escaped =
-        openEditor("move 50 110; click 1; waitwindow Menu; move 60 130; key Escape; wait 50");
+        openEditor("move 50 110; click 1; waitwindow Menu; move 60 130; key Escape; " + marker);
     ASSERT_EQ(escaped.status, 0) << escaped.output;
+    EXPECT_NE(escaped.log.find("changed 1 0.600\n"), std::string::npos) << escaped.log;
     EXPECT_EQ(escaped.log.find("menu"), std::string::npos) << escaped.log;
-    const Session outside = openEditor("move 50 110; click 1; waitwindow Menu; move 350 280; click 1");
+    const Session outside =
+        openEditor("move 50 110; click 1; waitwindow Menu; move 350 280; click 1; " + marker);
     ASSERT_EQ(outside.status, 0) << outside.output;
+    EXPECT_NE(outside.log.find("changed 1 0.600\n"), std::string::npos) << outside.log;
     EXPECT_EQ(outside.log.find("menu"), std::string::npos) << outside.log;
 }
 
@@ -98,8 +108,8 @@ TEST(KitEditor, MenuFollowsTheKeyboard) {
     SKIP_WITHOUT_XVFB();
     // Down to Beta, Down to More, Right into it (Lazy 1), Down to Lazy 2, Up again, Return.
     const Session s = openEditor(
-        "move 300 250; wait 50; move 50 110; click 1; waitwindow Menu; move 300 250; key Down; "
-        "key Down; key Down; key Right; key Down; key Up; key Return");
+        "move 300 250; waitidle 2; move 50 110; click 1; waitwindow Menu; move 300 250; key Down; "
+        "key Down; key Down; key Right; key Down; key Up; key Return; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("menu Lazy 1\n"), std::string::npos) << s.log;
 }
@@ -107,7 +117,7 @@ TEST(KitEditor, MenuFollowsTheKeyboard) {
 TEST(KitEditor, MenuLongerThanTheScreenScrollsToItsLastItem) {
     SKIP_WITHOUT_XVFB();
     // 4095 items; Up from nothing highlighted wraps to the last one, which scrolls into view.
-    const Session s = openEditor("move 250 160; click 1; waitwindow Menu; key Up; key Return");
+    const Session s = openEditor("move 250 160; click 1; waitwindow Menu; key Up; key Return; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("changed 8 4094.000\nmenu Item 4095\n"), std::string::npos) << s.log;
 }
@@ -115,8 +125,8 @@ TEST(KitEditor, MenuLongerThanTheScreenScrollsToItsLastItem) {
 TEST(KitEditor, HoverIsOverTheFrameWindowOnlyWhereNoOtherWindowCoversIt) {
     SKIP_WITHOUT_XVFB();
     const Session s = openEditor(
-        "move 50 200; wait 150; move 600 500; wait 150; move 250 110; click 1; waitwindow Text field; wait "
-        "150");
+        "move 50 200; waitidle 2; move 600 500; waitidle 2; move 250 110; click 1; waitwindow Text field; "
+        "waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     // In, out of the editor, in again, then over the open text field: no longer over the frame.
     EXPECT_NE(s.log.find("open\nhover in\nhover out\nhover in\nhover out\nclose\n"), std::string::npos)
@@ -128,7 +138,7 @@ TEST(KitEditor, TextFieldCommitsOnReturnAndRestoresOnEscape) {
     const Session s = openEditor(
         "move 250 110; click 1; waitwindow Text field; type 1,5; key Return; move 250 110; click 1; "
         "waitwindow Text field; "
-        "type 9; key Escape");
+        "type 9; key Escape; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("text 1,5\n"), std::string::npos) << s.log;
     EXPECT_EQ(s.log.find("text 9"), std::string::npos) << s.log;
@@ -140,14 +150,14 @@ TEST(KitEditor, TextFieldCommitsOnReturnAndRestoresOnEscape) {
 TEST(KitEditor, ClickElsewhereInTheFrameEndsTheEditAsReturnDoes) {
     SKIP_WITHOUT_XVFB();
     const Session s =
-        openEditor("move 250 110; click 1; waitwindow Text field; type 7; move 200 40; click 1");
+        openEditor("move 250 110; click 1; waitwindow Text field; type 7; move 200 40; click 1; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("text 7\nchanged 2 1.000\n"), std::string::npos) << s.log;
 }
 
 TEST(KitEditor, PopupWindowOpensAtHundredHundredMovesAndItsCloseBoxHidesIt) {
     SKIP_WITHOUT_XVFB();
-    const Session s = openEditor("move 40 160; click 1; closebox Test popup; wait 100");
+    const Session s = openEditor("move 40 160; click 1; closebox Test popup; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("popup shown 100 100\npopup moved 250 200\npopup close box\n"), std::string::npos)
         << s.log;
@@ -156,9 +166,9 @@ TEST(KitEditor, PopupWindowOpensAtHundredHundredMovesAndItsCloseBoxHidesIt) {
 TEST(KitEditor, ValueEntryBoxAnswersOneOnReturnAndTwoOnEscapeOrAClickOutside) {
     SKIP_WITHOUT_XVFB();
     const Session s = openEditor(
-        "move 100 160; click 1; waitwindow Value entry; type 42; key Return; wait 50; "
-        "move 100 160; click 1; waitwindow Value entry; type 7; key Escape; wait 50; "
-        "move 100 160; click 1; waitwindow Value entry; move 350 280; click 1");
+        "move 100 160; click 1; waitwindow Value entry; type 42; key Return; waitidle 2; "
+        "move 100 160; click 1; waitwindow Value entry; type 7; key Escape; waitidle 2; "
+        "move 100 160; click 1; waitwindow Value entry; move 350 280; click 1; waitidle 2");
     ASSERT_EQ(s.status, 0) << s.output;
     // The button toggles on each click, so the box opens on each.
     EXPECT_NE(s.log.find("entry 1 42\nchanged 6 0.000\nentry 2 1.0\nchanged 6 1.000\nentry 2 1.0\n"),
@@ -174,7 +184,7 @@ TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
                                       << quote(args) << "\necho '/tmp/chosen dir/Preset.fxp'\n";
     chmod(dir.file("zenity").c_str(), 0755);
     const Session s =
-        openEditor("move 160 160; click 1; wait 200", "PATH=" + quote(dir.path().string()) + ":\"$PATH\"");
+        openEditor("move 160 160; click 1; waitidle 2", "PATH=" + quote(dir.path().string()) + ":\"$PATH\"");
     ASSERT_EQ(s.status, 0) << s.output;
     EXPECT_NE(s.log.find("file 1 /tmp/chosen dir/Preset.fxp\n"), std::string::npos) << s.log;
     std::ifstream in(args);
@@ -189,13 +199,24 @@ TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
 
 TEST(KitEditor, HostClosingTheEditorInTheMiddleOfADragEndsTheDragCleanly) {
     SKIP_WITHOUT_XVFB();
-    const Session s = openEditor("move 50 60; down 1; move 50 40; wait 150; close; wait 100; up 1");
+    // The gesture's end is awaited before the button goes up: the host's close ends the drag.
+    const Session s = openEditor(
+        "move 50 60; down 1; move 50 40; waitedit automate 0 0.600; close; waitedit endEdit 0; up 1");
     ASSERT_EQ(s.status, 0) << s.output;
     // The drag's gesture still ends (the knob was being dragged when the editor went).
     const size_t begin = s.output.find("beginEdit 0\n");
     ASSERT_NE(begin, std::string::npos) << s.output;
     EXPECT_NE(s.output.find("endEdit 0\n", begin), std::string::npos) << s.output;
     EXPECT_NE(s.log.find("close\n"), std::string::npos) << s.log;
+}
+
+TEST(KitEditor, AnEditThatNeverComesFailsTheRunAfterItsWaitRunsOut) {
+    SKIP_WITHOUT_XVFB();
+    // Nothing here edits the second knob: the wait runs out (15 s), the rest plays, the run fails.
+    const Session s = openEditor("move 200 40; click 1; waitedit endEdit 1; move 130 50; wheel 1");
+    EXPECT_EQ(s.status, 1) << s.output;
+    EXPECT_NE(s.output.find("waitedit endEdit 1: still waiting"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("automate 1 0.600\n"), std::string::npos) << s.output;
 }
 
 TEST(KitEditor, FiftyOpenAndCloseCyclesLeaveNothingOpen) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,6 +25,15 @@ struct FakeHid {
     std::vector<std::string> opened;
     int openConnections = 0;
     bool numbered = false;
+    int readersWaiting = 0;  // reads in progress that have nothing to take yet
+    int mostReaders = 0;     // the most reads ever in progress at once
+
+    // True once the reader has taken every queued report of `path` and is back waiting for the
+    // next one, so it has finished with what it took (at most 2 s).
+    bool waitUntilDrained(const std::string& path) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 2s, [&] { return pending[path].empty() && readersWaiting > 0; });
+    }
 
     void queueInput(const std::string& path, std::vector<uint8_t> report) {
         std::lock_guard lock(mutex);
@@ -44,8 +54,13 @@ public:
     int read(uint8_t* buffer, size_t capacity, int timeoutMs) override {
         std::unique_lock lock(hid_.mutex);
         auto& q = hid_.pending[path_];
-        if (!hid_.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !q.empty(); }))
-            return 0;
+        ++hid_.readersWaiting;
+        hid_.mostReaders = std::max(hid_.mostReaders, hid_.readersWaiting);
+        hid_.changed.notify_all();
+        const bool taken =
+            hid_.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !q.empty(); });
+        --hid_.readersWaiting;
+        if (!taken) return 0;
         std::vector<uint8_t> r = std::move(q.front());
         q.pop_front();
         if (r.empty()) return -1;
@@ -180,8 +195,20 @@ TEST_F(PembriDeviceTest, StartingTheMonitorAgainKeepsOneReader) {
     EXPECT_TRUE(device.readerRunning());
     hid.queueInput("/dev/hidraw1", report15(1));
     ASSERT_TRUE(inbox.waitFor(1));
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(inbox.size(), 1u);
+    // A later report arrives right after it: nothing came twice in between.
+    hid.queueInput("/dev/hidraw1", report15(2));
+    ASSERT_TRUE(inbox.waitFor(2));
+    ASSERT_TRUE(hid.waitUntilDrained("/dev/hidraw1"));
+    {
+        std::lock_guard lock(inbox.mutex);
+        ASSERT_EQ(inbox.items.size(), 2u);
+        EXPECT_EQ(inbox.items[0].bytes[1], 1);
+        EXPECT_EQ(inbox.items[1].bytes[1], 2);
+    }
+    {
+        std::lock_guard lock(hid.mutex);
+        EXPECT_EQ(hid.mostReaders, 1);
+    }
     EXPECT_EQ(device.openMonitor(nullptr), 0);
 }
 
@@ -190,8 +217,15 @@ TEST_F(PembriDeviceTest, NothingIsDeliveredBeforeAMessageNumberIsSet) {
     device.findDeviceWithId(0x0C45, 0x207D);
     device.openMonitor(&target);
     hid.queueInput("/dev/hidraw1", report15(1));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(hid.waitUntilDrained("/dev/hidraw1"));
     EXPECT_EQ(inbox.size(), 0u);
+    // The reader goes on: once a number is set, the next report is the first delivered.
+    device.setMonitorMessage(0x464);
+    hid.queueInput("/dev/hidraw1", report15(2));
+    ASSERT_TRUE(inbox.waitFor(1));
+    std::lock_guard lock(inbox.mutex);
+    ASSERT_EQ(inbox.items.size(), 1u);
+    EXPECT_EQ(inbox.items[0].bytes[1], 2);
 }
 
 TEST_F(PembriDeviceTest, OutputReportsAreSixteenBytesPassedThroughUnchanged) {
@@ -243,7 +277,12 @@ TEST_F(PembriDeviceTest, ClosingStopsTheReaderAndTheDevice) {
     EXPECT_EQ(device.closeMonitor(), 1);
     EXPECT_FALSE(device.readerRunning());
     hid.queueInput("/dev/hidraw1", report15(1));
-    std::this_thread::sleep_for(20ms);
+    {
+        // No reader is left to take the report.
+        std::lock_guard lock(hid.mutex);
+        EXPECT_EQ(hid.pending["/dev/hidraw1"].size(), 1u);
+        EXPECT_EQ(hid.readersWaiting, 0);
+    }
     EXPECT_EQ(inbox.size(), 0u);
     EXPECT_EQ(device.closeDevice(), 1);
     EXPECT_EQ(hid.openConnections, 0);

@@ -42,6 +42,35 @@ bool Dark(std::uint32_t rgb) {
     return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 3 * 128;
 }
 
+// The popup on a picture of the screen: the box of its paper colour and the dark pixels in each of
+// its first `rows` rows (empty when there is no box that tall).
+struct Popup {
+    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+    std::vector<int> ink;
+};
+
+Popup FindPopup(const std::vector<std::uint32_t>& shown, size_t rows) {
+    Popup p;
+    if (shown.size() != size_t(kScreenWidth * kScreenHeight)) return p;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if (Paper(shown[size_t(y * kScreenWidth + x)])) {
+                p.left = std::min(p.left, x);
+                p.right = std::max(p.right, x);
+                p.top = std::min(p.top, y);
+                p.bottom = std::max(p.bottom, y);
+            }
+    if (p.right < p.left || p.bottom - p.top + 1 < int(rows) * kRowHeight) return p;
+    for (size_t row = 0; row < rows; ++row) {
+        int ink = 0;
+        const int rowTop = p.top + int(row) * kRowHeight;
+        for (int y = rowTop + 2; y < rowTop + kRowHeight - 2; ++y)
+            for (int x = p.left + 2; x < p.right - 2; ++x) ink += Dark(shown[size_t(y * kScreenWidth + x)]);
+        p.ink.push_back(ink);
+    }
+    return p;
+}
+
 TEST(MenuTextX11, EveryRowDrawsWhateverTheNamesEncodingOrScript) {
     if (!testsupport::VirtualDisplay::available())
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
@@ -75,8 +104,13 @@ TEST(MenuTextX11, EveryRowDrawsWhateverTheNamesEncodingOrScript) {
         hand.press(1);
         pause(30);
         hand.release(1);
-        pause(500);
-        shown = testsupport::CaptureScreen(server.display(), 0, 0, kScreenWidth, kScreenHeight);
+        // The screen is read until every row of the popup shows text (at most 5 s).
+        for (int i = 0; i < 250; ++i) {
+            shown = testsupport::CaptureScreen(server.display(), 0, 0, kScreenWidth, kScreenHeight);
+            const Popup p = FindPopup(shown, names.size());
+            if (!p.ink.empty() && *std::min_element(p.ink.begin(), p.ink.end()) > 20) break;
+            pause(20);
+        }
         // A click outside the popup closes it.
         hand.moveTo(kScreenWidth - 5, kScreenHeight - 5);
         pause(50);
@@ -95,27 +129,11 @@ TEST(MenuTextX11, EveryRowDrawsWhateverTheNamesEncodingOrScript) {
     delete frame;
     ASSERT_EQ(shown.size(), size_t(kScreenWidth * kScreenHeight));
 
-    // The popup: the box of its paper colour.
-    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
-            if (Paper(shown[size_t(y * kScreenWidth + x)])) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    ASSERT_GE(right, left) << "no popup on the screen";
-
-    ASSERT_GE(bottom - top + 1, int(names.size()) * kRowHeight);
-    for (size_t row = 0; row < names.size(); ++row) {
-        SCOPED_TRACE(names[row]);
-        int ink = 0;
-        const int rowTop = top + int(row) * kRowHeight;
-        for (int y = rowTop + 2; y < rowTop + kRowHeight - 2; ++y)
-            for (int x = left + 2; x < right - 2; ++x) ink += Dark(shown[size_t(y * kScreenWidth + x)]);
-        EXPECT_GT(ink, 20) << "row " << row << " is blank";
-    }
+    const Popup popup = FindPopup(shown, names.size());
+    ASSERT_GE(popup.right, popup.left) << "no popup on the screen";
+    ASSERT_GE(popup.bottom - popup.top + 1, int(names.size()) * kRowHeight);
+    for (size_t row = 0; row < names.size(); ++row)
+        EXPECT_GT(popup.ink[row], 20) << names[row] << ": row " << row << " is blank";
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST(GPFEditorX11, PopupMenuChoiceReachesTheParameter) {
     SKIP_WITHOUT_XVFB();
     // The popup button, then the second entry's submenu ("Mute = OFF") and its " ON".
     const auto r = openEditor(
-        "--print-edits --input 'move 380 118; click 1; wait 200; key Down; key Down; key Right; key Down; "
-        "key Return; wait 100'");
+        "--print-edits --input 'move 380 118; click 1; waitwindow Menu; key Down; key Down; key Right; "
+        "key Down; key Return; waitedit endEdit 1'");
     ASSERT_EQ(r.status, 0) << r.output;
     // A gesture of the chosen parameter, not one of the button's own index around it.
     const size_t choice = r.output.find("beginEdit 1\nautomate 1 1.000\nendEdit 1\n");
@@ -60,7 +60,9 @@ TEST(GPFEditorX11, ValueTypedIntoTheEntryBoxArrives) {
     SKIP_WITHOUT_XVFB();
     // A double click on the gain text opens the box; "-6,5" is -6.5 dB of -24..12.
     const auto r = openEditor(
-        "--print-edits --input 'move 70 128; click 1; click 1; wait 200; type -6,5; key Return; wait 100'");
+        "--print-edits --input 'move 70 128; click 1; click 1; waitwindow Value entry; type -6,5; key "
+        "Return; "
+        "waitidle 2'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("automate 0 0.486\n"), std::string::npos) << r.output;
 }
@@ -68,8 +70,8 @@ TEST(GPFEditorX11, ValueTypedIntoTheEntryBoxArrives) {
 TEST(GPFEditorX11, DragOnTheGainTextIsOneGesture) {
     SKIP_WITHOUT_XVFB();
     // 0 dB is 0.667; 20 pixels up add 0.2 of the range.
-    const auto r =
-        openEditor("--print-edits --input 'move 70 128; down 1; move 70 118; move 70 108; up 1; wait 100'");
+    const auto r = openEditor(
+        "--print-edits --input 'move 70 128; down 1; move 70 118; move 70 108; up 1; waitedit endEdit 0'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("beginEdit 0\nautomate 0 0.767\nautomate 0 0.867\nendEdit 0\n"),
               std::string::npos)
