@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <clocale>
-#include <locale.h>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "eq/common/CommonStringParser.h"
+#include "platform/os/c_locale.h"
 #include "platform/os/scan_number.h"
 
 namespace {
@@ -193,12 +192,11 @@ CommonResult REGInt32Key::ToText(char* buffer, size_t capacity) const {
 CommonResult REGFloatKey::FromText(const char* text) {
     if (text == nullptr) return CommonCode::OutOfMemory;
     // Parsed in the "C" locale whatever the host's locale is: a point is the decimal point.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     const char* p = text;
     while (*p != 0 && std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (*p == 0) return CommonCode::Success;  // nothing to convert: the value stays
     char* end = nullptr;
-    const float value = strtof_l(p, &end, cLocale);
+    const float value = strtof_l(p, &end, platform::os::CLocale());
     if (end == p) return CommonCode::RegBadFormat;
     std::memcpy(&word_, &value, 4);
     return CommonCode::Success;

@@ -1,15 +1,14 @@
 #include "eq/gpf/GPFParameter.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 
 #include "eq/gpf/GPFVstPreset.h"
+#include "platform/os/c_locale.h"
 
 namespace GenericPluginFramework {
 namespace {
@@ -34,22 +33,6 @@ void CopyName(char* out, const char* text) {
     std::memcpy(out, text, n);
     out[n] = '\0';
 }
-
-// Number texts are printed and read in the classic "C" form whatever the host's locale is.
-class ClassicLocale {
-public:
-    ClassicLocale() : c_(newlocale(LC_ALL_MASK, "C", nullptr)), old_(c_ ? uselocale(c_) : nullptr) {}
-    ~ClassicLocale() {
-        if (c_ != nullptr) {
-            uselocale(old_);
-            freelocale(c_);
-        }
-    }
-
-private:
-    locale_t c_;
-    locale_t old_;
-};
 
 // Size of the texts FormatValue and GetDisplay produce (the host's display buffers are larger).
 constexpr size_t kTextSize = 64;
@@ -259,7 +242,7 @@ void GPFStdParameter<T>::SetValueClamped(const T* v) {
 template <class T>
 void GPFStdParameter<T>::FormatValue(char* text, float plain) {
     if (text == nullptr || definition_ == nullptr) return;
-    ClassicLocale classic;
+    platform::os::CLocaleScope classic;  // number texts in the "C" form whatever the host's locale
     if (!Finite(plain)) plain = std::isnan(plain) ? static_cast<float>(definition_->min) : plain;
     const double limited = Clamp(static_cast<double>(plain), static_cast<double>(definition_->min),
                                  static_cast<double>(definition_->max));
@@ -278,7 +261,7 @@ void GPFStdParameter<T>::FormatValue(char* text, float plain) {
 template <class T>
 void GPFStdParameter<T>::GetDisplay(char* text) {
     if (text == nullptr || definition_ == nullptr) return;
-    ClassicLocale classic;
+    platform::os::CLocaleScope classic;
     const char* format = definition_->displayFormat != nullptr ? definition_->displayFormat : "";
     // The display format is the product's own, given as a float or an integer format.
 #pragma GCC diagnostic push
@@ -294,7 +277,7 @@ void GPFStdParameter<T>::GetDisplay(char* text) {
 template <class T>
 int32_t GPFStdParameter<T>::SetFromDisplay(const char* text) {
     if (text == nullptr || definition_ == nullptr || definition_->scanFormat == nullptr) return 0;
-    ClassicLocale classic;
+    platform::os::CLocaleScope classic;
     int read = 0;
     T value = Value();
 #pragma GCC diagnostic push

@@ -1,33 +1,13 @@
 #include "eq/product/TrevkaEQText.h"
 
-#include <locale.h>
-
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <strings.h>
 
+#include "platform/os/c_locale.h"
+
 namespace GenericPluginFramework {
-
-namespace {
-
-class ClassicLocale {
-public:
-    ClassicLocale() : c_(newlocale(LC_ALL_MASK, "C", nullptr)), old_(c_ ? uselocale(c_) : nullptr) {}
-    ~ClassicLocale() {
-        if (c_ == nullptr) return;
-        uselocale(old_);
-        freelocale(c_);
-    }
-    ClassicLocale(const ClassicLocale&) = delete;
-    ClassicLocale& operator=(const ClassicLocale&) = delete;
-
-private:
-    locale_t c_;
-    locale_t old_;
-};
-
-}  // namespace
 
 bool TrevkaScanFloat(const char* text, float* out) {
     if (text == nullptr || out == nullptr) return false;
@@ -37,7 +17,7 @@ bool TrevkaScanFloat(const char* text, float* out) {
     if (strncasecmp(p, "inf", 3) == 0 || strncasecmp(p, "nan", 3) == 0 ||
         (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
         return false;
-    ClassicLocale classic;
+    platform::os::CLocaleScope classic;
     float value = 0.0f;
     if (std::sscanf(text, "%f", &value) != 1 || !std::isfinite(value)) return false;
     *out = value;
@@ -46,7 +26,7 @@ bool TrevkaScanFloat(const char* text, float* out) {
 
 void TrevkaFormat(char* text, size_t capacity, const char* format, double value) {
     if (text == nullptr || capacity == 0) return;
-    ClassicLocale classic;
+    platform::os::CLocaleScope classic;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text, capacity, format, value);

@@ -1,35 +1,18 @@
 #include "reverb/params/NumberText.h"
 
 #include <cstdarg>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <locale.h>
+
+#include "platform/os/c_locale.h"
 
 namespace Kelmora::NumberText {
 namespace {
 
 constexpr std::size_t kWorkArea = 256;
 constexpr std::size_t kMaxText = 64;
-
-// Switches the calling thread to the "C" locale for the guard's lifetime. uselocale() is per thread,
-// so this neither races with nor disturbs the host's own locale.
-class ClassicLocaleScope {
-public:
-    ClassicLocaleScope() : previous_(uselocale(ClassicLocale())) {}
-    ~ClassicLocaleScope() { uselocale(previous_); }
-    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
-private:
-    static locale_t ClassicLocale() {
-        static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        return classic;
-    }
-    locale_t previous_;
-};
 
 bool IsFloatingConversion(char c) {
     return std::strchr("fFeEgGaA", c) != nullptr;
@@ -78,7 +61,7 @@ std::string PrintChecked(const char* format, ...) {
     va_start(args, format);
     int written;
     {
-        ClassicLocaleScope classic;
+        platform::os::CLocaleScope classic;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
         written = std::vsnprintf(work, sizeof work, format, args);
@@ -116,7 +99,7 @@ bool Scan(const std::string& format, const std::string& text, float* out) {
     float value = 0.0f;
     int items;
     {
-        ClassicLocaleScope classic;
+        platform::os::CLocaleScope classic;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
         items = std::sscanf(text.c_str(), format.c_str(), &value);
@@ -141,7 +124,7 @@ bool Scan(const std::string& format, const std::string& text, int* out) {
     unsigned long long unsignedValue = 0;
     int items;
     {
-        ClassicLocaleScope classic;
+        platform::os::CLocaleScope classic;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
