@@ -6,6 +6,7 @@
 #include <new>
 
 #include "eq/gpf/GPFAudioEffectX.h"
+#include "platform/os/atomic_peak.h"
 
 namespace GenericPluginFramework {
 namespace {
@@ -25,8 +26,7 @@ float BlockPeak(const float* buffer, int32_t frames) {
 }
 
 void RaisePeak(std::atomic<float>* peak, float value) {
-    if (peak == nullptr) return;
-    if (value > peak->load(std::memory_order_relaxed)) peak->store(value, std::memory_order_relaxed);
+    if (peak != nullptr) platform::os::RaisePeak(*peak, value);
 }
 
 template <class T>
@@ -295,7 +295,8 @@ void GPFPluginAlgorithm::ReadMeters(float* inPeaks, int32_t inCount, float* outP
     if (inPeaks != nullptr && inputPeaks_) {
         if (meter) {
             const int32_t n = std::min({inCount, GetNumInputs(), channelDataInputs_});
-            for (int32_t i = 0; i < n; ++i) inPeaks[i] = inputPeaks_[static_cast<size_t>(i)].exchange(0.0f);
+            for (int32_t i = 0; i < n; ++i)
+                inPeaks[i] = platform::os::TakePeak(inputPeaks_[static_cast<size_t>(i)]);
         } else {
             for (int32_t i = 0; i < inCount; ++i) inPeaks[i] = 0.0f;
         }
@@ -303,7 +304,8 @@ void GPFPluginAlgorithm::ReadMeters(float* inPeaks, int32_t inCount, float* outP
     if (outPeaks != nullptr && outputPeaks_) {
         if (meter) {
             const int32_t n = std::min({outCount, GetNumOutputs(), channelDataOutputs_});
-            for (int32_t i = 0; i < n; ++i) outPeaks[i] = outputPeaks_[static_cast<size_t>(i)].exchange(0.0f);
+            for (int32_t i = 0; i < n; ++i)
+                outPeaks[i] = platform::os::TakePeak(outputPeaks_[static_cast<size_t>(i)]);
         } else {
             for (int32_t i = 0; i < outCount; ++i) outPeaks[i] = 0.0f;
         }

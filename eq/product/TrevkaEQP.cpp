@@ -207,12 +207,6 @@ void TrevkaEQP::FinishBlock(int32_t channel) {
     }
 }
 
-void TrevkaEQP::RaiseClip(float amount) {
-    float current = clipAmount_.load(std::memory_order_relaxed);
-    while (amount > current &&
-           !clipAmount_.compare_exchange_weak(current, amount, std::memory_order_relaxed)) {}
-}
-
 void TrevkaEQP::ProcessChannel(float* buffer, int32_t frames, int32_t channel) {
     if (!live_ || channel < 0 || channel > 1) return;
     frames = std::max(frames, 0);

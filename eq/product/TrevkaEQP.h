@@ -14,6 +14,7 @@
 
 #include "eq/product/TrevkaEQDesigns.h"
 #include "eq/product/TrevkaEQPSettings.h"
+#include "platform/os/atomic_peak.h"
 
 namespace GenericPluginFramework {
 
@@ -53,7 +54,7 @@ public:
     virtual void ProcessChannel(float* buffer, int32_t frames, int32_t channel);
     virtual void SoftSaturate(float* buffer, int32_t frames);
 
-    float ReadAndResetClip() { return clipAmount_.exchange(0.0f, std::memory_order_relaxed); }
+    float ReadAndResetClip() { return platform::os::TakePeak(clipAmount_); }
 
     int32_t SampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
     double SamplePeriod() const { return samplePeriod_.load(std::memory_order_relaxed); }
@@ -75,7 +76,7 @@ private:
     void PublishActive(int32_t channel, int32_t section, int32_t active);
     void TakePublished(int32_t channel);
     void FinishBlock(int32_t channel);
-    void RaiseClip(float amount);
+    void RaiseClip(float amount) { platform::os::RaisePeak(clipAmount_, amount); }
 
     std::atomic<int32_t> sampleRate_;
     std::atomic<double> samplePeriod_;

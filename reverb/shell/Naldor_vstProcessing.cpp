@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/os/atomic_peak.h"
 #include "platform/os/realtime_thread.h"
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/shell/Naldor_vst.h"
@@ -18,13 +19,6 @@ float Peak(const float* samples, int frames) {
     float peak = 0.0f;
     for (int i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(samples[i]));
     return peak;
-}
-
-// A compare-and-swap, not a load and a store: the reader may take the peak out in between, and a
-// smaller peak must then still be kept rather than judged against the value already taken.
-void RaiseTo(std::atomic<float>& meter, float peak) {
-    float held = meter.load(std::memory_order_relaxed);
-    while (peak > held && !meter.compare_exchange_weak(held, peak, std::memory_order_relaxed)) {}
 }
 
 bool Differs(float a, float b) {
@@ -141,7 +135,7 @@ void Naldor_vst::MeasureInputPeak(float** inputs, int frames) {
     if (inputs == nullptr || inputs[0] == nullptr || frames <= 0) return;
     float peak = Peak(inputs[0], frames);
     if (inputs[1] != nullptr && inputs[1] != inputs[0]) peak = std::max(peak, Peak(inputs[1], frames));
-    RaiseTo(inputPeak, peak);
+    platform::os::RaisePeak(inputPeak, peak);
 }
 
 void Naldor_vst::MeasureOutputPeak(float** outputs, int frames) {
@@ -150,7 +144,7 @@ void Naldor_vst::MeasureOutputPeak(float** outputs, int frames) {
     for (int channel = 0; channel < 2; ++channel) {
         if (outputs[channel] != nullptr) peak = std::max(peak, Peak(outputs[channel], frames));
     }
-    RaiseTo(outputPeak, peak);
+    platform::os::RaisePeak(outputPeak, peak);
 }
 
 bool Naldor_vst::ReadMeters(float* input, float* output) {
@@ -158,8 +152,8 @@ bool Naldor_vst::ReadMeters(float* input, float* output) {
     // Taken and cleared in one step: a peak the audio thread raises between a load and a
     // separate clear would be lost.
     meterDataReady = false;
-    const float in = inputPeak.exchange(0.0f, std::memory_order_relaxed);
-    const float out = outputPeak.exchange(0.0f, std::memory_order_relaxed);
+    const float in = platform::os::TakePeak(inputPeak);
+    const float out = platform::os::TakePeak(outputPeak);
     if (input != nullptr) *input = in;
     if (output != nullptr) *output = out;
     return true;
