@@ -66,32 +66,32 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
         const int32_t b = index / kBandKinds;
         switch (index % kBandKinds) {
             case kKindActiveL:
-                update(5 * b + 4);
+                update(SectionUpdate(0, b, kSectionActive));
                 break;
             case kKindActiveR:
-                update(5 * b + 54);
+                update(SectionUpdate(1, b, kSectionActive));
                 break;
             case kKindType:
                 if (mapped == kMapChanged) {
-                    update(5 * b + 3);
-                    update(5 * b + 53);
-                    update(5 * b + 2);
-                    update(5 * b + 52);
+                    update(SectionUpdate(0, b, kSectionType));
+                    update(SectionUpdate(1, b, kSectionType));
+                    update(SectionUpdate(0, b, kSectionWidth));
+                    update(SectionUpdate(1, b, kSectionWidth));
                 }
                 break;
             case kKindFreq:
-                update(5 * b + 1);
-                update(5 * b + 51);
+                update(SectionUpdate(0, b, kSectionFrequency));
+                update(SectionUpdate(1, b, kSectionFrequency));
                 break;
             case kKindWidth:
-                update(5 * b + 2);
-                update(5 * b + 52);
+                update(SectionUpdate(0, b, kSectionWidth));
+                update(SectionUpdate(1, b, kSectionWidth));
                 break;
             case kKindGainL:
-                update(5 * b);
+                update(SectionUpdate(0, b, kSectionGain));
                 break;
             case kKindGainR:
-                update(5 * b + 50);
+                update(SectionUpdate(1, b, kSectionGain));
                 break;
         }
         changed_.store(1);

@@ -142,9 +142,9 @@ void TrevkaEQP::FixedPath(const TrevkaEQPSettings& settings) {
 }
 
 int32_t TrevkaEQP::Update(int32_t index, const TrevkaEQPSettings& settings) {
-    if (index >= 0 && index < 100) {
-        const int32_t channel = index / 50;
-        const int32_t section = (index % 50) / 5;
+    if (index >= 0 && index < kSectionUpdateCount) {
+        const int32_t channel = index / kUpdateChannelStride;
+        const int32_t section = (index % kUpdateChannelStride) / kSectionItems;
         if (section < sectionCount_) BandPath(channel, section, settings);
         return 1;
     }

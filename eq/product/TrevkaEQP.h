@@ -26,6 +26,22 @@ struct BiquadSection {
 
 void StoreSectionCoefficients(BiquadSection& section, const BiquadCoefficients& c);
 
+// Update indexes 0-99 name one item of one section of one channel: 50 * channel + 5 * section + item.
+enum TrevkaEQSectionItem : int32_t {
+    kSectionGain = 0,
+    kSectionFrequency = 1,
+    kSectionWidth = 2,
+    kSectionType = 3,
+    kSectionActive = 4,
+    kSectionItems = 5,
+};
+constexpr int32_t kUpdateChannelStride = 10 * kSectionItems;  // ten sections a channel
+constexpr int32_t kSectionUpdateCount = 2 * kUpdateChannelStride;
+
+constexpr int32_t SectionUpdate(int32_t channel, int32_t section, int32_t item) {
+    return kUpdateChannelStride * channel + kSectionItems * section + item;
+}
+
 // Update indexes beyond the per-section ones.
 enum : int32_t {
     kUpdateAll = -1,

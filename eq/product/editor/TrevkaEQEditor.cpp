@@ -410,8 +410,10 @@ void TrevkaEQEditor::RecallCompareMemory(int32_t m) {
 
 void TrevkaEQEditor::RunBandCopy(int32_t code) {
     GPFVstPreset* p = Effect() ? Effect()->GetCurrentPreset() : nullptr;
-    if (p == nullptr || code < 0 || code > 783) return;
-    const int32_t s = code / 112, k = (code % 112) / 16, n = code % 16;
+    if (p == nullptr || code < 0 || code >= kCopyCodeCount) return;
+    const BandCopy decoded = DecodeBandCopy(code);
+    const auto s = static_cast<int32_t>(decoded.band), k = static_cast<int32_t>(decoded.kind),
+               n = static_cast<int32_t>(decoded.item);
     const TrevkaEQPSettings& snap = snapshot;
     const bool link = snap.link != 0;
     auto copyValue = [&](int32_t t) {
@@ -452,9 +454,9 @@ void TrevkaEQEditor::RunBandCopy(int32_t code) {
         p->SetValue(BandParameter(t, kKindGainL), snap.section[0][s].gain);
         p->SetValue(BandParameter(t, kKindGainR), snap.section[1][s].gain);
     };
-    if (n <= 6) {
+    if (n < kCopyValueToAll) {
         copyValue(n);
-    } else if (n == 7) {
+    } else if (n == kCopyValueToAll) {
         for (int32_t t = 0; t < 7; ++t) {
             if (k == kKindType || k == kKindFreq || k == kKindWidth) {
                 p->SetValue(BandParameter(t, k), p->GetValue(BandParameter(s, k)));
@@ -463,8 +465,8 @@ void TrevkaEQEditor::RunBandCopy(int32_t code) {
                 copyValue(t);
             }
         }
-    } else if (n <= 14) {
-        copyBand(n - 8);
+    } else if (n < kCopyBandToAll) {
+        copyBand(n - kCopyBandToBand);
     } else {
         for (int32_t t = 0; t < 7; ++t) copyBand(t);
     }

@@ -27,9 +27,9 @@ void SetEnabled(GPFPopupMenuItem* item, bool on) {
 }  // namespace
 
 bool BandCopyItemEnabled(long code, GPFVstPreset* program) {
-    const long b = code / 112, k = (code % 112) / 16, n = code % 16;
-    if ((k == kKindWidth && n == 7) || n == b || n == b + 8) return false;
-    if ((k == kKindGainL || k == kKindGainR) && n <= 7 && program != nullptr &&
+    const auto [b, k, n] = DecodeBandCopy(code);
+    if ((k == kKindWidth && n == kCopyValueToAll) || n == b || n == b + kCopyBandToBand) return false;
+    if ((k == kKindGainL || k == kKindGainR) && n <= kCopyValueToAll && program != nullptr &&
         program->GetParameter(BandParameter(b, kKindType)) != nullptr)
         return program->GetValueRounded(BandParameter(b, kKindType)) != kTypeNotch;
     return true;
@@ -39,9 +39,9 @@ long BandCopyListener::OnSelect(GPFControl* control, CDrawContext*) {
     GPFVstPreset* program = ProgramOf(control);
     SetEnabled(GetItem(), BandCopyItemEnabled(extra, program));
     // A notch has no gain to copy: a gain slider's whole value submenu rests with its items.
-    const long b = extra / 112, k = (extra % 112) / 16, n = extra % 16;
+    const auto [b, k, n] = DecodeBandCopy(extra);
     auto* slider = dynamic_cast<RemoteVSlider*>(control);
-    if (slider && (k == kKindGainL || k == kKindGainR) && n <= 7 && program != nullptr &&
+    if (slider && (k == kKindGainL || k == kKindGainR) && n <= kCopyValueToAll && program != nullptr &&
         program->GetParameter(BandParameter(b, kKindType)) != nullptr)
         SetEnabled(slider->GetCopyMenu()->GetItem(0),
                    program->GetValueRounded(BandParameter(b, kKindType)) != kTypeNotch);
@@ -103,13 +103,16 @@ void AddCopyMenu(GPFPopupButtonItem* menu, long band, long kind) {
                 values->AddListenerItem(kNumbers[n], new BandCopyListener(BandCopyCode(band, kind, n)));
         }
     }
-    menu->AddListenerItem("Copy Value to all Bands", new BandCopyListener(BandCopyCode(band, kind, 7)));
+    menu->AddListenerItem("Copy Value to all Bands",
+                          new BandCopyListener(BandCopyCode(band, kind, kCopyValueToAll)));
     GPFPopupButtonItem* bands = nullptr;
     menu->AddSubMenu("Copy this Band to Band...", &bands);
     if (bands != nullptr)
         for (long n = 0; n < 7; ++n)
-            bands->AddListenerItem(kNumbers[n], new BandCopyListener(BandCopyCode(band, kind, 8 + n)));
-    menu->AddListenerItem("Copy this Band to all Bands", new BandCopyListener(BandCopyCode(band, kind, 15)));
+            bands->AddListenerItem(kNumbers[n],
+                                   new BandCopyListener(BandCopyCode(band, kind, kCopyBandToBand + n)));
+    menu->AddListenerItem("Copy this Band to all Bands",
+                          new BandCopyListener(BandCopyCode(band, kind, kCopyBandToAll)));
 }
 
 void AddTypeMenu(GPFPopupButtonItem* menu, long band) {

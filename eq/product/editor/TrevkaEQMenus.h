@@ -5,6 +5,7 @@
 
 #include "eq/gpf/gui/GPFMenuListeners.h"
 #include "eq/gpf/gui/GPFStandardControls.h"
+#include "eq/product/TrevkaEQParameters.h"
 
 namespace GenericPluginFramework {
 
@@ -12,8 +13,26 @@ class GPFVstPreset;
 
 // Copy item code: 112 band + 16 kind + item (0-6 value to band n, 7 value to all, 8-14 band to
 // band n - 8, 15 band to all).
+enum BandCopyItem : long {
+    kCopyValueToAll = 7,
+    kCopyBandToBand = 8,  // + the target band
+    kCopyBandToAll = 15,
+    kCopyItems = 16,
+};
+constexpr long kCopyKindStride = kCopyItems;
+constexpr long kCopyBandStride = kBandKinds * kCopyKindStride;
+constexpr long kCopyCodeCount = 7 * kCopyBandStride;  // seven bands
+
 constexpr long BandCopyCode(long band, long kind, long item) {
-    return 112 * band + 16 * kind + item;
+    return kCopyBandStride * band + kCopyKindStride * kind + item;
+}
+
+struct BandCopy {
+    long band, kind, item;
+};
+
+constexpr BandCopy DecodeBandCopy(long code) {
+    return {code / kCopyBandStride, (code % kCopyBandStride) / kCopyKindStride, code % kCopyKindStride};
 }
 
 // Whether a copy item is enabled for the program: never onto its own band, never "Copy Value to all
