@@ -50,7 +50,9 @@ int32_t CommonLock::Unlock() {
 }
 
 CommonResult CommonWin32ErrorToCode(uint32_t error) {
-    return error == 0 ? CommonCode::Success : CommonCode::Make(0x84000000u + (error & 0xFFFF));
+    return error == 0
+               ? CommonCode::Success
+               : CommonCode::Make(static_cast<uint32_t>(CommonCode::FileCallFailed) + (error & 0xFFFF));
 }
 
 // ---- CommonFile ---------------------------------------------------------------------------

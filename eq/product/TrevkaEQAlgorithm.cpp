@@ -12,10 +12,6 @@
 
 namespace GenericPluginFramework {
 
-namespace {
-constexpr CommonResult kNoCascade = static_cast<CommonResult>(0x80000003);
-}  // namespace
-
 TrevkaEQAlgorithm::TrevkaEQAlgorithm(GPFAudioEffectX* effect, float sampleRate, int32_t inputs,
                                      int32_t outputs)
     : GPFPluginAlgorithm(effect, sampleRate, inputs, outputs) {
@@ -26,10 +22,10 @@ TrevkaEQAlgorithm::~TrevkaEQAlgorithm() = default;
 
 CommonResult TrevkaEQAlgorithm::Init() {
     const CommonResult base = GPFPluginAlgorithm::Init();
-    if (base < 0) return static_cast<CommonResult>(0x80000004);
+    if (base < 0) return CommonCode::OutOfRange;
     cascade_.reset(new (std::nothrow) TrevkaEQP(static_cast<int32_t>(GetSampleRate()), GetNumInputs(),
                                                 GetNumOutputs(), kTrevkaEQSectionCount));
-    if (!cascade_) return kNoCascade;
+    if (!cascade_) return CommonCode::OutOfMemory;
     const int32_t rc = cascade_->Allocate();
     if (rc < 0) {
         cascade_.reset();

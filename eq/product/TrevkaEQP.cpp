@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "eq/common/CommonResult.h"
 #include "eq/product/TrevkaEQKernels.h"
 
 namespace GenericPluginFramework {
@@ -12,7 +13,8 @@ namespace GenericPluginFramework {
 namespace {
 
 constexpr int32_t kMaxSections = kTrevkaEQSectionCount;
-constexpr int32_t kNoMemory = static_cast<int32_t>(0x8000000A);
+// Missing section memory has always been reported with the attach-failure code.
+constexpr int32_t kNoMemory = CommonCode::AttachFailed;
 constexpr float kFlushBelow = 1e-15f;
 
 bool Overlap(const float* a, const float* b, int32_t frames) {

@@ -58,7 +58,7 @@ public:
     TrevkaEQP(const TrevkaEQP&) = delete;
     TrevkaEQP& operator=(const TrevkaEQP&) = delete;
 
-    // Takes the section memory (zero-filled). 0, or 0x8000000A when memory cannot be had.
+    // Takes the section memory (zero-filled). 0, or CommonCode::AttachFailed when memory cannot be had.
     int32_t Allocate();
     int32_t SetSampleRate(int32_t sampleRate, int32_t inputs, int32_t outputs);
     // Recomputes what `index` names; 1 when the index is known, else 0.

@@ -16,8 +16,6 @@ namespace GenericPluginFramework {
 namespace {
 
 constexpr size_t kText = 64;
-constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80000001);
-constexpr int32_t kNoMemory = static_cast<int32_t>(0x80000003);
 
 // The framework's plain float parse ("%f", limited to the range), with the product's number rules.
 int32_t ParsePlain(GPFScaledFloat* parameter, const char* text) {
@@ -197,14 +195,14 @@ void LinkedParameter::Propagate(float delta) {
 }
 
 int32_t LinkedParameter::AddLink(LinkedParameter* twin) {
-    if (twin == nullptr || twin == this || HasLink(twin)) return kInvalidArgument;
+    if (twin == nullptr || twin == this || HasLink(twin)) return CommonCode::Fail;
     links_.push_back(twin);
     return twin->AddBackLink(this);
 }
 
 int32_t LinkedParameter::RemoveLink(LinkedParameter* twin) {
     auto it = std::find(links_.begin(), links_.end(), twin);
-    if (it == links_.end()) return kInvalidArgument;
+    if (it == links_.end()) return CommonCode::Fail;
     links_.erase(it);
     return twin->RemoveBackLink(this);
 }
@@ -226,14 +224,14 @@ void LinkedParameter::SetFollow(int32_t index, int32_t on) {
 }
 
 int32_t LinkedParameter::AddBackLink(LinkedParameter* p) {
-    if (p == nullptr || HasBackLink(p)) return kInvalidArgument;
+    if (p == nullptr || HasBackLink(p)) return CommonCode::Fail;
     backLinks_.push_back(p);
     return 0;
 }
 
 int32_t LinkedParameter::RemoveBackLink(LinkedParameter* p) {
     auto it = std::find(backLinks_.begin(), backLinks_.end(), p);
-    if (it == backLinks_.end()) return kInvalidArgument;
+    if (it == backLinks_.end()) return CommonCode::Fail;
     backLinks_.erase(it);
     return 0;
 }
@@ -357,7 +355,7 @@ void AddTrevkaEQParameters(GPFVstPreset& program, GPFAudioEffectX* listener) {
     GPFOnOffValue onOffValue(0, 0, 0, 1, "", "", "%1d", "%d", 0);
 
     auto add = [&](GPFParameterBase* p) {
-        if (p == nullptr || program.AddParameter(p) == 0) CommonThrow(kNoMemory);
+        if (p == nullptr || program.AddParameter(p) == 0) CommonThrow(CommonCode::OutOfMemory);
     };
     constexpr int32_t kPublic = 69, kPrivate = 34;
     const float frequencies[7] = {63, 250, 500, 1500, 3000, 5000, 8000};

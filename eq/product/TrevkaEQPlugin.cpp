@@ -19,7 +19,6 @@ namespace GenericPluginFramework {
 
 namespace {
 
-constexpr CommonResult kNoMemory = static_cast<CommonResult>(0x80000003);
 TrevkaEQPlugin::EditorFactory g_editorFactory = nullptr;
 
 int32_t EmbeddedLong(const char* key, int32_t fallback) {
@@ -76,9 +75,9 @@ CommonResult TrevkaEQPlugin::Init() {
     SetMinChunkVersion(256);
     SetMaxChunkVersion(409);
     SetSoftBypassSupport(false);
-    if (CreatePresets() == 0) return kNoMemory;
+    if (CreatePresets() == 0) return CommonCode::OutOfMemory;
     auto* algorithm = new (std::nothrow) TrevkaEQAlgorithm(this, getSampleRate(), defaultIn, defaultOut);
-    if (algorithm == nullptr) return kNoMemory;
+    if (algorithm == nullptr) return CommonCode::OutOfMemory;
     const CommonResult rc = algorithm->Init();
     if (rc < 0) {
         delete algorithm;
@@ -98,7 +97,7 @@ int32_t TrevkaEQPlugin::CreatePresets() {
     AddTrevkaEQParameters(working, this);
     for (int32_t p = 0; p < kTrevkaEQFactoryProgramCount; ++p) {
         ApplyTrevkaEQFactoryProgram(working, p);
-        if (programs_->Add(working) == 0) CommonThrow(kNoMemory);
+        if (programs_->Add(working) == 0) CommonThrow(CommonCode::OutOfMemory);
     }
     GPFVstPreset* first = programs_->Get(0);
     SetProgramAndParameterCounts(programs_->GetCount(), first != nullptr ? first->GetPublicCount() : 0);

@@ -70,12 +70,12 @@ public:
     virtual void SetDisplayCallback(GPFDisplayCallback callback) { displayCallback = std::move(callback); }
     virtual void* GetEditorWindow() const;
     virtual void SetResetValue(float normalized, int32_t index) { resetValue = normalized; }
-    // Base: 0x80000002 (not implemented); picture controls override it.
+    // Base: CommonCode::Refused (not implemented); picture controls override it.
     virtual int32_t SetPicture(int32_t index, CBitmap* picture);
 
     // The current program's parameter of an index; negative: the control's own tag.
     GPFParameterBase* GetParameter(int32_t index = -1) const;
-    // Loads a picture from the cache and hands it to SetPicture; 0x80000003 when missing.
+    // Loads a picture from the cache and hands it to SetPicture; CommonCode::OutOfMemory when missing.
     int32_t LoadPicture(int32_t index, long resourceId);
     COffscreenContext* GetOffscreen(CDrawContext* context);
     void CopyOffscreen(CDrawContext* context, long left, long top, long right, long bottom);

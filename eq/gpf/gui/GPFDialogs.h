@@ -183,8 +183,8 @@ public:
     GPFFileDialog(const CommonFileSpec* folder, const CommonFileTypeList* types, CFrame* owner,
                   int32_t flags);
     virtual ~GPFFileDialog() = default;
-    // 0 when a file was chosen (files then holds exactly it), 0x80000001 when cancelled or the
-    // dialog failed, 0x80000003 for null files.
+    // 0 when a file was chosen (files then holds exactly it), CommonCode::Fail when cancelled or the
+    // dialog failed, CommonCode::OutOfMemory for null files.
     virtual CommonResult Open(GPFFileSpecList* files, const ICommonString* title);
     virtual CommonResult Save(GPFFileSpecList* files, const ICommonString* title);
 

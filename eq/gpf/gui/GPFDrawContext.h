@@ -16,7 +16,7 @@ uint8_t GPFGammaFromKit(uint8_t channel);
 
 class GPFDrawContext {
 public:
-    // A null context throws the result code 0x80000003.
+    // A null context throws the result code CommonCode::OutOfMemory.
     explicit GPFDrawContext(CDrawContext* context);
     virtual ~GPFDrawContext();
     GPFDrawContext(const GPFDrawContext&) = delete;
@@ -72,10 +72,10 @@ protected:
 
 class GPFOffscreenContext : public GPFDrawContext {
 public:
-    // Wraps a kit offscreen context without owning it; null throws 0x80000003.
+    // Wraps a kit offscreen context without owning it; null throws CommonCode::OutOfMemory.
     explicit GPFOffscreenContext(COffscreenContext* offscreen);
     // A new offscreen picture of that size for the parent's frame, filled with the colour
-    // (adjusted to the kit), owned by the adapter; failure throws 0x80000003.
+    // (adjusted to the kit), owned by the adapter; failure throws CommonCode::OutOfMemory.
     GPFOffscreenContext(CDrawContext* parent, long width, long height, const CColor& background);
     ~GPFOffscreenContext() override;
 

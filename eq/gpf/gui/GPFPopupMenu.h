@@ -146,8 +146,8 @@ public:
     // context (unless the root has an owner frame) and runs the chosen item's command.
     virtual long Popup(CDrawContext* context, const CPoint& where, GPFControl* control);
 
-    // Takes ownership of the listener: 0x80000003 for a null listener, 0x80000001 when the item
-    // already has one (the listener is then deleted).
+    // Takes ownership of the listener: CommonCode::OutOfMemory for a null listener, CommonCode::Fail when the
+    // item already has one (the listener is then deleted).
     long SetListener(GPFPopupItemListener* listener);
 
     // The last command id handed out in this process.

@@ -17,20 +17,20 @@ class GPFFrame;
 
 class GPFSupportMenu {
 public:
-    // Throws 0x80000003 when the frame has no framework editor or effect. While the menu exists
+    // Throws CommonCode::OutOfMemory when the frame has no framework editor or effect. While the menu exists
     // the library's 'TEXT' file type has the extension "h".
     explicit GPFSupportMenu(GPFFrame* frame);
     virtual ~GPFSupportMenu();
     GPFSupportMenu(const GPFSupportMenu&) = delete;
     GPFSupportMenu& operator=(const GPFSupportMenu&) = delete;
 
-    // 0x80000001 when the support menu is switched off (the click goes on as a plain click);
+    // CommonCode::Fail when the support menu is switched off (the click goes on as a plain click);
     // otherwise shows the menu, runs the chosen entry and answers 0.
     CommonResult Run(CDrawContext* context, const CPoint& where);
     virtual CommonResult BuildItems(GPFPopupButtonItem* root);
     // Values 0..5 ask for a file and run their action (1); other values 0.
     virtual long OnCommand(long value);
-    // Runs the kit's file selector; 0 with out set, 0x80000019 when nothing was chosen.
+    // Runs the kit's file selector; 0 with out set, CommonCode::NoFileName when nothing was chosen.
     CommonResult ChooseFile(CommonFileSpec* out, const char* title, bool save, const char* macType,
                             const char* extension, const char* typeName);
 

@@ -47,7 +47,7 @@ class GPFVstEditor : public GPFEffectSaver,
                      public GPFPictureList,
                      public GPFEditorHooks {
 public:
-    // Throws the result code 0x80000003 when the background picture cannot be loaded.
+    // Throws the result code CommonCode::OutOfMemory when the background picture cannot be loaded.
     GPFVstEditor(AudioEffect* effect, int16_t backgroundId);
     ~GPFVstEditor() override;
 
@@ -146,7 +146,7 @@ public:
     // The background picture under any part of the frame (full and partial redraws alike).
     void drawBackgroundRect(CDrawContext* context, const CRect& area) override;
 
-    // The cached picture of an id becomes the background; 0x80000003 when there is none.
+    // The cached picture of an id becomes the background; CommonCode::OutOfMemory when there is none.
     int32_t SetBackground(int32_t id);
     void SetBackgroundPicture(CBitmap* picture) { backgroundPicture = picture; }
     CBitmap* GetBackgroundPicture() const { return backgroundPicture; }

@@ -23,7 +23,6 @@ namespace GenericPluginFramework {
 
 namespace {
 
-constexpr CommonResult kNoMemory = static_cast<CommonResult>(0x80000003);
 constexpr long kBackground = 1000;
 const CColor kBlack{0, 0, 0, 255};
 const CColor kCyan{102, 255, 255, 255};
@@ -39,7 +38,7 @@ constexpr long kLeft = 1, kShiftKey = 8, kCtrlKey = 16, kAltKey = 32;
 
 template <class T>
 T* Need(T* control) {
-    if (control == nullptr) CommonThrow(kNoMemory);
+    if (control == nullptr) CommonThrow(CommonCode::OutOfMemory);
     return control;
 }
 
@@ -57,7 +56,7 @@ TrevkaEQEditor::TrevkaEQEditor(AudioEffect* effect)
     SetReopenOnChannelChange(1);
     for (auto& memory : compare) {
         memory.reset(new (std::nothrow) CommonMemStreamWrapper(1, 16384));
-        if (!memory) CommonThrow(kNoMemory);
+        if (!memory) CommonThrow(CommonCode::OutOfMemory);
     }
 }
 
@@ -292,7 +291,7 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
         if (control != nullptr && parameter != nullptr) parameter->SetNormalized(control->getValue());
         if (twinFollows) endEdit(twin);
         GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
-        if (program == nullptr || parameter == nullptr) return kNoMemory;
+        if (program == nullptr || parameter == nullptr) return CommonCode::OutOfMemory;
         const int32_t i = parameter->GetIndex();
         const long buttons = context != nullptr ? context->getMouseButtons() : 0;
         if (i >= 0 && i < 49) {
@@ -479,7 +478,7 @@ CommonResult CreateTrevkaEQEditor(TrevkaEQPlugin* effect) {
     } catch (const CommonFailure& failure) {
         return failure.code;
     } catch (...) {
-        return kNoMemory;
+        return CommonCode::OutOfMemory;
     }
     const CommonResult rc = editor->Initialize();
     if (rc < 0) {
