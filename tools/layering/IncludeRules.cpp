@@ -301,9 +301,8 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
             if (to.test) {
                 if (!from.test)
                     report("only test code may include test code");
-                else if (to.top != from.top && to.top != "tools" && to.top != "platform")
-                    report(
-                        "test code may include test code of its own top folder, tools/ and platform/ only");
+                else if (to.top != from.top && to.top != "tools")
+                    report("test code may include test code of its own top folder and tools/ only");
                 continue;
             }
             if (allows(*from.rule, to.rule->folder)) continue;

@@ -32,8 +32,8 @@ struct Violation {
 // code that resolves to nothing is reported, an angle-bracket one is taken for a system header.
 // Code in a `tests/`
 // or `fuzz/` folder belongs to the module above it and may also include `platform/*`, `tools/*`,
-// any system header and test code of the same top folder, of tools/ or of platform/ (the kit's
-// fixture, for one); no other code may include test code.
+// any system header and test code of the same top folder or of tools/ (the shared fixtures); no
+// other code may include test code.
 std::vector<Violation> CheckTree(const std::filesystem::path& root, const std::vector<LayerRule>& rules);
 
 std::string Describe(const Violation& violation);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "eq/gpf/tests/GPFTestHost.h"
@@ -11,6 +12,7 @@ using namespace GenericPluginFramework;
 using namespace GenericPluginFramework::GPFTestParams;
 using gpftest::Host;
 using gpftest::MakePlugin;
+using gpftest::TakeEvents;
 
 namespace {
 struct Audio {
@@ -229,11 +231,8 @@ TEST_F(GPFEffect, AutomationAndEditBracketsReachTheHostForItsOwnParametersOnly) 
         plugin->setParameterAutomated(index, 0.25f);
         plugin->endEdit(index);
     }
-    const std::vector<std::pair<int, float>> automated = {{kDepth, 0.25f}};
-    EXPECT_EQ(Host().automated, automated);
-    const std::vector<std::pair<int, int>> edits = {{audioMasterBeginEdit, kDepth},
-                                                    {audioMasterEndEdit, kDepth}};
-    EXPECT_EQ(Host().edits, edits);
+    const std::string depth = std::to_string(kDepth);
+    EXPECT_EQ(TakeEvents(), "b" + depth + " a" + depth + "=0.25 e" + depth);
     // The private parameter still takes its value.
     EXPECT_EQ(plugin->getParameter(kDepth), 0.25f);
     EXPECT_EQ(plugin->getParameter(kZoom), 0.25f);

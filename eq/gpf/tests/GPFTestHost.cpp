@@ -4,38 +4,10 @@
 
 namespace gpftest {
 
-HostState& Host() {
-    static HostState state;
-    return state;
-}
-
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt) {
-    HostState& h = Host();
-    switch (opcode) {
-        case audioMasterVersion:
-            return h.version;
-        case audioMasterAutomate:
-            ++h.automateCalls;
-            h.automated.emplace_back(index, opt);
-            return 1;
-        case audioMasterPinConnected:
-            return index < (value == 0 ? h.connectedInputs : h.connectedOutputs) ? 0 : 1;
-        case audioMasterBeginEdit:
-        case audioMasterEndEdit:
-            h.edits.emplace_back(opcode, index);
-            return 1;
-        case audioMasterNeedIdle:
-            ++h.idleRequests;
-            return 1;
-        default:
-            return 0;
-    }
-}
-
 ScopedConfig::ScopedConfig() : env_("XDG_CONFIG_HOME", folder_.path().string()) {}
 
 std::unique_ptr<GenericPluginFramework::GPFTestPlugin> MakePlugin(int32_t block, bool resume) {
-    Host() = HostState();
+    testsupport::ResetHost(64, 64);
     auto plugin = std::make_unique<GenericPluginFramework::GPFTestPlugin>(&HostCallback);
     if (plugin->Initialize() < 0) return nullptr;
     plugin->setSampleRate(44100.0f);

@@ -1,6 +1,5 @@
-// A recording host for the framework's tests: answers the version query, reports pins connected up
-// to a set count, records automation and events, and keeps every test's preference store in a
-// temporary XDG_CONFIG_HOME.
+// The framework's tests on the shared recording host (64 pins connected unless a test says
+// otherwise), with every test's preference store in a temporary XDG_CONFIG_HOME.
 #pragma once
 
 #include <memory>
@@ -8,24 +7,16 @@
 #include <vector>
 
 #include "eq/gpf/testplugin/GPFTestPlugin.h"
+#include "tools/testsupport/RecordingHost.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 
 namespace gpftest {
 
-struct HostState {
-    VstIntPtr version = 2400;
-    int connectedInputs = 64;
-    int connectedOutputs = 64;
-    int automateCalls = 0;
-    int idleRequests = 0;
-    std::vector<std::pair<int, float>> automated;
-    std::vector<std::pair<int, int>> edits;  // (audioMasterBeginEdit or audioMasterEndEdit, index)
-};
-
-HostState& Host();
-VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                       float opt);
+using testsupport::Host;
+using testsupport::HostCallback;
+using testsupport::HostState;
+using testsupport::TakeEvents;
 
 // A temporary configuration folder for the life of the object (the registry store lives there).
 class ScopedConfig {

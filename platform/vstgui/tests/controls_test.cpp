@@ -1,5 +1,5 @@
 // Scripted mouse work on the standard controls: values, listener calls and edit gestures.
-#include "KitFixture.h"
+#include "tools/testsupport/KitFixture.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The VST 2 editor on a kit frame, and the file selector.
-#include "KitFixture.h"
+#include "tools/testsupport/KitFixture.h"
 
 #include "platform/vst2/AudioEffectX.h"
 

@@ -1,5 +1,5 @@
 // The headless backend's script moves on once per pass of a mouse loop, whatever the loop's shape.
-#include "KitFixture.h"
+#include "tools/testsupport/KitFixture.h"
 
 using namespace kittest;
 

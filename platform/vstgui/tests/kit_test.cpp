@@ -1,5 +1,5 @@
 // Bitmaps, drawing, containers and rendering a whole frame.
-#include "KitFixture.h"
+#include "tools/testsupport/KitFixture.h"
 #include "tools/testsupport/TempFolder.h"
 
 #include <cairo.h>

@@ -1,5 +1,5 @@
 // Option menus through the scripted presenter, text entry through the headless field.
-#include "KitFixture.h"
+#include "tools/testsupport/KitFixture.h"
 
 using namespace kittest;
 

@@ -1,6 +1,6 @@
 // The window services beyond the frame: wheel notches through the hooks, hover over the frame's
 // window, the value-entry box and top-level popup windows, all through their headless twins.
-#include "KitFixture.h"
+#include "tools/testsupport/KitFixture.h"
 
 using namespace kittest;
 

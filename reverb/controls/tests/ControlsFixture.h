@@ -2,7 +2,7 @@
 // double-clicks, for the reverb's controls.
 #pragma once
 
-#include "KitFixture.h"
+#include "tools/testsupport/KitFixture.h"
 #include "reverb/controls/CDoubleClickListener.h"
 
 #include <string>

@@ -123,6 +123,9 @@ const IncludeCase kCases[] = {
     {"tools/vsthost/Host.cpp", "\"platform/vst2/aeffect.h\"", true},
     {"reverb/controls/tests/x11/RealPointer_test.cpp", "<X11/extensions/XTest.h>", true},
     {"eq/gpf/gui/tests/x11/EditorX11_test.cpp", "\"tools/vsthost/tests/TestFiles.h\"", true},
+    // shared test fixtures live in tools/testsupport, not in another top folder's tests
+    {"reverb/controls/tests/ControlsFixture.h", "\"tools/testsupport/KitFixture.h\"", true},
+    {"reverb/controls/tests/ControlsFixture.h", "\"platform/vstgui/tests/Fixture.h\"", false},
     // the plug-ins' GUI layers register the pictures drawn at build time; nothing else of tools/
     {"eq/product/editor/TrevkaEQEditor.cpp", "\"tools/artgen/PictureSets.h\"", true},
     {"eq/gpf/GPFEffect.cpp", "\"tools/artgen/PictureSets.h\"", false},

@@ -1,4 +1,5 @@
-// A frame with a recording editor and listener, and a few test pictures drawn with Cairo.
+// The GUI kit's test frame: a recording editor and listener, and a few test pictures drawn with
+// Cairo. Used by the kit's tests and by the tests of controls built on the kit.
 #pragma once
 
 #include "platform/vstgui/headless/HeadlessFrame.h"
