@@ -13,5 +13,16 @@ fi
 filter=${1:-'^(?!.*/build[^/]*/).*/(platform|reverb|eq|panel|tools|bench)/.*\.(cpp|cc|c)$'}
 [ -f build/compile_commands.json ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Generated sources (pictures, Qt's moc) must exist before their users can be checked.
-cmake --build build --target all >/dev/null
-run-clang-tidy -p build -j "$jobs" -quiet "$filter"
+cmake --build build --target all -j "$jobs" >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+run-clang-tidy -p build -j "$jobs" -quiet "$filter" >"$log" 2>&1 || status=$?
+# Only the findings are shown: not the commands run nor the counts of suppressed warnings.
+sed 's/\x1b\[[0-9;]*m//g' "$log" |
+  grep -vE '^(clang-tidy-[0-9]+ |[0-9]+ (warnings?|errors?)( and [0-9]+ errors?)? generated|Suppressed [0-9]+ warnings|Use -header-filter|Running clang-tidy)' || true
+if [ "$status" -ne 0 ]; then
+  files=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -oE '^[^ :]+:[0-9]+:[0-9]+: (error|warning):' | cut -d: -f1 | sort -u)
+  echo "clang-tidy findings in: ${files:-(see above)}" >&2
+  exit 1
+fi

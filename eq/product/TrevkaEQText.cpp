@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <strings.h>
 
 namespace GenericPluginFramework {
@@ -38,8 +39,9 @@ bool TrevkaScanFloat(const char* text, float* out) {
         (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
         return false;
     ClassicLocale classic;
-    float value = 0.0f;
-    if (std::sscanf(text, "%f", &value) != 1 || !std::isfinite(value)) return false;
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (end == text || !std::isfinite(value)) return false;
     *out = value;
     return true;
 }

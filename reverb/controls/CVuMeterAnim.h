@@ -31,7 +31,7 @@ public:
     // Fall rate in dB per second; the sign is ignored (stored negative).
     virtual void SetRelease(float rate);
     virtual float GetRelease() const { return release; }
-    virtual void SetMapping(MeterMapping mapping) { this->mapping = mapping; }
+    virtual void SetMapping(MeterMapping newMapping) { mapping = newMapping; }
 
     // The picture offset chosen at the last draw (for tests and the gallery).
     CCoord getShownOffset() const { return shownOffset; }
