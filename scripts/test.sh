@@ -40,10 +40,8 @@ bash "$root/scripts/format.sh" --check || failed_stages+=("format")
 # Both builds treat warnings as errors here; a user's own build only shows them.
 if PROJECT_WERROR=ON "$root/scripts/build.sh"; then
   run_stage main build
-  product_sources='^(?!.*/build[^/]*/)(?!.*/tests/).*/(platform|reverb|eq|panel|tools|bench)/.*\.(cpp|cc|c)$'
-  bash "$root/scripts/tidy.sh" -j "$jobs" "$product_sources" || failed_stages+=("tidy")
 else
-  failed_stages+=("main (build)" "tidy (needs the main build)")
+  failed_stages+=("main (build)")
 fi
 
 # The same sources with clang's warnings; its tests are not run again (the fuzz stage runs
@@ -51,8 +49,11 @@ fi
 if CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROJECT_WERROR=ON >/dev/null &&
    cmake --build build-clang; then
   echo "clang: built without warnings"
+  # clang-tidy reads the clang build's compile commands: the same compiler's options.
+  product_sources='^(?!.*/build[^/]*/)(?!.*/tests/).*/(platform|reverb|eq|panel|tools|bench)/.*\.(cpp|cc|c)$'
+  bash "$root/scripts/tidy.sh" -j "$jobs" -p build-clang "$product_sources" || failed_stages+=("tidy")
 else
-  failed_stages+=("clang (build)")
+  failed_stages+=("clang (build)" "tidy (needs the clang build)")
 fi
 
 if cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_SANITIZER=thread >/dev/null &&
