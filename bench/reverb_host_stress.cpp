@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--alone") == 0) {
             busy = false;  // no UI or automation thread: the audio thread's own figures
         } else {
-            blocks = std::max(1, std::atoi(argv[i]));
+            const long n = std::strtol(argv[i], nullptr, 10);  // not a number: 0, so one block
+            blocks = static_cast<int>(std::clamp<long>(n, 1, std::numeric_limits<int>::max()));
         }
     }
     // The effect keeps its preferences under the user's data folder: give it a scratch one.
