@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +41,8 @@ inline Options ParseOptions(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--alone") == 0) {
             options.busy = false;  // no UI or automation thread: the audio thread's own figures
         } else {
-            options.blocks = std::max(1, std::atoi(argv[i]));
+            const long n = std::strtol(argv[i], nullptr, 10);  // not a number: 0, so one block
+            options.blocks = static_cast<int>(std::clamp<long>(n, 1, std::numeric_limits<int>::max()));
         }
     }
     return options;

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
+#   0. the house rules: the code style (scripts/format.sh --check), no compiler warning in the
+#      main build (GCC) nor in a second build of everything with clang (build-clang/), and no
+#      clang-tidy finding in the product sources (scripts/tidy.sh; test sources are left out to
+#      keep CI short),
 #   1. the main build's tests,
 #   2. the threaded tests again under ThreadSanitizer,
 #   3. every fuzz target for a short, bounded time (clang, AddressSanitizer, UBSan),
@@ -32,10 +36,25 @@ run_stage() {
     failed_stages+=("$name")
 }
 
-if "$root/scripts/build.sh"; then
+bash "$root/scripts/format.sh" --check || failed_stages+=("format")
+
+# Both builds treat warnings as errors here; a user's own build only shows them.
+if PROJECT_WERROR=ON "$root/scripts/build.sh"; then
   run_stage main build
 else
   failed_stages+=("main (build)")
+fi
+
+# The same sources with clang's warnings; its tests are not run again (the fuzz stage runs
+# clang-built code).
+if CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROJECT_WERROR=ON >/dev/null &&
+   cmake --build build-clang; then
+  echo "clang: built without warnings"
+  # clang-tidy reads the clang build's compile commands: the same compiler's options.
+  product_sources='^(?!.*/build[^/]*/)(?!.*/tests/).*/(platform|reverb|eq|panel|tools|bench)/.*\.(cpp|cc|c)$'
+  bash "$root/scripts/tidy.sh" -j "$jobs" -p build-clang "$product_sources" || failed_stages+=("tidy")
+else
+  failed_stages+=("clang (build)" "tidy (needs the clang build)")
 fi
 
 if cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_SANITIZER=thread >/dev/null &&
@@ -67,7 +86,7 @@ read -r passed failed skipped < <(bash "$root/scripts/junit_count.sh" "${reports
 if [ "${#failed_stages[@]}" -gt 0 ]; then
   echo "failed stages: ${failed_stages[*]}"
 else
-  echo "all four stages ran"
+  echo "all stages ran"
 fi
 [ "$skipped" -eq 0 ] || echo "skipped on purpose (counted as passed): $skipped"
 echo "tests: $passed passed, $failed failed"

@@ -71,7 +71,7 @@ bool GPFGetEmbeddedFourCharCodeIn(const char* block, size_t blockLength, const c
 }
 
 bool GPFGetEmbeddedLongIn(const char* block, size_t blockLength, const char* key, int32_t* out) {
-    char value[128];
+    char value[128] = {};
     if (out == nullptr || !GPFGetEmbeddedStringIn(block, blockLength, key, value, sizeof(value)))
         return false;
     // "%d" semantics without the locale: blanks, an optional sign, digits; no digits gives 0.

@@ -30,10 +30,8 @@ std::string PathOf(const CommonFileSpec& spec) {
 
 }  // namespace
 
-GPFPresetHandling::GPFPresetHandling(const char* vendorName, const char* storeName, int32_t fileType)
-    : vendorName_(vendorName),
-      storeName_(storeName),
-      fileType_(CommonByteSwap32(static_cast<uint32_t>(fileType))) {}
+GPFPresetHandling::GPFPresetHandling(const char* /*vendorName*/, const char* storeName, int32_t fileType)
+    : storeName_(storeName), fileType_(CommonByteSwap32(static_cast<uint32_t>(fileType))) {}
 
 CommonResult GPFPresetHandling::GetPresetsFolder(CommonFileSpec* out, GPFAudioEffectX* effect) {
     if (out == nullptr || effect == nullptr) return CommonCode::OutOfMemory;

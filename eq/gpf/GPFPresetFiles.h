@@ -58,7 +58,6 @@ private:
     CommonResult ScanFolder(const CommonFileSpec& folder, int32_t depth);
 
     std::list<CommonFileSpec> files_;
-    const char* vendorName_;
     const char* storeName_;
     uint32_t fileType_;  // byte order of the file-type map
     CommonFileSpec folder_;

@@ -56,7 +56,6 @@ int32_t LevelScaler::Parse(GPFScaledFloat* parameter, const char* text) {
 
 LogScaler::LogScaler(float minimum, float maximum, float curve)
     : GPFScaler(minimum, maximum),
-      curve_(curve),
       k_(curve * std::log(std::pow(static_cast<double>(maximum) / minimum, 1.0 / curve))) {}
 
 float LogScaler::ToPlain(GPFScaledFloat*, float n) {

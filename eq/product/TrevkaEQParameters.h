@@ -83,7 +83,6 @@ public:
     int32_t Parse(GPFScaledFloat* parameter, const char* text) override;
 
 private:
-    float curve_;
     double k_;
 };
 

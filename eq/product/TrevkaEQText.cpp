@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <strings.h>
 
 #include "platform/os/c_locale.h"
@@ -18,8 +19,9 @@ bool TrevkaScanFloat(const char* text, float* out) {
         (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
         return false;
     platform::os::CLocaleScope classic;
-    float value = 0.0f;
-    if (std::sscanf(text, "%f", &value) != 1 || !std::isfinite(value)) return false;
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (end == text || !std::isfinite(value)) return false;
     *out = value;
     return true;
 }

@@ -199,7 +199,7 @@ QWidget* DialogWindow::makeWidget(const Control& c) {
             if (c.digitsOnly)
                 edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
             edit->setTextMargins(0, 0, 0, 0);
-            connect(edit, &QLineEdit::textEdited, this, [this, host, id, edit](const QString& text) {
+            connect(edit, &QLineEdit::textEdited, this, [host, id, edit](const QString& text) {
                 // A refused edit (a disabled field, a non-digit) leaves the field as the host has it.
                 if (!host->userEdit(id, text.toStdString()))
                     edit->setText(QString::fromStdString(host->text(id)));

@@ -124,7 +124,7 @@ void CDrawContext::combineRaster(cairo_surface_t* shape) {
             const long tx = long(x - dx);
             if (tx < clipRect.left || tx >= clipRect.right || (s[x] >> 24) < 128) continue;
             // The shape is opaque where it covers; the classic primitives leave opaque pixels.
-            const uint32_t pen = s[x] & 0xFFFFFF;
+            const uint32_t ink = s[x] & 0xFFFFFF;
             const uint32_t alpha = t[tx] >> 24;
             uint32_t pixel = t[tx] & 0xFFFFFF;
             if (alpha != 0xFF) {
@@ -134,7 +134,7 @@ void CDrawContext::combineRaster(cairo_surface_t* shape) {
                 pixel = (unmultiply((pixel >> 16) & 0xFF) << 16) | (unmultiply((pixel >> 8) & 0xFF) << 8) |
                         unmultiply(pixel & 0xFF);
             }
-            pixel = drawMode == kOrMode ? (pixel | pen) : (~(pixel ^ pen) & 0xFFFFFF);
+            pixel = drawMode == kOrMode ? (pixel | ink) : (~(pixel ^ ink) & 0xFFFFFF);
             t[tx] = 0xFF000000u | pixel;
         }
     }

@@ -62,7 +62,7 @@ IFileDialog* getDefaultFileDialog() {
     return defaultDialog();
 }
 
-CFileSelector::CFileSelector(void* e, CFrame* f) : effect(e), frame(f) {}
+CFileSelector::CFileSelector(void* /*effect*/, CFrame* f) : frame(f) {}
 
 CFileSelector::~CFileSelector() {
     if (selected && ownReturnPath && selected->returnPath == ownReturnPath) {

@@ -44,7 +44,6 @@ private:
     // True when `path` is free or the user agreed to replace it.
     bool confirmReplace(const std::string& title, const std::string& path);
 
-    void* effect;
     CFrame* frame;
     VstFileSelect* selected = nullptr;
     char* ownReturnPath = nullptr;

@@ -28,8 +28,8 @@ public:
     void draw(CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
 
-    virtual void setFont(long fontID) {
-        this->fontID = fontID;
+    virtual void setFont(long id) {
+        fontID = id;
         setDirty();
     }
     long getFont() const { return fontID; }
@@ -76,9 +76,9 @@ public:
 
     // Converts the value to the text shown; without one the value is printed with two decimals.
     void setStringConvert(void (*convert)(float value, char* string)) { stringConvert = convert; }
-    void setStringConvert(void (*convert)(float value, char* string, void* userData), void* userData) {
+    void setStringConvert(void (*convert)(float value, char* string, void* userData), void* data) {
         stringConvert2 = convert;
-        this->userData = userData;
+        userData = data;
     }
 
 protected:

@@ -21,8 +21,8 @@ public:
 
     void draw(CDrawContext* context) override;
     // Only the view's own dirty flag: every new level is drawn, and the held level falls there.
-    bool isDirty() const override { return CView::isDirty(); }
-    void setDirty(bool val = true) override { CView::setDirty(val); }
+    bool isDirty() const override { return CView::isDirty(); }         // NOLINT(bugprone-parent-virtual-call)
+    void setDirty(bool val = true) override { CView::setDirty(val); }  // NOLINT(bugprone-parent-virtual-call)
     bool removed(CView* parent) override;
     bool attached(CView* parent) override;
     // Stores the level and marks the meter dirty, changed or not.
@@ -31,7 +31,7 @@ public:
     // Fall rate in dB per second; the sign is ignored (stored negative).
     virtual void SetRelease(float rate);
     virtual float GetRelease() const { return release; }
-    virtual void SetMapping(MeterMapping mapping) { this->mapping = mapping; }
+    virtual void SetMapping(MeterMapping newMapping) { mapping = newMapping; }
 
     // The picture offset chosen at the last draw (for tests and the gallery).
     CCoord getShownOffset() const { return shownOffset; }

@@ -17,7 +17,7 @@ namespace {
 // Clears a flag when the scope ends, also by an exception.
 class FlagScope {
 public:
-    explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
     ~FlagScope() { flag = false; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
@@ -71,59 +71,60 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
     const float x = program->GetValue(index).ToFloat();
     const float n = program->GetNormalized(index);
     auto plain = [program](int other) { return program->GetValue(other).ToFloat(); };
-    CReverbBase* engine = SettingsEngine();
+    // The engine that takes the settings: the running one, or one being built aside.
+    CReverbBase* target = SettingsEngine();
 
-    if (engine != nullptr && index >= 0 && index <= kBitDepth) {
+    if (target != nullptr && index >= 0 && index <= kBitDepth) {
         switch (index) {
             case kDryLevel:
-                engine->SetDryLevel(x <= program->GetMin(kDryLevel).ToFloat() ? 0.0f : x);
+                target->SetDryLevel(x <= program->GetMin(kDryLevel).ToFloat() ? 0.0f : x);
                 break;
             case kWetLevel:
-                engine->SetWetLevel(x <= program->GetMin(kWetLevel).ToFloat() ? 0.0f : x);
+                target->SetWetLevel(x <= program->GetMin(kWetLevel).ToFloat() ? 0.0f : x);
                 break;
             case kRevType:
-                engine->SetRevType(program->GetValue(index).ToInt());
+                target->SetRevType(program->GetValue(index).ToInt());
                 break;
             case kDecay:
-                engine->SetDecay(x);
+                target->SetDecay(x);
                 break;
             case kRoomSize:
-                engine->SetRoomSize(n);
+                target->SetRoomSize(n);
                 break;
             case kDiffusion:
-                engine->SetDiffusion(n);
+                target->SetDiffusion(n);
                 break;
             case kDensity:
-                engine->SetDensity(n);
+                target->SetDensity(n);
                 break;
             case kAttack:
-                engine->SetAttack(n);
+                target->SetAttack(n);
                 break;
             case kSpread:
-                engine->SetSpread(n);
+                target->SetSpread(n);
                 break;
             case kPredelay:
-                engine->SetPredelay(x);
+                target->SetPredelay(x);
                 break;
             case kHiRatio:
             case kMidRatio:
             case kLoRatio:
             case kCrossLoMid:
             case kCrossMidHi:
-                engine->SetBands(plain(kCrossLoMid), plain(kCrossMidHi), plain(kHiRatio), plain(kMidRatio),
+                target->SetBands(plain(kCrossLoMid), plain(kCrossMidHi), plain(kHiRatio), plain(kMidRatio),
                                  plain(kLoRatio));
                 break;
             case kRoomWidth:
-                engine->SetRoomWidth(n);
+                target->SetRoomWidth(n);
                 break;
             case kModulation:
-                engine->SetModulation(x / 100.0f);
+                target->SetModulation(x / 100.0f);
                 break;
             case kEchoInt:
-                engine->SetEcho(n, plain(kEchoSize));
+                target->SetEcho(n, plain(kEchoSize));
                 break;
             case kEchoSize:
-                engine->SetEcho(program->GetNormalized(kEchoInt), x);
+                target->SetEcho(program->GetNormalized(kEchoInt), x);
                 break;
             case kLoCut:
             case kHiCut: {
@@ -134,9 +135,9 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
                     SetParameterValue(kHiCutOnOff,
                                       x > program->GetMax(kHiCut).ToFloat() - 1.0f ? 0.0f : 1.0f);
                 }
-                engine->SetCutEnable(program->GetValue(kLoCutOnOff).ToBool(),
+                target->SetCutEnable(program->GetValue(kLoCutOnOff).ToBool(),
                                      program->GetValue(kHiCutOnOff).ToBool());
-                engine->SetCutFrequencies(plain(kLoCut), plain(kHiCut));
+                target->SetCutFrequencies(plain(kLoCut), plain(kHiCut));
                 break;
             }
             case kQuality: {
@@ -144,30 +145,30 @@ void Naldor_vst::ApplyParameterToEngine(int index, CPreset* program) {
                 // rather than make processing wait while the running one reallocates. On the audio
                 // thread the engine builder does that, so that the block allocates nothing.
                 const int quality = program->GetValue(index).ToInt();
-                if (engine == this->engine && engine->GetQuality() != quality) {
+                if (target == engine && target->GetQuality() != quality) {
                     if (OnAudioThread()) {
                         RequestEngineRebuild();
                     } else {
-                        RebuildEngine(quality, engine->Is64Bit());
+                        RebuildEngine(quality, target->Is64Bit());
                     }
-                } else if (engine != this->engine) {
-                    engine->SetQuality(quality);  // the engine being built, not yet running
+                } else if (target != engine) {
+                    target->SetQuality(quality);  // the engine being built, not yet running
                 }
                 break;
             }
             case kDryLevelEnable:
-                engine->SetDryOn(program->GetValue(index).ToBool());
+                target->SetDryOn(program->GetValue(index).ToBool());
                 break;
             case kWetLevelEnable:
-                engine->SetWetOn(program->GetValue(index).ToBool());
+                target->SetWetOn(program->GetValue(index).ToBool());
                 break;
             case kBitDepth: {
                 const int bitDepth = x != 0.0f ? 1 : 0;
-                if (!bitDepthSwitching && engine == this->engine && engine->Is64Bit() != bitDepth) {
+                if (!bitDepthSwitching && target == engine && target->Is64Bit() != bitDepth) {
                     if (OnAudioThread()) {
                         RequestEngineRebuild();
                     } else {
-                        RebuildEngine(engine->GetQuality(), bitDepth);
+                        RebuildEngine(target->GetQuality(), bitDepth);
                     }
                 }
                 break;

@@ -107,12 +107,12 @@ void Naldor_vst::ProcessBlock(float** inputs, float** outputs, int frames, bool 
         CScopedTryLock processing(processLock);
         // Counted so that an engine replaced meanwhile is deleted only after this block.
         audioBlocksEntered.fetch_add(1);
-        CReverbBase* const engine = audioEngine.load();
+        CReverbBase* const running = audioEngine.load();
         // The engine takes a block longer than the host announced in pieces of its block size.
         // Without a block size (its buffers could not be had) it would write nothing: pass the
         // block through instead. Accumulating hosts get the dry input added to their outputs.
-        if (processing.locked && engine != nullptr && engineReady && engine->GetBlockSize() > 0) {
-            engine->Process(inputs, outputs, frames, replacing);
+        if (processing.locked && running != nullptr && engineReady && running->GetBlockSize() > 0) {
+            running->Process(inputs, outputs, frames, replacing);
         } else {
             PassThrough(inputs, outputs, frames, replacing);
         }

@@ -159,7 +159,8 @@ void GPFMultiStateButton::mouse(CDrawContext* context, CPoint& where, long butto
     const CRect area = ClickArea();
     GPFParameterBase* parameter = GetParameter();
     if (!parameter) {
-        CAnimKnob::mouse(context, where, buttons);
+        // The kit's knob directly: GPFAnimKnob::mouse would ask OnMouseDown a second time.
+        CAnimKnob::mouse(context, where, buttons);  // NOLINT(bugprone-parent-virtual-call)
         return;
     }
     const long minimum = parameter->GetMinRounded();

@@ -149,7 +149,6 @@ public:
     CVirtualControl(const CRect& size, CControlListener* listener, long tag, CBitmap* background = nullptr);
     void draw(CDrawContext* context) override;
     void update(CDrawContext* context) override;
-    virtual void SetTag(long t) { setTag(t); }
     CMultiControl* GetOwner() const { return owner; }
     void SetOwner(CMultiControl* o) { owner = o; }
 

@@ -135,7 +135,7 @@ public:
                                const CPoint& second, long travel, CBitmap* handle, bool secondShown);
     ~GPFCoupledHorizontalFaders() override;
 
-    void SetCoupling(GPFCoupledParameters* coupling) { this->coupling = coupling; }
+    void SetCoupling(GPFCoupledParameters* newCoupling) { coupling = newCoupling; }
     GPFCoupledParameters* GetCoupling() const { return coupling; }
 
     void DrawControl(CDrawContext* context) override;

@@ -242,7 +242,8 @@ TEST(DisplayPoliciesTest, IndexedShowsNamesFromASharedList) {
         EXPECT_EQ(names->GetHolderCount(), 2);
         CVstDisplayIndexed<int> assigned;
         assigned = rooms;
-        assigned = assigned;
+        auto& same = assigned;  // self-assignment, without the compiler's warning about it
+        assigned = same;
         EXPECT_EQ(names->GetHolderCount(), 3);
         EXPECT_EQ(assigned.ValueToText(3), "medium");
         EXPECT_EQ(assigned.GetDisplayFormat(), "");

@@ -115,7 +115,8 @@ TEST(PresetTest, CopiesAreDeepAndNamesAreLimited) {
     EXPECT_EQ(target.GetParameters().begin()->first, 5);
     EXPECT_EQ(target.GetValue(5).ToFloat(), 90.0f);
     EXPECT_EQ(target.GetValue(6).GetTag(), ParameterValue::kInt);
-    target = target;
+    auto& same = target;  // self-assignment, without the compiler's warning about it
+    target = same;
     EXPECT_EQ(target.GetValue(5).ToFloat(), 90.0f);
     std::unique_ptr<CPreset> copy(target.Clone());
     EXPECT_EQ(copy->GetName(), target.GetName());
