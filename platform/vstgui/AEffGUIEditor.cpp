@@ -26,6 +26,7 @@ bool AEffGUIEditor::open(void* ptr) {
 }
 
 void AEffGUIEditor::close() {
+    endOpenEdits();
     systemWindow = nullptr;
 }
 
@@ -56,11 +57,24 @@ bool AEffGUIEditor::setKnobMode(VstInt32 val) {
 }
 
 void AEffGUIEditor::beginEdit(long index) {
+    if (openEdits[index]++ != 0) return;
     if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->beginEdit(VstInt32(index));
 }
 
 void AEffGUIEditor::endEdit(long index) {
+    auto open = openEdits.find(index);
+    if (open == openEdits.end()) return;  // never begun: nothing for the host to end
+    if (--open->second > 0) return;
+    openEdits.erase(open);
     if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
+}
+
+void AEffGUIEditor::endOpenEdits() {
+    while (!openEdits.empty()) {
+        const long index = openEdits.begin()->first;
+        openEdits.erase(openEdits.begin());
+        if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
+    }
 }
 
 void AEffGUIEditor::doIdleStuff() {

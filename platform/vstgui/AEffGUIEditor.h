@@ -3,6 +3,8 @@
 // the effect's begin and end of an automation edit.
 #pragma once
 
+#include <map>
+
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vstgui/CFrame.h"
 
@@ -27,8 +29,15 @@ public:
 
     // A parameter changed in the effect (normalized value).
     virtual void setParameter(long index, float value) {}
+    // Edit gestures as the host hears them, one rule for every editor: nested begins of one index
+    // (a control and its coupling both beginning the same parameter) make one gesture, ended by
+    // the last end; an end without a begin is not passed on. Editor thread only.
     void beginEdit(long index) override;
     void endEdit(long index) override;
+    bool isEditing(long index) const { return openEdits.count(index) != 0; }
+    // Ends every gesture still open (the window closes, focus moves away): hosts keep a begun
+    // lane "touched" until they hear its end.
+    void endOpenEdits();
     // Called by the controls' mouse loops: idle of the frame and of the host.
     void doIdleStuff() override;
     long getKnobMode() const override { return knobMode; }
@@ -46,4 +55,8 @@ protected:
     CFrame* frame = nullptr;
     unsigned long lastTicks = 0;
     bool inIdleStuff = false;
+
+private:
+    // Open edit gestures by index with their nesting depth.
+    std::map<long, int> openEdits;
 };

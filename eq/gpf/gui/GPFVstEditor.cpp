@@ -37,11 +37,7 @@ bool GPFVstEditor::open(void* window) {
 void GPFVstEditor::close() {
     DestroyControls();
     // A window closed in the middle of a gesture ends it for the host.
-    while (!openEdits.empty()) {
-        const long index = openEdits.begin()->first;
-        openEdits.erase(openEdits.begin());
-        AEffGUIEditor::endEdit(index);
-    }
+    endOpenEdits();
     if (frameworkEffect) frameworkEffect->SetFlags(kGPFEditorOpen, false);
     AEffGUIEditor::close();
 }
@@ -107,26 +103,10 @@ void GPFVstEditor::SetParameterFromControl(int32_t index, float value) {
         frameworkEffect->setParameter(index, value);
         return;
     }
-    const bool own = !IsEditing(index);
+    const bool own = !isEditing(index);
     if (own) beginEdit(index);
     frameworkEffect->setParameterAutomated(index, value);
     if (own) endEdit(index);
-}
-
-void GPFVstEditor::beginEdit(long index) {
-    if (openEdits[index]++ == 0) AEffGUIEditor::beginEdit(index);
-}
-
-void GPFVstEditor::endEdit(long index) {
-    auto open = openEdits.find(index);
-    if (open == openEdits.end()) return;  // never begun: nothing for the host to end
-    if (--open->second > 0) return;
-    openEdits.erase(open);
-    AEffGUIEditor::endEdit(index);
-}
-
-bool GPFVstEditor::IsEditing(long index) const {
-    return openEdits.count(index) != 0;
 }
 
 int32_t GPFVstEditor::AddControl(GPFControl* control) {

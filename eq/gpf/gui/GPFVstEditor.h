@@ -78,11 +78,8 @@ public:
     // The single path from controls to the effect. A value sent outside an edit gesture of its
     // index is one gesture of its own (begin, automate, end), so that hosts can record it.
     virtual void SetParameterFromControl(int32_t index, float value);
-    // Edit gestures as the host hears them: nested begins of one index (a control and its
-    // coupling both beginning the same parameter) make one gesture, ended by the last end.
-    void beginEdit(long index) override;
-    void endEdit(long index) override;
-    bool IsEditing(long index) const;
+    // Edit gestures nest per index as the kit's editor base counts them (AEffGUIEditor).
+    bool IsEditing(long index) const { return isEditing(index); }
     // Adds a framework control (which must also be a kit control) to the container or the frame
     // and registers it under its tag; 1, or 0 for an object that is not a kit control.
     virtual int32_t AddControl(GPFControl* control);
@@ -126,8 +123,6 @@ protected:
     std::atomic<std::thread::id> editorThread{};
     // Inside a control's mouse loop: the controls must not be rebuilt under it.
     bool inMouseLoop = false;
-    // Open edit gestures by index with their nesting depth (editor thread only).
-    std::map<long, int> openEdits;
 };
 
 // The frame of a framework editor: draws the background picture, can draw double-buffered, and

@@ -11,6 +11,7 @@
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/editor/BandControls.h"
 #include "eq/product/tests/EditorFixture.h"
+#include "tools/testsupport/GestureChecker.h"
 
 using namespace GenericPluginFramework;
 
@@ -36,47 +37,10 @@ protected:
     }
 };
 
-// Faults in a record as the host would see them: an automation outside a gesture of its own
-// index, a gesture begun twice or ended without a begin, an automation repeating the one before
-// it, a gesture left open.
-std::string GestureFaults(const std::string& record) {
-    std::map<int, bool> open;
-    std::map<int, std::string> last;
-    std::ostringstream faults;
-    std::istringstream in(record);
-    std::string word;
-    while (in >> word) {
-        const int index = std::stoi(word.substr(1));
-        switch (word[0]) {
-            case 'b':
-                if (open[index]) faults << "nested " << word << "; ";
-                open[index] = true;
-                last[index].clear();
-                break;
-            case 'e':
-                if (!open[index]) faults << "unbegun " << word << "; ";
-                open[index] = false;
-                break;
-            default:
-                if (!open[index]) faults << "outside " << word << "; ";
-                if (last[index] == word) faults << "repeated " << word << "; ";
-                last[index] = word;
-        }
-    }
-    for (const auto& [index, isOpen] : open)
-        if (isOpen) faults << "left open " << index << "; ";
-    return faults.str();
-}
+using testsupport::GestureFaults;
 
-// The words of a record that concern these indexes.
 std::string Only(const std::string& record, std::initializer_list<int> indexes) {
-    std::istringstream in(record);
-    std::string word, kept;
-    while (in >> word) {
-        for (int index : indexes)
-            if (std::stoi(word.substr(1)) == index) kept += (kept.empty() ? "" : " ") + word;
-    }
-    return kept;
+    return testsupport::OnlyIndexes(record, indexes);
 }
 
 }  // namespace
