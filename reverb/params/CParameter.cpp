@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <istream>
+#include <string_view>
 #include <locale>
 #include <memory>
 #include <ostream>
@@ -19,6 +20,29 @@ constexpr std::size_t kMaxDisplayTextLength = 64;
 // What a default-constructed display holds, so that both constructor forms give the same display.
 template <typename T>
 const char* const kDefaultFormat = std::is_floating_point_v<T> ? "%f" : "%i";
+
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The text without the unit after it ("-oo dB" -> "-oo"), or unchanged.
+std::string_view WithoutUnit(std::string_view text, std::string_view unit) {
+    if (unit.empty() || text.size() < unit.size()) return text;
+    if (!SameIgnoringCase(text.substr(text.size() - unit.size()), unit)) return text;
+    return Trimmed(text.substr(0, text.size() - unit.size()));
+}
 
 }  // namespace
 
@@ -137,9 +161,33 @@ std::string CParameter<T, Display, Scaling>::ValueToText(const ParameterValue& v
 }
 
 template <typename T, template <typename> class Display, typename Scaling>
+bool CParameter<T, Display, Scaling>::ReadTyped(const std::string& text, T* out) const {
+    return display_.TypedTextToValue(text, unit_, out) || MatchShownText(text, out);
+}
+
+template <typename T, template <typename> class Display, typename Scaling>
+bool CParameter<T, Display, Scaling>::MatchShownText(const std::string& text, T* out) const {
+    // A list of names is chosen from, never typed.
+    if constexpr (std::is_same_v<DisplayType, CVstDisplayIndexed<T>>) return false;
+    const std::string_view typed = Trimmed(text);
+    if (typed.empty()) return false;
+    const std::string_view bare = WithoutUnit(typed, unit_);
+    // Words stand at the ends of a range ("-oo", "off", a switch's two states) or at its default.
+    for (const T candidate : {min_, max_, default_}) {
+        const std::string shown = display_.ValueToText(candidate);
+        const std::string_view word = Trimmed(shown);
+        if (!word.empty() && (SameIgnoringCase(typed, word) || SameIgnoringCase(bare, word))) {
+            *out = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename T, template <typename> class Display, typename Scaling>
 bool CParameter<T, Display, Scaling>::SetFromText(const std::string& text) {
     T parsed{};
-    if (!display_.TextToValue(text, &parsed)) return false;
+    if (!ReadTyped(text, &parsed)) return false;
     SetValue(ParameterValue(parsed));
     return true;
 }
@@ -148,7 +196,7 @@ template <typename T, template <typename> class Display, typename Scaling>
 bool CParameter<T, Display, Scaling>::TextToValue(const std::string& text, ParameterValue* out) const {
     if (out == nullptr) return false;
     T parsed{};
-    if (!display_.TextToValue(text, &parsed)) return false;
+    if (!ReadTyped(text, &parsed)) return false;
     *out = ParameterValue(parsed);
     return true;
 }

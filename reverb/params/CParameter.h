@@ -81,6 +81,9 @@ public:
 private:
     static T Convert(const ParameterValue& value);
     T Clamp(T candidate) const;
+    // The typed text as a number of the display, else as one of the texts the parameter shows.
+    bool ReadTyped(const std::string& text, T* out) const;
+    bool MatchShownText(const std::string& text, T* out) const;
 
     DisplayType display_;
     Scaling scaling_;

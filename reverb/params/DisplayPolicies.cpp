@@ -1,8 +1,12 @@
 #include "reverb/params/DisplayPolicies.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <type_traits>
 
+#include "platform/os/typed_number.h"
 #include "reverb/params/NumberText.h"
 
 namespace Kelmora {
@@ -17,6 +21,22 @@ std::string CutFormat(const std::string& format) {
 template <typename T>
 const char* DefaultFormat() {
     return std::is_floating_point_v<T> ? "%f" : "%i";
+}
+
+// A parse format that is one conversion and nothing else: the text is then a bare number, which
+// the typed-number reader takes whole.
+bool IsPlainParseFormat(const std::string& format, bool floating) {
+    if (format.size() != 2 || format[0] != '%') return false;
+    return std::strchr(floating ? "fFeEgGaA" : "di", format[1]) != nullptr;
+}
+
+// The gain of a decibel figure; false when it is not a finite number.
+template <typename T>
+bool GainFromDecibels(T dB, T* out) {
+    const T gain = std::pow(T(10), dB / T(20));
+    if (!std::isfinite(gain)) return false;
+    *out = gain;
+    return true;
 }
 
 }  // namespace
@@ -62,6 +82,25 @@ bool CVstDisplayStandard<T>::TextToValue(const std::string& text, T* out) const 
 }
 
 template <typename T>
+bool CVstDisplayStandard<T>::TypedTextToValue(const std::string& text, std::string_view unit, T* out) const {
+    if (out == nullptr) return false;
+    if (!IsPlainParseFormat(parseFormat_, std::is_floating_point_v<T>)) return TextToValue(text, out);
+    const std::optional<double> number = platform::os::ParseTypedNumber(text, {unit});
+    if (!number) return false;
+    const double value = *number;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<T>::max()))) return false;
+    } else {
+        if (value != std::trunc(value) || value < static_cast<double>(std::numeric_limits<T>::min()) ||
+            value > static_cast<double>(std::numeric_limits<T>::max())) {
+            return false;
+        }
+    }
+    *out = static_cast<T>(value);
+    return true;
+}
+
+template <typename T>
 void CVstDisplayStandard<T>::SetDisplayFormat(const std::string& format) {
     displayFormat_ = CutFormat(format);
 }
@@ -99,10 +138,14 @@ template <typename T>
 bool CVstDisplayLevel<T>::TextToValue(const std::string& text, T* out) const {
     T dB = 0;
     if (out == nullptr || !NumberText::Scan(this->GetParseFormat(), text, &dB)) return false;
-    const T gain = std::pow(T(10), dB / T(20));
-    if (!std::isfinite(gain)) return false;
-    *out = gain;
-    return true;
+    return GainFromDecibels(dB, out);
+}
+
+template <typename T>
+bool CVstDisplayLevel<T>::TypedTextToValue(const std::string& text, std::string_view unit, T* out) const {
+    T dB = 0;
+    if (out == nullptr || !CVstDisplayStandard<T>::TypedTextToValue(text, unit, &dB)) return false;
+    return GainFromDecibels(dB, out);
 }
 
 // ---- CVstDisplayIndexed ----
@@ -138,6 +181,11 @@ std::string CVstDisplayIndexed<T>::ValueToText(T value) const {
 
 template <typename T>
 bool CVstDisplayIndexed<T>::TextToValue(const std::string&, T*) const {
+    return false;
+}
+
+template <typename T>
+bool CVstDisplayIndexed<T>::TypedTextToValue(const std::string&, std::string_view, T*) const {
     return false;
 }
 

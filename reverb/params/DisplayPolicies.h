@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reverb/params/DisplayTextCallbacks.h"
@@ -51,6 +52,12 @@ public:
     virtual std::string ValueToText(T value) const;
     // True and *out written when the parse format converts one item (a finite number within T).
     virtual bool TextToValue(const std::string& text, T* out) const;
+    // A value as a user types it: with a plain parse format ("%f", "%i") the whole text must be
+    // one number, optionally followed by "k" (thousands) and the parameter's unit; a decimal
+    // comma reads as a point. "0x10", "2.5.6" or "12abc" are refused rather than read in part.
+    // An integer display refuses a number with a fraction. Other parse formats go through
+    // TextToValue.
+    virtual bool TypedTextToValue(const std::string& text, std::string_view unit, T* out) const;
     virtual void SetDisplayFormat(const std::string& format);
     virtual const std::string& GetDisplayFormat() const { return displayFormat_; }
     virtual void SetParseFormat(const std::string& format);
@@ -83,6 +90,8 @@ public:
     std::string ValueToText(T value) const override;
     // "-oo" does not scan; a decibel figure whose gain is not a finite float is refused.
     bool TextToValue(const std::string& text, T* out) const override;
+    // Typed decibels (as the standard display reads them) become a gain.
+    bool TypedTextToValue(const std::string& text, std::string_view unit, T* out) const override;
     virtual void SetLowerLimit(T limit) { lowerLimit_ = limit; }
     T GetLowerLimit() const { return lowerLimit_; }
 
@@ -104,6 +113,8 @@ public:
     // one the first.
     std::string ValueToText(T value) const override;
     bool TextToValue(const std::string& text, T* out) const override;
+    // No numbers: the names are matched by the parameter against what the display shows.
+    bool TypedTextToValue(const std::string& text, std::string_view unit, T* out) const override;
     // Takes a share of the new list before giving up the old one, so handing the display the list it
     // already holds keeps it alive. Null leaves the display without a list.
     virtual void SetIndexedStrings(CIndexedStrings* list);

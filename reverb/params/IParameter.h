@@ -50,10 +50,14 @@ public:
     virtual std::string GetDisplayTextWithUnit(const std::string& separator) const = 0;
     // The display text of any value, unclamped; nothing changes.
     virtual std::string ValueToText(const ParameterValue& value) const = 0;
-    // Parses the text with the display; on success sets the value through SetValue and returns true.
-    // A text that does not parse, or parses to a non-finite number, changes nothing and gives false.
+    // Reads a typed text; on success sets the value through SetValue and returns true. A text that
+    // does not read, or reads as a non-finite number, changes nothing and gives false.
     virtual bool SetFromText(const std::string& text) = 0;
-    // Parses without changing anything; writes *out (unclamped, the parameter's own tag) on success.
+    // Reads a typed text without changing anything; writes *out (unclamped, the parameter's own
+    // tag) on success. The text is either one number in the display's terms ("2k", "1,5", "-6 dB";
+    // trailing garbage, hex and a second point are refused) or, whatever its letter case, a text
+    // the parameter shows at its minimum, maximum or default ("-oo", "off", "on", "High"), also
+    // with its unit after it ("-oo dB"). A list of names (room types) reads no text.
     virtual bool TextToValue(const std::string& text, ParameterValue* out) const = 0;
 
     virtual const std::string& GetName() const = 0;

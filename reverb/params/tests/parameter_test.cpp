@@ -227,9 +227,10 @@ TEST(ParameterTest, TextParsing) {
     EXPECT_EQ(p.GetValue().ToFloat(), 12.5f);
 
     FlagParameter flag(0, 0, 0, 1, 0, "", "", 2);
-    EXPECT_TRUE(flag.TextToValue("0x10", &out));
+    EXPECT_FALSE(flag.TextToValue("0x10", &out));  // typed numbers are decimal
+    EXPECT_TRUE(flag.TextToValue("010", &out));
     EXPECT_EQ(out.GetTag(), ParameterValue::kInt);
-    EXPECT_EQ(out.ToInt(), 16);
+    EXPECT_EQ(out.ToInt(), 10);
 
     IndexedParameter rooms(2, 0, 0, 9, 0, "Rev Type", "", 1);
     out = ParameterValue(4);
@@ -243,7 +244,12 @@ TEST(ParameterTest, TextParsing) {
     EXPECT_NEAR(level.GetValue().ToFloat(), 0.5f, 1e-4f);
     EXPECT_TRUE(level.SetFromText("40"));
     EXPECT_EQ(level.GetValue().ToFloat(), 1.9952623f);
-    EXPECT_FALSE(level.SetFromText("-oo"));
+    EXPECT_FALSE(level.SetFromText("-oo"));  // without a lower limit its minimum shows "-96.00"
+    level.GetDisplay().SetLowerLimit(kMinus96dB);
+    EXPECT_TRUE(level.SetFromText("-oo"));  // what it now shows at its minimum
+    EXPECT_EQ(level.GetValue().ToFloat(), kMinus96dB);
+    EXPECT_FALSE(level.SetFromText("-6 dBx"));
+    EXPECT_EQ(level.GetValue().ToFloat(), kMinus96dB);
 }
 
 TEST(ParameterTest, StoredValueText) {
