@@ -34,6 +34,25 @@ bool ReadPath(int key, std::string* out) {
     return true;
 }
 
+// The reverb's own preset folder, where the run command puts the factory programs: the stored
+// factory folder when it exists, else the Presets folder of the reverb's application data.
+std::string OwnPresetFolder() {
+    std::string folder;
+    boost::system::error_code error;
+    if (ReadPath(Persistence::kPresetPath, &folder) && fs::is_directory(fs::path(folder), error))
+        return folder;
+    folder.clear();
+    if (!Persistence::FindInAppData(&folder, "/Kelmora/Reverb/Presets/")) return std::string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// A dialog opens in its remembered start folder; before there is one (no user folder chosen yet)
+// in the reverb's own preset folder, never wherever the host happened to be started.
+std::string DialogFolder(const std::string& startFolder) {
+    return startFolder.empty() ? OwnPresetFolder() : startFolder;
+}
+
 int ReadFlag(int key) {
     int value = 0;
     CPreference::Instance()->Get(key, &value);
@@ -95,8 +114,10 @@ bool CPresetBrowser::LoadPresetFile(const std::string& path, bool rememberFolder
     if (effect == nullptr) return false;
     fs::path file(path);
     if (effect->EditorCommand(kCommandLoadPreset, &file, kPathPayloadSize) == 0) return false;
-    owner.SetPresetModified(false);
+    // The program takes the file's name; that rename is part of loading, so the program is
+    // unmodified afterwards even when the name stored in the file was another.
     effect->SetPresetName(ProgramNameFromFile(path));
+    owner.SetPresetModified(false);
     currentPresetPath = path;
     if (rememberFolder) RememberFolder(Persistence::kGlobalLoadCacheFlag, path, &loadFolder);
     return true;
@@ -144,7 +165,7 @@ void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {
                              : current != nullptr ? current->GetName()
                                                   : std::string();
     const std::string proposal = ProposedFileName(name);
-    const std::string initial = JoinFolderAndName(saveFolder, proposal);
+    const std::string initial = JoinFolderAndName(DialogFolder(saveFolder), proposal);
     const std::string chosen =
         RunFileDialog(effect, owner.GetDialogFrame(), kVstFileSave, "Save Preset", initial);
     if (!chosen.empty() && effect != nullptr) {
@@ -167,8 +188,8 @@ void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {
 
 void CPresetBrowser::LoadPresetDialog() {
     Naldor_vst* effect = owner.GetPresetEffect();
-    const std::string initial =
-        loadFolder.empty() || loadFolder.back() != '/' ? loadFolder + "/" : loadFolder;
+    const std::string folder = DialogFolder(loadFolder);
+    const std::string initial = folder.empty() || folder.back() != '/' ? folder + "/" : folder;
     const std::string chosen =
         RunFileDialog(effect, owner.GetDialogFrame(), kVstFileLoad, "Load Preset", initial);
     if (!chosen.empty()) {

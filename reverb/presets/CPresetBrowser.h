@@ -51,7 +51,8 @@ public:
     CPresetBrowser(const CPresetBrowser&) = delete;
     CPresetBrowser& operator=(const CPresetBrowser&) = delete;
 
-    // Loads the file into the current program; the program takes the file's name. With
+    // Loads the file into the current program; the program takes the file's name and is left
+    // unmodified (Quick Save off) whatever name the file stored. With
     // rememberFolder a successful load may move the load dialog's start folder (folder rule).
     bool LoadPresetFile(const std::string& path, bool rememberFolder);
     // Writes the current program into the file; a file inside the factory folder gets the lock

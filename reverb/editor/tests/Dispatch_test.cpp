@@ -244,6 +244,9 @@ TEST_F(EditorTest, FactoryMenuLoadsAFileAndShowsItsName) {
     EXPECT_EQ(Preset()->GetName(), "Big Hall");
     EXPECT_EQ(static_cast<CTextEdit2*>(Control(154))->GetText(), "Big Hall");
     EXPECT_EQ(editor->GetCurrentPresetPath(), factory + "/Big Hall.fxp");
+    // The file stored another name; the load is still no change: Quick Save stays dark.
+    EXPECT_FALSE(editor->IsPresetModified());
+    EXPECT_FALSE(Control(158)->getMouseEnabled());
     editor->close();
     presettest::SetPathPreference(Persistence::kPresetPath, "not set");
 }

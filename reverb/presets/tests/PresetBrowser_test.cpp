@@ -1,18 +1,24 @@
 // The preset-file operations on a temporary preset tree, with a real effect and scripted
 // file dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <boost/filesystem/operations.hpp>
 
 #include "PresetTestSupport.h"
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vstgui/CFileSelector.h"
+#include "platform/vstgui/SystemFileDialog.h"
 #include "reverb/presets/CPresetBrowser.h"
 #include "reverb/presets/PresetPaths.h"
 #include "reverb/shell/FxpFile.h"
 #include "reverb/shell/Preference.h"
 #include "reverb/shell/UserMessage.h"
 #include "tools/testsupport/RecordingMessages.h"
+#include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 
 using namespace Kelmora;
@@ -95,7 +101,7 @@ TEST_F(PresetBrowserTest, LoadNamesTheProgramAfterTheFile) {
     const std::string file = Save(user + "/Big Hall.fxp", "Init");
     ASSERT_TRUE(Browser().LoadPresetFile(file, false));
     EXPECT_EQ(effect->GetPresetName(), "Big Hall");
-    EXPECT_TRUE(editor->modified);  // the stored name differed from the file's
+    EXPECT_FALSE(editor->modified);  // renamed after the file by the load itself
     EXPECT_EQ(Browser().GetCurrentPresetPath(), file);
 
     const std::string same = Save(user + "/Same.fxp", "Same");
@@ -230,7 +236,8 @@ TEST_F(PresetBrowserTest, LoadDialogStartsInItsFolderAndMarksTheFile) {
     dialog.answer(std::vector<std::string>{file});
     Browser().LoadPresetDialog();
     ASSERT_EQ(dialog.requests().size(), 1u);
-    EXPECT_EQ(dialog.requests()[0].initialPath, "/");
+    // No start folder yet: the preset folder, not the file system's root.
+    EXPECT_EQ(dialog.requests()[0].initialPath, factory + "/");
     EXPECT_EQ(dialog.requests()[0].title, "Load Preset");
     EXPECT_EQ(effect->GetPresetName(), "L");
     EXPECT_EQ(Browser().GetLoadFolder(), user);
@@ -326,6 +333,60 @@ TEST_F(PresetBrowserTest, BrokenDocumentInASoundFileSaysSoWithTheFileName) {
     EXPECT_EQ(messages.shown[0].caption, GetMessageText(kMsgPresetReadCaption));
     EXPECT_EQ(effect->GetPresetName(), name);
     EXPECT_EQ(Browser().GetCurrentPresetPath(), "/keep.fxp");
+}
+
+// Before a user folder is chosen, every dialog opens in the reverb's own preset folder (where the
+// run command puts the factory programs), never in the host's working folder. Seen through the
+// desktop's dialog program itself: a stand-in zenity on PATH writes down its arguments.
+TEST_F(PresetBrowserTest, WithoutAUserFolderDialogsOpenInTheOwnPresetFolder) {
+    presettest::SetPathPreference(Persistence::kUserPath, "not set");
+    presettest::SetPathPreference(Persistence::kPresetPath, "not set");
+    const std::string presets = presettest::DataHome() + "/Kelmora/Reverb/Presets";
+    const std::string bin = temp.makeFolder("bin");
+    const std::string log = temp.file("zenity.log");
+    const std::string answer = temp.file("answer");
+    const std::string zenity = bin + "/zenity";
+    testsupport::writeFile(zenity, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + log +
+                                       "'\nprintf -- '--\\n' >> '" + log + "'\nread -r line < '" + answer +
+                                       "'\nprintf '%s\\n' \"$line\"\n");
+    chmod(zenity.c_str(), 0755);
+    testsupport::ScopedEnv path("PATH", bin);
+    SystemFileDialog system;
+    setDefaultFileDialog(&system);
+    const auto calls = [&] {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        fs::remove(log);
+        return text.str();
+    };
+    const std::string filters = "--file-filter=Preset File | *.fxp\n--file-filter=All files | *\n--\n";
+
+    // Save: the program's name proposed in the preset folder; the first preset lands there.
+    effect->SetPresetName("First");
+    testsupport::writeFile(answer, presets + "/First.fxp\n");
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    EXPECT_EQ(calls(), "--file-selection\n--title=Save Preset\n--save\n--confirm-overwrite\n--filename=" +
+                           presets + "/First.fxp\n" + filters);
+    EXPECT_TRUE(fs::exists(presets + "/First.fxp"));
+
+    // Load: the preset folder itself.
+    testsupport::writeFile(answer, presets + "/First.fxp\n");
+    Browser().LoadPresetDialog();
+    EXPECT_EQ(calls(), "--file-selection\n--title=Load Preset\n--filename=" + presets + "/\n" + filters);
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), presets + "/First.fxp");
+
+    // Quick Save of a locked program cannot save in place: its dialog opens there too.
+    effect->SetParameterValue(kIsLocked, 1.0f);
+    testsupport::writeFile(answer, "");
+    Browser().QuickSave();
+    EXPECT_NE(calls().find("--filename=" + presets + "/First.fxp\n"), std::string::npos);
+
+    // A start folder the user's choices made stays the place.
+    Browser().SetLoadFolder(user);
+    Browser().LoadPresetDialog();
+    EXPECT_NE(calls().find("--filename=" + user + "/\n"), std::string::npos);
+    setDefaultFileDialog(&dialog);
 }
 
 }  // namespace
