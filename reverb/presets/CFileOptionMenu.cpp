@@ -60,6 +60,14 @@ std::string ItemText(const std::string& name) {
 
 constexpr unsigned kRadioMark = CMenuPopup::kChecked | CMenuPopup::kRadio;
 
+// What a popup with nothing to list shows, so that it reads as empty rather than as a blank
+// sliver; it can be neither chosen nor noted.
+const char* const kEmptyRowText = "(empty)";
+
+void ShowEmptyRow(CMenuPopup* popup) {
+    if (popup->getItemCount() == 0) popup->appendItem(kEmptyRowText, -1, CMenuPopup::kDisabled);
+}
+
 }  // namespace
 
 CFileOptionMenu::CFileOptionMenu(const std::string& folder)
@@ -124,7 +132,10 @@ bool CFileOptionMenu::FillSubmenu(CMenuPopup* popup) {
     const std::string folder = found->second;
 
     std::vector<FolderEntry> entries;
-    if (!ReadFolder(folder, &entries)) return true;  // stays empty, read again next time
+    if (!ReadFolder(folder, &entries)) {  // read again at the next showing
+        ShowEmptyRow(popup);
+        return true;
+    }
 
     std::uint32_t counter = idBase;
     std::vector<std::string> files;
@@ -149,6 +160,7 @@ bool CFileOptionMenu::FillSubmenu(CMenuPopup* popup) {
         popup->appendItem(ItemText(name), static_cast<long>(counter), marked ? kRadioMark : 0u);
         ++counter;
     }
+    ShowEmptyRow(popup);
     return true;
 }
 
@@ -158,6 +170,7 @@ bool CFileOptionMenu::NoteSelection(CMenuPopup* popup, long position) {
     if (found == popupFolders.end()) return false;
     const CMenuPopup::Item* item = popup->getItem(position & static_cast<long>(kPositionMask));
     if (item == nullptr || item->submenu != nullptr || item->separator) return false;
+    if (item->flags & CMenuPopup::kDisabled) return true;  // the empty row names no file
     if (item->text.empty()) return true;
     selectedFile = JoinFolderAndName(found->second, item->text + kPresetExtension);
     return true;

@@ -87,6 +87,37 @@ TEST_F(PresetMenuTest, ShowsEightEntriesAndListsFactorySubfoldersFirstThenPreset
     EXPECT_EQ(listener.tags, (std::vector<long>{157}));
 }
 
+// A plug-in installed without its presets: both submenus say they are empty, in one disabled
+// row, and choosing that row runs no command.
+TEST_F(PresetMenuTest, EmptySubmenusShowOneDisabledEmptyRow) {
+    menu->SetFactoryFolder(temp.makeFolder("NoPresets"));
+    menu->SetUserFolder(temp.file("Missing"));
+    host->menus().choose({"Factory", "(empty)"});
+    Click();
+    const auto* factoryItem = Find(Shown(), "Factory");
+    ASSERT_NE(factoryItem, nullptr);
+    ASSERT_EQ(Texts(factoryItem->children), (std::vector<std::string>{"(empty)"}));
+    EXPECT_TRUE(factoryItem->children[0].flags & CMenuPopup::kDisabled);
+    EXPECT_TRUE(listener.tags.empty());
+
+    host->menus().choose({"User", "(empty)"});
+    Click();
+    const auto* userItem = Find(Shown(), "User");
+    ASSERT_NE(userItem, nullptr);
+    EXPECT_EQ(Texts(userItem->children), (std::vector<std::string>{"(empty)"}));
+    EXPECT_EQ(menu->GetChosenFile(), "");
+
+    // A folder with only foreign files is as empty; a subfolder counts as content.
+    testsupport::writeFile(temp.file("NoPresets/Foreign.fxp"), "CcnK not ours");
+    temp.makeFolder("NoPresets/Rooms");
+    host->menus().choose({"Factory", "Rooms"});
+    Click();
+    const auto* factoryAgain = Find(Shown(), "Factory");
+    ASSERT_NE(factoryAgain, nullptr);
+    EXPECT_EQ(Texts(factoryAgain->children), (std::vector<std::string>{"Rooms"}));
+    EXPECT_EQ(Texts(Find(factoryAgain->children, "Rooms")->children), (std::vector<std::string>{"(empty)"}));
+}
+
 TEST_F(PresetMenuTest, CommandsOfTheTopMenuKeepTheChosenFile) {
     host->menus().choose({"User", "Mine"});
     host->menus().choose({"Refresh"});
@@ -185,12 +216,15 @@ TEST(FileOptionMenu, FillsAtMost4095ItemsFoldersFirstAndOncePerShowing) {
     menu->forget();
 }
 
-TEST(FileOptionMenu, MissingFolderGivesAnEmptyPopupAndOffsetsAbove15GiveNone) {
+TEST(FileOptionMenu, MissingFolderShowsTheEmptyRowAndOffsetsAbove15GiveNone) {
     CFileOptionMenu* menu = new CFileOptionMenu("/nonexistent/kelmora/presets");
     long offset = 3;
     std::unique_ptr<CMenuPopup> root(menu->appendItems(offset));
     EXPECT_TRUE(menu->FillSubmenu(root.get()));
-    EXPECT_EQ(root->getItemCount(), 0);
+    ASSERT_EQ(root->getItemCount(), 1);
+    EXPECT_EQ(root->getItem(0)->text, "(empty)");
+    EXPECT_TRUE(root->getItem(0)->flags & CMenuPopup::kDisabled);
+    EXPECT_TRUE(menu->NoteSelection(root.get(), 0));  // highlighting it notes nothing
     EXPECT_EQ(menu->GetSelectedFile(), "");
     menu->removeItems();
     offset = 16;
