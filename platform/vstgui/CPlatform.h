@@ -156,6 +156,10 @@ public:
     virtual bool isPointerOverWindow() { return false; }
     // The modal value-entry box over this frame; null when the backend has none.
     virtual IValueEntryBox* getValueEntryBox() { return nullptr; }
+    // A point of the frame in screen coordinates, and the area of the screen the frame is on
+    // (empty when not known): windows opened beside a control (a value editor) are placed with them.
+    virtual CPoint frameToScreen(const CPoint& where) { return where; }
+    virtual CRect getScreenArea() { return CRect(); }
 };
 
 // Sees every wheel notch before the frame under the pointer gets it. The backends deliver the

@@ -2,7 +2,15 @@
 
 #include <cstring>
 
+#include "platform/vstgui/TextFit.h"
+
 namespace Kelmora::GUI {
+namespace {
+
+// Room kept free between the text and each side of the field.
+constexpr long kTextMargin = 2;
+
+}  // namespace
 
 CTextEditEx::CTextEditEx(const CRect& r, CControlListener* l, long t, const char* txt, CBitmap* background,
                          long s)
@@ -41,7 +49,9 @@ void CTextEdit2::SetText(const std::string& t) {
 }
 
 void CTextEdit2::draw(CDrawContext* context) {
-    drawText(context, text.c_str());
+    // A text too long for the field is cut at its end, so that its start stays readable.
+    context->setFont(fontID, 0, txtFace);
+    drawText(context, FitTextWithEllipsis(*context, text, size.width() - 2 * kTextMargin).c_str());
 }
 
 char CTextEdit2::filterTypedChar(char c) const {

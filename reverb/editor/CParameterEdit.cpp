@@ -186,6 +186,12 @@ void CParameterEdit::OpenForParameter(int index) {
     Show();
 }
 
+void CParameterEdit::OpenBeside(int index, const CRect& controlOnScreen, const CRect& screen) {
+    SetParameterIndex(index);
+    Refresh();
+    ShowBeside(controlOnScreen, screen);
+}
+
 void CParameterEdit::Refresh() {
     Naldor_vst* fx = static_cast<Naldor_vst*>(mainEditor->getEffect());
     if (fx == nullptr || fx->GetCurrentPreset() == nullptr) return;

@@ -45,6 +45,9 @@ public:
     virtual void SetParameterIndex(int index);
     virtual int GetParameterIndex() const { return parameterIndex; }
     virtual void OpenForParameter(int index);
+    // Opens it for the parameter next to the control that edits it (a rectangle of the screen),
+    // inside the screen's area.
+    virtual void OpenBeside(int index, const CRect& controlOnScreen, const CRect& screen);
     virtual void Refresh();
 
     // The controls, for tests (null until built).

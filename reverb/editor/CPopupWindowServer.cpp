@@ -1,5 +1,7 @@
 #include "reverb/editor/CPopupWindowServer.h"
 
+#include "platform/vstgui/PlaceBeside.h"
+
 namespace Kelmora {
 
 CPopupWindowServer::CPopupWindowServer(void* owner, const CRect& size) : AEffGUIEditor(nullptr) {
@@ -36,6 +38,13 @@ void CPopupWindowServer::ShowAt(const CPoint& where) {
     if (!window) return;
     OnBeforeShow();
     window->showAt(where);
+}
+
+void CPopupWindowServer::ShowBeside(const CRect& besideOnScreen, const CRect& screen) {
+    // The window manager puts a caption above the inside; it has to fit on the screen as well.
+    constexpr long kCaptionAllowance = 24;
+    const CPoint outer(rect.right - rect.left, rect.bottom - rect.top + kCaptionAllowance);
+    ShowAt(PlaceBeside(besideOnScreen, outer, screen));
 }
 
 void CPopupWindowServer::Hide() {

@@ -1,6 +1,7 @@
 #pragma once
 // A window of its own beside the host's editor window with a kit frame inside: hidden when made,
-// first shown at (100, 100), later where the user left it; its close box only hides it. Towards
+// shown next to the control it serves (or first at (100, 100) when shown without one, later where
+// the user left it); its close box only hides it. Towards
 // the kit it is an editor without an effect, so controls in it report edit gestures and idle
 // requests to it. Subclasses build the controls.
 #include <memory>
@@ -25,6 +26,9 @@ public:
 
     virtual void Show();
     virtual void ShowAt(const CPoint& where);
+    // Shows the window next to a rectangle of the screen (the control it edits), inside the
+    // screen's area (empty: not known), its caption counted.
+    virtual void ShowBeside(const CRect& besideOnScreen, const CRect& screen);
     virtual void Hide();
     virtual void OnBeforeShow() {}
     virtual void OnBeforeHide() {}

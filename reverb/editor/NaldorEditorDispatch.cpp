@@ -188,8 +188,20 @@ long NaldorEditor::controlModifierClicked(CDrawContext*, CControl* control, long
     return 1;
 }
 
-void NaldorEditor::OnDoubleClick(CDrawContext*, CControl*, long tag) {
-    if (parameterEdit != nullptr && tag != kQuality) parameterEdit->OpenForParameter(int(tag));
+void NaldorEditor::OnDoubleClick(CDrawContext*, CControl* control, long tag) {
+    if (parameterEdit == nullptr || tag == kQuality) return;
+    IPlatformFrame* platform = frame != nullptr ? frame->getPlatform() : nullptr;
+    if (control == nullptr || platform == nullptr) {
+        parameterEdit->OpenForParameter(int(tag));
+        return;
+    }
+    // Next to the control on the screen, wherever the host put the editor's window.
+    const CRect size = control->getViewSize();
+    CPoint topLeft(size.left, size.top);
+    control->localToFrame(topLeft);
+    topLeft = platform->frameToScreen(topLeft);
+    const CRect onScreen(topLeft.h, topLeft.v, topLeft.h + size.width(), topLeft.v + size.height());
+    parameterEdit->OpenBeside(int(tag), onScreen, platform->getScreenArea());
 }
 
 long NaldorEditor::OnControlWheel(CDrawContext* context, const CPoint& where, float distance) {

@@ -178,6 +178,12 @@ public:
     // frame; set false for a window on top of the frame (or the pointer outside), nullopt for the
     // default again.
     void setPointerOverWindow(std::optional<bool> over) { overWindow = over; }
+    // Where the frame's window lies on a screen of this area (by default at (0, 0) on a screen
+    // that is not known).
+    void setScreen(const CPoint& frameOrigin, const CRect& area) {
+        screenOrigin = frameOrigin;
+        screenArea = area;
+    }
     void advanceClock(unsigned long ms) { ticks += ms; }
     void setStepMs(unsigned long ms) { stepMs = ms; }
     void setDoubleClickTime(unsigned long ms) { doubleClickTime = ms; }
@@ -209,6 +215,8 @@ public:
     std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) override;
     bool isPointerOverWindow() override;
     IValueEntryBox* getValueEntryBox() override { return &valueEntryBox; }
+    CPoint frameToScreen(const CPoint& where) override { return where + screenOrigin; }
+    CRect getScreenArea() override { return screenArea; }
 
 private:
     void advance();
@@ -229,6 +237,8 @@ private:
     ScriptedFileDialog fileDialog;
     ScriptedValueEntryBox valueEntryBox;
     std::optional<bool> overWindow;
+    CPoint screenOrigin;
+    CRect screenArea;
     std::vector<HeadlessTextEdit*> textEdits;  // not owned; each removes itself when destroyed
     friend class TrackedTextEdit;
 };

@@ -254,6 +254,12 @@ CPoint Frame::toScreen(const CPoint& p) {
     return CPoint(x, y);
 }
 
+CRect Frame::getScreenArea() {
+    Display* d = display();
+    const int screen = DefaultScreen(d);
+    return CRect(0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen));
+}
+
 long Frame::modifiersOf(unsigned state) const {
     return buttonBits(state) & kModifierMask;
 }

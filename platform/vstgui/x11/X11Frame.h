@@ -52,6 +52,8 @@ public:
     std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) override;
     bool isPointerOverWindow() override;
     IValueEntryBox* getValueEntryBox() override;
+    CPoint frameToScreen(const CPoint& where) override { return toScreen(where); }
+    CRect getScreenArea() override;
 
     // EventTarget
     void handleEvent(XEvent& event) override;

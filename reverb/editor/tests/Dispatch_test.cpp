@@ -176,7 +176,6 @@ TEST_F(EditorTest, DoubleClickOpensThePopupForTheParameter) {
     editor->OnDoubleClick(nullptr, Control(kDecay), kDecay);
     EXPECT_TRUE(popup->IsVisible());
     EXPECT_EQ(popup->GetWindow()->getTitle(), "Kelmora Reverb Decay [ s ]");
-    EXPECT_EQ(popup->GetWindow()->getPosition(), CPoint(100, 100));
     popup->getFrame()->idle();
     ASSERT_TRUE(
         headless::HeadlessFrame::of(*popup->getFrame())->writePNG(ArtifactPath("kelmora_editor_popup.png")));
@@ -269,6 +268,140 @@ TEST_F(EditorTest, LinkLabelOpensTheWebPage) {
     editor->valueChanged(nullptr, Control(183));
     platform::os::SetUrlOpener(previous);
     EXPECT_EQ(openedUrls, (std::vector<std::string>{Naldor_Reverb::kMakerWebPage}));
+}
+
+}  // namespace
+}  // namespace editortest
+
+namespace editortest {
+namespace {
+
+// A control's rectangle on the screen, the editor's window lying at `origin`.
+CRect OnScreen(CControl* control, const CPoint& origin) {
+    const CRect size = control->getViewSize();
+    CPoint topLeft(size.left, size.top);
+    control->localToFrame(topLeft);
+    return CRect(topLeft.h + origin.h, topLeft.v + origin.v, topLeft.h + origin.h + size.width(),
+                 topLeft.v + origin.v + size.height());
+}
+
+// The value window opens next to the control it edits, without covering it, and on the screen
+// with its caption, wherever the host put the editor (left, right, low, partly off the screen).
+TEST_F(EditorTest, ValueWindowOpensBesideItsControlInsideTheScreen) {
+    Open();
+    Naldor_Reverb::CParameterEdit* popup = editor->GetParameterEdit();
+    ASSERT_NE(popup, nullptr);
+    const CPoint inside = headless::HeadlessPopupWindow::of(popup->GetWindow())->getSize();
+    constexpr long kCaption = 24;  // a window manager's title bar above the inside
+    const CRect screen(0, 0, 1920, 1080);
+    for (const CPoint origin : {CPoint(0, 0), CPoint(1160, 80), CPoint(1160, 900), CPoint(-300, -100)}) {
+        host->setScreen(origin, screen);
+        for (long tag : {long(kDryLevel), long(kDecay), long(kPredelay), long(kHiCut), long(kWetLevel)}) {
+            editor->OnDoubleClick(nullptr, Control(tag), tag);
+            ASSERT_TRUE(popup->IsVisible());
+            const CPoint at = popup->GetWindow()->getPosition();
+            const CRect window(at.h, at.v, at.h + inside.h, at.v + inside.v + kCaption);
+            const CRect control = OnScreen(Control(tag), origin);
+            SCOPED_TRACE(testing::Message() << "editor at " << origin.h << "," << origin.v << " tag " << tag);
+            EXPECT_GE(window.left, screen.left);
+            EXPECT_GE(window.top, screen.top);
+            EXPECT_LE(window.right, screen.right);
+            EXPECT_LE(window.bottom, screen.bottom);
+            CRect overlap(window);
+            overlap.bound(control);
+            const CRect visible = CRect(control).bound(screen);
+            if (!visible.isEmpty()) {
+                EXPECT_TRUE(overlap.isEmpty()) << "covers its control";
+            }
+            // Beside it: level with it or right above or below it, not somewhere far.
+            EXPECT_LT(std::abs(window.left - control.right), 400);
+        }
+    }
+    // Switching the parameter in its own menu leaves the window where it is.
+    host->setScreen(CPoint(1160, 80), screen);
+    editor->OnDoubleClick(nullptr, Control(kDecay), kDecay);
+    const CPoint before = popup->GetWindow()->getPosition();
+    EXPECT_NE(before, CPoint(100, 100));
+    auto* menu =
+        static_cast<COptionMenu*>(popup->GetControl(Naldor_Reverb::CParameterEdit::kParameterMenuTag));
+    menu->setValue(19.0f);
+    popup->valueChanged(nullptr, menu);
+    EXPECT_EQ(popup->GetWindow()->getTitle(), "Kelmora Reverb Hi Cut [ Hz ]");
+    EXPECT_EQ(popup->GetWindow()->getPosition(), before);
+}
+
+// The value window reads what a user types whole: garbage keeps the old value, the texts the
+// control itself shows are understood.
+TEST_F(EditorTest, ValueWindowTakesOnlyWholeValuesAndTheControlsOwnTexts) {
+    Open();
+    Naldor_Reverb::CParameterEdit* popup = editor->GetParameterEdit();
+    auto* field = static_cast<CTextEdit*>(popup->GetControl(Naldor_Reverb::CParameterEdit::kValueFieldTag));
+    const auto type = [&](const char* text) {
+        field->setText(text);
+        popup->valueChanged(nullptr, field);
+    };
+    editor->OnDoubleClick(nullptr, Control(kHiCut), kHiCut);
+    type("2k");
+    EXPECT_FLOAT_EQ(Plain(kHiCut), 2000.0f);
+    for (const char* bad : {"0x10", "2.5.6", "3000 Hz and more", "k"}) {
+        type(bad);
+        EXPECT_FLOAT_EQ(Plain(kHiCut), 2000.0f) << bad;
+        EXPECT_EQ(popup->GetValueText(), Preset()->GetDisplayText(kHiCut)) << bad;
+    }
+    type("off");  // what the control shows at its top
+    EXPECT_FLOAT_EQ(Plain(kHiCut), 20000.0f);
+
+    editor->OnDoubleClick(nullptr, Control(kWetLevel), kWetLevel);
+    type("-oo");  // what the control shows at its bottom
+    EXPECT_FLOAT_EQ(Normalized(kWetLevel), 0.0f);
+    EXPECT_EQ(popup->GetValueText(), "-oo");
+    type("-6 dB");
+    EXPECT_NEAR(Plain(kWetLevel), 0.501187f, 1e-5f);
+}
+
+// The preset name field: a name too long for it ends in an ellipsis with its start kept; a
+// 26-character name is drawn whole, centred. Seen in the pixels the field changes.
+TEST_F(EditorTest, LongPresetNamesAreCutAtTheEndWithTheirStartKept) {
+    Open();
+    auto* field = static_cast<CTextEdit2*>(Control(154));
+    const CRect r = OnScreen(field, CPoint(0, 0));
+    const auto pixels = [&] {
+        std::vector<CColor> all;
+        for (long y = r.top; y < r.bottom; ++y)
+            for (long x = r.left; x < r.right; ++x) all.push_back(host->pixel(x, y));
+        return all;
+    };
+    field->SetText("");
+    const std::vector<CColor> empty = pixels();
+    // The first and last column where the name changed the field.
+    const auto ink = [&](const std::string& name) {
+        field->SetText(name);
+        const std::vector<CColor> drawn = pixels();
+        long first = r.right, last = r.left - 1;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            if (drawn[i] == empty[i]) continue;
+            const long x = r.left + long(i % size_t(r.width()));
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+        return std::make_pair(first, last);
+    };
+
+    const std::string longName = "A long preset name that goes on and on and on";
+    const auto [longFirst, longLast] = ink(longName);
+    EXPECT_EQ(field->GetText(), longName);  // only the drawing is cut
+    EXPECT_GE(longFirst, r.left + 1);       // its first letter whole, at the left
+    EXPECT_LE(longFirst, r.left + 4);
+    EXPECT_LE(longLast, r.right - 2);  // the ellipsis inside the field, not clipped
+    ASSERT_TRUE(host->writePNG(ArtifactPath("kelmora_editor_long_name.png")));
+
+    const std::string fits = "Warm Hall With Long Tail 2";
+    ASSERT_EQ(fits.size(), 26u);
+    const auto [first, last] = ink(fits);
+    CDrawContext context(field->getFrame(), nullptr);
+    context.setFont(field->getFont(), 0, field->getTxtFace());
+    EXPECT_NEAR(last - first + 1, context.getStringWidth(fits.c_str()), 2);  // all of it
+    EXPECT_NEAR(first - r.left, r.right - 1 - last, 2);                      // centred
 }
 
 }  // namespace
