@@ -150,8 +150,10 @@ bool checkStep(const Step& s, std::string& error) {
         return !s.rest.empty() || (error = "step \"waitwindow\" needs a window name", false);
     if (s.verb == "waitedit")
         return !s.rest.empty() || (error = "step \"waitedit\" needs an edit line", false);
-    if (s.verb == "closebox")
-        return !s.rest.empty() || (error = "step \"closebox\" needs a window title", false);
+    if (s.verb == "closebox" || s.verb == "printwindow")
+        return !s.rest.empty() || (error = "step \"" + s.verb + "\" needs a window title", false);
+    if (s.verb == "movein")
+        return s.args.size() >= 3 || (error = "step \"movein\" needs X Y and a window title", false);
     error = "unknown input step \"" + s.verb + "\"";
     return false;
 }
@@ -257,6 +259,31 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
                                   &child);
             XTestFakeMotionEvent(d, -1, x, y, 0);
             pause(40);
+        } else if (s.verb == "movein") {
+            // A point of another window (a popup of the editor), wherever it was placed.
+            std::istringstream words(s.rest);
+            std::string x0, y0, title;
+            words >> x0 >> y0;
+            std::getline(words >> std::ws, title);
+            if (const Window target = waitForWindow(title)) {
+                int x = 0, y = 0;
+                Window child = 0;
+                XTranslateCoordinates(d, target, DefaultRootWindow(d), toInt(s.args[0]), toInt(s.args[1]), &x,
+                                      &y, &child);
+                XTestFakeMotionEvent(d, -1, x, y, 0);
+            }
+            pause(40);
+        } else if (s.verb == "printwindow") {
+            // "window TITLE at X,Y size W x H": where a window of the editor shows on the screen.
+            if (const Window target = waitForWindow(s.rest)) {
+                XWindowAttributes a{};
+                int x = 0, y = 0;
+                Window child = 0;
+                XGetWindowAttributes(d, target, &a);
+                XTranslateCoordinates(d, target, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+                std::printf("window %s at %d,%d size %dx%d\n", s.rest.c_str(), x, y, a.width, a.height);
+                std::fflush(stdout);
+            }
         } else if (s.verb == "down" || s.verb == "up") {
             XTestFakeButtonEvent(d, static_cast<unsigned>(toInt(s.args[0])), s.verb == "down", 0);
             pause(40);

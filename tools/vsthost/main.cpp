@@ -32,6 +32,8 @@ const char kUsage[] =
     "                 (needs an X display; STEPS: XTest input, e.g. \"move 50 50; down 1; move 50 20; up "
     "1\",\n"
     "                 \"keydown Shift_L; click 1; keyup Shift_L\", \"screenshot menu.png\";\n"
+    "                 \"movein X Y TITLE\" moves to a point of the window TITLE (a popup), \"printwindow\n"
+    "                 TITLE\" prints where that window is and its size;\n"
     "                 --play-sine plays a sine (peak dBFS, 1000 Hz unless given) through the plug-in;\n"
     "                 --print-edits lists the edit gestures and automation the editor sent the host;\n"
     "                 --cycles N opens and closes the editor N times and fails when files stay open;\n"

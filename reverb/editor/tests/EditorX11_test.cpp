@@ -149,13 +149,13 @@ TEST_F(EditorX11Test, KnobDragAutomatesBetweenBeginAndEndEdit) {
 }
 
 TEST_F(EditorX11Test, DoubleClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
-    // A double-click on the Modulation knob, then the popup's default button at (100, 100) +
-    // (70, 92); after the close box the same spot is the Room Size slider of the main window.
+    // A double-click on the Modulation knob, then the popup's default button at (70, 92) in the
+    // popup; after the close box a click on the Room Size slider of the main window.
     const Result r = Editor(
         "--input " +
         quote("waitidle 2; move 630 380; click 1; click 1; waitwindow Kelmora Reverb Modulation [ % ]; "
-              "move 170 192; click 1; waitedit automate 16 0.200; closebox Kelmora Reverb Modulation "
-              "[ % ]; waitidle 2; move 170 192; click 1; waitedit endEdit 4"));
+              "movein 70 92 Kelmora Reverb Modulation [ % ]; click 1; waitedit automate 16 0.200; closebox "
+              "Kelmora Reverb Modulation [ % ]; waitidle 2; move 170 192; click 1; waitedit endEdit 4"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::size_t popup = r.output.find("beginEdit 16\nautomate 16 0.200\nendEdit 16");
     ASSERT_NE(popup, std::string::npos) << r.output;
@@ -164,12 +164,33 @@ TEST_F(EditorX11Test, DoubleClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
 
 TEST_F(EditorX11Test, RightClickOpensThePopupToo) {
     // The Decay handle; the popup's maximum button sets Decay to its maximum.
-    const Result r =
-        Editor("--input " +
-               quote("waitidle 2; move 232 57; click 3; waitwindow Kelmora Reverb Decay [ s ]; move 170 160; "
-                     "click 1; waitedit automate 3 1.000"));
+    const Result r = Editor(
+        "--input " + quote("waitidle 2; move 232 57; click 3; waitwindow Kelmora Reverb Decay [ s ]; "
+                           "movein 70 60 Kelmora Reverb Decay [ s ]; click 1; waitedit automate 3 1.000"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("beginEdit 3\nautomate 3 1.000"), std::string::npos) << r.output;
+}
+
+// The popup opens next to the control wherever the host put the editor: with the editor near the
+// screen's bottom right corner (1280 x 1024), left of the Modulation knob and on the screen.
+TEST_F(EditorX11Test, PopupOpensBesideItsControlOnTheScreen) {
+    const Result r = Editor("--at 520,500 --input " +
+                            quote("waitidle 2; move 630 380; click 1; click 1; printwindow Kelmora Reverb "
+                                  "Modulation [ % ]"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string tag = "window Kelmora Reverb Modulation [ % ] at ";
+    const std::size_t at = r.output.find(tag);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at + tag.size(), "%d,%d size %dx%d", &x, &y, &w, &h), 4)
+        << r.output;
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 1280);
+    EXPECT_LE(y + h, 1024);
+    EXPECT_LE(x + w, 520 + 630);       // left of the knob, not over it
+    EXPECT_GT(x + w, 520 + 630 - 60);  // and next to it
+    EXPECT_LT(std::abs(y - (500 + 380)), 200) << r.output;
 }
 
 TEST_F(EditorX11Test, FactoryMenuLoadsAProgramAndShowsItsName) {
