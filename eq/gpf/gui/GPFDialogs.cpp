@@ -64,6 +64,7 @@ int16_t StEditDialogKit::ShowBox(std::string& field, int16_t width, const CPoint
     if (!box) return 0;
     CValueEntryRequest request;
     request.centre = where;
+    request.control = beside;
     request.widthInChars = width;
     request.maxLength = size_t(kMaxWidth);
     return int16_t(box->run(request, field));
@@ -96,6 +97,10 @@ int16_t GPFEditDialog::RunInRect(CRect area) {
 
 void GPFEditDialog::SetParentWindow(CFrame* frame) {
     if (implementation) implementation->SetParentWindow(frame);
+}
+
+void GPFEditDialog::SetControlRect(const CRect& control) {
+    if (implementation) implementation->SetControlRect(control);
 }
 
 long GPFEditDialog::GetOption() {

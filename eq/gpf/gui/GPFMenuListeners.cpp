@@ -60,6 +60,7 @@ long GPFEditCommandListener::OnCommand(GPFControl* control, CDrawContext* contex
     const CRect& r = control->GetControl()->getViewSize();
     GPFEditDialog box(1);
     box.SetParentWindow(control->GetKitFrame());
+    box.SetControlRect(r);
     box.SetText(text);
     box.SetOption(1);
     if (box.Run(r.left + r.width() / 2, r.top + r.height() / 2, 1, "-000.0") != 1 || !box.GetText()) return 0;
