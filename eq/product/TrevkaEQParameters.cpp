@@ -1,9 +1,11 @@
 #include "eq/product/TrevkaEQParameters.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 #include "eq/common/CommonResult.h"
@@ -17,12 +19,29 @@ namespace {
 
 constexpr size_t kText = 64;
 
-// The framework's plain float parse ("%f", limited to the range), with the product's number rules.
-int32_t ParsePlain(GPFScaledFloat* parameter, const char* text) {
+// A typed number, limited to the range; the parameter's unit may follow it ("-3 dB", "440 Hz").
+int32_t ParsePlain(GPFScaledFloat* parameter, const char* text, std::string_view unit) {
     float value;
-    if (parameter == nullptr || !TrevkaScanFloat(text, &value)) return 0;
+    if (parameter == nullptr || !TrevkaScanFloat(text, &value, {unit})) return 0;
     parameter->SetValue(value);
     return 1;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+// A gain of a notch band shows "-inf" (the band has no gain to set).
+bool IsNotchGain(const GPFScaledFloat* parameter) {
+    const int32_t index = parameter->GetIndex();
+    const GPFVstPreset* program = parameter->GetOwner();
+    if (program == nullptr || index < 0 || index >= 49) return false;
+    const int32_t kind = index % kBandKinds;
+    const int32_t typeIndex = kind == kKindGainL ? index - 3 : kind == kKindGainR ? index - 4 : -1;
+    return typeIndex >= 0 && program->GetParameter(typeIndex) != nullptr &&
+           program->GetValueRounded(typeIndex) == 3;
 }
 
 void FormatPlain(GPFScaledFloat* parameter, char* text, const char* fallback) {
@@ -51,7 +70,7 @@ void LevelScaler::Format(GPFScaledFloat* parameter, char* text) {
 }
 
 int32_t LevelScaler::Parse(GPFScaledFloat* parameter, const char* text) {
-    return ParsePlain(parameter, text);
+    return ParsePlain(parameter, text, "dB");
 }
 
 LogScaler::LogScaler(float minimum, float maximum, float curve)
@@ -77,11 +96,8 @@ void LogScaler::Format(GPFScaledFloat* parameter, char* text) {
 }
 
 int32_t LogScaler::Parse(GPFScaledFloat* parameter, const char* text) {
-    if (parameter == nullptr || text == nullptr) return 0;
-    if (std::strstr(text, "kHz") == nullptr) return ParsePlain(parameter, text);
-    float x;
-    if (!TrevkaScanFloat(text, &x)) return 0;
-    return static_cast<int32_t>(parameter->SetValue(1000.0f * x));
+    // "2k", "2 kHz" and "2000 Hz" alike.
+    return ParsePlain(parameter, text, "Hz");
 }
 
 float GainScaler::ToPlain(GPFScaledFloat* parameter, float n) {
@@ -98,22 +114,18 @@ float GainScaler::ToNormalized(GPFScaledFloat* parameter, float v) {
 
 void GainScaler::Format(GPFScaledFloat* parameter, char* text) {
     if (text == nullptr || parameter == nullptr) return;
-    const int32_t index = parameter->GetIndex();
-    const GPFVstPreset* program = parameter->GetOwner();
-    if (program != nullptr && index >= 0 && index < 49) {
-        const int32_t kind = index % kBandKinds;
-        const int32_t typeIndex = kind == kKindGainL ? index - 3 : kind == kKindGainR ? index - 4 : -1;
-        if (typeIndex >= 0 && program->GetParameter(typeIndex) != nullptr &&
-            program->GetValueRounded(typeIndex) == 3) {
-            std::snprintf(text, kText, "-inf");
-            return;
-        }
+    if (IsNotchGain(parameter)) {
+        std::snprintf(text, kText, "-inf");
+        return;
     }
     FormatPlain(parameter, text, "%2.1f");
 }
 
 int32_t GainScaler::Parse(GPFScaledFloat* parameter, const char* text) {
-    return ParsePlain(parameter, text);
+    if (parameter == nullptr || text == nullptr) return 0;
+    // A notch band's own text is taken back as it stands: the gain it keeps does not change.
+    if (IsNotchGain(parameter) && Trimmed(text) == "-inf") return 1;
+    return ParsePlain(parameter, text, "dB");
 }
 
 // ---- linked switches ----------------------------------------------------------------------------
@@ -313,8 +325,9 @@ void CustomScaledBandwidth::FormatValue(char* text, float value) {
 
 int32_t CustomScaledBandwidth::SetFromDisplay(const char* text) {
     float x;
-    if (!TrevkaScanFloat(text, &x)) return 0;
     const Unit& u = UnitOf(GetBandType());
+    // A slope is shown and typed in dB ("12dB"); octaves and qualities are plain numbers.
+    if (!(u.slope ? TrevkaScanFloat(text, &x, {"dB"}) : TrevkaScanFloat(text, &x))) return 0;
     if (u.slope) {
         // " 3dB", " 6dB", " 9dB" and "12dB" give slope indexes 0 to 3.
         const float slope = std::clamp(std::trunc(std::floor(x + 0.5f) / 4.0f), 0.0f, 3.0f);

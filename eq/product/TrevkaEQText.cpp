@@ -1,27 +1,20 @@
 #include "eq/product/TrevkaEQText.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <strings.h>
+#include <optional>
 
 #include "platform/os/c_locale.h"
+#include "platform/os/typed_number.h"
 
 namespace GenericPluginFramework {
 
-bool TrevkaScanFloat(const char* text, float* out) {
+bool TrevkaScanFloat(const char* text, float* out, std::initializer_list<std::string_view> units) {
     if (text == nullptr || out == nullptr) return false;
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (*p == '+' || *p == '-') ++p;
-    if (strncasecmp(p, "inf", 3) == 0 || strncasecmp(p, "nan", 3) == 0 ||
-        (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
-        return false;
-    platform::os::CLocaleScope classic;
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text || !std::isfinite(value)) return false;
+    const std::optional<double> number = platform::os::ParseTypedNumber(text, units);
+    if (!number) return false;
+    const auto value = static_cast<float>(*number);
+    if (!std::isfinite(value)) return false;
     *out = value;
     return true;
 }

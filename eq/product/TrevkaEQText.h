@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <string_view>
 
 namespace GenericPluginFramework {
 
-// Reads the first number of `text` as "%f" does; false (and *out untouched) when there is none.
-bool TrevkaScanFloat(const char* text, float* out);
+// Reads `text` as a whole as a number a user types (platform/os ParseTypedNumber): "2k" is 2000,
+// "1,5" is 1.5 when the text has no dot, and one of `units` may follow ("2kHz", " 6dB"). False
+// (and *out untouched) for anything else, a float's overflow included: trailing garbage, a
+// second point, hexadecimal, exponents.
+bool TrevkaScanFloat(const char* text, float* out, std::initializer_list<std::string_view> units = {});
 // snprintf of one double in the "C" locale.
 void TrevkaFormat(char* text, size_t capacity, const char* format, double value);
 

@@ -54,6 +54,11 @@ bool CFileSelector::confirmReplace(const std::string& title, const std::string& 
            platform::os::kMessageBoxIdYes;
 }
 
+bool CFileSelector::finishSavePath(const CFileDialogRequest& request, std::string* path) {
+    if (request.types.empty()) return true;
+    return withExtension(request.types[0].extension, path) || confirmReplace(request.title, *path);
+}
+
 void setDefaultFileDialog(IFileDialog* dialog) {
     defaultDialog() = dialog;
 }
@@ -135,10 +140,7 @@ long CFileSelector::run(VstFileSelect* vst) {
     }
 
     std::string path = chosen.front();
-    if (request.kind == CFileDialogRequest::kSaveFile && !request.types.empty() &&
-        !withExtension(request.types[0].extension, &path) && !confirmReplace(request.title, path)) {
-        return 0;
-    }
+    if (request.kind == CFileDialogRequest::kSaveFile && !finishSavePath(request, &path)) return 0;
     if (ownBuffer) {
         if (path.size() + 1 > capacity) return 0;
         std::memcpy(vst->returnPath, path.c_str(), path.size() + 1);

@@ -38,6 +38,12 @@ public:
     // The same without a VST record.
     long run(const CFileDialogRequest& request, std::vector<std::string>& chosen);
 
+    // What a save does with the name the dialog returned for `request`: the first file type's
+    // extension is added to a name that does not end in it (case counts), and when that makes
+    // the name of an existing file the user is asked whether to replace it. False when the
+    // user refused (nothing may be written); *path is then the name that was asked about.
+    bool finishSavePath(const CFileDialogRequest& request, std::string* path);
+
 private:
     // Adds ".extension" to *path unless its name ends in it; true when it already did.
     static bool withExtension(const std::string& extension, std::string* path);

@@ -110,6 +110,8 @@ public:
 // A small borderless box in which the user types one value (the value-entry box of a control).
 struct CValueEntryRequest {
     CPoint centre;          // frame coordinates of the box's centre
+    CRect control;          // frame coordinates of the control edited: the box opens next to it
+                            // (empty: centred at `centre`); either way inside the screen
     long widthInChars = 8;  // the field's width in characters (brought into 3..63)
     size_t maxLength = 63;  // characters the field takes at most
 };

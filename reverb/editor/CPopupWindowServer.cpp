@@ -1,6 +1,6 @@
 #include "reverb/editor/CPopupWindowServer.h"
 
-#include "platform/vstgui/PlaceBeside.h"
+#include "platform/vstgui/BoxPlacement.h"
 
 namespace Kelmora {
 

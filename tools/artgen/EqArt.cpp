@@ -157,11 +157,10 @@ void background(cairo_t* cr, int w, int h) {
             const double sx = 251 + x + side * 17;
             groove(cr, sx + 6, 196 + 14, 5, 76);
         }
-        // The gain values: a light cell for each channel, tinted like its switch, with a dark gap
-        // between the left value (right-aligned) and the right one (left-aligned), which would
-        // otherwise run together ("-12.012.0").
+        // The gain values: a light cell for each channel, tinted like its switch, each value
+        // centred in its own, a dark gap between them; below the lowest fader handle.
         for (int side = 0; side < 2; ++side) {
-            roundedRect(cr, (side ? 267 : 245) + x, 299, side ? 22 : 21, 17, 2);
+            roundedRect(cr, 246 + x + side * 22, 302, 21, 15, 2);
             setColor(cr, mix(kStrip, side ? kRightRed : kLeftGreen, 0.16));
             cairo_fill(cr);
         }
@@ -175,8 +174,8 @@ void background(cairo_t* cr, int w, int h) {
             cairo_stroke(cr);
         }
     }
-    switchButton(cr, 383, 313, 41, 16, "LINK", kCyan, false);
-    text(cr, 378, 325, "L/R", 7, kDim, kRight, true);
+    switchButton(cr, 383, 321, 41, 16, "LINK", kCyan, false);
+    text(cr, 378, 333, "L/R", 7, kDim, kRight, true);
 }
 
 // A fader cap: a light metal block with a dark outline.

@@ -90,6 +90,11 @@ bool GPFControl::RunEntryBox(CDrawContext* context, const CPoint& centre, int16_
                              const char* sample, char* text, int16_t* result) {
     GPFEditDialog box(1);
     box.SetParentWindow(GetKitFrame());
+    if (control) {
+        CRect beside = control->getViewSize();
+        if (context) beside.offset(context->getOffset().h, context->getOffset().v);
+        box.SetControlRect(beside);
+    }
     box.SetText(text);
     box.SetOption(1);
     const int16_t answer = box.Run(centre.h, centre.v, minimumWidth, sample);

@@ -91,8 +91,8 @@ protected:
     // The parameter's text of a plain value, or the display callback's.
     void FormatFor(GPFParameterBase* parameter, char* text, float plain, float normalized);
     float ParseFor(GPFParameterBase* parameter, const char* text, float normalized);
-    // Runs the value-entry box over the editor's frame with text; true when confirmed (text then
-    // holds the entry).
+    // Runs the value-entry box over the editor's frame with text, next to this control; true when
+    // confirmed (text then holds the entry).
     bool RunEntryBox(CDrawContext* context, const CPoint& centre, int16_t minimumWidth, const char* sample,
                      char* text, int16_t* result = nullptr);
     // The kit frame's begin and end of an edit gesture of this control's tag.

@@ -64,6 +64,7 @@ int16_t StEditDialogKit::ShowBox(std::string& field, int16_t width, const CPoint
     if (!box) return 0;
     CValueEntryRequest request;
     request.centre = where;
+    request.control = beside;
     request.widthInChars = width;
     request.maxLength = size_t(kMaxWidth);
     return int16_t(box->run(request, field));
@@ -96,6 +97,10 @@ int16_t GPFEditDialog::RunInRect(CRect area) {
 
 void GPFEditDialog::SetParentWindow(CFrame* frame) {
     if (implementation) implementation->SetParentWindow(frame);
+}
+
+void GPFEditDialog::SetControlRect(const CRect& control) {
+    if (implementation) implementation->SetControlRect(control);
 }
 
 long GPFEditDialog::GetOption() {
@@ -216,13 +221,17 @@ CommonResult FileDialogKit::Run(GPFFileSpecList* files, int32_t open, const ICom
             if (const char* folderText = folder.GetPath().GetText(); folderText && *folderText) {
                 if (auto native = platform::os::nativePath(folderText)) start = *native;
             }
-            if (!proposed.empty()) start = start.empty() ? proposed : start + "/" + proposed;
-            request.initialPath = start;
+            // The folder ends in "/" so that the dialog opens inside it rather than in its parent
+            // with the folder's own name offered as the file name.
+            if (!start.empty() && start.back() != '/') start += '/';
+            request.initialPath = start + proposed;
 
             CFileSelector selector(nullptr, owner);
             std::vector<std::string> chosen;
             if (selector.run(request, chosen) <= 0 || chosen.empty() || chosen.front().empty())
                 return CommonCode::Fail;
+            // A saved name gets the type's extension, else the file would not be found again.
+            if (!open && !selector.finishSavePath(request, &chosen.front())) return CommonCode::Fail;
             const auto windows = platform::os::windowsPath(chosen.front());
             if (!windows) return CommonCode::Fail;
             CommonFileSpec spec(CommonString(windows->c_str()), 0, 0);

@@ -34,6 +34,9 @@ public:
     virtual int16_t Run(long x, long y, int16_t minimumWidth, const char* sample) = 0;
     virtual int16_t RunInRect(CRect area) = 0;
     virtual void SetParentWindow(CFrame* frame) {}
+    // The control the value belongs to (parent frame coordinates): the box opens next to it
+    // rather than over it; an empty rectangle (the default) centres the box at Run's point.
+    virtual void SetControlRect(const CRect& control) {}
     virtual long GetOption() = 0;
     virtual void SetOption(long option) = 0;
 };
@@ -52,6 +55,7 @@ public:
     int16_t Run(long x, long y, int16_t minimumWidth, const char* sample) override;
     int16_t RunInRect(CRect area) override;
     void SetParentWindow(CFrame* frame) override { parent = frame; }
+    void SetControlRect(const CRect& control) override { beside = control; }
     long GetOption() override { return option; }
     void SetOption(long o) override { option = o; }
 
@@ -67,6 +71,7 @@ private:
     long option = 0;
     bool running = false;
     CFrame* parent = nullptr;
+    CRect beside;
 };
 
 // What the box does with the field's text when it closes: at most 63 characters are read and
@@ -84,6 +89,7 @@ public:
     int16_t Run(long x, long y, int16_t minimumWidth, const char* sample) override;
     int16_t RunInRect(CRect area) override;
     void SetParentWindow(CFrame* frame) override;
+    void SetControlRect(const CRect& control) override;
     long GetOption() override;
     void SetOption(long option) override;
     virtual long CreateImplementation();

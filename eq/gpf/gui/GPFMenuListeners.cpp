@@ -60,6 +60,7 @@ long GPFEditCommandListener::OnCommand(GPFControl* control, CDrawContext* contex
     const CRect& r = control->GetControl()->getViewSize();
     GPFEditDialog box(1);
     box.SetParentWindow(control->GetKitFrame());
+    box.SetControlRect(r);
     box.SetText(text);
     box.SetOption(1);
     if (box.Run(r.left + r.width() / 2, r.top + r.height() / 2, 1, "-000.0") != 1 || !box.GetText()) return 0;
@@ -250,6 +251,22 @@ long FileHandlingListener::OnCommand(GPFControl*, CDrawContext*) {
     return 0;
 }
 
+std::string OfferedPresetFileName(GPFAudioEffectX* effect, uint32_t fileType) {
+    GPFVstPreset* program = effect ? effect->GetCurrentPreset() : nullptr;
+    if (!program) return {};
+    char name[kGPFPresetNameSize] = {};
+    program->GetName(name);
+    std::string file(name, strnlen(name, sizeof name - 1));
+    if (file.empty()) return file;
+    // A program name is no path: it never leads the dialog into another folder.
+    for (char& c : file)
+        if (std::strchr("\\/:*?\"<>|", c) != nullptr) c = '_';
+    CommonString extension;
+    CommonFileTypeToExtension(extension, fileType);
+    if (extension.GetText() && *extension.GetText()) file += std::string(".") + extension.GetText();
+    return file;
+}
+
 long DialogHandlingListener::OnCommand(GPFControl* control, CDrawContext*) {
     if (!effect) return 1;
     const CommonFileTypeList types(1, fileType);
@@ -257,6 +274,10 @@ long DialogHandlingListener::OnCommand(GPFControl* control, CDrawContext*) {
     GPFFileDialog dialog(&folder, &types, owner, 0);
     GPFFileSpecList files;
     const bool save = value == 2;
+    if (save) {
+        const std::string offered = OfferedPresetFileName(effect, fileType);
+        if (!offered.empty()) files.Append(CommonFileSpec(CommonString(offered.c_str()), 0, 0));
+    }
     const CommonString title(save ? "Save Preset" : "Load Preset");
     const CommonResult chosen = save ? dialog.Save(&files, &title) : dialog.Open(&files, &title);
     if (chosen != 0 || files.GetCount() == 0) return 1;

@@ -129,7 +129,13 @@ private:
     GPFAudioEffectX* effect;
 };
 
-// Preset menu: "Load Preset" (mode 1) and "Save Preset" (mode 2) through the file dialog.
+// The file name Save Preset offers for the current program: its name with every character a
+// file name cannot hold made '_', then the file type's extension ("" without a program or name).
+std::string OfferedPresetFileName(GPFAudioEffectX* effect, uint32_t fileType);
+
+// Preset menu: "Load Preset" (mode 1) and "Save Preset" (mode 2) through the file dialog, both
+// opened in the presets folder; Save offers the current program's name, adds the extension to a
+// name typed without it and asks before replacing a file under the name that makes.
 class DialogHandlingListener : public GPFPopupItemListener {
 public:
     DialogHandlingListener(long mode, const CommonFileSpec& folder, GPFAudioEffectX* effect,

@@ -38,6 +38,8 @@ public:
     virtual void SetDragCurve(float range, float power);
     virtual void SetDragRange(float range) { dragRange = range < 1.f ? 1.f : range; }
     float GetDragRange() const { return dragRange; }
+    // The text's height in pixels; 0 (the default) is the font's own.
+    void SetFontSize(long pixels) { fontSize = pixels > 0 ? pixels : 0; }
     bool IsDragging() const { return drag.running; }
 
     // The process-wide power curve.
@@ -53,6 +55,7 @@ protected:
     long alignment;
     CColor fontColor;
     long font;
+    long fontSize = 0;
     long flags;
     long showLabel;
     GPFDrag drag;

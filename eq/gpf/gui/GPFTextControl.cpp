@@ -78,7 +78,7 @@ void GPFTextControl::draw(CDrawContext* context) {
     char text[kGPFTextSize] = {};
     MakeText(text);
     GPFDrawContext adapter(context);
-    adapter.SetFont(font, 0);
+    adapter.SetFont(font, fontSize);
     adapter.SetFontColor(fontColor);
     adapter.DrawString(text, size, !(flags & kNoOpaque), alignment);
     setDirty(false);

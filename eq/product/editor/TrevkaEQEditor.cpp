@@ -26,11 +26,11 @@ namespace {
 constexpr long kBackground = 1000;
 const CColor kBlack{0, 0, 0, 255};
 const CColor kCyan{102, 255, 255, 255};
-// A band's two gain texts meet in the middle (the left one right-aligned, the right one
-// left-aligned); dark green and dark red, like the band's switches, keep "0.0" "0.0" from reading
-// as one number.
+// A band's two gain texts, each centred in its own cell under the band's faders; dark green and
+// dark red, like the band's switches, keep "0.0" "0.0" from reading as one number.
 const CColor kGainTextColor[2] = {{0, 82, 24, 255}, {118, 0, 0, 255}};
 constexpr long kFontSmaller = 5, kFontSmallest = 6;
+constexpr long kGainTextPixels = 8;
 constexpr long kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
 constexpr long kTextFlags = 3;
 // Mouse and modifier bits of the kit.
@@ -145,7 +145,7 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
                                   GPFRadioButton::kToggle, 1));
         Need(GPFCreateRadioButton(this, 29, 258, kParamSoftSat, 4003, kBackground, GPFRadioButton::kToggle,
                                   1));
-        Need(GPFCreateRadioButton(this, 383, 313, kParamLink, 4001, kBackground, GPFRadioButton::kToggle, 1));
+        Need(GPFCreateRadioButton(this, 383, 321, kParamLink, 4001, kBackground, GPFRadioButton::kToggle, 1));
         Need(GPFCreateRadioButton(this, 557, 43, kParamJoystick, 4005, kBackground, GPFRadioButton::kToggle,
                                   1));
         // The seven bands, 45 pixels apart.
@@ -171,9 +171,11 @@ CommonResult TrevkaEQEditor::CreateControls(int32_t inputs, int32_t outputs) {
             AddTypeMenu(typeButton[b]->GetTypeMenu(), b);
             for (int c = 0; c < 2; ++c) {
                 gainText[c][b] = Need(GPFCreateTextControl(
-                    this, (c ? 267 : 245) + x, 300, BandParameter(b, kKindGainL + c), 21, 15, kBackground,
-                    kGainTextColor[c], c ? kAlignLeft : kAlignRight, kFontSmallest, kTextFlags, 0));
+                    this, 246 + x + c * 22, 302, BandParameter(b, kKindGainL + c), 21, 15, kBackground,
+                    kGainTextColor[c], kAlignCentre, kFontSmallest, kTextFlags, 0));
                 gainText[c][b]->SetMouseEnabled(false);
+                // "-18.0" at the smallest font fills a cell edge to edge; a pixel less leaves room.
+                gainText[c][b]->SetFontSize(kGainTextPixels);
             }
         }
         // Every band control's copy menu, once all of them exist.

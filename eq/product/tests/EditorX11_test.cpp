@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -105,6 +106,27 @@ TEST(TrevkaEQEditorX11, AValueTypedIntoTheEntryBoxArrives) {
     const size_t at = r.output.find("automate 10 ");
     ASSERT_NE(at, std::string::npos) << r.output;
     EXPECT_NEAR(std::stof(r.output.substr(at + 12)), 0.658f, 0.001f) << r.output;
+}
+
+TEST(TrevkaEQEditorX11, TheEntryBoxOpensBelowTheValueItEdits) {
+    SKIP_WITHOUT_XVFB();
+    testsupport::TempFolder shots("trevkaeq-x11-box");
+    const std::string shot = shots.file("box.png");
+    const auto r = OpenEditor("move 312 162; click 1; click 1; waitwindow Value entry; screenshot " + shot +
+                              "; key Escape; waitidle 2");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The light field right below band 2's frequency text (297..327 x 156..168), which stays in sight.
+    auto light = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint32_t p = PixelOf(shot, x, y);
+                count += std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) > 200 ? 1 : 0;  // white
+            }
+        return count;
+    };
+    EXPECT_EQ(light(297, 156, 327, 168), 0) << "the edited value is not covered";
+    EXPECT_GT(light(290, 172, 340, 188), 200) << "the box lies right below it";
 }
 
 TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {

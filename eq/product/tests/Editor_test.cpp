@@ -400,9 +400,9 @@ TEST_F(EditorTest, DragControlsStayDrawnWhileHeldStillAndAfterTheRelease) {
     }
 }
 
-TEST_F(EditorTest, GainTextsUnderTheLinkButtonFollowAProgramChange) {
-    // Band 4's gain texts reach into the LINK button; the button redraws at the same time.
-    const CRect texts(380, 300, 424, 315);
+TEST_F(EditorTest, GainTextsFollowAProgramChange) {
+    // Band 4's gain texts, right above the LINK button.
+    const CRect texts(381, 302, 424, 317);
     const std::vector<uint32_t> flat = Pixels(texts);
     eq->effect->setProgram(9);
     ASSERT_EQ(Program().GetValue(BandParameter(3, kKindGainL)), -13.0f);

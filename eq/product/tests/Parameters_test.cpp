@@ -65,8 +65,13 @@ TEST(Parameters, FrequencyTextsAndKilohertz) {
     EXPECT_EQ(DisplayOf(p, 3), "999.9");
     p.SetValue(3, 1000.0f);
     EXPECT_EQ(DisplayOf(p, 3), " 1000");
-    EXPECT_EQ(p.SetFromDisplay(3, "2kHz"), 2000);
+    EXPECT_EQ(p.SetFromDisplay(3, "2kHz"), 1) << "success, as every other text reports it";
     EXPECT_FLOAT_EQ(p.GetValue(3), 2000.0f);
+    // The host's text entry takes kilohertz too, and the value reaches the host's parameter.
+    char typed[] = "1.5kHz";
+    EXPECT_TRUE(eq.effect->string2parameter(3, typed));
+    EXPECT_FLOAT_EQ(p.GetValue(3), 1500.0f);
+    EXPECT_FLOAT_EQ(eq.effect->getParameter(3), p.GetNormalized(3));
     p.SetFromDisplay(3, "25kHz");
     EXPECT_FLOAT_EQ(p.GetValue(3), 21896.0f);
     p.SetFromDisplay(3, " 1500");
@@ -216,4 +221,81 @@ TEST(Parameters, BandSwitchesFollowTheirTwinOnceAndNotWhileReading) {
     EXPECT_EQ(p.GetValueRounded(8), 0);
     EXPECT_EQ(left->RemoveLink(right), 0);
     EXPECT_EQ(left->RemoveLink(right), static_cast<int32_t>(0x80000001));
+}
+
+TEST(Parameters, TypedNumbersPerControlKind) {
+    Instance eq;
+    GPFVstPreset& p = eq.Program();
+    constexpr int kFreq = 10, kWidth = 11, kGain = 12, kSlope = 4,
+                  kLevel = 49;  // band 1 a peak, band 0 a shelf
+    const struct {
+        int index;
+        const char* typed;
+        const char* shown;  // after the entry; nullptr: refused, the value before kept
+    } cases[] = {
+        {kFreq, "2k", " 2000"},
+        {kFreq, "1.5k", " 1500"},
+        {kFreq, "1,5k", " 1500"},
+        {kFreq, "2kHz", " 2000"},
+        {kFreq, " 440 hz ", "440.0"},
+        {kFreq, "250,5", "250.5"},
+        {kFreq, "12abc", nullptr},
+        {kFreq, "1.2.3", nullptr},
+        {kFreq, "0x10", nullptr},
+        {kFreq, "1e3", nullptr},
+        {kFreq, "2k5", nullptr},
+        {kFreq, "2 kHz more", nullptr},
+        {kGain, "1,5", "1.5"},
+        {kGain, "-3 dB", "-3.0"},
+        {kGain, "+6", "6.0"},
+        {kGain, "-1,5dB", "-1.5"},
+        {kGain, "30", "18.0"},  // a number out of range is limited to it
+        {kGain, "3dBx", nullptr},
+        {kGain, "1..5", nullptr},
+        {kGain, "--3", nullptr},
+        {kGain, "-inf", nullptr},  // a peak has a gain: "-inf" is no value of it
+        {kWidth, "1,5", "1.5"},
+        {kWidth, "3", "3.0"},
+        {kWidth, "2dB", nullptr},  // octaves take no dB
+        {kWidth, "1.5oct", nullptr},
+        {kSlope, "12dB", "12dB"},
+        {kSlope, "9 dB", " 9dB"},
+        {kSlope, "3", " 3dB"},
+        {kSlope, "6dBB", nullptr},
+        {kLevel, "+1,5", "+1.5"},
+        {kLevel, "-6 dB", "-6.0"},
+        {kLevel, "-96.0", "-96.0"},
+        {kLevel, "-6dB!", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string before = DisplayOf(p, c.index);
+        EXPECT_EQ(p.SetFromDisplay(c.index, c.typed), c.shown ? 1 : 0) << c.index << " '" << c.typed << "'";
+        EXPECT_EQ(DisplayOf(p, c.index), c.shown ? c.shown : before) << c.index << " '" << c.typed << "'";
+    }
+
+    // A notch band's gains show "-inf" and take it back, keeping the gain they hold.
+    p.SetValue(kGain, 4.5f);
+    p.SetValue(9, 3);
+    EXPECT_EQ(p.SetFromDisplay(kGain, "-inf"), 1);
+    EXPECT_EQ(p.SetFromDisplay(kGain, " -inf "), 1);
+    EXPECT_EQ(p.SetFromDisplay(kGain, "-infx"), 0);
+    EXPECT_FLOAT_EQ(p.GetValue(kGain), 4.5f);
+    // ... and its width is a quality.
+    EXPECT_EQ(p.SetFromDisplay(kWidth, "25,5"), 1);
+    EXPECT_EQ(DisplayOf(p, kWidth), "25.5");
+}
+
+TEST(Parameters, EveryShownBandAndLevelTextIsTakenBack) {
+    Instance eq;
+    for (int program = 0; program < eq.effect->getAeffect()->numPrograms; ++program) {
+        eq.effect->setProgram(program);
+        GPFVstPreset& p = eq.Program();
+        for (int i = 0; i < 53; ++i) {
+            const int kind = i % 7;
+            if (i < 49 && kind != 3 && kind != 4 && kind != 5 && kind != 6) continue;
+            const std::string shown = DisplayOf(p, i);
+            EXPECT_EQ(p.SetFromDisplay(i, shown.c_str()), 1) << program << " " << i << " '" << shown << "'";
+            EXPECT_EQ(DisplayOf(p, i), shown) << program << " " << i;
+        }
+    }
 }

@@ -1,7 +1,7 @@
 // Placing a small window beside the control it serves, and cutting a text to a width.
 #include "tools/testsupport/KitFixture.h"
 
-#include "platform/vstgui/PlaceBeside.h"
+#include "platform/vstgui/BoxPlacement.h"
 #include "platform/vstgui/TextFit.h"
 
 using namespace kittest;

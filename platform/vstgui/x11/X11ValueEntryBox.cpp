@@ -1,5 +1,6 @@
 #include "platform/vstgui/x11/X11ValueEntryBox.h"
 
+#include "platform/vstgui/BoxPlacement.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/x11/X11Frame.h"
 #include "platform/vstgui/x11/X11TextEdit.h"
@@ -28,8 +29,17 @@ int ValueEntryBox::run(const CValueEntryRequest& request, std::string& text) {
     // field is sized from the font's average character width.
     const int width = int(std::ceil((box.textWidth("0123456789abcdef") / 16.0 + 1) * double(characters))) + 4;
     const int height = int(style.fontSize) + 8;
-    const CPoint centre = frame.toScreen(request.centre);
-    box.place(int(centre.h) - width / 2, int(centre.v) - height / 2, width, height);
+    const CRect screen(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+    CRect placed;
+    if (!request.control.isEmpty()) {
+        const CPoint topLeft = frame.toScreen(CPoint(request.control.left, request.control.top));
+        CRect control = request.control;
+        control.moveTo(topLeft.h, topLeft.v);
+        placed = placeBoxNextTo(control, width, height, screen);
+    } else {
+        placed = placeBoxAt(frame.toScreen(request.centre), width, height, screen);
+    }
+    box.place(int(placed.left), int(placed.top), width, height);
 
     int result = 0;
     box.ends = [&](bool accepted) { result = accepted ? 1 : 2; };

@@ -66,6 +66,7 @@ TEST_F(EditorTest, DoubleClickNeedsTheSamePixelAndMoreThanOneMillisecond) {
     ASSERT_EQ(entries.requests().size(), 1u);
     EXPECT_EQ(entries.requests()[0].text, "+0.0") << "opens with the value's text";
     EXPECT_EQ(entries.requests()[0].request.widthInChars, 7) << "wide enough for 888.888";
+    EXPECT_EQ(entries.requests()[0].request.control, editor->gain->getViewSize()) << "opens next to it";
     EXPECT_FLOAT_EQ(parameter(kGain)->GetValue(), -6.5f) << "a decimal comma is accepted";
     const auto sent = automation(kGain);
     ASSERT_FALSE(sent.empty());

@@ -124,7 +124,7 @@ TEST_F(DialogTest, FileDialogOffersTheTypeAndReturnsAWindowsPath) {
     const CFileDialogRequest& asked = host->files().requests().back();
     EXPECT_EQ(asked.kind, CFileDialogRequest::kSaveFile);
     EXPECT_EQ(asked.title, "Save Preset");
-    EXPECT_EQ(asked.initialPath, "/tmp/gpf-dialog-drive/Presets");
+    EXPECT_EQ(asked.initialPath, "/tmp/gpf-dialog-drive/Presets/") << "inside the folder";
     ASSERT_EQ(asked.types.size(), 1u);
     EXPECT_EQ(asked.types[0].name, "*.gpf");
     EXPECT_EQ(asked.types[0].extension, "gpf") << "the default extension";

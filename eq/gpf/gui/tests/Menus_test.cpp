@@ -125,6 +125,7 @@ TEST_F(EditorTest, ParameterMenusShowTheirValuesAndCarryOutTheChoice) {
     ASSERT_EQ(host->valueEntries().requests().size(), 1u);
     EXPECT_EQ(host->valueEntries().requests()[0].request.widthInChars, 6) << "sized for -000.0";
     EXPECT_EQ(host->valueEntries().requests()[0].request.centre, centre(editor->menu));
+    EXPECT_EQ(host->valueEntries().requests()[0].request.control, editor->menu->getViewSize());
     EXPECT_FLOAT_EQ(parameter(kZoom)->GetValue(), 0.25f);
 }
 
