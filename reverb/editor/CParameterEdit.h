@@ -46,6 +46,10 @@ public:
     virtual int GetParameterIndex() const { return parameterIndex; }
     virtual void OpenForParameter(int index);
     virtual void Refresh();
+    // The value field gives up the focus: what was typed is committed (Escape has cancelled it
+    // already) and the field's gesture ends. Closing the window does the same.
+    void FinishTyping();
+    void OnBeforeHide() override;
 
     // The controls, for tests (null until built).
     CControl* GetControl(long tag) const;
