@@ -341,6 +341,24 @@ TEST_F(Gestures, EveryControlKindUnderEveryAction) {
          },
          {kModulation},
          {{kModulation, 30.0f}}},
+        {"value window then another parameter from its menu",
+         [this] {
+             TypeIntoValueWindow(kModulation, "30");
+             auto* menu = static_cast<COptionMenu*>(Popup()->GetControl(CParameterEdit::kParameterMenuTag));
+             char entry[256] = {};
+             menu->getEntry(kEchoInt - 1, entry);  // the menu leaves Rev Type out
+             PopupHost()->menus().choose({entry});
+             PopupHost()->click(Centre(menu->getViewSize()));
+             EXPECT_EQ(Popup()->GetParameterIndex(), kEchoInt);
+         },
+         {kModulation},
+         {{kModulation, 30.0f}}},
+        {"value window maximum button",
+         [this] {
+             Popup()->OpenForParameter(kEchoSize);
+             PopupHost()->click(Centre(Popup()->GetControl(CParameterEdit::kMaximumTag)->getViewSize()));
+         },
+         {kEchoSize}},
         {"value window unchanged text",
          [this] {
              Popup()->OpenForParameter(kModulation);
