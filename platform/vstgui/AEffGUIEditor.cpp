@@ -56,25 +56,51 @@ bool AEffGUIEditor::setKnobMode(VstInt32 val) {
     return true;
 }
 
-void AEffGUIEditor::beginEdit(long index) {
-    if (openEdits[index]++ != 0) return;
+void AEffGUIEditor::announce(long index, OpenEdit& edit) {
+    if (edit.announced) return;
+    edit.announced = true;
     if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->beginEdit(VstInt32(index));
+}
+
+void AEffGUIEditor::sendEnd(long index) const {
+    if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
+}
+
+void AEffGUIEditor::beginEdit(long index) {
+    OpenEdit& edit = openEdits[index];
+    if (edit.depth++ == 0 && !deferredBegins) announce(index, edit);
 }
 
 void AEffGUIEditor::endEdit(long index) {
     auto open = openEdits.find(index);
     if (open == openEdits.end()) return;  // never begun: nothing for the host to end
-    if (--open->second > 0) return;
+    if (--open->second.depth > 0) return;
+    const bool announced = open->second.announced;
     openEdits.erase(open);
-    if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
+    if (announced) sendEnd(index);
 }
 
 void AEffGUIEditor::endOpenEdits() {
     while (!openEdits.empty()) {
         const long index = openEdits.begin()->first;
+        const bool announced = openEdits.begin()->second.announced;
         openEdits.erase(openEdits.begin());
-        if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
+        if (announced) sendEnd(index);
     }
+}
+
+void AEffGUIEditor::automateEdit(long index, float normalized) {
+    if (!effect || effect->getParameter(VstInt32(index)) == normalized) return;
+    auto open = openEdits.find(index);
+    const bool own = open == openEdits.end();
+    if (own) {
+        OpenEdit edit;
+        announce(index, edit);
+    } else {
+        announce(index, open->second);
+    }
+    effect->setParameterAutomated(VstInt32(index), normalized);
+    if (own) sendEnd(index);
 }
 
 void AEffGUIEditor::doIdleStuff() {

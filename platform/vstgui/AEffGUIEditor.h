@@ -38,6 +38,10 @@ public:
     // Ends every gesture still open (the window closes, focus moves away): hosts keep a begun
     // lane "touched" until they hear its end.
     void endOpenEdits();
+    // A value the user changed, as the host must hear it: nothing when the effect holds it
+    // already; inside the open gesture of its index, or else in a gesture of its own (begin,
+    // automate, end). Editor thread only.
+    void automateEdit(long index, float normalized);
     // Called by the controls' mouse loops: idle of the frame and of the host.
     void doIdleStuff() override;
     long getKnobMode() const override { return knobMode; }
@@ -51,12 +55,25 @@ public:
     static long knobMode;
 
 protected:
+    // Deferred begins: a gesture reaches the host with its first change through automateEdit,
+    // so a press that changes nothing sends nothing, and an end follows only a begin the host
+    // heard. Only for editors whose every automation goes through automateEdit.
+    void setDeferredBegins(bool on) { deferredBegins = on; }
+
     ERect rect{0, 0, 0, 0};
     CFrame* frame = nullptr;
     unsigned long lastTicks = 0;
     bool inIdleStuff = false;
 
 private:
-    // Open edit gestures by index with their nesting depth.
-    std::map<long, int> openEdits;
+    struct OpenEdit {
+        int depth = 0;
+        bool announced = false;  // the host heard its begin
+    };
+    void announce(long index, OpenEdit& edit);
+    void sendEnd(long index) const;
+
+    // Open edit gestures by index.
+    std::map<long, OpenEdit> openEdits;
+    bool deferredBegins = false;
 };

@@ -127,6 +127,9 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
     long anchorShift = buttons & kShift;
     CPoint local(where.h - size.left, where.v - size.top);
     float reference = valueFromPoint(local);  // circular: last accepted value
+    // Circular: the knob follows the pointer's angle once the pointer moves; a click changes nothing.
+    const CPoint pressedAt = where;
+    bool moved = false;
 
     beginEdit();
     for (;;) {
@@ -153,7 +156,8 @@ void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
             const float diff = float((anchor.v - where.v) + (where.h - anchor.h));
             value = anchorValue + diff * (vmax - vmin) / range;
             bounceValue();
-        } else {
+        } else if (moved || where != pressedAt) {
+            moved = true;
             local = CPoint(where.h - size.left, where.v - size.top);
             const float v = valueFromPoint(local);
             if (reference - v > halfRange)

@@ -130,24 +130,31 @@ void CSlider::mouse(CDrawContext* context, CPoint& where, long buttons) {
 
     // delta: the pointer coordinate that puts the handle's left (top) edge at position 0.
     CCoord delta = (style & kHorizontal) ? size.left + offsetHandle.h : size.top + offsetHandle.v;
-    if (!bFreeClick) {
-        const CRect handleRect = getHandleRect();
-        if (!handleRect.pointInside(where)) return;
-        // Keep the grab point on the handle.
-        delta += (style & kHorizontal) ? where.h - handleRect.left : where.v - handleRect.top;
+    // On the handle the value moves by what the pointer moved, so the grab offset is kept
+    // exactly: a click without movement leaves the value as it was, also between two pixel
+    // steps. A free click puts the handle's centre under the pointer.
+    const bool grabbed = !bFreeClick;
+    if (grabbed) {
+        if (!getHandleRect().pointInside(where)) return;
     } else {
         delta += (style & kHorizontal) ? widthOfSlider / 2 - 1 : heightOfSlider / 2 - 1;
     }
+    const float valueAtPress = value;
+    const float pressPosition = valueFromPosition(where, delta);
+    const auto positionOf = [&](const CPoint& at) {
+        const float p = valueFromPosition(at, delta);
+        return grabbed ? valueAtPress + (p - pressPosition) : p;
+    };
 
     // Fine mode: with Shift the handle moves zoomFactor times less than the pointer.
     long lastShift = buttons & kShift;
     float anchorValue = value;
-    float anchorPosition = valueFromPosition(where, delta);
+    float anchorPosition = positionOf(where);
     beginEdit();
     for (;;) {
         const long state = context->getMouseButtons();
         if (!(state & kLButton)) break;
-        const float position = valueFromPosition(where, delta);
+        const float position = positionOf(where);
         if ((state & kShift) != lastShift) {
             lastShift = state & kShift;
             anchorValue = value;

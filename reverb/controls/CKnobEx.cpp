@@ -9,10 +9,11 @@ namespace {
 // Moving the pointer up by this many pixels adds 1.0 in linear mode, whatever the range.
 constexpr float kLinearPixelsPerUnit = 200.f;
 
-// The press handling both knobs share. bracketModifierClick: CKnobEx announces the modifier
-// click to the host as an edit, CAnimKnobEx does not.
-void knobMouse(CKnob& knob, CDoubleClickListener* doubleClick, bool bracketModifierClick,
-               CDrawContext* context, CPoint& where, long buttons) {
+// The press handling both knobs share. A modifier click is not bracketed as an edit of the
+// knob's own parameter: what the listener changes (a mute switch) makes its own gesture, and a
+// Shift drag that follows is one gesture, not two.
+void knobMouse(CKnob& knob, CDoubleClickListener* doubleClick, CDrawContext* context, CPoint& where,
+               long buttons) {
     if (!knob.getMouseEnabled()) return;
     if (buttons == -1) buttons = context->getMouseButtons();
     CFrame* frame = knob.getFrame();
@@ -31,10 +32,7 @@ void knobMouse(CKnob& knob, CDoubleClickListener* doubleClick, bool bracketModif
 
     CControlListener* listener = knob.getListener();
     if (listener && (buttons & kModifierMask)) {
-        if (bracketModifierClick) knob.beginEdit();
-        const long taken = listener->controlModifierClicked(context, &knob, buttons);
-        if (bracketModifierClick) knob.endEdit();
-        if (taken != 0) return;
+        if (listener->controlModifierClicked(context, &knob, buttons) != 0) return;
     }
 
     if (buttons == (kControl | kLButton)) {
@@ -53,6 +51,9 @@ void knobMouse(CKnob& knob, CDoubleClickListener* doubleClick, bool bracketModif
     CPoint local = where - topLeft;
     float reference = knob.valueFromPoint(local);
     CCoord lastY = where.v;
+    // Circular: the knob follows the pointer's angle once the pointer moves; a click changes nothing.
+    const CPoint pressedAt = where;
+    bool moved = false;
 
     knob.beginEdit();
     for (;;) {
@@ -68,7 +69,8 @@ void knobMouse(CKnob& knob, CDoubleClickListener* doubleClick, bool bracketModif
             reference = knob.getValue();
             knob.setValue(knob.getValue() + step);
             knob.bounceValue();
-        } else {
+        } else if (moved || where != pressedAt) {
+            moved = true;
             local = where - topLeft;
             const float v = knob.valueFromPoint(local);
             // The pointer cannot jump across the gap between the two ends of the scale.
@@ -114,7 +116,7 @@ CKnobEx::~CKnobEx() {
 }
 
 void CKnobEx::mouse(CDrawContext* context, CPoint& where, long buttons) {
-    knobMouse(*this, doubleClickListener, true, context, where, buttons);
+    knobMouse(*this, doubleClickListener, context, where, buttons);
 }
 
 void CKnobEx::draw(CDrawContext* context) {
@@ -159,7 +161,7 @@ CAnimKnobEx::~CAnimKnobEx() {
 }
 
 void CAnimKnobEx::mouse(CDrawContext* context, CPoint& where, long buttons) {
-    knobMouse(*this, doubleClickListener, false, context, where, buttons);
+    knobMouse(*this, doubleClickListener, context, where, buttons);
 }
 
 void CAnimKnobEx::draw(CDrawContext* context) {

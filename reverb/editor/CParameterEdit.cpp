@@ -161,7 +161,17 @@ void CParameterEdit::SetValueText(const std::string& text) {
     if (valueField != nullptr) valueField->setText(text.c_str());
 }
 
+void CParameterEdit::FinishTyping() {
+    if (valueField != nullptr) valueField->looseFocus(nullptr);
+}
+
+void CParameterEdit::OnBeforeHide() {
+    FinishTyping();
+}
+
 void CParameterEdit::SetParameterIndex(int index) {
+    // What was typed belongs to the parameter shown so far, and so does its gesture.
+    FinishTyping();
     parameterIndex = index;
     Naldor_vst* fx = static_cast<Naldor_vst*>(mainEditor->getEffect());
     if (fx == nullptr || fx->GetCurrentPreset() == nullptr) return;
@@ -232,13 +242,13 @@ void CParameterEdit::valueChanged(CDrawContext*, CControl* control) {
             Naldor_vst::PresetReader preset(*fx);
             n = preset->ToNormalized(index, ((*preset).*which)(index));
         }
-        fx->setParameterAutomated(index, n);
+        mainEditor->automateEdit(index, n);
     };
     switch (control->getTag()) {
         case kCoarseWheelTag:
         case kMediumWheelTag:
         case kFineWheelTag:
-            fx->setParameterAutomated(index, control->getValue());
+            mainEditor->automateEdit(index, control->getValue());
             break;
         case kMaximumTag:
             limit(&CPreset::GetMax);
@@ -262,7 +272,7 @@ void CParameterEdit::valueChanged(CDrawContext*, CControl* control) {
                 parsed = preset->TextToValue(index, typed, &value);
                 if (parsed) n = preset->ToNormalized(index, value);
             }
-            if (parsed) fx->setParameterAutomated(index, n);
+            if (parsed) mainEditor->automateEdit(index, n);
             std::string text;
             {
                 Naldor_vst::PresetReader preset(*fx);

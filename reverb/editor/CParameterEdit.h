@@ -49,6 +49,10 @@ public:
     // inside the screen's area.
     virtual void OpenBeside(int index, const CRect& controlOnScreen, const CRect& screen);
     virtual void Refresh();
+    // The value field gives up the focus: what was typed is committed (Escape has cancelled it
+    // already) and the field's gesture ends. Closing the window does the same.
+    void FinishTyping();
+    void OnBeforeHide() override;
 
     // The controls, for tests (null until built).
     CControl* GetControl(long tag) const;

@@ -42,6 +42,7 @@ public:
     // the notch.
     virtual long OnControlWheel(CDrawContext* context, const CPoint& where, float distance) { return 0; }
     void FocusViewChanged(CView*) {}
+    void FramePressed() {}
 
     void valueChanged(CDrawContext* context, CControl* control) override {}
     void popupCloseRequested() override { Hide(); }

@@ -27,6 +27,12 @@ public:
         if (owner != nullptr) owner->FocusViewChanged(getFocusView());
     }
 
+    // The owner hears every press before the views under it.
+    void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override {
+        if (owner != nullptr) owner->FramePressed();
+        CFrame::mouse(context, where, buttons);
+    }
+
 private:
     Owner* owner = nullptr;
     bool wheelEnabled = false;

@@ -28,6 +28,8 @@ const char* const kMakerWebPage = "https://www.kelmora-audio.example/";
 NaldorEditor::NaldorEditor(AudioEffect* effect)
     : AEffGUIEditor(effect), controls(new Controls), bitmaps(new Bitmaps), browser(*this) {
     registerKelmoraReverbPictures();
+    // Every change reaches the host through automateEdit: a press that changes nothing sends nothing.
+    setDeferredBegins(true);
     frequencyScaling.SetNormalizedMin(0.0f);
     frequencyScaling.SetNormalizedMax(1.0f);
     frequencyScaling.exponent = 3.5f;
@@ -154,6 +156,9 @@ void NaldorEditor::SetPresetFolders() {
 
 void NaldorEditor::close() {
     if (!opened) return;
+    // A value being typed is committed as when the field loses focus, before the fields go.
+    if (parameterEdit != nullptr) parameterEdit->FinishTyping();
+    if (frame != nullptr) frame->setFocusView(nullptr);
     opened = false;
     delete parameterEdit;
     parameterEdit = nullptr;
@@ -173,7 +178,7 @@ void NaldorEditor::close() {
         frame = nullptr;
         old->forget();
     }
-    systemWindow = nullptr;
+    AEffGUIEditor::close();  // ends the gestures still open
 }
 
 void NaldorEditor::ApplyPendingChanges() {

@@ -81,6 +81,8 @@ public:
     void OnDoubleClick(CDrawContext* context, CControl* control, long tag) override;
     long OnControlWheel(CDrawContext* context, const CPoint& where, float distance);
     void FocusViewChanged(CView* focus);
+    // A press anywhere on the editor: the value window's field loses the focus.
+    void FramePressed();
 
     // ---- preferences and pages -------------------------------------------------------------
     void PreferenceChanged(int key, const void* value) override;
@@ -145,7 +147,10 @@ private:
     void UpdateValueText(long textTag, int index, Kelmora::CPreset* preset);
     void UpdateMuteText(long textTag, int index, bool on, Kelmora::CPreset* preset);
     void UpdateSliderLabel(long index, Kelmora::CPreset* preset);
+    // A change the user made, in the gesture the host must hear it in.
     void WriteAutomated(int index, float normalized);
+    // The same for a value read back from a display position: skipped unless it moved.
+    void WriteIfMoved(int index, float normalized);
     void RefreshReflections();
     void RefreshCutFrequencies();
 

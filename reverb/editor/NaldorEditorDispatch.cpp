@@ -1,6 +1,7 @@
 // Control-to-parameter dispatch: what every control's change, modifier click, double-click and
 // wheel notch does, and the services the effect asks of the editor.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/os/url_launcher.h"
 #include "reverb/editor/CParameterEdit.h"
@@ -20,7 +21,17 @@ constexpr long kAltLeftClick = kAlt | kLButton;
 }  // namespace
 
 void NaldorEditor::WriteAutomated(int index, float normalized) {
-    if (Naldor_vst* fx = Effect()) fx->setParameterAutomated(index, normalized);
+    automateEdit(index, normalized);
+}
+
+void NaldorEditor::WriteIfMoved(int index, float normalized) {
+    Naldor_vst* fx = Effect();
+    if (fx == nullptr) return;
+    // Values worked out from a display position come back with rounding: a parameter the user
+    // did not move stays as it is.
+    constexpr float kUnmoved = 1e-5f;
+    if (std::fabs(fx->getParameter(index) - normalized) <= kUnmoved) return;
+    automateEdit(index, normalized);
 }
 
 void NaldorEditor::valueChanged(CDrawContext*, CControl* control) {
@@ -94,18 +105,18 @@ void NaldorEditor::valueChanged(CDrawContext*, CControl* control) {
                 const float r12 = d->RatioFromPosition(d->GetTagValue(kLoRatio));
                 const float r11 = d->RatioFromPosition(d->GetTagValue(kMidRatio));
                 const float r10 = d->RatioFromPosition(d->GetTagValue(kHiRatio));
-                WriteAutomated(kCrossLoMid, normalizedOf(kCrossLoMid, f13));
-                WriteAutomated(kCrossMidHi, normalizedOf(kCrossMidHi, f14));
-                WriteAutomated(kLoRatio, normalizedOf(kLoRatio, r12));
-                WriteAutomated(kMidRatio, normalizedOf(kMidRatio, r11));
-                WriteAutomated(kHiRatio, normalizedOf(kHiRatio, r10));
+                WriteIfMoved(kCrossLoMid, normalizedOf(kCrossLoMid, f13));
+                WriteIfMoved(kCrossMidHi, normalizedOf(kCrossMidHi, f14));
+                WriteIfMoved(kLoRatio, normalizedOf(kLoRatio, r12));
+                WriteIfMoved(kMidRatio, normalizedOf(kMidRatio, r11));
+                WriteIfMoved(kHiRatio, normalizedOf(kHiRatio, r10));
             }
             break;
         case kReverbDisplayTag:
             if (c.reverbDisplay != nullptr) {
                 const float seconds =
                     c.reverbDisplay->DecayFromPosition(c.reverbDisplay->GetTagValue(kDecay));
-                WriteAutomated(kDecay, normalizedOf(kDecay, seconds));
+                WriteIfMoved(kDecay, normalizedOf(kDecay, seconds));
             }
             break;
         case kCutFaderTag:
@@ -221,12 +232,17 @@ long NaldorEditor::OnControlWheel(CDrawContext* context, const CPoint& where, fl
         if (!WheelStep(int(tag), preset->GetValue(int(tag)).ToFloat(), up, fine, &plain)) return 0;
         normalized = preset->ToNormalized(int(tag), ParameterValue(plain));
     }
-    fx->setParameterAutomated(int(tag), normalized);
+    // Each notch is a change of its own (a wheel has no release that would end a longer one).
+    WriteAutomated(int(tag), normalized);
     return 1;
 }
 
 void NaldorEditor::FocusViewChanged(CView* focus) {
     crossoverFocused = focus != nullptr && (focus == controls->frequencyDisplay || IsCrossoverSlider(focus));
+}
+
+void NaldorEditor::FramePressed() {
+    if (parameterEdit != nullptr) parameterEdit->FinishTyping();
 }
 
 bool NaldorEditor::IsCrossoverControlFocused() {

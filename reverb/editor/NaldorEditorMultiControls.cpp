@@ -87,8 +87,8 @@ void NaldorEditor::DispatchCrossoverSlider() {
         low = preset->ToNormalized(kCrossLoMid, preset->GetValue(kCrossDisp1));
         high = preset->ToNormalized(kCrossMidHi, preset->GetValue(kCrossDisp2));
     }
-    fx->setParameterAutomated(kCrossLoMid, low);
-    fx->setParameterAutomated(kCrossMidHi, high);
+    WriteIfMoved(kCrossLoMid, low);
+    WriteIfMoved(kCrossMidHi, high);
 }
 
 void NaldorEditor::DispatchCutFader() {
@@ -104,7 +104,7 @@ void NaldorEditor::DispatchCutFader() {
             Naldor_vst::PresetReader preset(*fx);
             n = preset->ToNormalized(tag, ParameterValue(hz));
         }
-        fx->setParameterAutomated(tag, n);
+        WriteIfMoved(tag, n);
     }
 }
 

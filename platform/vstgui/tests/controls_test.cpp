@@ -136,6 +136,36 @@ TEST_F(Sliders, VerticalSliderHasValueOneAtTheTop) {
     EXPECT_EQ(s->getHandleRect().top, 20);
 }
 
+// A press without movement changes nothing, whatever the mode or where the value lies between
+// pixel steps; the first movement then moves from the exact value.
+TEST_F(Sliders, AStillPressChangesNothingAndADragKeepsTheExactGrab) {
+    CHorizontalSlider* s = slider();
+    s->setFreeClick(false);
+    s->setValue(0.7973f);  // 143.5 of 180 pixels: between two steps
+    host->pixel(0, 0);     // drawn: the listener hears only real changes
+    const CRect handle = s->getHandleRect();
+    const CPoint grab(handle.left + 7, 105);
+    host->click(grab);
+    EXPECT_EQ(s->getValue(), 0.7973f);
+    EXPECT_EQ(recorder.count("changed"), 0);
+    host->drag(grab, grab + CPoint(18, 0));
+    EXPECT_NEAR(s->getValue(), 0.8973f, 1e-5f);
+}
+
+TEST_F(Knobs, AStillPressChangesNothingInEitherMode) {
+    for (long mode : {kCircularMode, kLinearMode}) {
+        CKnob* k = knob();
+        recorder.knobMode = mode;
+        k->setValue(0.3f);
+        host->pixel(0, 0);
+        recorder.events.clear();
+        for (CPoint at : {CPoint(40, 25), CPoint(57, 40), CPoint(40, 40)}) host->click(at);
+        EXPECT_EQ(k->getValue(), 0.3f) << mode;
+        EXPECT_EQ(recorder.count("changed"), 0) << mode;
+        frame->removeView(k);
+    }
+}
+
 class Buttons : public KitTest {};
 
 TEST_F(Buttons, OnOffButtonTogglesOnThePressAndShowsItsLowerPicture) {

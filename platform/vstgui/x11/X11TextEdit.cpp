@@ -309,6 +309,14 @@ void EditWindow::key(XKeyEvent& event) {
     switch (sym) {
         case XK_Return:
         case XK_KP_Enter:
+        // A one-line field has no use for these: they move on from it, taking what was typed.
+        case XK_Tab:
+        case XK_ISO_Left_Tab:
+        case XK_KP_Tab:
+        case XK_Up:
+        case XK_KP_Up:
+        case XK_Down:
+        case XK_KP_Down:
             if (ends) ends(true);
             return;
         case XK_Escape:

@@ -45,8 +45,8 @@ private:
     size_t limit = 255;
 };
 
-// A window showing a LineText. ends(true) on Return, ends(false) on Escape; focusLost on loss of
-// the keyboard focus.
+// A window showing a LineText. ends(true) on Return, Tab, Up or Down, ends(false) on Escape;
+// focusLost on loss of the keyboard focus.
 class EditWindow : public EventTarget {
 public:
     // parent: the frame's window (a field over the frame) or the root (a borderless box of its own).

@@ -65,8 +65,9 @@ TEST_F(Knobs, CircularDragAcrossTheGapKeepsTheNearerEnd) {
 
 TEST_F(Knobs, AltSwitchesBetweenCircularAndLinearDuringTheDrag) {
     CKnobEx* k = knob();
-    // Straight up is the middle (5.0); with Alt pressed on the next pass the knob is linear and
-    // the 100 pixels up add 0.5. Circular all along it would have stayed at 5.0.
+    // From the middle (5.0, straight up): with Alt pressed on the next pass the knob is linear
+    // and the 100 pixels up add 0.5. Circular all along it would have stayed at 5.0.
+    k->setValue(5.f);
     host->press(CPoint(40, 25), kLButton, {{CPoint(40, -75), kLButton | kAlt}, {CPoint(40, -75), 0}});
     EXPECT_NEAR(k->getValue(), 5.5f, 1e-4f);
 
@@ -80,15 +81,17 @@ TEST_F(Knobs, ControlClickRestoresTheDefaultWithoutAnEditGesture) {
     k->setValue(7.f);
     host->click(CPoint(40, 40), kLButton | kControl);
     EXPECT_FLOAT_EQ(k->getValue(), 2.5f);
-    // The modifier click is offered first (CKnobEx brackets that offer), then the default.
-    EXPECT_EQ(takeEvents(),
-              (std::vector<std::string>{"begin 4", "modifier 4 17", "end 4", "changed 4 2.500"}));
+    // The modifier click is offered first, with no gesture of the knob's own around it (what the
+    // listener changes makes its own), then the default.
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"modifier 4 17", "changed 4 2.500"}));
 
-    // With Shift as well it is a drag (here a still one) after the listener declined.
+    // With Shift as well it is a drag after the listener declined: one gesture, and a still
+    // press leaves the value (the listener hears the undrawn value once, as after any set).
     k->setValue(7.f);
     host->click(CPoint(40, 25), kLButton | kControl | kShift);
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"begin 4", "modifier 4 25", "end 4", "begin 4",
-                                                      "changed 4 5.000", "end 4"}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{"modifier 4 25", "begin 4", "changed 4 7.000", "end 4"}));
+    EXPECT_FLOAT_EQ(k->getValue(), 7.f);
 }
 
 TEST_F(Knobs, ModifierClickTakenByTheListenerLeavesTheValue) {
@@ -110,9 +113,10 @@ TEST_F(Knobs, RightAndDoubleClicksGoToTheDoubleClickListener) {
     EXPECT_EQ(doubleClicks.tags, std::vector<long>{4});
     EXPECT_EQ(recorder.count("begin"), 0);
 
-    // The first press of a pair drags as usual, the second reports.
+    // The first press of a pair is a press as usual (without movement it changes nothing), the
+    // second reports.
     host->click(CPoint(40, 25), kLButton);
-    EXPECT_NEAR(k->getValue(), 5.f, 0.1f);
+    EXPECT_FLOAT_EQ(k->getValue(), 1.f);
     host->click(CPoint(40, 25), kLButton);
     EXPECT_EQ(doubleClicks.tags, (std::vector<long>{4, 4}));
     EXPECT_EQ(recorder.count("begin"), 1);

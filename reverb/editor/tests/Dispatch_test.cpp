@@ -12,6 +12,7 @@
 #include "reverb/controls/CWheel.h"
 #include "reverb/editor/CParameterEdit.h"
 #include "reverb/shell/Preference.h"
+#include "tools/testsupport/GestureChecker.h"
 #include "tools/testsupport/TempFolder.h"
 
 using namespace Kelmora;
@@ -90,12 +91,10 @@ TEST_F(EditorTest, KnobDragAutomatesBetweenBeginAndEndEdit) {
     CControl* knob = Control(kModulation);
     const float before = knob->getValue();
     host->drag(Centre(knob), Centre(knob) + CPoint(0, -40));
-    const std::vector<HostCall> calls = HostCalls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ(calls.front().index, kModulation);
-    EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
-    EXPECT_GT(Count(calls, audioMasterAutomate, kModulation), 0);
+    const std::string record = EditRecord();
+    EXPECT_EQ(record.rfind("b16 a16=", 0), 0u) << record;
+    EXPECT_EQ(record.substr(record.size() - 4), " e16") << record;
+    EXPECT_EQ(testsupport::GestureFaults(record), "") << record;
     EXPECT_NE(Normalized(kModulation), before);
     EXPECT_FLOAT_EQ(knob->getValue(), Normalized(kModulation));
 }

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <cstdio>
+
 #include <boost/filesystem/operations.hpp>
 
 #include "reverb/shell/Preference.h"
@@ -23,6 +25,23 @@ std::vector<HostCall> HostCalls() {
 void ClearHostCalls() {
     std::lock_guard<std::mutex> lock(hostMutex);
     Calls().clear();
+}
+
+std::string EditRecord() {
+    std::string record;
+    for (const HostCall& call : HostCalls()) {
+        char word[48];
+        if (call.opcode == audioMasterBeginEdit)
+            std::snprintf(word, sizeof word, "b%d", call.index);
+        else if (call.opcode == audioMasterEndEdit)
+            std::snprintf(word, sizeof word, "e%d", call.index);
+        else if (call.opcode == audioMasterAutomate)
+            std::snprintf(word, sizeof word, "a%d=%.6f", call.index, double(call.value));
+        else
+            continue;
+        record += (record.empty() ? "" : " ") + std::string(word);
+    }
+    return record;
 }
 
 VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {

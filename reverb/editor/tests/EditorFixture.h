@@ -24,6 +24,8 @@ struct HostCall {
 // What the host heard from every effect, in order.
 std::vector<HostCall> HostCalls();
 void ClearHostCalls();
+// The edit gestures and automation among them as a record, "b3 a3=0.250000 e3" (see GestureChecker).
+std::string EditRecord();
 VstIntPtr RecordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                         float opt);
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "tools/testsupport/Command.h"
+#include "tools/testsupport/GestureChecker.h"
 #include "tools/testsupport/TempFolder.h"
 
 namespace fs = boost::filesystem;
@@ -150,12 +151,13 @@ TEST_F(EditorX11Test, KnobDragAutomatesBetweenBeginAndEndEdit) {
 
 TEST_F(EditorX11Test, DoubleClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
     // A double-click on the Modulation knob, then the popup's default button at (70, 92) in the
-    // popup; after the close box a click on the Room Size slider of the main window.
+    // popup; after the close box a drag of the Room Size slider's handle in the main window.
     const Result r = Editor(
         "--input " +
         quote("waitidle 2; move 630 380; click 1; click 1; waitwindow Kelmora Reverb Modulation [ % ]; "
               "movein 70 92 Kelmora Reverb Modulation [ % ]; click 1; waitedit automate 16 0.200; closebox "
-              "Kelmora Reverb Modulation [ % ]; waitidle 2; move 170 192; click 1; waitedit endEdit 4"));
+              "Kelmora Reverb Modulation [ % ]; waitidle 2; move 174 196; down 1; move 184 196; up 1; "
+              "waitedit endEdit 4"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::size_t popup = r.output.find("beginEdit 16\nautomate 16 0.200\nendEdit 16");
     ASSERT_NE(popup, std::string::npos) << r.output;
@@ -226,6 +228,95 @@ TEST_F(EditorX11Test, HostClosesTheEditorDuringADrag) {
         "--input " + quote("waitidle 2; move 630 380; down 1; move 630 360; waitedit beginEdit 16; close"));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("beginEdit 16"), std::string::npos) << r.output;
+    const std::string record = testsupport::RecordFromEditLines(r.output);
+    EXPECT_EQ(testsupport::GestureFaults(record), "") << record;
+}
+
+// Real input on the window, as a user gives it: every action sends well-formed gestures of the
+// parameters it changes and nothing else. The editor's window lies at (0, 0); the value window
+// opens beside the control, its value field at (150, 15)-(250, 30) inside it.
+TEST_F(EditorX11Test, EveryActionSendsOneGesturePerParameterItChanges) {
+    const std::string openValueWindow =
+        "waitidle 2; move 630 380; click 1; click 1; waitwindow Kelmora Reverb Modulation [ % ]; "
+        "movein 200 22 Kelmora Reverb Modulation [ % ]; click 1; waitidle 2; type 30; waitidle 3; ";
+    struct Case {
+        const char* name;
+        std::string settings, steps;
+        std::string expected;   // the indexes the host hears automated, in order of their first word
+        bool oneAction = true;  // else several, each with its own gestures
+    } cases[] = {
+        {"opening and idling", "", "waitidle 5", ""},
+        {"still clicks on slider handles", "",
+         "waitidle 2; move 188 290; click 1; wait 600; move 231 57; click 1; wait 600; move 146 143; click "
+         "1; "
+         "wait 600; move 174 196; click 1; wait 600; move 179 259; click 1; waitidle 3",
+         ""},
+        {"double-click on a handle", "",
+         "waitidle 2; move 188 290; click 1; click 1; waitwindow Kelmora Reverb Density [ % ]; waitidle 2",
+         ""},
+        {"knob drag then Ctrl-click", "",
+         "waitidle 2; move 115 380; down 1; move 115 360; up 1; waitedit endEdit 1; wait 600; keydown "
+         "Control_L; "
+         "click 1; keyup Control_L; waitedit endEdit 1",
+         "1", false},
+        {"Decay slider drag then Ctrl-click", "",
+         "waitidle 2; move 231 57; down 1; move 246 57; move 261 57; up 1; waitedit endEdit 3; wait 600; "
+         "keydown Control_L; click 1; keyup Control_L; waitedit endEdit 3",
+         "3", false},
+        {"Alt-click on Dry mutes it", "",
+         "waitidle 2; move 56 380; keydown Alt_L; click 1; keyup Alt_L; waitedit endEdit 22", "22"},
+        {"LO CUT marker drag", "",
+         "waitidle 2; move 430 286; down 1; move 455 286; move 480 286; up 1; waitedit endEdit 19", "19"},
+        {"HI CUT marker drag", "",
+         "waitidle 2; move 652 286; down 1; move 630 286; move 610 286; up 1; waitedit endEdit 20", "20"},
+        {"room-type arrow", "", "waitidle 2; move 379 160; click 1; waitedit endEdit 2", "2"},
+        {"wheel on a knob and a slider", "",
+         "waitidle 2; move 630 380; wheel 1; move 188 290; wheel -1; waitidle 3", "16 6"},
+        {"Shift-drag on a knob", "",
+         "waitidle 2; move 630 380; keydown Shift_L; down 1; move 630 350; move 630 320; up 1; keyup "
+         "Shift_L; "
+         "waitedit endEdit 16",
+         "16"},
+        {"value window: Return", "", openValueWindow + "key Return; waitedit endEdit 16", "16"},
+        {"value window: Escape", "", openValueWindow + "key Escape; waitidle 3", ""},
+        {"value window: Tab", "", openValueWindow + "key Tab; waitedit endEdit 16", "16"},
+        {"value window: Down", "", openValueWindow + "key Down; waitedit endEdit 16", "16"},
+        {"value window: click on the editor", "",
+         openValueWindow + "move 700 440; click 1; waitedit endEdit 16", "16"},
+        {"value window: right-click elsewhere", "",
+         openValueWindow + "move 553 380; click 3; waitedit endEdit 16", "16"},
+        {"value window: its close box", "",
+         openValueWindow + "closebox Kelmora Reverb Modulation [ % ]; waitedit endEdit 16", "16"},
+        {"value window: the editor closes", "", openValueWindow + "close", "16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Editor(c.settings + " --input " + quote(c.steps));
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string record = testsupport::RecordFromEditLines(r.output);
+        EXPECT_EQ(testsupport::GestureFaults(record), "") << record;
+        // The automated indexes in order, each once; every gesture holds a change.
+        std::string automated;
+        std::istringstream words(record);
+        std::set<std::string> seen, begun;
+        for (std::string word; words >> word;) {
+            const std::string index = word.substr(1, word.find('=') - 1);
+            if (word[0] == 'b' && !begun.insert(index).second) {
+                EXPECT_FALSE(c.oneAction) << "second gesture: " << record;
+            }
+            if (word[0] == 'a' && seen.insert(index).second)
+                automated += (automated.empty() ? "" : " ") + index;
+        }
+        EXPECT_EQ(automated, c.expected) << record;
+        EXPECT_EQ(begun.size(), seen.size()) << "a gesture without a change: " << record;
+        if (!c.oneAction) {
+            // The last action (the Ctrl-click reset) is a gesture of its own with its value inside.
+            const std::string& i = c.expected;
+            const std::string last = record.substr(record.rfind(" b"));
+            EXPECT_EQ(last.rfind(" b" + i + " a" + i + "=", 0), 0u) << record;
+            EXPECT_EQ(last.substr(last.size() - 2 - i.size()), " e" + i) << record;
+        }
+    }
 }
 
 TEST_F(EditorX11Test, TwoInstancesOpenTheirEditorsSideBySide) {
