@@ -282,7 +282,7 @@ TEST_F(EditorX11Test, EveryActionSendsOneGesturePerParameterItChanges) {
         {"value window: Tab", "", openValueWindow + "key Tab; waitedit endEdit 16", "16"},
         {"value window: Down", "", openValueWindow + "key Down; waitedit endEdit 16", "16"},
         {"value window: click on the editor", "",
-         openValueWindow + "move 700 440; click 1; waitedit endEdit 16", "16"},
+         openValueWindow + "move 250 318; click 1; waitedit endEdit 16", "16"},
         {"value window: right-click elsewhere", "",
          openValueWindow + "move 553 380; click 3; waitedit endEdit 16", "16"},
         {"value window: its close box", "",
