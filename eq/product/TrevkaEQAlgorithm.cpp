@@ -53,6 +53,16 @@ void TrevkaEQAlgorithm::ParameterChanged(int32_t index, GPFVstPreset* program, i
 }
 
 void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single) {
+    // A right level set on its own (the host's In Right or Out Right) keeps the left level and
+    // moves the difference, so that the right channel is heard at the level the parameter names.
+    // In a full update the difference stands: it is what programs and chunks keep.
+    if (single && (index == kParamInRight || index == kParamOutRight)) {
+        const int32_t difference = index == kParamInRight ? kParamInDifference : kParamOutDifference;
+        GPFParameterBase* d = program->GetParameter(difference);
+        if (d == nullptr) return;
+        d->SetValue(program->GetValue(index - 1) - program->GetValue(index));
+        index = difference;
+    }
     const TrevkaEQMapResult mapped = MapParameterToSettings(program, index, settings_);
     if (mapped == kMapSkipped) return;
     auto update = [&](int32_t n) {
@@ -124,7 +134,7 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
             changed_.store(1);
             break;
         default:
-            break;  // 50, 52, 57 and the editor's own 60-81
+            break;  // 57 and the editor's own 60-81
     }
 }
 

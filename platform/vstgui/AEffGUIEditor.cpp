@@ -4,6 +4,7 @@
 #include "platform/vst2/AudioEffectX.h"
 
 #include <chrono>
+#include <cmath>
 
 long AEffGUIEditor::knobMode = kCircularMode;
 
@@ -56,25 +57,63 @@ bool AEffGUIEditor::setKnobMode(VstInt32 val) {
     return true;
 }
 
-void AEffGUIEditor::beginEdit(long index) {
-    if (openEdits[index]++ != 0) return;
+void AEffGUIEditor::tellBegin(long index, Gesture& gesture) {
+    if (gesture.told) return;
+    gesture.told = true;
     if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->beginEdit(VstInt32(index));
+}
+
+void AEffGUIEditor::tellEnd(long index, const Gesture& gesture) {
+    if (!gesture.told) return;
+    if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
+}
+
+void AEffGUIEditor::beginEdit(long index) {
+    Gesture& gesture = openEdits[index];
+    if (gesture.depth++ != 0) return;
+    if (!beginsWithFirstChange) tellBegin(index, gesture);
 }
 
 void AEffGUIEditor::endEdit(long index) {
     auto open = openEdits.find(index);
     if (open == openEdits.end()) return;  // never begun: nothing for the host to end
-    if (--open->second > 0) return;
+    if (--open->second.depth > 0) return;
+    const Gesture ended = open->second;
     openEdits.erase(open);
-    if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
+    tellEnd(index, ended);
+    // The action's last own gesture ended: the gestures that joined it end with it.
+    for (const auto& [other, gesture] : openEdits)
+        if (!gesture.joined) return;
+    endOpenEdits();
 }
 
 void AEffGUIEditor::endOpenEdits() {
     while (!openEdits.empty()) {
         const long index = openEdits.begin()->first;
+        const Gesture ended = openEdits.begin()->second;
         openEdits.erase(openEdits.begin());
-        if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
+        tellEnd(index, ended);
     }
+}
+
+void AEffGUIEditor::automateEdit(long index, float value, float before) {
+    if (!effect) return;
+    if (!std::isnan(before) && std::fabs(value - before) <= 1e-6f) {
+        effect->setParameter(VstInt32(index), value);
+        return;
+    }
+    bool own = false;
+    if (openEdits.count(index) == 0) {
+        bool actionOpen = false;
+        for (const auto& entry : openEdits) actionOpen = actionOpen || !entry.second.joined;
+        Gesture& gesture = openEdits[index];
+        gesture.depth = 1;
+        gesture.joined = actionOpen;
+        own = !actionOpen;
+    }
+    tellBegin(index, openEdits[index]);
+    effect->setParameterAutomated(VstInt32(index), value);
+    if (own) endEdit(index);
 }
 
 void AEffGUIEditor::doIdleStuff() {

@@ -38,6 +38,12 @@ public:
     // Ends every gesture still open (the window closes, focus moves away): hosts keep a begun
     // lane "touched" until they hear its end.
     void endOpenEdits();
+    // A value a user action changed, told to the host as automation of `index`: inside that
+    // index's open gesture; else, while another gesture of the action is open (a drag moving a
+    // linked twin), in a gesture that joins the action and ends with its last gesture; else in a
+    // gesture of its own. A value equal to `before` (the parameter's value before this step; NaN
+    // when unknown) is applied without telling the host: hosts record a repeat as a new touch.
+    void automateEdit(long index, float value, float before);
     // Called by the controls' mouse loops: idle of the frame and of the host.
     void doIdleStuff() override;
     long getKnobMode() const override { return knobMode; }
@@ -51,12 +57,25 @@ public:
     static long knobMode;
 
 protected:
+    // The host hears a gesture's begin with its first automation, so that a click that changes
+    // nothing sends nothing. Only for editors whose every automation goes through automateEdit.
+    void setBeginsWithFirstChange(bool on) { beginsWithFirstChange = on; }
+
     ERect rect{0, 0, 0, 0};
     CFrame* frame = nullptr;
     unsigned long lastTicks = 0;
     bool inIdleStuff = false;
 
 private:
-    // Open edit gestures by index with their nesting depth.
-    std::map<long, int> openEdits;
+    struct Gesture {
+        int depth = 0;
+        bool told = false;    // the host has heard its begin
+        bool joined = false;  // opened by automateEdit inside another gesture; ends with the action
+    };
+    void tellBegin(long index, Gesture& gesture);
+    void tellEnd(long index, const Gesture& gesture);
+
+    // Open edit gestures by index.
+    std::map<long, Gesture> openEdits;
+    bool beginsWithFirstChange = false;
 };

@@ -64,9 +64,10 @@ TEST_F(GestureTest, EachClickCommitIsOneGestureOfItsParameter) {
     frame->click(BandPoint(3, 5), 1 | 8 | 16);
     EXPECT_EQ(Events(), "b27 a27=0.5 e27 b26 a26=0.5 e26");
 
+    // A new type resets the band's width to 1 in the type's unit: a shelf's 6 dB slope (1/3).
     frame->menus().choose({"Low Shelf"});
     frame->click(BandPoint(2, 2));
-    EXPECT_EQ(Events(), "b16 a16=0.3333 e16");
+    EXPECT_EQ(Events(), "b18 a18=0.3333 e18 b16 a16=0.3333 e16");
 
     // Double click on a gain slider: the first click is a gesture of its own, the typed value another.
     frame->valueEntries().answer(1, "6");
@@ -114,7 +115,7 @@ TEST_F(GestureTest, DragsAreOneGestureEach) {
         // The partner level's own re-sends are the coupling's matter; here the handle's gesture.
         record = Only(Events(), {49, 58});
         EXPECT_EQ(GestureFaults(record), "") << record;
-        EXPECT_EQ(record.substr(0, 8), "b49 b58 ") << record;
+        EXPECT_EQ(record.substr(0, 8), "b49 a49=") << record;
         EXPECT_NE(record.find("a49="), std::string::npos) << record;
     }
 }

@@ -119,11 +119,13 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     EXPECT_GT(LastValue(edits), 0.52f) << r.output;
     EXPECT_LT(LastValue(edits), 0.60f) << r.output;
 
-    // Shift+Ctrl on band 0's width text (a low shelf): the reset to a shelf's usual width.
-    // (down and up apart: a click's release could reach the editor before it reads the press.)
+    // Shift+Ctrl on band 0's width text (a low shelf at a 3 dB slope): the reset to a shelf's usual
+    // width, 6 dB. (down and up apart: a click's release could reach the editor before it reads
+    // the press.)
     r = OpenEditor(
         "move 267 183; keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; "
-        "waitedit endEdit 4");
+        "waitedit endEdit 4",
+        "--param 4=0.1");
     ASSERT_EQ(r.status, 0) << r.output;
     edits = EditsOf(r.output, 4);
     EXPECT_EQ(edits, (std::vector<std::string>{"beginEdit 4", "automate 4 0.333", "endEdit 4"})) << r.output;
