@@ -55,11 +55,13 @@ void TrevkaEQAlgorithm::ParameterChanged(int32_t index, GPFVstPreset* program, i
 void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single) {
     // A right level set on its own (the host's In Right or Out Right) keeps the left level and
     // moves the difference, so that the right channel is heard at the level the parameter names.
-    // In a full update the difference stands: it is what programs and chunks keep.
+    // In a full update the difference stands: it is what programs and chunks keep. While the
+    // editor's fader pair is being edited (the difference's first auxiliary flag), the pair
+    // writes the difference itself.
     if (single && (index == kParamInRight || index == kParamOutRight)) {
         const int32_t difference = index == kParamInRight ? kParamInDifference : kParamOutDifference;
         GPFParameterBase* d = program->GetParameter(difference);
-        if (d == nullptr) return;
+        if (d == nullptr || d->GetAux1() != 0) return;
         d->SetValue(program->GetValue(index - 1) - program->GetValue(index));
         index = difference;
     }

@@ -131,10 +131,10 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     EXPECT_EQ(edits, (std::vector<std::string>{"beginEdit 4", "automate 4 0.333", "endEdit 4"})) << r.output;
 
     // Shift+Ctrl+Alt+left, the support menu's click, with the support menu switched off: the gain
-    // slider under it takes it as one (fine) press.
+    // slider under it takes it as one (fine) drag.
     r = OpenEditor(
-        "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; up 1; keyup Alt_L; "
-        "keyup Control_L; keyup Shift_L; waitedit endEdit 5");
+        "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; move 259 236; up 1; "
+        "keyup Alt_L; keyup Control_L; keyup Shift_L; waitedit endEdit 5");
     ASSERT_EQ(r.status, 0) << r.output;
     ExpectOneGesture(EditsOf(r.output, 5), 5);
 }
