@@ -282,6 +282,11 @@ public:
             frame->moveHeld(CPoint(from.h + (to.h - from.h) * step / 4, from.v + (to.v - from.v) * step / 4));
         frame->release();
     }
+    // Opens the menu of the control at `at` and picks the item of `path` in it.
+    void Choose(std::vector<std::string> path, const CPoint& at, long buttons = kL) {
+        frame->menus().choose(std::move(path));
+        frame->click(at, buttons);
+    }
     void DoubleClickTyping(const CPoint& at, const std::string& typed) {
         frame->valueEntries().answer(1, typed);
         frame->click(at);
@@ -350,33 +355,18 @@ const GestureRow kGestureRows[] = {
      {1, 8, 15, 22, 29, 36, 43}},
     {"SwitchMenuCopyValueToAllBands",
      [](G& t) { t.HostSets(14, 0.0f), t.HostSets(15, 0.0f); },
-     [](G& t) {
-         t.Frame().menus().choose({"Copy Value to all Bands"});
-         t.Frame().click(G::At(2, 0), kR);
-     },
+     [](G& t) { t.Choose({"Copy Value to all Bands"}, G::At(2, 0), kR); },
      {0, 1, 7, 8, 21, 22, 28, 29, 35, 36, 42, 43}},
     // Type buttons: a type always brings the width back to 1 in its unit (a peak: 1 octave).
     {"TypeMenuSameTypeResetsOnlyTheWidth",
      nullptr,
-     [](G& t) {
-         t.Frame().menus().choose({"Parametric"});
-         t.Frame().click(G::At(2, 2));
-     },
+     [](G& t) { t.Choose({"Parametric"}, G::At(2, 2)); },
      {18}},
-    {"TypeMenuNewType",
-     nullptr,
-     [](G& t) {
-         t.Frame().menus().choose({"Notch"});
-         t.Frame().click(G::At(2, 2));
-     },
-     {16, 18}},
+    {"TypeMenuNewType", nullptr, [](G& t) { t.Choose({"Notch"}, G::At(2, 2)); }, {16, 18}},
     {"TypeMenuDismissed", nullptr, [](G& t) { t.Frame().click(G::At(2, 2)); }, {}},
     {"TypeCopyThisBandToAllBands",
      nullptr,
-     [](G& t) {
-         t.Frame().menus().choose({"Copy this Band to all Bands"});
-         t.Frame().click(G::At(2, 2), kR);
-     },
+     [](G& t) { t.Choose({"Copy this Band to all Bands"}, G::At(2, 2), kR); },
      // Band 2 of "Flat" (peak, 500 Hz, 2 octaves, 0 dB): the other bands' types, frequencies and
      // widths where they differ (bands 1 and 3 have 2 octaves already); switches and gains are
      // the same already.
@@ -401,10 +391,7 @@ const GestureRow kGestureRows[] = {
     {"FrequencyWheelIsNotTaken", nullptr, [](G& t) { t.Frame().wheel(G::At(2, 3), 1.0f); }, {}},
     {"FrequencyCopyValueToAllBands",
      nullptr,
-     [](G& t) {
-         t.Frame().menus().choose({"Copy Value to all Bands"});
-         t.Frame().click(G::At(2, 3), kR);
-     },
+     [](G& t) { t.Choose({"Copy Value to all Bands"}, G::At(2, 3), kR); },
      {3, 10, 24, 31, 38, 45}},
     {"WidthShiftCtrlReset", nullptr, [](G& t) { t.Frame().click(G::At(2, 4), kL | kShift | kCtrl); }, {18}},
     {"WidthResetAlreadyThere",
@@ -448,16 +435,12 @@ const GestureRow kGestureRows[] = {
     {"GainWheel", nullptr, [](G& t) { t.Frame().wheel(G::At(2, 5), 1.0f); }, {19, 20}},
     {"GainCopyValueToAllBands",
      [](G& t) { t.HostSets(19, 6.0f), t.HostSets(20, -3.0f); },
-     [](G& t) {
-         t.Frame().menus().choose({"Copy Value to all Bands"});
-         t.Frame().click(G::At(2, 5), kR);
-     },
+     [](G& t) { t.Choose({"Copy Value to all Bands"}, G::At(2, 5), kR); },
      {5, 6, 12, 13, 26, 27, 33, 34, 40, 41, 47, 48}},
     {"GainCopyValueToOneBand",
      [](G& t) { t.HostSets(19, 6.0f); },
      [](G& t) {
-         t.Frame().menus().choose({"Copy Value to Control of Band...", "5"});
-         t.Frame().click(G::At(2, 5), kR);
+         t.Choose({"Copy Value to Control of Band...", "5"}, G::At(2, 5), kR);
      },
      {33}},
     {"GainMenuDismissed", nullptr, [](G& t) { t.Frame().click(G::At(2, 5), kR); }, {}},
@@ -511,13 +494,7 @@ const GestureRow kGestureRows[] = {
      [](G& t) { t.Frame().click(CPoint(89 + 10, 313 + 6)); },
      {19, 53}},
     // Menus of private parameters and the preset menu send the host nothing.
-    {"MeterMenuResetPeakHold",
-     nullptr,
-     [](G& t) {
-         t.Frame().menus().choose({"Reset Peak Hold"});
-         t.Frame().click(CPoint(100, 60));
-     },
-     {}},
+    {"MeterMenuResetPeakHold", nullptr, [](G& t) { t.Choose({"Reset Peak Hold"}, CPoint(100, 60)); }, {}},
     {"PresetMenuDismissed", nullptr, [](G& t) { t.Frame().click(CPoint(29 + 20, 313 + 16)); }, {}},
     // The window closing in the middle of a drag ends the gestures it began.
     {"CloseMidDrag",
