@@ -12,6 +12,16 @@
 
 namespace GenericPluginFramework {
 
+namespace {
+// The right level parameter names the level heard. One that names it already (within the level
+// scale's round trip: the bottom position reads as -96 dB, -96 dB as a position just above it)
+// stands, so the value a host set reads back as it set it.
+void ShowRightLevel(GPFVstPreset* program, int32_t index, float level) {
+    GPFParameterBase* right = program->GetParameter(index);
+    if (right != nullptr && std::fabs(right->GetValue() - level) > 1e-3f) right->SetValue(level);
+}
+}  // namespace
+
 TrevkaEQAlgorithm::TrevkaEQAlgorithm(GPFAudioEffectX* effect, float sampleRate, int32_t inputs,
                                      int32_t outputs)
     : GPFPluginAlgorithm(effect, sampleRate, inputs, outputs) {
@@ -109,16 +119,12 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
         case kParamInLeft:
         case kParamInDifference:
             SetInputGains(&settings_.inLeft, 2, true);
-            if (index == kParamInDifference)
-                if (GPFParameterBase* right = program->GetParameter(kParamInRight))
-                    right->SetValue(settings_.inRight);
+            if (index == kParamInDifference) ShowRightLevel(program, kParamInRight, settings_.inRight);
             break;
         case kParamOutLeft:
         case kParamOutDifference:
             SetOutputGains(&settings_.outLeft, 2, true);
-            if (index == kParamOutDifference)
-                if (GPFParameterBase* right = program->GetParameter(kParamOutRight))
-                    right->SetValue(settings_.outRight);
+            if (index == kParamOutDifference) ShowRightLevel(program, kParamOutRight, settings_.outRight);
             break;
         case kParamSoftSat:
             update(kUpdateSoftSat);

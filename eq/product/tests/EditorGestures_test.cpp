@@ -199,6 +199,54 @@ TEST_F(GestureTest, HostAutomationOfASwitchIsNotSentBack) {
     }
 }
 
+TEST_F(GestureTest, NothingReachesTheHostWithoutAUserAction) {
+    // The host sets the right levels to the bottom before the window opens: opening, drawing and
+    // idling write nothing back, and the levels stay what the host set.
+    editor->close();
+    eq->effect->setParameter(kParamInRight, 0.0f);
+    eq->effect->setParameter(kParamOutRight, 0.0f);
+    const float inRight = eq->effect->getParameter(kParamInRight);
+    const float outRight = eq->effect->getParameter(kParamOutRight);
+    EXPECT_LT(inRight, 1e-4f);
+    trevkatest::TakeEvents();
+    ASSERT_TRUE(editor->open(nullptr));
+    frame = headless::HeadlessFrame::of(*editor->getFrame());
+    for (int pass = 0; pass < 3; ++pass) editor->idle();
+    editor->getFrame()->redraw();
+    frame->pixel(0, 0);
+    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(eq->effect->getParameter(kParamInRight), inRight);
+    EXPECT_EQ(eq->effect->getParameter(kParamOutRight), outRight);
+
+    // Host automation of every kind while the window is open, and program changes.
+    const std::pair<int, float> automation[] = {{kParamInLeft, 0.3f},
+                                                {kParamInRight, 0.9f},
+                                                {kParamInDifference, 0.2f},
+                                                {BandParameter(1, kKindActiveL), 0.0f},
+                                                {BandParameter(1, kKindGainL), 0.8f},
+                                                {kParamLink, 0.0f},
+                                                {kParamLoudness, 0.7f},
+                                                {BandParameter(4, kKindType), 1.0f}};
+    for (const auto& [index, value] : automation) {
+        eq->effect->setParameter(index, value);
+        editor->idle();
+    }
+    eq->effect->setProgram(5);
+    editor->idle();
+    editor->getFrame()->redraw();
+    frame->pixel(0, 0);
+    EXPECT_EQ(Events(), "");
+
+    // Closed, after a program change the editor never showed: one band switch moves alone.
+    editor->close();
+    eq->effect->setProgram(9);
+    const float twin = eq->effect->getParameter(BandParameter(3, kKindActiveR));
+    eq->effect->setParameter(BandParameter(3, kKindActiveL), 0.0f);
+    EXPECT_FLOAT_EQ(eq->effect->getParameter(BandParameter(3, kKindActiveL)), 0.0f);
+    EXPECT_FLOAT_EQ(eq->effect->getParameter(BandParameter(3, kKindActiveR)), twin);
+    EXPECT_EQ(Events(), "");
+}
+
 TEST_F(GestureTest, TypedGainMovesTheLinkedTwin) {
     const int left = BandParameter(5, kKindGainL), right = BandParameter(5, kKindGainR);
     for (bool link : {true, false}) {
