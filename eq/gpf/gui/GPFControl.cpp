@@ -64,7 +64,9 @@ int32_t GPFControl::OnMouseDown(CDrawContext* context, CPoint& where) {
     if (buttons == kResetClick && !parameter->TestFlags(kGPFParamNoReset)) {
         parameter->SetAux2(0);
         control->setValue(resetValue);
+        committingReset = true;
         valueChanged(context, control);
+        committingReset = false;
         return 1;
     }
     parameter->SetAux2(buttons == kShiftClick ? 0 : 1);

@@ -68,6 +68,9 @@ public:
     virtual void SetArea(long left, long top, long right, long bottom);
     virtual void SetMouseEnabled(bool on) { mouseEnabled = on; }
     virtual bool IsMouseEnabled() const { return mouseEnabled; }
+    // While the reset click (Shift+Ctrl+left) commits the reset value: the mouse state read again
+    // later may already miss the released button.
+    bool IsCommittingReset() const { return committingReset; }
     // Milliseconds of the kit's monotonic clock (what a double click is measured with).
     virtual unsigned long GetTime() const;
     virtual unsigned long GetDoubleClickTime() const;
@@ -109,6 +112,7 @@ protected:
 
     long area[4] = {0, 0, 0, 0};
     bool mouseEnabled = true;
+    bool committingReset = false;
     unsigned long lastClickTime = 0;
     CPoint lastClickPosition{0, 0};
     GPFParaConnectionList* list = nullptr;

@@ -325,7 +325,8 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
                 }
             } else if (k == kKindType) {
                 SetPlainFromEditor(BandParameter(b, kKindWidth), 1.0f);
-            } else if ((k == kKindGainL || k == kKindGainR) && buttons == (kLeft | kShiftKey | kCtrlKey)) {
+            } else if ((k == kKindGainL || k == kKindGainR) &&
+                       (IsResetClick(control) || buttons == (kLeft | kShiftKey | kCtrlKey))) {
                 // Both gains of the band to 0 dB. The clicked one is sent on by the control itself,
                 // with 0 dB, so that the host hears it once.
                 if (control != nullptr) control->setValue(0.5f);
@@ -404,6 +405,11 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
         return 0;
     });
     return 0;
+}
+
+bool TrevkaEQEditor::IsResetClick(CControl* control) {
+    auto* own = dynamic_cast<GPFControl*>(control);
+    return own != nullptr && own->IsCommittingReset();
 }
 
 bool TrevkaEQEditor::IsTypedGain(CControl* control) {

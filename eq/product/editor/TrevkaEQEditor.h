@@ -47,6 +47,9 @@ public:
     void ComputeResponseCurves();
     // A gain slider committing a typed value: its twin takes the same value, not the drag offset.
     static bool IsTypedGain(CControl* control);
+    // A control committing its reset click (Shift+Ctrl): a gain reset takes the band's twin
+    // along, whatever the mouse state reads by then (a linked drag's Ctrl would invert the link).
+    static bool IsResetClick(CControl* control);
     void StoreCompareMemory(int32_t m);
     void RecallCompareMemory(int32_t m);
     void RunBandCopy(int32_t code);
