@@ -1,10 +1,11 @@
 // The audio thread as hosts use it: setParameter between blocks (automation read on the audio
-// thread) and processReplacing. Nothing on that path allocates.
+// thread) and processReplacing. Nothing on that path allocates, and the levels a host sets are the
+// levels heard.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 #include <utility>
-#include <cmath>
 #include <vector>
 
 #include "eq/product/tests/TrevkaEQTestHost.h"
