@@ -12,6 +12,16 @@
 
 namespace GenericPluginFramework {
 
+namespace {
+// The right level parameter names the level heard. One that names it already (within the level
+// scale's round trip: the bottom position reads as -96 dB, -96 dB as a position just above it)
+// stands, so the value a host set reads back as it set it.
+void ShowRightLevel(GPFVstPreset* program, int32_t index, float level) {
+    GPFParameterBase* right = program->GetParameter(index);
+    if (right != nullptr && std::fabs(right->GetValue() - level) > 1e-3f) right->SetValue(level);
+}
+}  // namespace
+
 TrevkaEQAlgorithm::TrevkaEQAlgorithm(GPFAudioEffectX* effect, float sampleRate, int32_t inputs,
                                      int32_t outputs)
     : GPFPluginAlgorithm(effect, sampleRate, inputs, outputs) {
@@ -53,6 +63,18 @@ void TrevkaEQAlgorithm::ParameterChanged(int32_t index, GPFVstPreset* program, i
 }
 
 void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single) {
+    // A right level set on its own (the host's In Right or Out Right) keeps the left level and
+    // moves the difference, so that the right channel is heard at the level the parameter names.
+    // In a full update the difference stands: it is what programs and chunks keep. While the
+    // editor's fader pair is being edited (the difference's first auxiliary flag), the pair
+    // writes the difference itself.
+    if (single && (index == kParamInRight || index == kParamOutRight)) {
+        const int32_t difference = index == kParamInRight ? kParamInDifference : kParamOutDifference;
+        GPFParameterBase* d = program->GetParameter(difference);
+        if (d == nullptr || d->GetAux1() != 0) return;
+        d->SetValue(program->GetValue(index - 1) - program->GetValue(index));
+        index = difference;
+    }
     const TrevkaEQMapResult mapped = MapParameterToSettings(program, index, settings_);
     if (mapped == kMapSkipped) return;
     auto update = [&](int32_t n) {
@@ -97,16 +119,12 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
         case kParamInLeft:
         case kParamInDifference:
             SetInputGains(&settings_.inLeft, 2, true);
-            if (index == kParamInDifference)
-                if (GPFParameterBase* right = program->GetParameter(kParamInRight))
-                    right->SetValue(settings_.inRight);
+            if (index == kParamInDifference) ShowRightLevel(program, kParamInRight, settings_.inRight);
             break;
         case kParamOutLeft:
         case kParamOutDifference:
             SetOutputGains(&settings_.outLeft, 2, true);
-            if (index == kParamOutDifference)
-                if (GPFParameterBase* right = program->GetParameter(kParamOutRight))
-                    right->SetValue(settings_.outRight);
+            if (index == kParamOutDifference) ShowRightLevel(program, kParamOutRight, settings_.outRight);
             break;
         case kParamSoftSat:
             update(kUpdateSoftSat);
@@ -124,7 +142,7 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
             changed_.store(1);
             break;
         default:
-            break;  // 50, 52, 57 and the editor's own 60-81
+            break;  // 57 and the editor's own 60-81
     }
 }
 

@@ -340,7 +340,7 @@ int32_t CustomScaledBandwidth::SetFromDisplay(const char* text) {
 
 // ---- the parameter set --------------------------------------------------------------------------
 
-void AddTrevkaEQParameters(GPFVstPreset& program, GPFAudioEffectX* listener) {
+void AddTrevkaEQParameters(GPFVstPreset& program) {
     using Float = GPFStdParameter<float>;
     using Long = GPFStdParameter<int32_t>;
     // The prototypes; every parameter is a clone of one of them (sharing its definition and scaler).
@@ -348,7 +348,10 @@ void AddTrevkaEQParameters(GPFVstPreset& program, GPFAudioEffectX* listener) {
     gain.SetScaler(new GainScaler(-18, 18));
     LinkedParameter bandSwitch(0, 0, 0, 1, "", "", "%1f", "%f", 0);
     bandSwitch.SetMode(1);
-    bandSwitch.SetListener(listener);
+    // A band's two switches stay linked, but neither follows the other by itself: the editor moves
+    // the twin of a clicked switch as part of the click, so that host automation of one switch
+    // changes that switch only and is never reported back from inside the host's own call.
+    bandSwitch.SetFollows(0);
     GPFScaledFloat level(0, 0, -96, 6, "", "dB", "%+2.1f", "%f", 0);
     level.SetScaler(new LevelScaler());
     CustomScaledBandwidth width(0, 0.5f, 0, 1, "", "", "%1.2f", "%f", 0);

@@ -96,7 +96,7 @@ public:
     int32_t Parse(GPFScaledFloat* parameter, const char* text) override;
 };
 
-// A switch whose changes are passed on to its twins (and reported to a listener, the effect, as
+// A switch whose changes are passed on to the twins that follow it (and reported to a listener as
 // host automation of the twin).
 class LinkedParameter : public GPFScaledFloat {
 public:
@@ -168,8 +168,8 @@ public:
     static const Unit& UnitOf(int32_t bandType);
 };
 
-// Adds the 82 parameters, in index order, to `program` (band switches report to `listener`).
-void AddTrevkaEQParameters(GPFVstPreset& program, GPFAudioEffectX* listener);
+// Adds the 82 parameters, in index order, to `program`.
+void AddTrevkaEQParameters(GPFVstPreset& program);
 // Links every band's "ActiveL" and "ActiveR" both ways (pairs already linked are left as they are).
 void LinkBandSwitches(GPFVstPreset& program);
 

@@ -94,7 +94,7 @@ CommonResult TrevkaEQPlugin::Init() {
 int32_t TrevkaEQPlugin::CreatePresets() {
     if (!GPFAudioEffectX::CreatePresets()) return 0;
     GPFVstPreset working(true);
-    AddTrevkaEQParameters(working, this);
+    AddTrevkaEQParameters(working);
     for (int32_t p = 0; p < kTrevkaEQFactoryProgramCount; ++p) {
         ApplyTrevkaEQFactoryProgram(working, p);
         if (programs_->Add(working) == 0) CommonThrow(CommonCode::OutOfMemory);

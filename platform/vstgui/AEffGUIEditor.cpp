@@ -4,6 +4,7 @@
 #include "platform/vst2/AudioEffectX.h"
 
 #include <chrono>
+#include <cmath>
 
 long AEffGUIEditor::knobMode = kCircularMode;
 
@@ -56,51 +57,68 @@ bool AEffGUIEditor::setKnobMode(VstInt32 val) {
     return true;
 }
 
-void AEffGUIEditor::announce(long index, OpenEdit& edit) {
-    if (edit.announced) return;
-    edit.announced = true;
+void AEffGUIEditor::tellBegin(long index, Gesture& gesture) {
+    if (gesture.told) return;
+    gesture.told = true;
     if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->beginEdit(VstInt32(index));
 }
 
-void AEffGUIEditor::sendEnd(long index) const {
+void AEffGUIEditor::tellEnd(long index, const Gesture& gesture) {
+    if (!gesture.told) return;
     if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->endEdit(VstInt32(index));
 }
 
 void AEffGUIEditor::beginEdit(long index) {
-    OpenEdit& edit = openEdits[index];
-    if (edit.depth++ == 0 && !deferredBegins) announce(index, edit);
+    Gesture& gesture = openEdits[index];
+    if (gesture.depth++ != 0) return;
+    if (!beginsWithFirstChange) tellBegin(index, gesture);
 }
 
 void AEffGUIEditor::endEdit(long index) {
     auto open = openEdits.find(index);
     if (open == openEdits.end()) return;  // never begun: nothing for the host to end
     if (--open->second.depth > 0) return;
-    const bool announced = open->second.announced;
+    const Gesture ended = open->second;
     openEdits.erase(open);
-    if (announced) sendEnd(index);
+    tellEnd(index, ended);
+    // The action's last own gesture ended: the gestures that joined it end with it.
+    for (const auto& [other, gesture] : openEdits)
+        if (!gesture.joined) return;
+    endOpenEdits();
 }
 
 void AEffGUIEditor::endOpenEdits() {
     while (!openEdits.empty()) {
         const long index = openEdits.begin()->first;
-        const bool announced = openEdits.begin()->second.announced;
+        const Gesture ended = openEdits.begin()->second;
         openEdits.erase(openEdits.begin());
-        if (announced) sendEnd(index);
+        tellEnd(index, ended);
     }
 }
 
-void AEffGUIEditor::automateEdit(long index, float normalized) {
-    if (!effect || effect->getParameter(VstInt32(index)) == normalized) return;
-    auto open = openEdits.find(index);
-    const bool own = open == openEdits.end();
-    if (own) {
-        OpenEdit edit;
-        announce(index, edit);
-    } else {
-        announce(index, open->second);
+void AEffGUIEditor::automateEdit(long index, float value, float before) {
+    if (!effect) return;
+    if (!std::isnan(before) && std::fabs(value - before) <= 1e-6f) {
+        effect->setParameter(VstInt32(index), value);
+        return;
     }
-    effect->setParameterAutomated(VstInt32(index), normalized);
-    if (own) sendEnd(index);
+    bool own = false;
+    if (openEdits.count(index) == 0) {
+        bool actionOpen = false;
+        for (const auto& entry : openEdits) actionOpen = actionOpen || !entry.second.joined;
+        Gesture& gesture = openEdits[index];
+        gesture.depth = 1;
+        gesture.joined = actionOpen;
+        own = !actionOpen;
+    }
+    tellBegin(index, openEdits[index]);
+    effect->setParameterAutomated(VstInt32(index), value);
+    if (own) endEdit(index);
+}
+
+void AEffGUIEditor::automateEdit(long index, float value) {
+    if (!effect) return;
+    automateEdit(index, value, effect->getParameter(VstInt32(index)));
 }
 
 void AEffGUIEditor::doIdleStuff() {

@@ -38,10 +38,14 @@ public:
     // Ends every gesture still open (the window closes, focus moves away): hosts keep a begun
     // lane "touched" until they hear its end.
     void endOpenEdits();
-    // A value the user changed, as the host must hear it: nothing when the effect holds it
-    // already; inside the open gesture of its index, or else in a gesture of its own (begin,
-    // automate, end). Editor thread only.
-    void automateEdit(long index, float normalized);
+    // A value a user action changed, told to the host as automation of `index`: inside that
+    // index's open gesture; else, while another gesture of the action is open (a drag moving a
+    // linked twin), in a gesture that joins the action and ends with its last gesture; else in a
+    // gesture of its own. A value equal to `before` (the parameter's value before this step; NaN
+    // when unknown) is applied without telling the host: hosts record a repeat as a new touch.
+    void automateEdit(long index, float value, float before);
+    // The same, with the effect's current value as the value before.
+    void automateEdit(long index, float value);
     // Called by the controls' mouse loops: idle of the frame and of the host.
     void doIdleStuff() override;
     long getKnobMode() const override { return knobMode; }
@@ -55,10 +59,9 @@ public:
     static long knobMode;
 
 protected:
-    // Deferred begins: a gesture reaches the host with its first change through automateEdit,
-    // so a press that changes nothing sends nothing, and an end follows only a begin the host
-    // heard. Only for editors whose every automation goes through automateEdit.
-    void setDeferredBegins(bool on) { deferredBegins = on; }
+    // The host hears a gesture's begin with its first automation, so that a click that changes
+    // nothing sends nothing. Only for editors whose every automation goes through automateEdit.
+    void setBeginsWithFirstChange(bool on) { beginsWithFirstChange = on; }
 
     ERect rect{0, 0, 0, 0};
     CFrame* frame = nullptr;
@@ -66,14 +69,15 @@ protected:
     bool inIdleStuff = false;
 
 private:
-    struct OpenEdit {
+    struct Gesture {
         int depth = 0;
-        bool announced = false;  // the host heard its begin
+        bool told = false;    // the host has heard its begin
+        bool joined = false;  // opened by automateEdit inside another gesture; ends with the action
     };
-    void announce(long index, OpenEdit& edit);
-    void sendEnd(long index) const;
+    void tellBegin(long index, Gesture& gesture);
+    void tellEnd(long index, const Gesture& gesture);
 
     // Open edit gestures by index.
-    std::map<long, OpenEdit> openEdits;
-    bool deferredBegins = false;
+    std::map<long, Gesture> openEdits;
+    bool beginsWithFirstChange = false;
 };

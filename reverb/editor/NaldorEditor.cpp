@@ -29,7 +29,7 @@ NaldorEditor::NaldorEditor(AudioEffect* effect)
     : AEffGUIEditor(effect), controls(new Controls), bitmaps(new Bitmaps), browser(*this) {
     registerKelmoraReverbPictures();
     // Every change reaches the host through automateEdit: a press that changes nothing sends nothing.
-    setDeferredBegins(true);
+    setBeginsWithFirstChange(true);
     frequencyScaling.SetNormalizedMin(0.0f);
     frequencyScaling.SetNormalizedMax(1.0f);
     frequencyScaling.exponent = 3.5f;

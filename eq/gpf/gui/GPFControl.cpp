@@ -64,7 +64,9 @@ int32_t GPFControl::OnMouseDown(CDrawContext* context, CPoint& where) {
     if (buttons == kResetClick && !parameter->TestFlags(kGPFParamNoReset)) {
         parameter->SetAux2(0);
         control->setValue(resetValue);
+        committingReset = true;
         valueChanged(context, control);
+        committingReset = false;
         return 1;
     }
     parameter->SetAux2(buttons == kShiftClick ? 0 : 1);
@@ -112,10 +114,11 @@ int32_t GPFControl::EditValue(CDrawContext* context, CPoint& where) {
     CPoint centre(where);
     if (context) centre += context->getOffset();
     if (!RunEntryBox(context, centre, 1, "888.888", text)) return 1;
+    const float before = parameter->GetVstValue();
     parameter->SetValue(ParseText(text));
     control->setValue(parameter->GetNormalized());
     parameter->SetChanged(true);
-    valueChanged(context, control);
+    ParameterFromControl(context, control, int32_t(control->getTag()), before);
     return 1;
 }
 
@@ -126,7 +129,7 @@ int32_t GPFControl::UpdateFromParameter(GPFParameterBase* parameter) {
     return 1;
 }
 
-void GPFControl::ParameterFromControl(CDrawContext* context, CControl* c, int32_t index) {
+void GPFControl::ParameterFromControl(CDrawContext* context, CControl* c, int32_t index, float before) {
     GPFParameterBase* parameter = GetParameter();
     if (!parameter) return;
     if (index != parameter->GetIndex()) {
@@ -135,6 +138,8 @@ void GPFControl::ParameterFromControl(CDrawContext* context, CControl* c, int32_
         if (!parameter) return;
     }
     if (!editor) return;
+    // A control's new value is still its own here; a command without control set it already.
+    if (std::isnan(before) && c) before = parameter->GetVstValue();
     if (editor->HandleControlChange(context, c, parameter) != 0) return;
     if (parameter->GetChanged() != 0) parameter->SetChanged(false);
     float value;
@@ -146,7 +151,7 @@ void GPFControl::ParameterFromControl(CDrawContext* context, CControl* c, int32_
         value = parameter->GetVstValue();
     }
     if (parameter->UsesOwnValue()) value = parameter->GetVstValue();
-    editor->SetParameterFromControl(parameter->GetIndex(), value);
+    editor->SetParameterFromControl(parameter->GetIndex(), value, before);
 }
 
 void GPFControl::SetArea(long left, long top, long right, long bottom) {

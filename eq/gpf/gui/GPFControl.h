@@ -14,11 +14,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace GenericPluginFramework {
 
 class GPFParameterBase;
+
+// A parameter value that is not known (NaN): a change from it is always a change.
+constexpr float kGPFUnknownValue = std::numeric_limits<float>::quiet_NaN();
 class GPFParaConnectionList;
 class GPFVstEditor;
 class GPFVstPreset;
@@ -52,7 +56,11 @@ public:
     virtual int32_t OnMouseDown(CDrawContext* context, CPoint& where);
     virtual int32_t EditValue(CDrawContext* context, CPoint& where);
     virtual int32_t UpdateFromParameter(GPFParameterBase* parameter);
-    virtual void ParameterFromControl(CDrawContext* context, CControl* control, int32_t index);
+    // The change of parameter `index` (from `control`'s value; without control, the value the
+    // parameter already holds) to the editor and the effect. `before` is the parameter's host value
+    // before the change, when the caller changed it already; otherwise it is read here.
+    virtual void ParameterFromControl(CDrawContext* context, CControl* control, int32_t index,
+                                      float before = kGPFUnknownValue);
     virtual int32_t IsDoubleClickEnabled() const { return doubleClickEnabled; }
     virtual void SetDoubleClickEnabled(int32_t on) { doubleClickEnabled = on; }
     // Hook with the control's rectangle after a value change (anim knobs with flag 8).
@@ -60,6 +68,9 @@ public:
     virtual void SetArea(long left, long top, long right, long bottom);
     virtual void SetMouseEnabled(bool on) { mouseEnabled = on; }
     virtual bool IsMouseEnabled() const { return mouseEnabled; }
+    // While the reset click (Shift+Ctrl+left) commits the reset value: the mouse state read again
+    // later may already miss the released button.
+    bool IsCommittingReset() const { return committingReset; }
     // Milliseconds of the kit's monotonic clock (what a double click is measured with).
     virtual unsigned long GetTime() const;
     virtual unsigned long GetDoubleClickTime() const;
@@ -101,6 +112,7 @@ protected:
 
     long area[4] = {0, 0, 0, 0};
     bool mouseEnabled = true;
+    bool committingReset = false;
     unsigned long lastClickTime = 0;
     CPoint lastClickPosition{0, 0};
     GPFParaConnectionList* list = nullptr;

@@ -42,9 +42,10 @@ GPFParameterBase* GPFCommandItemListener::Parameter(GPFControl* control) const {
     return control ? control->GetParameter(int32_t(value)) : nullptr;
 }
 
-long GPFCommandItemListener::SendOn(GPFControl* control, CDrawContext* context, long index) const {
+long GPFCommandItemListener::SendOn(GPFControl* control, CDrawContext* context, long index,
+                                    float before) const {
     if (!control) return 1;
-    control->ParameterFromControl(context, nullptr, int32_t(index));
+    control->ParameterFromControl(context, nullptr, int32_t(index), before);
     return 0;
 }
 
@@ -64,15 +65,17 @@ long GPFEditCommandListener::OnCommand(GPFControl* control, CDrawContext* contex
     box.SetText(text);
     box.SetOption(1);
     if (box.Run(r.left + r.width() / 2, r.top + r.height() / 2, 1, "-000.0") != 1 || !box.GetText()) return 0;
+    const float before = parameter->GetVstValue();
     if (parameter->SetFromDisplay(box.GetText()) == 0) return 0;
-    return SendOn(control, context, value);
+    return SendOn(control, context, value, before);
 }
 
 long GPFResetCommandListener::OnCommand(GPFControl* control, CDrawContext* context) {
     GPFParameterBase* parameter = Parameter(control);
     if (!parameter) return 1;
+    const float before = parameter->GetVstValue();
     parameter->SetValue(0.f);
-    return SendOn(control, context, value);
+    return SendOn(control, context, value, before);
 }
 
 GPFResetAllCommandListener::GPFResetAllCommandListener(long count, const long* list)
@@ -84,8 +87,9 @@ long GPFResetAllCommandListener::OnCommand(GPFControl* control, CDrawContext* co
     if (!control) return 1;
     for (long index : indices) {
         if (GPFParameterBase* parameter = control->GetParameter(int32_t(index))) {
+            const float before = parameter->GetVstValue();
             parameter->SetValue(0.f);
-            SendOn(control, context, index);
+            SendOn(control, context, index, before);
         }
     }
     return 0;
@@ -101,8 +105,9 @@ long GPFMultiCommandListener::OnSelect(GPFControl* control, CDrawContext*) {
 long GPFMultiCommandListener::OnCommand(GPFControl* control, CDrawContext* context) {
     GPFParameterBase* parameter = Parameter(control);
     if (!parameter) return 1;
+    const float before = parameter->GetVstValue();
     parameter->SetValue(float(extra));
-    return SendOn(control, context, value);
+    return SendOn(control, context, value, before);
 }
 
 long GPFOnOffParameterListener::OnSelect(GPFControl* control, CDrawContext*) {
@@ -116,8 +121,9 @@ long GPFOnOffParameterListener::OnSelect(GPFControl* control, CDrawContext*) {
 long GPFOnOffParameterListener::OnCommand(GPFControl* control, CDrawContext* context) {
     GPFParameterBase* parameter = Parameter(control);
     if (!parameter) return 1;
+    const float before = parameter->GetVstValue();
     parameter->SetNormalized(extra ? 1.f : 0.f);
-    return SendOn(control, context, value);
+    return SendOn(control, context, value, before);
 }
 
 long GPFRangeParameterListener::OnSelect(GPFControl* control, CDrawContext*) {
@@ -138,8 +144,9 @@ long GPFRangeParameterListener::OnSelect(GPFControl* control, CDrawContext*) {
 long GPFRangeParameterListener::OnCommand(GPFControl* control, CDrawContext* context) {
     GPFParameterBase* parameter = Parameter(control);
     if (!parameter) return 1;
+    const float before = parameter->GetVstValue();
     parameter->SetValue(plain);
-    return SendOn(control, context, value);
+    return SendOn(control, context, value, before);
 }
 
 GPFRangeDisplayListener::GPFRangeDisplayListener(long index, const char* n) : GPFCommandItemListener(index) {

@@ -7,6 +7,7 @@
 
 #include "eq/common/CommonAttachment.h"
 #include "eq/common/CommonFileSpec.h"
+#include "eq/gpf/gui/GPFControl.h"
 #include "eq/gpf/gui/GPFPopupMenu.h"
 
 #include <cstdint>
@@ -27,7 +28,10 @@ public:
 
 protected:
     GPFParameterBase* Parameter(GPFControl* control) const;
-    long SendOn(GPFControl* control, CDrawContext* context, long index) const;
+    // `before`: the parameter's host value before the command changed it (a command that changes
+    // nothing sends nothing); NaN when unknown.
+    long SendOn(GPFControl* control, CDrawContext* context, long index,
+                float before = kGPFUnknownValue) const;
 };
 
 // Opens the value-entry box for the parameter.

@@ -339,8 +339,11 @@ int32_t GPFCoupledHorizontalFaders::UpdateFromParameter(GPFParameterBase* parame
 int32_t GPFCoupledHorizontalFaders::EditValue(CDrawContext* context, CPoint& where) {
     if (coupling) coupling->Sync(context, Program());
     const long item = ItemAt(context, where);
+    // A typed level is an edit of the pair, as a drag is: the coupling writes its partners.
+    if (coupling) coupling->SetEditing(true);
     const int32_t shown = GPFMultiControl::EditValue(context, where);
     if (shown && coupling && item >= 0) coupling->ValueChanged(context, GetTag(item), Program());
+    if (coupling) coupling->SetEditing(false);
     return shown;
 }
 

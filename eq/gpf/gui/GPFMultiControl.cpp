@@ -76,10 +76,11 @@ int32_t GPFMultiControl::EditValue(CDrawContext* context, CPoint& where) {
     char text[kGPFTextSize] = {};
     FormatItemValue(parameter, text, parameter->GetValue());
     if (!RunEntryBox(context, where, 1, "888.888", text)) return 1;
+    const float before = parameter->GetVstValue();
     parameter->SetValue(ParseItemText(parameter, text));
     GetItem(item)->setValue(parameter->GetNormalized());
     parameter->SetChanged(true);
-    NotifyItem(context, item);
+    ParameterFromControl(context, GetItem(item), int32_t(GetTag(item)), before);
     return 1;
 }
 

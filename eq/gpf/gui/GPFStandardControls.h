@@ -202,12 +202,17 @@ public:
 
 private:
     float ValueAt(long y) const;
+    // The value of a drag that took the handle where it was: the start value moved by the rows
+    // the pointer moved, so the handle keeps its grab offset exactly.
+    float GrabbedValueAt(long y) const;
+    bool IsOnHandle(long y) const;
     long Travel() const { return maxPosition - minPosition; }
 
     long minPosition;
     long maxPosition;
     long sliderStyle;
     GPFDrag drag;
+    bool grabbedHandle = false;  // the press landed on the handle: no jump to the pointer
     bool transparentHandle = true;
 };
 

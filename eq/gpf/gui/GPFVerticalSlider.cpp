@@ -40,6 +40,21 @@ float GPFVerticalSlider::ValueAt(long y) const {
     return float(distance) / float(travel);
 }
 
+float GPFVerticalSlider::GrabbedValueAt(long y) const {
+    const long travel = Travel();
+    if (travel <= 0) return value;
+    const long moved = (sliderStyle & kZeroAtTop) ? y - drag.start.v : drag.start.v - y;
+    return std::clamp(drag.startValue + float(moved) / float(travel), 0.f, 1.f);
+}
+
+bool GPFVerticalSlider::IsOnHandle(long y) const {
+    if (!pHandle) return false;
+    const float shown = std::clamp(value, 0.f, 1.f);
+    const float v = (sliderStyle & kZeroAtTop) ? 1.f - shown : shown;
+    const long top = long(float(maxPosition) * (1.f - v) + float(minPosition) * v);
+    return y >= top && y < top + long(pHandle->getHeight());
+}
+
 void GPFVerticalSlider::mouse(CDrawContext* context, CPoint& where, long buttons) {
     if (!context) return;
     // The press's buttons, read before the double-click test looks at the pointer.
@@ -47,7 +62,10 @@ void GPFVerticalSlider::mouse(CDrawContext* context, CPoint& where, long buttons
     if (OnMouseDown(context, where) != 0) return;
     if (drag.running || !(buttons & kLButton)) return;
     BeginEdit();
-    setValue(ValueAt(where.v));
+    // A press on the handle takes it where it is (a click changes nothing); a press beside it
+    // brings the handle's centre to the pointer.
+    grabbedHandle = IsOnHandle(where.v);
+    if (!grabbedHandle) setValue(ValueAt(where.v));
     drag.Start(where, value, (buttons & kAlt) != 0);
     valueChanged(context, this);
     drawHandle(context);
@@ -71,7 +89,7 @@ void GPFVerticalSlider::update(CDrawContext* context) {
                     (sliderStyle & kZeroAtTop) ? drag.where.v - drag.start.v : drag.start.v - drag.where.v;
                 setValue(drag.startValue + float(moved) / float(5 * std::max(1L, Travel())));
             } else {
-                setValue(ValueAt(drag.where.v));
+                setValue(grabbedHandle ? GrabbedValueAt(drag.where.v) : ValueAt(drag.where.v));
             }
             valueChanged(context, this);
             drawHandle(context);

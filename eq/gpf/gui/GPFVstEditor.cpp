@@ -17,6 +17,8 @@ GPFVstEditor::GPFVstEditor(AudioEffect* e, int16_t id)
         CommonThrow(CommonCode::OutOfMemory);
     }
     rect = ERect{0, 0, VstInt16(background->getHeight()), VstInt16(background->getWidth())};
+    // Every control's value reaches the host through SetParameterFromControl.
+    setBeginsWithFirstChange(true);
 }
 
 GPFVstEditor::~GPFVstEditor() {
@@ -94,7 +96,7 @@ CommonResult GPFVstEditor::OnChannelsChanged(int32_t, int32_t) {
     return 0;
 }
 
-void GPFVstEditor::SetParameterFromControl(int32_t index, float value) {
+void GPFVstEditor::SetParameterFromControl(int32_t index, float value, float before) {
     GPFVstPreset* program = GetCurrentPreset();
     if (!program || !frameworkEffect) return;
     GPFParameterBase* parameter = program->GetParameter(index);
@@ -103,10 +105,7 @@ void GPFVstEditor::SetParameterFromControl(int32_t index, float value) {
         frameworkEffect->setParameter(index, value);
         return;
     }
-    const bool own = !isEditing(index);
-    if (own) beginEdit(index);
-    frameworkEffect->setParameterAutomated(index, value);
-    if (own) endEdit(index);
+    automateEdit(index, value, before);
 }
 
 int32_t GPFVstEditor::AddControl(GPFControl* control) {

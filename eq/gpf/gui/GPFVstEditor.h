@@ -12,6 +12,7 @@
 
 #include "eq/gpf/GPFAudioEffectX.h"
 #include "eq/gpf/GPFEditorHooks.h"
+#include "eq/gpf/gui/GPFControl.h"
 #include "eq/gpf/gui/GPFParaConnection.h"
 #include "eq/gpf/gui/GPFPictureCache.h"
 #include "platform/vstgui/AEffGUIEditor.h"
@@ -75,9 +76,10 @@ public:
     int32_t GetInfo(int32_t id, void* out, int32_t type) override { return 0; }
     bool IsOpen() override;
 
-    // The single path from controls to the effect. A value sent outside an edit gesture of its
-    // index is one gesture of its own (begin, automate, end), so that hosts can record it.
-    virtual void SetParameterFromControl(int32_t index, float value);
+    // The single path from controls to the effect. An automatable value reaches the host inside a
+    // gesture (AEffGUIEditor::automateEdit); one equal to `before`, the host value the parameter had
+    // before the change (NaN when unknown), is applied without telling the host.
+    virtual void SetParameterFromControl(int32_t index, float value, float before = kGPFUnknownValue);
     // Edit gestures nest per index as the kit's editor base counts them (AEffGUIEditor).
     bool IsEditing(long index) const { return isEditing(index); }
     // Adds a framework control (which must also be a kit control) to the container or the frame

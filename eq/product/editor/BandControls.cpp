@@ -28,18 +28,6 @@ void RemoteVSlider::drawHandle(CDrawContext* context) {
     setDirty(false);
 }
 
-void LinkedOnOffButton::StopTwinFollowing() {
-    auto* own = dynamic_cast<LinkedParameter*>(GetParameter());
-    if (own == nullptr) return;
-    const int32_t index = own->GetIndex();
-    own->SetFollow(index % kBandKinds == kKindActiveL ? index + 1 : index - 1, 0);
-}
-
-int32_t LinkedOnOffButton::UpdateFromParameter(GPFParameterBase* parameter) {
-    StopTwinFollowing();
-    return WithCopyMenu<GPFRadioButton>::UpdateFromParameter(parameter);
-}
-
 int32_t RemoteVSlider::EditValue(CDrawContext* context, CPoint& where) {
     GPFParameterBase* own = GetParameter();
     if (own == nullptr) return GPFVerticalSlider::EditValue(context, where);
@@ -73,11 +61,9 @@ Base* Make(Args... args) {
 
 LinkedOnOffButton* CreateLinkedOnOffButton(GPFVstEditor* editor, long x, long y, long tag, long pictureId,
                                            long secondPictureId) {
-    auto* button = static_cast<LinkedOnOffButton*>(GPFCreateRadioButton(
+    return static_cast<LinkedOnOffButton*>(GPFCreateRadioButton(
         editor, x, y, tag, pictureId, secondPictureId, GPFRadioButton::kToggle, 1,
         &Make<LinkedOnOffButton, GPFRadioButton, const CRect&, long, CBitmap*, CBitmap*, long, long>));
-    if (button) button->StopTwinFollowing();
-    return button;
 }
 
 RemoteVSlider* CreateRemoteVSlider(GPFVstEditor* editor, long x, long y, long tag, long travel, long handleId,

@@ -7,15 +7,12 @@
 
 namespace GenericPluginFramework {
 
-// A band switch. Its twin (the other channel's switch of the band) follows only the clicks the
-// editor lets it follow: whenever the button takes its parameter (made, program changed), it
-// tells the parameter that the twin does not follow, so host automation of one switch never
-// moves and reports the other.
+// A band switch. Its twin (the other channel's switch of the band) follows the clicks the editor
+// lets it follow (TrevkaEQEditor::HandleControlChange); the parameters themselves never move each
+// other, so host automation of one switch changes that switch only.
 class LinkedOnOffButton : public WithCopyMenu<GPFRadioButton> {
 public:
     using WithCopyMenu<GPFRadioButton>::WithCopyMenu;
-    int32_t UpdateFromParameter(GPFParameterBase* parameter) override;
-    void StopTwinFollowing();
 };
 
 class RemoteVSlider : public WithCopyMenu<GPFVerticalSlider> {

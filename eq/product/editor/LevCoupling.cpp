@@ -107,14 +107,22 @@ void LevCoupling::ValueChanged(CDrawContext* context, long tag, GPFVstPreset* pr
           });
 }
 
-void LevCoupling::Sync(CDrawContext* context, GPFVstPreset* program) {
+void LevCoupling::Sync(CDrawContext*, GPFVstPreset* program) {
     if (!owner || !program) return;
     GPFParameterBase* l = program->GetParameter(GetIndex(kL));
     GPFParameterBase* r = program->GetParameter(GetIndex(kR));
     GPFParameterBase* d = program->GetParameter(GetIndex(kD));
     if (!l || !r || !d) return;
-    const float target = mono_ ? l->GetValue() : l->GetValue() - d->GetValue();
-    SetLevelIfChanged(context, kR, r, target);
+    // The right level heard is the left one less the difference (a left level set by the host
+    // moves it). The handle and the parameter catch up with it as a host value would arrive: this
+    // runs when the pair is drawn or pressed, and nobody changed a level, so the host is not told.
+    const float target = Clamped(r, mono_ ? l->GetValue() : l->GetValue() - d->GetValue());
+    if (std::fabs(target - r->GetValue()) <= kSameLevel) return;
+    const float normalized = NormalizedOf(r, target);
+    GPFVstEditor* editor = owner->GetEditor();
+    if (GPFAudioEffectX* effect = editor ? editor->GetFrameworkEffect() : nullptr)
+        effect->setParameter(GetIndex(kR), normalized);
+    SetValueByIndex(kR, normalized);
 }
 
 void LevCoupling::ParameterChanged(GPFParameterBase* parameter, GPFVstPreset* program) {

@@ -265,33 +265,43 @@ void TrevkaEQEditor::idle() {
 }
 
 void TrevkaEQEditor::SetFromEditor(int32_t index, float normalized) {
-    SetParameterFromControl(index, normalized);
+    GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
+    GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;
+    if (parameter == nullptr) return;
+    SetParameterFromControl(index, normalized, parameter->GetVstValue());
+}
+
+void TrevkaEQEditor::SetPlainFromEditor(int32_t index, float plain) {
+    GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
+    GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;
+    if (parameter == nullptr) return;
+    const float before = parameter->GetVstValue();
+    parameter->SetValue(plain);
+    SetParameterFromControl(index, parameter->GetVstValue(), before);
+}
+
+TrevkaEQEditor::HostValues TrevkaEQEditor::TakeHostValues() const {
+    HostValues values;
+    values.fill(kGPFUnknownValue);
+    GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
+    for (int32_t i = 0; program != nullptr && i < kHostParameterCount; ++i)
+        if (GPFParameterBase* parameter = program->GetParameter(i))
+            values[size_t(i)] = parameter->GetVstValue();
+    return values;
+}
+
+void TrevkaEQEditor::AutomateChanges(const HostValues& before) {
+    const HostValues after = TakeHostValues();
+    for (int32_t i = 0; i < kHostParameterCount; ++i)
+        if (after[size_t(i)] != before[size_t(i)])
+            SetParameterFromControl(i, after[size_t(i)], before[size_t(i)]);
 }
 
 int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* control,
                                             GPFParameterBase* parameter) {
-    LinkedParameter* clickedSwitch = nullptr;
-    int32_t twin = -1;
-    bool twinFollows = false;
     CommonBoundary([&]() -> CommonResult {
-        GPFVstPreset* current = Effect() ? Effect()->GetCurrentPreset() : nullptr;
-        if (current != nullptr && parameter != nullptr && parameter->GetIndex() >= 0 &&
-            parameter->GetIndex() < 49 && parameter->GetIndex() % kBandKinds <= kKindActiveR) {
-            // The twin follows this click when the channels are linked; Ctrl or Alt inverts that.
-            clickedSwitch = dynamic_cast<LinkedParameter*>(parameter);
-            const long held = context != nullptr ? context->getMouseButtons() : 0;
-            bool follow = current->GetValueRounded(kParamLink) != 0;
-            if (held & (kCtrlKey | kAltKey)) follow = !follow;
-            twin = parameter->GetIndex() % kBandKinds == kKindActiveL ? parameter->GetIndex() + 1
-                                                                      : parameter->GetIndex() - 1;
-            if (clickedSwitch) clickedSwitch->SetFollow(twin, follow ? 1 : 0);
-            twinFollows = clickedSwitch != nullptr && follow && control != nullptr;
-        }
         const float before = parameter != nullptr ? parameter->GetNormalized() : 0.0f;
-        // A following twin is reported to the host as it takes the value: in a gesture of its own.
-        if (twinFollows) beginEdit(twin);
         if (control != nullptr && parameter != nullptr) parameter->SetNormalized(control->getValue());
-        if (twinFollows) endEdit(twin);
         GPFVstPreset* program = Effect() ? Effect()->GetCurrentPreset() : nullptr;
         if (program == nullptr || parameter == nullptr) return CommonCode::OutOfMemory;
         const int32_t i = parameter->GetIndex();
@@ -300,6 +310,12 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             const int32_t b = i / kBandKinds, k = i % kBandKinds;
             if (k == kKindActiveL || k == kKindActiveR) {
                 const float value = static_cast<float>(parameter->GetValueRounded());
+                // A click moves the twin as well when the channels are linked; Ctrl or Alt inverts
+                // that. Only the editor's clicks do: the host's automation of one switch is its own.
+                bool follow = program->GetValueRounded(kParamLink) != 0;
+                if (buttons & (kCtrlKey | kAltKey)) follow = !follow;
+                if (follow && control != nullptr)
+                    SetFromEditor(BandParameter(b, k == kKindActiveL ? kKindActiveR : kKindActiveL), value);
                 const bool all = (buttons & (kShiftKey | kCtrlKey)) == (kShiftKey | kCtrlKey);
                 const bool channel = !all && (buttons & (kShiftKey | kAltKey)) == (kShiftKey | kAltKey);
                 for (int32_t t = 0; t < 7 && (all || channel); ++t) {
@@ -310,8 +326,9 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
                     }
                 }
             } else if (k == kKindType) {
-                program->SetValue(BandParameter(b, kKindWidth), 1.0f);
-            } else if ((k == kKindGainL || k == kKindGainR) && buttons == (kLeft | kShiftKey | kCtrlKey)) {
+                SetPlainFromEditor(BandParameter(b, kKindWidth), 1.0f);
+            } else if ((k == kKindGainL || k == kKindGainR) &&
+                       (IsResetClick(control) || buttons == (kLeft | kShiftKey | kCtrlKey))) {
                 // Both gains of the band to 0 dB. The clicked one is sent on by the control itself,
                 // with 0 dB, so that the host hears it once.
                 if (control != nullptr) control->setValue(0.5f);
@@ -373,10 +390,13 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
             case kParamPresetButton:
                 if (presetButton) GPFFillPresetMenu(presetHandling, presetButton->GetMenu(), Effect());
                 break;
-            case kParamBandCopy:
+            case kParamBandCopy: {
+                const HostValues was = TakeHostValues();
                 RunBandCopy(parameter->GetValueRounded());
+                AutomateChanges(was);
                 Effect()->PushAllParameters();
                 break;
+            }
             default:
                 break;
         }
@@ -386,8 +406,12 @@ int32_t TrevkaEQEditor::HandleControlChange(CDrawContext* context, CControl* con
         }
         return 0;
     });
-    if (clickedSwitch != nullptr) clickedSwitch->SetFollow(twin, 0);
     return 0;
+}
+
+bool TrevkaEQEditor::IsResetClick(CControl* control) {
+    auto* own = dynamic_cast<GPFControl*>(control);
+    return own != nullptr && own->IsCommittingReset();
 }
 
 bool TrevkaEQEditor::IsTypedGain(CControl* control) {
@@ -405,7 +429,9 @@ void TrevkaEQEditor::StoreCompareMemory(int32_t m) {
 void TrevkaEQEditor::RecallCompareMemory(int32_t m) {
     ICommonStream* stream = compare[m]->GetMemStream();
     stream->SetPosition(0);
+    const HostValues was = TakeHostValues();
     Effect()->ReadPresetBody(stream, Effect()->getProgram(), false);
+    AutomateChanges(was);
     Effect()->PushAllParameters();
 }
 

@@ -4,6 +4,7 @@
 // the meters and redraws the response after every change that reached the algorithm.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "eq/common/CommonStream.h"
@@ -46,6 +47,9 @@ public:
     void ComputeResponseCurves();
     // A gain slider committing a typed value: its twin takes the same value, not the drag offset.
     static bool IsTypedGain(CControl* control);
+    // A control committing its reset click (Shift+Ctrl): a gain reset takes the band's twin
+    // along, whatever the mouse state reads by then (a linked drag's Ctrl would invert the link).
+    static bool IsResetClick(CControl* control);
     void StoreCompareMemory(int32_t m);
     void RecallCompareMemory(int32_t m);
     void RunBandCopy(int32_t code);
@@ -68,7 +72,16 @@ public:
 
 private:
     GPFAudioEffectX* Effect() const { return GetFrameworkEffect(); }
+    // A value the editor's own rules set (a linked twin, a reset, a width following its type), to
+    // the effect and the host as a change of the current user action.
     void SetFromEditor(int32_t index, float normalized);
+    void SetPlainFromEditor(int32_t index, float plain);
+    // The host's view of the public parameters, and what a command changed in it since (band
+    // copies and compare recalls set many values at once): each changed value to the host.
+    static constexpr int32_t kHostParameterCount = 60;
+    using HostValues = std::array<float, kHostParameterCount>;
+    HostValues TakeHostValues() const;
+    void AutomateChanges(const HostValues& before);
     void RefreshBands();
 
     FrequencyDisplay* response = nullptr;

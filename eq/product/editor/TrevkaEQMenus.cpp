@@ -65,8 +65,9 @@ long ChoiceButtonListener::OnSelect(GPFControl* control, CDrawContext*) {
 long ChoiceButtonListener::OnCommand(GPFControl* control, CDrawContext* context) {
     GPFVstPreset* program = ProgramOf(control);
     if (program == nullptr || program->GetParameter(value) == nullptr) return 1;
+    const float before = program->GetParameter(value)->GetVstValue();
     program->SetValue(value, static_cast<float>(extra));
-    return SendOn(control, context, value);
+    return SendOn(control, context, value, before);
 }
 
 long RomButtonListener::OnCommand(GPFControl* control, CDrawContext* context) {

@@ -53,10 +53,13 @@ TEST(Algorithm, LevelDifferenceSetsTheRightLevel) {
     EXPECT_NEAR(Db(a.GetInputGain(0)), -2.0f, 1e-3);
     EXPECT_NEAR(Db(a.GetInputGain(1)), -5.0f, 1e-3);
     EXPECT_NEAR(p.GetValue(50), -5.0f, 1e-4);
-    // Parameter 50 on its own reaches no gain.
+    // Parameter 50 on its own is the right level: the left one stays, the difference follows.
     p.SetValue(50, -30.0f);
     eq.effect->setParameter(50, p.GetNormalized(50));
-    EXPECT_NEAR(Db(a.GetInputGain(1)), -5.0f, 1e-3);
+    EXPECT_NEAR(Db(a.GetInputGain(0)), -2.0f, 1e-3);
+    EXPECT_NEAR(Db(a.GetInputGain(1)), -30.0f, 1e-3);
+    EXPECT_NEAR(p.GetValue(58), 28.0f, 1e-3);
+    EXPECT_NEAR(p.GetValue(50), -30.0f, 1e-3);
     // Output side alike.
     p.SetValue(51, 1.0f);
     eq.effect->setParameter(51, p.GetNormalized(51));
@@ -79,8 +82,8 @@ TEST(Algorithm, RightLevelStaysWithinTheLevelRange) {
 }
 
 TEST(Algorithm, TheEditorsRecordIsTheAlgorithms) {
-    // One mapping feeds both: a right level set directly (parameter 50) shows nowhere, the level
-    // heard (left minus difference) does.
+    // One mapping feeds both: the level heard (left minus difference, the difference following a
+    // right level set directly) is the one shown.
     Instance eq;
     GPFVstPreset& p = eq.Program();
     const std::pair<int32_t, float> changes[] = {{49, -2.0f},
@@ -99,7 +102,7 @@ TEST(Algorithm, TheEditorsRecordIsTheAlgorithms) {
     TrevkaEQPSettings editor{};
     MapProgramToSettings(&p, editor);
     const TrevkaEQPSettings heard = Algorithm(eq).Settings();
-    EXPECT_NEAR(editor.inRight, -5.0f, 1e-4);
+    EXPECT_NEAR(editor.inRight, -30.0f, 1e-3);
     EXPECT_EQ(std::memcmp(&editor, &heard, sizeof editor), 0);
 }
 

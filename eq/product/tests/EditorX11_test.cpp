@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/testsupport/Command.h"
+#include "tools/testsupport/GestureChecker.h"
 #include "tools/testsupport/TempFolder.h"
 
 namespace {
@@ -141,22 +143,95 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     EXPECT_GT(LastValue(edits), 0.52f) << r.output;
     EXPECT_LT(LastValue(edits), 0.60f) << r.output;
 
-    // Shift+Ctrl on band 0's width text (a low shelf): the reset to a shelf's usual width.
-    // (down and up apart: a click's release could reach the editor before it reads the press.)
+    // Shift+Ctrl on band 0's width text (a low shelf at a 3 dB slope): the reset to a shelf's usual
+    // width, 6 dB. (down and up apart: a click's release could reach the editor before it reads
+    // the press.)
     r = OpenEditor(
         "move 267 183; keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; "
-        "waitedit endEdit 4");
+        "waitedit endEdit 4",
+        "--param 4=0.1");
     ASSERT_EQ(r.status, 0) << r.output;
     edits = EditsOf(r.output, 4);
     EXPECT_EQ(edits, (std::vector<std::string>{"beginEdit 4", "automate 4 0.333", "endEdit 4"})) << r.output;
 
     // Shift+Ctrl+Alt+left, the support menu's click, with the support menu switched off: the gain
-    // slider under it takes it as one (fine) press.
+    // slider under it takes it as one (fine) drag.
     r = OpenEditor(
-        "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; up 1; keyup Alt_L; "
-        "keyup Control_L; keyup Shift_L; waitedit endEdit 5");
+        "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; move 259 236; up 1; "
+        "keyup Alt_L; keyup Control_L; keyup Shift_L; waitedit endEdit 5");
     ASSERT_EQ(r.status, 0) << r.output;
     ExpectOneGesture(EditsOf(r.output, 5), 5);
+}
+
+// The parameters a record's gestures are about.
+std::set<int> GestureIndexes(const std::string& record) {
+    std::set<int> indexes;
+    std::istringstream words(record);
+    for (std::string word; words >> word;)
+        if (word[0] == 'b') indexes.insert(std::stoi(word.substr(1)));
+    return indexes;
+}
+
+TEST(TrevkaEQEditorX11, TheHostHearsOneGesturePerChangedParameterAndNothingElse) {
+    SKIP_WITHOUT_XVFB();
+    // Band 1's gain sliders are 12 (left, x 296-312) and 13; their handles rest at rows 230-265.
+    const std::string raiseLeftGain = "move 304 248; down 1; move 304 230; up 1; waitedit endEdit 12; ";
+    const struct {
+        const char* name;
+        std::string steps, options;
+        std::set<int> changed;
+    } cases[] = {
+        // Opening with the host's right levels at the bottom: the editor writes nothing back.
+        {"open", "waitidle 3", "--param 50=0 --param 52=0", {}},
+        {"linked gain drag",
+         "move 304 248; down 1; move 304 241; move 304 234; move 304 227; move 304 220; up 1; "
+         "waitedit endEdit 12",
+         "",
+         {12, 13}},
+        {"click on a gain handle", "move 304 248; down 1; up 1; waitidle 3", "", {}},
+        {"copy value to all bands",
+         raiseLeftGain + "move 304 260; down 3; up 3; waitwindow Menu; move 380 290; click 1; waitidle 3",
+         "",
+         {5, 6, 12, 13, 19, 20, 26, 27, 33, 34, 40, 41, 47, 48}},
+        {"copy this band to all bands",
+         raiseLeftGain + "move 304 260; down 3; up 3; waitwindow Menu; move 380 330; click 1; waitidle 3",
+         "",
+         {2, 3, 4, 5, 6, 12, 13, 17, 19, 20, 24, 26, 27, 31, 32, 33, 34, 38, 39, 40, 41, 44, 45, 46, 47, 48}},
+        {"type menu resets the width",
+         "move 312 140; down 1; up 1; waitwindow Menu; move 350 210; click 1; "
+         "waitidle 3",
+         "",
+         {9, 11}},
+        {"Shift+Ctrl reset with Link on",
+         raiseLeftGain +
+             "keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; waitidle 3",
+         "",
+         {12, 13}},
+        {"right-click on a level fader",
+         "move 100 122; down 3; up 3; waitidle 2; key Escape; waitidle 2",
+         "",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = OpenEditor(c.steps, c.options);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string record = testsupport::RecordFromEditLines(r.output);
+        EXPECT_EQ(testsupport::GestureFaults(record), "") << record;
+        EXPECT_EQ(GestureIndexes(record), c.changed) << record;
+        std::set<int> automated;
+        std::istringstream words(record);
+        for (std::string word; words >> word;)
+            if (word[0] == 'a') automated.insert(std::stoi(word.substr(1)));
+        EXPECT_EQ(automated, c.changed) << record;
+        // One gesture per parameter for the whole action (the raise before a reset or copy is an
+        // action of its own).
+        if (c.steps.rfind(raiseLeftGain, 0) == 0) continue;
+        for (int index : c.changed)
+            EXPECT_EQ(testsupport::OnlyIndexes(record, {index}).find("b" + std::to_string(index), 1),
+                      std::string::npos)
+                << record;
+    }
 }
 
 TEST(TrevkaEQEditorX11, ScreenshotsShowOpenMenusAndMetersMovedByAudio) {

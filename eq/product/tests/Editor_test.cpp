@@ -576,8 +576,7 @@ TEST_F(EditorTest, NotchGainSliderShowsItsOwnPictureIgnoresLeftClicksKeepsItsMen
 TEST_F(EditorTest, AltDragOnAGainSliderMovesFinely) {
     Program().SetValue(kParamLink, 0);
     editor->HandleControlChange(nullptr, nullptr, Program().GetParameter(kParamLink));
-    const CPoint at = BandPoint(2, 5);
-    frame->click(at);  // the handle's centre jumps to the click
+    const CPoint at = BandPoint(2, 5);  // on the handle: it is taken where it is
     const float start = Program().GetNormalized(BandParameter(2, kKindGainL));
     // With Alt held 34 rows move a tenth of the travel (68 rows), without it half of it.
     frame->hold(at, 1 | 32);
@@ -588,7 +587,7 @@ TEST_F(EditorTest, AltDragOnAGainSliderMovesFinely) {
     frame->hold(at, 1);
     frame->moveHeld(CPoint(at.h, at.v + 34));
     frame->release();
-    EXPECT_NEAR(Program().GetNormalized(BandParameter(2, kKindGainL)), start - 0.5f, 0.002f);
+    EXPECT_NEAR(Program().GetNormalized(BandParameter(2, kKindGainL)), start + 0.1f - 0.5f, 0.002f);
 }
 
 TEST_F(EditorTest, ShiftCtrlClickResetsTheWidthByBandType) {

@@ -184,16 +184,27 @@ TEST(Parameters, LevelScale) {
     EXPECT_EQ(DisplayOf(p, 49), "+0.0");
 }
 
-TEST(Parameters, BandSwitchesFollowTheirTwinOnceAndNotWhileReading) {
+TEST(Parameters, HostAutomationOfABandSwitchChangesThatSwitchOnly) {
+    // Whoever opened the editor or not, in every program: the twin stays and nothing goes back
+    // to the host from inside its own call.
+    Instance eq;
+    for (int program : {0, 9}) {
+        eq.effect->setProgram(program);
+        GPFVstPreset& p = eq.Program();
+        p.SetValue(22, 1.0f);
+        trevkatest::TakeEvents();
+        for (float value : {0.0f, 1.0f, 0.0f}) {
+            eq.effect->setParameter(21, value);  // band 3 ActiveL
+            EXPECT_EQ(p.GetValueRounded(21), int(value)) << program;
+            EXPECT_EQ(p.GetValueRounded(22), 1) << program;
+        }
+        EXPECT_EQ(trevkatest::TakeEvents(), "") << program;
+    }
+}
+
+TEST(Parameters, LinkedSwitchesPassOnOnceWhenFollowingAndNotWhileReading) {
     Instance eq;
     GPFVstPreset& p = eq.Program();
-    trevkatest::Host().automated.clear();
-    eq.effect->setParameter(0, 0.0f);  // band 0 ActiveL off
-    EXPECT_EQ(p.GetValueRounded(0), 0);
-    EXPECT_EQ(p.GetValueRounded(1), 0);
-    // The twin is reported to the host as automation.
-    const auto& automated = trevkatest::Host().automated;
-    EXPECT_NE(std::find(automated.begin(), automated.end(), std::pair<int, float>(1, 0.0f)), automated.end());
 
     auto* left = dynamic_cast<LinkedParameter*>(p.GetParameter(7));
     auto* right = dynamic_cast<LinkedParameter*>(p.GetParameter(8));
@@ -204,14 +215,20 @@ TEST(Parameters, BandSwitchesFollowTheirTwinOnceAndNotWhileReading) {
     EXPECT_EQ(left->AddLink(right), static_cast<int32_t>(0x80000001));
     EXPECT_EQ(left->AddLink(left), static_cast<int32_t>(0x80000001));
     EXPECT_EQ(left->AddLink(nullptr), static_cast<int32_t>(0x80000001));
-    // Right does not follow: only the left switch changes.
-    left->SetFollow(8, 0);
+    // Right does not follow (the product's setting): only the left switch changes.
     p.SetValue(7, 0.0f);
     EXPECT_EQ(p.GetValueRounded(7), 0);
     EXPECT_EQ(p.GetValueRounded(8), 1);
+    // Following, in a pair linked both ways: each side changes once.
     left->SetFollow(8, 1);
+    right->SetFollow(7, 1);
+    p.SetValue(7, 1.0f);
+    EXPECT_EQ(p.GetValueRounded(8), 1);
+    p.SetValue(8, 0.0f);
+    EXPECT_EQ(p.GetValueRounded(7), 0);
     // Reading from a stream passes nothing on.
     CommonMemStreamWrapper stream(1, 1024);
+    p.SetValue(8, 1.0f);
     ASSERT_EQ(right->Write(stream.GetMemStream()), 0);  // 1.0
     stream.GetMemStream()->SetPosition(0);
     p.SetValue(7, 0.0f);

@@ -187,6 +187,7 @@ TEST(Plugin, CopiedProgramsKeepTheirSwitchLinks) {
     ASSERT_TRUE(left && right);
     EXPECT_TRUE(left->HasLink(right));
     EXPECT_TRUE(right->HasLink(left));
+    left->SetFollow(15, 1);
     target.SetValue(14, 0.0f);
     EXPECT_EQ(target.GetValueRounded(15), 0);
 }

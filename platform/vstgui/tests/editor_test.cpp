@@ -4,6 +4,7 @@
 #include "platform/vst2/AudioEffectX.h"
 
 #include <cstring>
+#include <limits>
 
 using namespace kittest;
 
@@ -15,6 +16,7 @@ VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, vo
     if (opcode == audioMasterVersion) return 2400;
     if (hostLog && opcode == audioMasterBeginEdit) hostLog->push_back("begin " + std::to_string(index));
     if (hostLog && opcode == audioMasterEndEdit) hostLog->push_back("end " + std::to_string(index));
+    if (hostLog && opcode == audioMasterAutomate) hostLog->push_back("automate " + std::to_string(index));
     if (hostLog && opcode == audioMasterIdle) hostLog->push_back("idle");
     return 1;
 }
@@ -40,6 +42,7 @@ struct Editor : AEffGUIEditor {
         frame = nullptr;
         AEffGUIEditor::close();
     }
+    void beginWithFirstChange() { setBeginsWithFirstChange(true); }
     CKnob* knob = nullptr;
 };
 
@@ -89,6 +92,36 @@ TEST_F(GuiEditor, DragIsOneHostEditGestureAndTheLoopLetsTheHostIdle) {
     EXPECT_EQ(log.back(), "end 3");
     EXPECT_GT(std::count(log.begin(), log.end(), "idle"), 0);
     editor->close();
+}
+
+TEST_F(GuiEditor, AutomateEditMakesOneGesturePerChangedParameterOfAnAction) {
+    editor->beginWithFirstChange();
+    // A press whose value does not change: the host hears nothing, not even the begin.
+    editor->beginEdit(3);
+    editor->automateEdit(3, 0.5f, 0.5f);
+    editor->endEdit(3);
+    EXPECT_TRUE(log.empty());
+    // A drag of 3 that moves 2 along: 2 joins the action once and ends with it; repeats are not sent.
+    editor->beginEdit(3);
+    editor->automateEdit(3, 0.6f, 0.5f);
+    editor->automateEdit(2, 0.1f, 0.0f);
+    editor->automateEdit(3, 0.7f, 0.6f);
+    editor->automateEdit(2, 0.1f, 0.1f);
+    editor->automateEdit(2, 0.2f, 0.1f);
+    editor->endEdit(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 3", "automate 3", "begin 2", "automate 2", "automate 3",
+                                             "automate 2", "end 3", "end 2"}));
+    log.clear();
+    // Outside any gesture: one of its own; a value whose former value is unknown always counts.
+    editor->automateEdit(1, 0.3f, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 1", "automate 1", "end 1"}));
+    log.clear();
+    // Closing in the middle of an action ends what the host heard begin, and only that.
+    editor->beginEdit(3);
+    editor->beginEdit(0);
+    editor->automateEdit(3, 0.8f, 0.7f);
+    editor->endOpenEdits();
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 3", "automate 3", "end 3"}));
 }
 
 TEST_F(GuiEditor, ArrowKeysReachTheFocusViewAndWheelTheViewUnderThePointer) {

@@ -151,6 +151,7 @@ TEST_F(EditorTest, MomentaryButtonReportsOnlyTheRelease) {
     GPFRadioButton* button =
         GPFCreateRadioButton(editor, 10, 300, kMute, gpftest::kTwoState, 0, GPFRadioButton::kMomentary, 0);
     ASSERT_NE(button, nullptr);
+    parameter(kMute)->SetValue(1.f);
     RecordingHost::instance().clear();
     host->hold(centre(button));
     EXPECT_FLOAT_EQ(button->getValue(), 1.f);
@@ -158,6 +159,10 @@ TEST_F(EditorTest, MomentaryButtonReportsOnlyTheRelease) {
     host->release();
     EXPECT_FLOAT_EQ(button->getValue(), 0.f);
     EXPECT_EQ(automation(kMute), std::vector<float>{0.f});
+    // Released onto the value the parameter already holds: the host hears nothing it knows.
+    RecordingHost::instance().clear();
+    host->click(centre(button));
+    EXPECT_TRUE(automation(kMute).empty());
 }
 
 TEST_F(EditorTest, BitFlagButtonTogglesItsMask) {
