@@ -522,7 +522,7 @@ const GestureRow kGestureRows[] = {
      {55}},
     {"JoystickSwitch", nullptr, [](G& t) { t.Frame().click(CPoint(557 + 8, 43 + 6)); }, {54}},
     {"SoftSatSwitch", nullptr, [](G& t) { t.Frame().click(CPoint(29 + 10, 258 + 6)); }, {53}},
-    {"LinkSwitch", nullptr, [](G& t) { t.Frame().click(CPoint(383 + 10, 313 + 6)); }, {57}},
+    {"LinkSwitch", nullptr, [](G& t) { t.Frame().click(CPoint(383 + 10, 321 + 6)); }, {57}},
     // Compare memories: storing sends nothing, recalling sends what differs from the memory.
     {"CompareStore",
      nullptr,
