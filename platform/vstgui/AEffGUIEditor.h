@@ -40,6 +40,8 @@ public:
     void endOpenEdits();
     // Called by the controls' mouse loops: idle of the frame and of the host.
     void doIdleStuff() override;
+    // The editor's idle (meters, changes from other threads, redraw) behind a modal dialog.
+    void idleWhileDialogOpen() override { idle(); }
     long getKnobMode() const override { return knobMode; }
     CFrame* getFrame() const override { return frame; }
     // Redraws the whole frame.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <unistd.h>
@@ -190,11 +191,14 @@ TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
     std::ifstream in(args);
     std::stringstream text;
     text << in.rdbuf();
-    // The title and the proposed name with quotes, spaces and shell characters each stay one argument.
-    EXPECT_EQ(text.str(),
-              "--file-selection\n--title=Save \"preset\"; $(x)\n--save\n--confirm-overwrite\n"
-              "--filename=/tmp/my presets/Hall $1.fxp\n--file-filter=Preset File | *.fxp\n--file-filter=All "
-              "files | *\n");
+    // The title and the proposed name with quotes, spaces and shell characters each stay one argument;
+    // the dialog is modal for the host's window.
+    const std::string expected =
+        "--file-selection\n--title=Save \"preset\"; $(x)\n--modal\n--attach=ID\n--save\n"
+        "--confirm-overwrite\n--filename=/tmp/my presets/Hall $1.fxp\n"
+        "--file-filter=Preset File | *.fxp\n--file-filter=All files | *\n";
+    EXPECT_EQ(std::regex_replace(text.str(), std::regex("--attach=[1-9][0-9]*\n"), "--attach=ID\n"),
+              expected);
 }
 
 TEST(KitEditor, HostClosingTheEditorInTheMiddleOfADragEndsTheDragCleanly) {
