@@ -40,7 +40,9 @@ std::optional<ProgramResult> RunDialogProgram(const std::vector<std::string>& ar
     DialogOwner* const owner = currentOwner;
     std::optional<ProgramResult> result;
     if (owner != nullptr)
-        result = RunProgram(args, [owner] { owner->ServiceWhileDialogOpen(); });
+        result = RunProgram(
+            args, [owner] { owner->ServiceWhileDialogOpen(); },
+            [owner](int processId) { owner->DialogStarted(processId); });
     else
         result = RunProgram(args);
     return result;

@@ -17,6 +17,9 @@ public:
     virtual ~DialogOwner() = default;
     // The native id of the top-level window a dialog is kept in front of; 0 for none.
     virtual unsigned long DialogParentWindow() = 0;
+    // A dialog program was started (its process id): its windows are to be kept in front of the
+    // owner's window even where the program itself does not say so.
+    virtual void DialogStarted(int processId) {}
     // Called every few milliseconds while a dialog is open: redraws and idle work, never the
     // user's input.
     virtual void ServiceWhileDialogOpen() = 0;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace x11 {
 
@@ -488,8 +489,57 @@ unsigned long Frame::DialogParentWindow() {
     return trap.failed() ? 0 : w;
 }
 
+void Frame::DialogStarted(int processId) {
+    dialogParent = DialogParentWindow();
+    dialogProcess = dialogParent != 0 ? processId : 0;
+}
+
+bool Frame::keepDialogInFront() {
+    // Some dialog programs take the parent only as a modal hint (zenity's file selection): the
+    // window manager keeps a window in front of another only when it is transient for it. The
+    // program's windows are found among the managed ones by their process id.
+    Display* d = display();
+    ErrorTrap trap(d);
+    const Window root = DefaultRootWindow(d);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, root, conn->atom("_NET_CLIENT_LIST"), 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) != Success ||
+        !data || format != 32) {
+        if (data) XFree(data);
+        return false;
+    }
+    std::vector<Window> clients(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + count);
+    XFree(data);
+    const Atom pidAtom = conn->atom("_NET_WM_PID");
+    bool found = false;
+    for (const Window client : clients) {
+        unsigned char* pidData = nullptr;
+        unsigned long pidCount = 0;
+        if (XGetWindowProperty(d, client, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &pidCount,
+                               &after, &pidData) != Success ||
+            !pidData) {
+            continue;
+        }
+        const bool ours =
+            format == 32 && pidCount == 1 &&
+            *reinterpret_cast<unsigned long*>(pidData) == static_cast<unsigned long>(dialogProcess);
+        XFree(pidData);
+        if (!ours) continue;
+        found = true;
+        Window already = 0;
+        if (!XGetTransientForHint(d, client, &already) || already == 0)
+            XSetTransientForHint(d, client, dialogParent);
+    }
+    XFlush(d);
+    return found && !trap.failed();
+}
+
 void Frame::ServiceWhileDialogOpen() {
     if (destroyed || servicing) return;
+    if (dialogProcess != 0 && keepDialogInFront()) dialogProcess = 0;
     servicing = true;
     const std::shared_ptr<bool> token = alive;
     frame.remember();

@@ -62,6 +62,7 @@ public:
 
     // DialogOwner
     unsigned long DialogParentWindow() override;
+    void DialogStarted(int processId) override;
     void ServiceWhileDialogOpen() override;
 
 private:
@@ -70,6 +71,9 @@ private:
     bool queryPointer(CPoint& where, unsigned& mask);
 
     void handleInput(XEvent& event);
+    // Makes the managed windows of the dialog program transient for dialogParent; true once one
+    // was found.
+    bool keepDialogInFront();
 
     CFrame& frame;
     std::unique_ptr<Connection> conn;
@@ -82,8 +86,10 @@ private:
     cairo_surface_t* surface = nullptr;
     Cursor cursors[10] = {};
     bool destroyed = false;
-    int inputDepth = 0;        // > 0 while a press, wheel notch or key is being handled
-    bool servicing = false;    // inside ServiceWhileDialogOpen
+    int inputDepth = 0;      // > 0 while a press, wheel notch or key is being handled
+    bool servicing = false;  // inside ServiceWhileDialogOpen
+    int dialogProcess = 0;   // the open dialog's program until its window is kept in front
+    unsigned long dialogParent = 0;
     bool pressUnread = false;  // the press that started the loop has not been read yet
     long pressButtons = 0;
     CPoint lastWhere;

@@ -17,6 +17,10 @@
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 #include "tools/testsupport/VirtualDisplay.h"
+// Xlib's macros (None, Bool) would spoil gtest's names: after it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -91,6 +95,36 @@ struct Editor : VSTGUIEditorInterface {
     CFrame* getFrame() const override { return frame; }
 };
 
+// What a window manager does for the test: a managed window of the dialog program's process
+// (its _NET_WM_PID) in the root's client list. Answers the window it became transient for.
+class StandInWindowManager {
+public:
+    explicit StandInWindowManager(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+    ~StandInWindowManager() {
+        if (display) XCloseDisplay(display);
+    }
+    StandInWindowManager(const StandInWindowManager&) = delete;
+    StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+    void manageWindowOf(unsigned long processId) {
+        const Window root = DefaultRootWindow(display);
+        dialog = XCreateSimpleWindow(display, root, 20, 20, 50, 20, 0, 0, 0);
+        XChangeProperty(display, dialog, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&processId), 1);
+        XChangeProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
+        XSync(display, False);
+    }
+    unsigned long transientFor() {
+        Window parent = 0;
+        return dialog && XGetTransientForHint(display, dialog, &parent) ? parent : 0;
+    }
+
+private:
+    Display* display;
+    Window dialog = 0;
+};
+
 TEST(DialogX11, TheEditorKeepsDrawingBehindAModalDialogAndTakesNoInput) {
     if (!testsupport::VirtualDisplay::available())
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
@@ -106,9 +140,9 @@ TEST(DialogX11, TheEditorKeepsDrawingBehindAModalDialogAndTakesNoInput) {
     folder.write("presets/My.fxp", "old");
     const std::string zenity = folder.write(
         "bin/zenity", "#!/bin/sh\n{ echo start; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '" +
-                          folder.file("calls.txt") +
-                          "'\nif [ \"$1\" = --file-selection ]; then /bin/sleep 1; echo '" +
-                          folder.file("presets/My") + "'; exit 0; fi\necho Yes; exit 1\n");
+                          folder.file("calls.txt") + "'\nif [ \"$1\" = --file-selection ]; then echo $$ > '" +
+                          folder.file("pid") + "'; /bin/sleep 1; echo '" + folder.file("presets/My") +
+                          "'; exit 0; fi\necho Yes; exit 1\n");
     chmod(zenity.c_str(), 0755);
     testsupport::ScopedEnv path("PATH", folder.file("bin"));
     platform::os::MessageBoxPresenter* presenter = platform::os::SetMessageBoxPresenter(nullptr);
@@ -124,6 +158,8 @@ TEST(DialogX11, TheEditorKeepsDrawingBehindAModalDialogAndTakesNoInput) {
     frame->addView(editor.meter);
 
     std::vector<std::uint32_t> early, late;
+    StandInWindowManager manager(server.display());
+    unsigned long dialogParent = 0;
     std::atomic<bool> done{false};
     std::thread player([&] {
         const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
@@ -136,7 +172,11 @@ TEST(DialogX11, TheEditorKeepsDrawingBehindAModalDialogAndTakesNoInput) {
         };
         pause(200);
         click(50, 30);  // opens the dialog
+        for (int i = 0; i < 100 && !folder.exists("pid"); ++i) pause(5);
+        pause(20);
+        manager.manageWindowOf(std::stoul(testsupport::readFile(folder.file("pid"))));
         pause(300);
+        dialogParent = manager.transientFor();
         early = testsupport::CaptureScreen(server.display(), 100, 0, kWidth - 100, kHeight);
         click(50, 30);  // behind the dialog: goes nowhere, now or later
         pause(300);
@@ -157,6 +197,8 @@ TEST(DialogX11, TheEditorKeepsDrawingBehindAModalDialogAndTakesNoInput) {
     platform::os::SetMessageBoxPresenter(presenter);
 
     EXPECT_EQ(presses, 1);
+    // The dialog's window was made transient for the host's window, so it stays in front of it.
+    EXPECT_EQ(dialogParent, reinterpret_cast<uintptr_t>(host));
     EXPECT_GE(editor.idlesBehindDialog, 20);  // every few milliseconds for a second
     ASSERT_FALSE(early.empty());
     EXPECT_NE(early, late) << "the meter did not move behind the dialog";
