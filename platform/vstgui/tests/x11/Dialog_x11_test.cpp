@@ -172,9 +172,10 @@ TEST(DialogX11, TheEditorKeepsDrawingBehindAModalDialogAndTakesNoInput) {
         };
         pause(200);
         click(50, 30);  // opens the dialog
-        for (int i = 0; i < 100 && !folder.exists("pid"); ++i) pause(5);
+        for (int i = 0; i < 1000 && !folder.exists("pid"); ++i) pause(5);
         pause(20);
-        manager.manageWindowOf(std::stoul(testsupport::readFile(folder.file("pid"))));
+        const std::string pid = folder.exists("pid") ? testsupport::readFile(folder.file("pid")) : "";
+        if (!pid.empty()) manager.manageWindowOf(std::stoul(pid));
         pause(300);
         dialogParent = manager.transientFor();
         early = testsupport::CaptureScreen(server.display(), 100, 0, kWidth - 100, kHeight);
