@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <unistd.h>
@@ -197,8 +197,11 @@ TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
         "--file-selection\n--title=Save \"preset\"; $(x)\n--modal\n--attach=ID\n--save\n"
         "--confirm-overwrite\n--filename=/tmp/my presets/Hall $1.fxp\n"
         "--file-filter=Preset File | *.fxp\n--file-filter=All files | *\n";
-    EXPECT_EQ(std::regex_replace(text.str(), std::regex("--attach=[1-9][0-9]*\n"), "--attach=ID\n"),
-              expected);
+    std::string arguments = text.str();
+    const size_t id = arguments.find("--attach=") + 9;
+    const size_t idEnd = arguments.find_first_not_of("0123456789", std::min(id, arguments.size()));
+    if (id > 9 && idEnd > id) arguments.replace(id, idEnd - id, "ID");  // the host window's id
+    EXPECT_EQ(arguments, expected);
 }
 
 TEST(KitEditor, HostClosingTheEditorInTheMiddleOfADragEndsTheDragCleanly) {

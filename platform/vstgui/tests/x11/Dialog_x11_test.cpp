@@ -156,6 +156,8 @@ TEST(DialogX11, TheEditorKeepsDrawingBehindAModalDialogAndTakesNoInput) {
     editor.meter = new Meter;
     frame->addView(button);
     frame->addView(editor.meter);
+    button->forget();  // the frame holds them
+    editor.meter->forget();
 
     std::vector<std::uint32_t> early, late;
     StandInWindowManager manager(server.display());
