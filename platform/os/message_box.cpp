@@ -1,8 +1,7 @@
 #include "platform/os/message_box.h"
 
+#include "platform/os/modal_dialog.h"
 #include "platform/os/realtime_thread.h"
-
-#include "platform/os/process.h"
 
 #include <atomic>
 #include <cstdio>
@@ -39,13 +38,22 @@ std::vector<Button> ButtonsOf(unsigned style) {
     }
 }
 
+// Keeps a zenity box in front of the window it was asked for (the window of the dialogs' owner).
+void AddZenityParent(std::vector<std::string>& args) {
+    if (const unsigned long parent = CurrentDialogParentWindow()) {
+        args.emplace_back("--modal");
+        args.push_back("--attach=" + std::to_string(parent));
+    }
+}
+
 // zenity shows the question with exactly our buttons and prints the label of the one clicked;
 // closing the window prints nothing. Nothing when zenity could not show it.
 std::optional<int> AskWithZenity(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
     std::vector<std::string> args = {"zenity",      "--question",           "--switch",        "--no-wrap",
                                      "--no-markup", "--title=" + r.caption, "--text=" + r.text};
     for (const Button& b : buttons) args.push_back(std::string("--extra-button=") + b.label);
-    const std::optional<ProgramResult> ran = RunProgram(args);
+    AddZenityParent(args);
+    const std::optional<ProgramResult> ran = RunDialogProgram(args);
     if (!ran || ran->exitCode < 0 || ran->exitCode > 5) return std::nullopt;  // not started, or no display
     std::string chosen = ran->output;
     while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
@@ -63,7 +71,9 @@ std::optional<int> AskWithKdialog(const MessageBoxRequest& r, const std::vector<
         r.text,          "--yes-label", buttons[0].label, "--no-label",
         buttons[1].label};
     if (three) args.insert(args.end(), {"--cancel-label", buttons[2].label});
-    const std::optional<ProgramResult> ran = RunProgram(args);
+    if (const unsigned long parent = CurrentDialogParentWindow())
+        args.insert(args.begin() + 1, {"--attach", std::to_string(parent)});
+    const std::optional<ProgramResult> ran = RunDialogProgram(args);
     if (!ran || ran->exitCode < 0 || ran->exitCode > 2) return std::nullopt;
     if (size_t(ran->exitCode) < buttons.size()) return buttons[size_t(ran->exitCode)].id;
     return kMessageBoxIdCancel;
@@ -80,6 +90,9 @@ public:
     int Present(const MessageBoxRequest& r) override {
         std::fprintf(stderr, "[%s] %s\n", r.caption.c_str(), r.text.c_str());
         const std::vector<Button> buttons = ButtonsOf(r.style);
+        // One dialog at a time: a box asked for while another is open is not shown (and a
+        // question so left unasked is no consent).
+        if (DialogOpenOnThisThread()) return buttons.empty() ? 0 : kMessageBoxIdCancel;
         if (!buttons.empty()) {
             // Failing to ask must never read as consent.
             if (!HasDisplay()) return kMessageBoxIdCancel;
@@ -92,10 +105,12 @@ public:
         const char* kind = icon == kMessageBoxIconError     ? "--error"
                            : icon == kMessageBoxIconWarning ? "--warning"
                                                             : "--info";
-        const std::optional<ProgramResult> shown = RunProgram(
-            {"zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text});
+        std::vector<std::string> args = {
+            "zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text};
+        AddZenityParent(args);
+        const std::optional<ProgramResult> shown = RunDialogProgram(args);
         if (!shown || shown->exitCode < 0 || shown->exitCode > 5)
-            RunProgram({"xmessage", "-center", "-title", r.caption, "-buttons", "OK", r.text});
+            RunDialogProgram({"xmessage", "-center", "-title", r.caption, "-buttons", "OK", r.text});
         return kMessageBoxIdOk;
     }
 };

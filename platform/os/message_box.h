@@ -6,7 +6,10 @@
 // display is available and always logs it to stderr; tests install a recording presenter
 // instead. A box with more than one button is a question: the user's button is the answer, and
 // when nobody could be asked (no display, no dialog program, the window closed) the answer is
-// Cancel, never consent. A thread marked as real-time (the audio
+// Cancel, never consent. The box is modal for the window of the thread's dialog owner
+// (modal_dialog.h): it stays in front of it, which keeps drawing while the box is open, and a box
+// asked for while another dialog is open on the thread is not shown (a question answers Cancel,
+// a box with one button 0). A thread marked as real-time (the audio
 // thread, see realtime_thread.h) never shows a box: the request is dropped there, because a box
 // blocks its thread.
 #include <string>
@@ -58,7 +61,7 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 
 // Shows one box through the installed presenter. Returns the button id of the answer (1, IDOK,
 // for a box with one button once it was dismissed), 0 when it could not be shown (on a real-time
-// thread).
+// thread, or a box with one button while another dialog is open).
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned style);
 
 }  // namespace platform::os

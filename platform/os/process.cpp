@@ -49,7 +49,8 @@ bool SpawnDetached(const std::vector<std::string>& args) {
 }
 
 std::optional<ProgramResult> RunProgram(const std::vector<std::string>& args,
-                                        const std::function<void()>& idle) {
+                                        const std::function<void()>& idle,
+                                        const std::function<void(int processId)>& started) {
     if (args.empty() || args[0].empty()) return std::nullopt;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
@@ -66,6 +67,7 @@ std::optional<ProgramResult> RunProgram(const std::vector<std::string>& args,
         close(pipeFds[0]);
         return std::nullopt;
     }
+    if (started) started(int(pid));
     ProgramResult result;
     char buffer[4096];
     for (;;) {

@@ -19,11 +19,12 @@ struct ProgramResult {
     std::string output;  // what it wrote on standard output
 };
 
-// Runs `args[0]` with `args`, collects its standard output and waits for it. While it runs,
-// `idle` (may be empty) is called every few milliseconds, so a window can keep drawing. Nothing
-// when it could not be started.
+// Runs `args[0]` with `args`, collects its standard output and waits for it. Once it is started,
+// `started` (may be empty) hears its process id; while it runs, `idle` (may be empty) is called
+// every few milliseconds, so a window can keep drawing. Nothing when it could not be started.
 std::optional<ProgramResult> RunProgram(const std::vector<std::string>& args,
-                                        const std::function<void()>& idle = {});
+                                        const std::function<void()>& idle = {},
+                                        const std::function<void(int processId)>& started = {});
 
 // True when `name` is an executable file in one of PATH's folders.
 bool ProgramOnPath(const std::string& name);

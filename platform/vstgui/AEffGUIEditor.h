@@ -48,6 +48,8 @@ public:
     void automateEdit(long index, float value);
     // Called by the controls' mouse loops: idle of the frame and of the host.
     void doIdleStuff() override;
+    // The editor's idle (meters, changes from other threads, redraw) behind a modal dialog.
+    void idleWhileDialogOpen() override { idle(); }
     long getKnobMode() const override { return knobMode; }
     CFrame* getFrame() const override { return frame; }
     // Redraws the whole frame.

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+void VSTGUIEditorInterface::idleWhileDialogOpen() {
+    if (CFrame* frame = getFrame()) frame->idle();
+}
+
 CView::CView(const CRect& r) : size(r), mouseableArea(r) {}
 
 CView::~CView() {

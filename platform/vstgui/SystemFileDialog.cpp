@@ -1,6 +1,6 @@
 #include "platform/vstgui/SystemFileDialog.h"
 
-#include "platform/os/process.h"
+#include "platform/os/modal_dialog.h"
 
 #include <cstdio>
 
@@ -34,9 +34,14 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> SystemFileDialog::zenityArguments(const CFileDialogRequest& request) {
+std::vector<std::string> SystemFileDialog::zenityArguments(const CFileDialogRequest& request,
+                                                           unsigned long parentWindow) {
     std::vector<std::string> args{"zenity", "--file-selection"};
     if (!request.title.empty()) args.push_back("--title=" + request.title);
+    if (parentWindow != 0) {
+        args.emplace_back("--modal");
+        args.push_back("--attach=" + std::to_string(parentWindow));
+    }
     switch (request.kind) {
         case CFileDialogRequest::kSaveFile:
             args.push_back("--save");
@@ -66,8 +71,13 @@ std::vector<std::string> SystemFileDialog::zenityArguments(const CFileDialogRequ
     return args;
 }
 
-std::vector<std::string> SystemFileDialog::kdialogArguments(const CFileDialogRequest& request) {
+std::vector<std::string> SystemFileDialog::kdialogArguments(const CFileDialogRequest& request,
+                                                            unsigned long parentWindow) {
     std::vector<std::string> args{"kdialog"};
+    if (parentWindow != 0) {
+        args.emplace_back("--attach");
+        args.push_back(std::to_string(parentWindow));
+    }
     if (!request.title.empty()) {
         args.push_back("--title");
         args.push_back(request.title);
@@ -102,17 +112,23 @@ std::vector<std::string> SystemFileDialog::kdialogArguments(const CFileDialogReq
 }
 
 std::optional<std::vector<std::string>> SystemFileDialog::run(const CFileDialogRequest& request) {
+    if (platform::os::DialogOpenOnThisThread()) {
+        std::fprintf(stderr, "no file dialog: another dialog is open\n");
+        return std::nullopt;
+    }
+    const platform::os::DialogOwnerScope scope(owner != nullptr ? owner : platform::os::CurrentDialogOwner());
+    const unsigned long parent = platform::os::CurrentDialogParentWindow();
     std::vector<std::string> args;
     if (platform::os::ProgramOnPath("zenity"))
-        args = zenityArguments(request);
+        args = zenityArguments(request, parent);
     else if (platform::os::ProgramOnPath("kdialog"))
-        args = kdialogArguments(request);
+        args = kdialogArguments(request, parent);
     if (args.empty()) {
         std::fprintf(stderr,
                      "no file dialog: neither zenity nor kdialog is installed (Debian package zenity)\n");
         return std::nullopt;
     }
-    auto result = platform::os::RunProgram(args, idle);
+    auto result = platform::os::RunDialogProgram(args);
     if (!result) {
         std::fprintf(stderr, "no file dialog: %s could not be started\n", args[0].c_str());
         return std::nullopt;

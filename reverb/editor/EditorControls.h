@@ -16,7 +16,7 @@
 #include "reverb/controls/CVuMeterAnim.h"
 #include "reverb/editor/NaldorEditor.h"
 #include "reverb/presets/CPresetOptionMenu.h"
-#include "tools/artgen/ReverbLayout.h"
+#include "reverb/editor/ReverbLayout.h"
 
 namespace Naldor_Reverb {
 

@@ -8,7 +8,7 @@
 #include "reverb/editor/EditorControls.h"
 #include "reverb/shell/DirectoryIterator.h"
 #include "reverb/shell/Naldor_vst.h"
-#include "tools/artgen/PictureSets.h"
+#include "platform/vstgui/PictureSets.h"
 
 using namespace Kelmora;
 using Kelmora::Persistence::CPreference;

@@ -3,7 +3,7 @@
 // editor's own layout table, so captions and wells sit where the controls leave room for them.
 #include "Painter.h"
 #include "Picture.h"
-#include "ReverbLayout.h"
+#include "reverb/editor/ReverbLayout.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,8 +4,8 @@
 //   artgen_preview <folder>   ->  reverb_main.png, reverb_options.png, reverb_popup.png, eq.png
 #include "platform/vstgui/headless/HeadlessFrame.h"
 #include "platform/vstgui/vstgui.h"
-#include "tools/artgen/PictureSets.h"
-#include "tools/artgen/ReverbLayout.h"
+#include "platform/vstgui/PictureSets.h"
+#include "reverb/editor/ReverbLayout.h"
 
 #include <cmath>
 #include <functional>

@@ -89,10 +89,17 @@ Place placeOf(const std::string& relativeFile, const std::vector<LayerRule>& rul
     return place;
 }
 
-bool allows(const LayerRule& rule, const std::string& targetFolder) {
+// An entry naming a source file ("reverb/editor/ReverbLayout.h") allows that one file, not its folder.
+bool namesFile(const std::string& entry) {
+    return kSourceExtensions.count(fs::path(entry).extension().string()) != 0;
+}
+
+bool allows(const LayerRule& rule, const std::string& targetFolder, const std::string& targetFile = "") {
     if (targetFolder == rule.folder) return true;
     for (const std::string& entry : rule.mayInclude) {
-        if (entry.size() > 2 && entry.compare(entry.size() - 2, 2, "/*") == 0) {
+        if (namesFile(entry)) {
+            if (entry == targetFile) return true;
+        } else if (entry.size() > 2 && entry.compare(entry.size() - 2, 2, "/*") == 0) {
             if (isBelow(targetFolder, entry.substr(0, entry.size() - 2))) return true;
         } else if (entry == targetFolder) {
             return true;
@@ -305,9 +312,15 @@ std::vector<Violation> CheckTree(const fs::path& root, const std::vector<LayerRu
                     report("test code may include test code of its own top folder and tools/ only");
                 continue;
             }
-            if (allows(*from.rule, to.rule->folder)) continue;
             if (from.test && (isBelow(to.rule->folder, "platform") || isBelow(to.rule->folder, "tools")))
                 continue;
+            // Tools are never linked into a deliverable, so nothing outside them may build on them,
+            // whatever a row says.
+            if (isBelow(to.rule->folder, "tools") && from.top != "tools") {
+                report("only tools and test code may include tools/");
+                continue;
+            }
+            if (allows(*from.rule, to.rule->folder, *target)) continue;
             report(from.rule->folder + " may not include " + to.rule->folder);
         }
     }
@@ -324,9 +337,13 @@ std::vector<std::string> FindCycle(const std::vector<LayerRule>& rules) {
         marks[row] = Mark::OnPath;
         path.push_back(row);
         for (size_t next = 0; next < rules.size(); ++next) {
-            if (next == row || rules[next].folder == rules[row].folder ||
-                !allows(rules[row], rules[next].folder))
-                continue;
+            if (next == row || rules[next].folder == rules[row].folder) continue;
+            // A file entry leads to the row that holds the file.
+            const bool fileEdge = std::any_of(
+                rules[row].mayInclude.begin(), rules[row].mayInclude.end(), [&](const std::string& entry) {
+                    return namesFile(entry) && placeOf(entry, rules).rule == &rules[next];
+                });
+            if (!fileEdge && !allows(rules[row], rules[next].folder)) continue;
             if (marks[next] == Mark::OnPath) {
                 const auto start = std::find(path.begin(), path.end(), next);
                 for (auto it = start; it != path.end(); ++it) cycle.push_back(rules[*it].folder);

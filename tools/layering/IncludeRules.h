@@ -9,8 +9,9 @@ namespace layering {
 
 // One row of the table: files in `folder` (and in its subfolders without a row of their own) may
 // include files of their own folder and of the folders in `mayInclude`. An entry ending in "/*"
-// stands for that folder and everything below it; one in angle brackets ("<X11/*>") allows a family
-// of system headers that only the folders naming it may include.
+// stands for that folder and everything below it; one naming a source file allows that file only;
+// one in angle brackets ("<X11/*>") allows a family of system headers that only the folders naming
+// it may include. Whatever the rows say, only tools/ and test code may include tools/.
 struct LayerRule {
     std::string folder;
     std::vector<std::string> mayInclude;

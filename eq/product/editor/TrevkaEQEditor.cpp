@@ -17,7 +17,7 @@
 #include "eq/product/editor/MagicEye.h"
 #include "eq/product/editor/TimeoutTextCtrl.h"
 #include "eq/product/editor/TrevkaEQMenus.h"
-#include "tools/artgen/PictureSets.h"
+#include "platform/vstgui/PictureSets.h"
 
 namespace GenericPluginFramework {
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace x11 {
 
@@ -345,7 +346,7 @@ void Frame::pump() {
         conn->dispatch(event);
         if (!*token) return;
     }
-    while (inputDepth == 0 && !deferred.empty()) {
+    while (inputDepth == 0 && !deferred.empty() && !platform::os::DialogOpenOnThisThread()) {
         XEvent event = deferred.front();
         deferred.pop_front();
         handleInput(event);
@@ -377,6 +378,8 @@ void Frame::handleEvent(XEvent& event) {
             break;
         case ButtonPress:
         case KeyPress:
+            // A modal dialog is in front: what the user does to the editor meanwhile goes nowhere.
+            if (platform::os::DialogOpenOnThisThread()) break;
             if (inputDepth > 0) {
                 // Handled once the one in progress has ended (a notch queued behind another one).
                 if (deferred.size() < 64) deferred.push_back(event);
@@ -385,7 +388,7 @@ void Frame::handleEvent(XEvent& event) {
             handleInput(event);
             break;
         case KeyRelease: {
-            if (inputDepth > 0) break;
+            if (inputDepth > 0 || platform::os::DialogOpenOnThisThread()) break;
             VstKeyCode code{};
             char text[32];
             if (keyCodeOf(event.xkey, code, text, sizeof text, nullptr)) frame.onKeyUp(code);
@@ -398,6 +401,9 @@ void Frame::handleEvent(XEvent& event) {
 
 void Frame::handleInput(XEvent& event) {
     const std::shared_ptr<bool> token = alive;
+    // Whatever dialog this input opens (a file dialog, a question deep in a preset operation)
+    // belongs to this frame's window.
+    const platform::os::DialogOwnerScope dialogOwner(this);
     if (event.type == ButtonPress) {
         const XButtonEvent& b = event.xbutton;
         const CPoint where(b.x, b.y);
@@ -455,12 +461,100 @@ IMenuPresenter* Frame::getMenuPresenter() {
 }
 
 IFileDialog* Frame::getFileDialog() {
-    if (!files)
-        files = std::make_unique<SystemFileDialog>([this] {
-            pump();
-            frame.idle();
-        });
+    if (!files) files = std::make_unique<SystemFileDialog>(this);
     return files.get();
+}
+
+unsigned long Frame::DialogParentWindow() {
+    if (destroyed) return 0;
+    Display* d = display();
+    ErrorTrap trap(d);
+    // The host's top-level window: the first ancestor the window manager manages (it carries
+    // WM_STATE), else the one just below the root. Window managers keep a dialog in front of a
+    // top-level window, not of a window inside one.
+    const Atom wmState = conn->atom("WM_STATE");
+    Window w = win;
+    for (int depth = 0; depth < 64; ++depth) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (w != win && XGetWindowProperty(d, w, wmState, 0, 0, False, AnyPropertyType, &type, &format,
+                                           &count, &after, &data) == Success) {
+            if (data) XFree(data);
+            if (type != 0) return trap.failed() ? 0 : w;
+        }
+        Window root = 0, parentOfW = 0;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        if (!XQueryTree(d, w, &root, &parentOfW, &children, &childCount)) break;
+        if (children) XFree(children);
+        if (parentOfW == 0 || parentOfW == root) break;
+        w = parentOfW;
+    }
+    return trap.failed() ? 0 : w;
+}
+
+void Frame::DialogStarted(int processId) {
+    dialogParent = DialogParentWindow();
+    dialogProcess = dialogParent != 0 ? processId : 0;
+}
+
+bool Frame::keepDialogInFront() {
+    // Some dialog programs take the parent only as a modal hint (zenity's file selection): the
+    // window manager keeps a window in front of another only when it is transient for it. The
+    // program's windows are found among the managed ones by their process id.
+    Display* d = display();
+    ErrorTrap trap(d);
+    const Window root = DefaultRootWindow(d);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, root, conn->atom("_NET_CLIENT_LIST"), 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) != Success ||
+        !data || format != 32) {
+        if (data) XFree(data);
+        return false;
+    }
+    std::vector<Window> clients(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + count);
+    XFree(data);
+    const Atom pidAtom = conn->atom("_NET_WM_PID");
+    bool found = false;
+    for (const Window client : clients) {
+        unsigned char* pidData = nullptr;
+        unsigned long pidCount = 0;
+        if (XGetWindowProperty(d, client, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &pidCount,
+                               &after, &pidData) != Success ||
+            !pidData) {
+            continue;
+        }
+        const bool ours =
+            format == 32 && pidCount == 1 &&
+            *reinterpret_cast<unsigned long*>(pidData) == static_cast<unsigned long>(dialogProcess);
+        XFree(pidData);
+        if (!ours) continue;
+        found = true;
+        Window already = 0;
+        if (!XGetTransientForHint(d, client, &already) || already == 0)
+            XSetTransientForHint(d, client, dialogParent);
+    }
+    XFlush(d);
+    return found && !trap.failed();
+}
+
+void Frame::ServiceWhileDialogOpen() {
+    if (destroyed || servicing) return;
+    if (dialogProcess != 0 && keepDialogInFront()) dialogProcess = 0;
+    servicing = true;
+    const std::shared_ptr<bool> token = alive;
+    frame.remember();
+    if (VSTGUIEditorInterface* editor = frame.getEditor())
+        editor->idleWhileDialogOpen();
+    else
+        frame.idle();
+    if (*token) servicing = false;
+    frame.forget();  // may destroy this object
 }
 
 std::unique_ptr<IPlatformTextEdit> Frame::createTextEdit(ITextEditListener& listener) {

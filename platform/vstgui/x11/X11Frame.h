@@ -3,6 +3,7 @@
 // points and answering the pointer state that mouse loops poll.
 #pragma once
 
+#include "platform/os/modal_dialog.h"
 #include "platform/vst2/aeffectx.h"
 #include "platform/vstgui/CPlatform.h"
 #include "platform/vstgui/x11/X11Connection.h"
@@ -20,7 +21,10 @@ namespace x11 {
 class MenuPresenter;
 class ValueEntryBox;
 
-class Frame : public IPlatformFrame, public EventTarget {
+// The dialogs a frame starts (file dialogs, message boxes) are modal for the host's top-level
+// window around it; while one is open the frame ignores the user's input and its editor keeps
+// idling and drawing.
+class Frame : public IPlatformFrame, public EventTarget, public platform::os::DialogOwner {
 public:
     // Null when the parent is not a window of the display.
     static std::unique_ptr<Frame> create(CFrame& frame, Window parent);
@@ -58,12 +62,20 @@ public:
     // EventTarget
     void handleEvent(XEvent& event) override;
 
+    // DialogOwner
+    unsigned long DialogParentWindow() override;
+    void DialogStarted(int processId) override;
+    void ServiceWhileDialogOpen() override;
+
 private:
     Frame(CFrame& frame, std::unique_ptr<Connection> connection);
     long modifiersOf(unsigned state) const;
     bool queryPointer(CPoint& where, unsigned& mask);
 
     void handleInput(XEvent& event);
+    // Makes the managed windows of the dialog program transient for dialogParent; true once one
+    // was found.
+    bool keepDialogInFront();
 
     CFrame& frame;
     std::unique_ptr<Connection> conn;
@@ -76,7 +88,10 @@ private:
     cairo_surface_t* surface = nullptr;
     Cursor cursors[10] = {};
     bool destroyed = false;
-    int inputDepth = 0;        // > 0 while a press, wheel notch or key is being handled
+    int inputDepth = 0;      // > 0 while a press, wheel notch or key is being handled
+    bool servicing = false;  // inside ServiceWhileDialogOpen
+    int dialogProcess = 0;   // the open dialog's program until its window is kept in front
+    unsigned long dialogParent = 0;
     bool pressUnread = false;  // the press that started the loop has not been read yet
     long pressButtons = 0;
     CPoint lastWhere;

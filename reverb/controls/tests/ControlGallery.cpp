@@ -19,7 +19,7 @@
 #include "reverb/controls/CTextFields.h"
 #include "reverb/controls/CVuMeterAnim.h"
 #include "reverb/controls/CWheel.h"
-#include "tools/artgen/PictureSets.h"
+#include "platform/vstgui/PictureSets.h"
 
 #include <cairo.h>
 

@@ -2,7 +2,7 @@
 // their layouts give.
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/PictureRegistry.h"
-#include "tools/artgen/PictureSets.h"
+#include "platform/vstgui/PictureSets.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -126,10 +126,17 @@ const IncludeCase kCases[] = {
     // shared test fixtures live in tools/testsupport, not in another top folder's tests
     {"reverb/controls/tests/ControlsFixture.h", "\"tools/testsupport/KitFixture.h\"", true},
     {"reverb/controls/tests/ControlsFixture.h", "\"platform/vstgui/tests/Fixture.h\"", false},
-    // the plug-ins' GUI layers register the pictures drawn at build time; nothing else of tools/
-    {"eq/product/editor/TrevkaEQEditor.cpp", "\"tools/artgen/PictureSets.h\"", true},
-    {"eq/gpf/GPFEffect.cpp", "\"tools/artgen/PictureSets.h\"", false},
+    // the editors register the pictures drawn at build time through the kit; product code never
+    // reaches into tools/, while the art generator reads the reverb's layout table and no more
+    {"eq/product/editor/TrevkaEQEditor.cpp", "\"platform/vstgui/PictureSets.h\"", true},
+    {"eq/gpf/gui/testplugin/GPFTestEditor.cpp", "\"platform/vstgui/PictureSets.h\"", true},
+    {"eq/product/editor/TrevkaEQEditor.cpp", "\"tools/artgen/PictureSets.h\"", false},
+    {"reverb/editor/EditorControls.h", "\"tools/artgen/ReverbLayout.h\"", false},
     {"eq/product/editor/TrevkaEQEditor.cpp", "\"tools/vsthost/Host.h\"", false},
+    {"platform/vstgui/CFrame.cpp", "\"tools/testsupport/KitFixture.h\"", false},
+    {"tools/artgen/ReverbArt.cpp", "\"reverb/editor/ReverbLayout.h\"", true},
+    {"tools/artgen/ReverbArt.cpp", "\"reverb/editor/NaldorEditor.h\"", false},
+    {"tools/artgen/ReverbArt.cpp", "\"eq/product/editor/EqLayout.h\"", false},
 };
 
 TEST(Layering, AForbiddenIncludeInAFixtureTreeIsReported) {
@@ -201,6 +208,9 @@ TEST(Layering, ACycleInTheTableIsFound) {
         // a subfolder's row allowing its parent is no cycle: the parent does not reach into it
         {"| `eq/gpf` | `eq/common` |\n| `eq/gpf/gui` | `eq/gpf` `eq/common` |\n| `eq/common` | x |\n", {}},
         {"| `a` | `<X11/*>` `a` |\n", {}},
+        // a file entry leads to the row holding the file
+        {"| `tools/artgen` | `reverb/editor/Layout.h` |\n| `reverb/editor` | `tools/artgen` |\n",
+         {"tools/artgen", "reverb/editor", "tools/artgen"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -208,6 +218,24 @@ TEST(Layering, ACycleInTheTableIsFound) {
             std::string("## Layers\n| folder | may include |\n|---|---|\n") + c.table);
         EXPECT_EQ(layering::FindCycle(rules), c.cycle);
     }
+}
+
+// A row that names tools/ does not open it to product code: the check refuses the include with
+// its own reason, and test code keeps its way in.
+TEST(Layering, ProductCodeNeverIncludesToolsWhateverTheTableSays) {
+    const auto rules = layering::ParseLayerTable(
+        "## Layers\n| folder | may include |\n|---|---|\n"
+        "| `reverb/editor` | `tools/artgen` `tools/artgen/ReverbLayout.h` |\n"
+        "| `tools/artgen` | nothing else |\n");
+    testsupport::TempFolder tree("layering");
+    tree.write("tools/artgen/ReverbLayout.h", "#pragma once\n");
+    tree.write("reverb/editor/EditorControls.h", "#pragma once\n#include \"tools/artgen/ReverbLayout.h\"\n");
+    tree.write("reverb/editor/tests/Layout_test.cpp", "#include \"tools/artgen/ReverbLayout.h\"\n");
+    const auto violations = layering::CheckTree(tree.path(), rules);
+    ASSERT_EQ(violations.size(), 1u) << describeAll(violations);
+    EXPECT_EQ(violations[0].file, "reverb/editor/EditorControls.h");
+    EXPECT_EQ(violations[0].line, 2);
+    EXPECT_NE(violations[0].reason.find("only tools and test code"), std::string::npos);
 }
 
 TEST(Layering, AFolderWithoutARowIsReported) {

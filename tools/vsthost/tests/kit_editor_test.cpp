@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -190,11 +191,17 @@ TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
     std::ifstream in(args);
     std::stringstream text;
     text << in.rdbuf();
-    // The title and the proposed name with quotes, spaces and shell characters each stay one argument.
-    EXPECT_EQ(text.str(),
-              "--file-selection\n--title=Save \"preset\"; $(x)\n--save\n--confirm-overwrite\n"
-              "--filename=/tmp/my presets/Hall $1.fxp\n--file-filter=Preset File | *.fxp\n--file-filter=All "
-              "files | *\n");
+    // The title and the proposed name with quotes, spaces and shell characters each stay one argument;
+    // the dialog is modal for the host's window.
+    const std::string expected =
+        "--file-selection\n--title=Save \"preset\"; $(x)\n--modal\n--attach=ID\n--save\n"
+        "--confirm-overwrite\n--filename=/tmp/my presets/Hall $1.fxp\n"
+        "--file-filter=Preset File | *.fxp\n--file-filter=All files | *\n";
+    std::string arguments = text.str();
+    const size_t id = arguments.find("--attach=") + 9;
+    const size_t idEnd = arguments.find_first_not_of("0123456789", std::min(id, arguments.size()));
+    if (id > 9 && idEnd > id) arguments.replace(id, idEnd - id, "ID");  // the host window's id
+    EXPECT_EQ(arguments, expected);
 }
 
 TEST(KitEditor, HostClosingTheEditorInTheMiddleOfADragEndsTheDragCleanly) {

@@ -1,6 +1,6 @@
 #include "eq/gpf/gui/testplugin/GPFTestEditor.h"
 
-#include "tools/artgen/PictureSets.h"
+#include "platform/vstgui/PictureSets.h"
 
 namespace GenericPluginFramework {
 
