@@ -5,7 +5,7 @@
 #      clang-tidy finding in the product sources (scripts/tidy.sh; test sources are left out to
 #      keep CI short),
 #   1. the main build's tests,
-#   2. the threaded tests again under ThreadSanitizer,
+#   2. the threaded tests again under ThreadSanitizer, each three times,
 #   3. every fuzz target for a short, bounded time (clang, AddressSanitizer, UBSan),
 #   4. the X11 editor tests and the tests labelled asan again under AddressSanitizer (memory errors,
 #      leaks over open/close cycles).
@@ -61,7 +61,8 @@ if cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT
    cmake --build build-tsan --target tsan_tests; then
   # setarch -R: TSan on newer kernels needs the address space unrandomised.
   launcher=(setarch "$(uname -m)" -R)
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_stage tsan build-tsan -L tsan
+  # Three runs of each: a race that shows only now and then must not pass on one lucky run.
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_stage tsan build-tsan -L tsan --repeat until-fail:3
   launcher=()
 else
   failed_stages+=("tsan (build)")

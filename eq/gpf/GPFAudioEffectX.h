@@ -248,6 +248,10 @@ protected:
     void ApplyHostValue(int32_t index, float value);
     // Applies every posted value (lock held).
     void TakeHostValues();
+    // Before a read on a control thread that depends on the values (display, chunk): applies what
+    // waits, also a value another thread posted while the lock was held. The audio thread never
+    // waits for the lock and reads what is applied.
+    void ApplyPostedValues();
 
     // Parameter values posted by setParameter, waiting for the change lock's holder.
     using HostValues = vst2::BasicHostParameterMailbox<128>;

@@ -360,6 +360,7 @@ VstInt32 GPFAudioEffectX::getChunk(void** data, bool isPreset) {
     if (data == nullptr) return 0;
     *data = nullptr;
     if (!chunkStream_) return 0;
+    ApplyPostedValues();
     ICommonStream* stream = chunkStream_->GetMemStream();
     const CommonResult rc = CommonBoundary([&]() -> CommonResult {
         SyncGlobalParameters();
@@ -423,6 +424,10 @@ CommonResult GPFAudioEffectX::ReadProgramsAtomically(ICommonStream* stream, bool
 
 VstInt32 GPFAudioEffectX::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     VstInt32 result = 0;
+    // Values posted before the load are taken first, so that the loaded ones replace them; those
+    // posted while it runs wait for the end of the section and apply over it.
+    ChangeSection changes(*this);
+    TakeHostValues();
     if (data != nullptr && byteSize >= 12 && byteSize <= kMaxChunkBytes && chunkStream_) {
         ICommonStream* stream = chunkStream_->GetMemStream();
         CommonBoundary([&]() -> CommonResult {

@@ -6,15 +6,28 @@
 #include <thread>
 
 #include "eq/gpf/GPFAudioEffectX.h"
+#include "platform/os/utf8_text.h"
 #include "platform/vst2/AEffEditor.h"
 
 namespace GenericPluginFramework {
+
+namespace {
+// Hosts read texts as UTF-8; names read from older files may be in a single-byte code page. Made
+// UTF-8 in place, in no more bytes than the text had.
+void MakeUtf8InPlace(char* text) {
+    const std::string bytes(text);
+    platform::os::CopyUtf8(bytes, text, bytes.size() + 1);
+}
+}  // namespace
 
 // ---- programs ------------------------------------------------------------------------------------
 
 void GPFAudioEffectX::setProgram(VstInt32 program) {
     if (program == curProgram || !programs_ || GetAlgorithm() == nullptr) return;
     ChangeSection changes(*this);
+    // Values posted before the switch belong to the program being left; taken now, so that
+    // none of them lands on the new program when the section ends.
+    TakeHostValues();
     GPFVstPreset* target = programs_->Get(program);
     if (target == nullptr) return;
     CopyGlobalParameters(curProgram, program);
@@ -30,10 +43,12 @@ void GPFAudioEffectX::setProgramName(char* name) {
 
 void GPFAudioEffectX::getProgramName(char* name) {
     if (name == nullptr) return;
+    ApplyPostedValues();
     if (GPFVstPreset* program = GetCurrentPreset())
         program->GetName(name);
     else
         name[0] = '\0';
+    MakeUtf8InPlace(name);
 }
 
 bool GPFAudioEffectX::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
@@ -41,6 +56,7 @@ bool GPFAudioEffectX::getProgramNameIndexed(VstInt32 category, VstInt32 index, c
     GPFVstPreset* program = programs_->Get(index);
     if (program == nullptr) return false;
     program->GetName(text);
+    MakeUtf8InPlace(text);
     return true;
 }
 
@@ -89,10 +105,16 @@ void GPFAudioEffectX::LeaveChanges() {
         changeLock_.unlock();
         if (!outermost) return;
         // A value posted after the last take found the lock held and left it to this thread: look
-        // again now that the lock is free (the fence orders the unlock before the look).
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (!hostValues_.Pending() || !TryEnterChanges()) return;
+        // again now that the lock is free.
+        if (!hostValues_.PendingAfterUnlock() || !TryEnterChanges()) return;
     }
+}
+
+void GPFAudioEffectX::ApplyPostedValues() {
+    if (!hostValues_.Pending() || std::this_thread::get_id() == audioThread_.load(std::memory_order_relaxed))
+        return;
+    ChangeSection changes(*this);
+    TakeHostValues();
 }
 
 void GPFAudioEffectX::TakeHostValues() {
@@ -172,6 +194,7 @@ void ParameterText(GPFVstPreset* program, VstInt32 index, char* text, Getter get
     text[0] = '\0';
     GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;
     if (parameter != nullptr) get(parameter, text);
+    MakeUtf8InPlace(text);
 }
 }  // namespace
 
@@ -180,15 +203,17 @@ void GPFAudioEffectX::getParameterName(VstInt32 index, char* text) {
 }
 
 void GPFAudioEffectX::getParameterLabel(VstInt32 index, char* text) {
+    ApplyPostedValues();
     ParameterText(GetCurrentPreset(), index, text, [](GPFParameterBase* p, char* t) { p->GetLabel(t); });
 }
 
 void GPFAudioEffectX::getParameterDisplay(VstInt32 index, char* text) {
+    ApplyPostedValues();
     // The host's display buffer is small: print in full, hand over what fits.
     ParameterText(GetCurrentPreset(), index, text, [](GPFParameterBase* p, char* t) {
         char full[64] = {};
         p->GetDisplay(full);
-        std::snprintf(t, kVstMaxParamStrLen + 1, "%s", full);
+        platform::os::CopyUtf8(full, t, kVstMaxParamStrLen + 1);
     });
 }
 

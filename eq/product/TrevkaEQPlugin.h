@@ -14,6 +14,8 @@ public:
     bool getEffectName(char* text) override;
     bool getProductString(char* text) override;
     VstInt32 canDo(char* text) override;
+    // An effect: hosts file it with the other effects, not under "unknown".
+    VstPlugCategory getPlugCategory() override { return kPlugCategEffect; }
     CommonResult Init() override;
     int32_t CreatePresets() override;
     // A copied program gets new parameter objects; its band switches are linked again.

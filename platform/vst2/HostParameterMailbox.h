@@ -3,6 +3,12 @@
 // thread, the audio thread included, so it only posts here (two atomic stores) and never
 // waits; whichever thread holds or next takes the plug-in's parameter lock applies what is
 // waiting. A value posted again before it was applied replaces the earlier one.
+//
+// The hand-over is a store-then-load on each side: a poster posts, then tries the lock; a
+// holder lets go of the lock, then looks for posts. Only a full fence on both sides keeps the
+// two from missing each other (the poster's try-lock seeing the lock held while the holder's
+// look sees nothing posted), which would leave a value waiting with nobody to apply it: Post
+// ends with one, and holders look through PendingAfterUnlock.
 #include <atomic>
 #include <cstdint>
 
@@ -16,12 +22,21 @@ public:
     // Parameter indexes 0..kSlots-1.
     static constexpr int kSlots = Slots;
 
-    // False for an index outside the mailbox.
+    // False for an index outside the mailbox. The caller's next look at the lock is ordered
+    // after the post.
     bool Post(int index, float value) {
         if (index < 0 || index >= kSlots) return false;
         values[index].store(value, std::memory_order_relaxed);
-        pending[Word(index)].fetch_or(Bit(index), std::memory_order_release);
+        pending[Word(index)].fetch_or(Bit(index), std::memory_order_seq_cst);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
         return true;
+    }
+
+    // Pending, for a holder that has just let go of the lock: the look is ordered after the
+    // unlock.
+    bool PendingAfterUnlock() const {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        return Pending();
     }
 
     bool Pending() const {

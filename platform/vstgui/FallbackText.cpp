@@ -1,5 +1,7 @@
 #include "platform/vstgui/FallbackText.h"
 
+#include "platform/os/utf8_text.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
@@ -12,41 +14,6 @@
 
 namespace kittext {
 namespace {
-
-bool isUtf8(const std::string& text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = s + text.size();
-    while (s < end) {
-        if (*s < 0x80) {
-            ++s;
-            continue;
-        }
-        int more = (*s & 0xE0) == 0xC0 ? 1 : (*s & 0xF0) == 0xE0 ? 2 : (*s & 0xF8) == 0xF0 ? 3 : -1;
-        if (more < 0 || *s == 0xC0 || *s == 0xC1 || *s > 0xF4) return false;
-        ++s;
-        for (; more > 0; --more, ++s)
-            if (s >= end || (*s & 0xC0) != 0x80) return false;
-    }
-    return true;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 // The code point starting at text[i] of valid UTF-8; i moves past it.
 char32_t nextCodePoint(const std::string& text, size_t& i) {
@@ -162,18 +129,7 @@ std::vector<Run> splitRuns(const FontRequest& font, const std::string& text) {
 }  // namespace
 
 std::string cleanUtf8(const std::string& bytes) {
-    if (isUtf8(bytes)) return bytes;
-    // Windows-1252's 0x80..0x9F; the rest of the upper half equals Latin-1.
-    static const char16_t k1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                       0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        appendUtf8(out, b < 0x80 ? char32_t(b) : b < 0xA0 ? char32_t(k1252[b - 0x80]) : char32_t(b));
-    }
-    return out;
+    return platform::os::Utf8FromWindows1252(bytes);
 }
 
 void selectFont(cairo_t* cr, const FontRequest& font, double size) {

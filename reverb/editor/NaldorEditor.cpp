@@ -81,6 +81,7 @@ platform::os::WindowHandle NaldorEditor::GetMessageOwner() {
 
 bool NaldorEditor::open(void* parent) {
     guiThread = std::this_thread::get_id();
+    opening = true;
     systemWindow = parent;
     CPreference* preferences = CPreference::Instance();
     preferences->Reload();
@@ -89,9 +90,18 @@ bool NaldorEditor::open(void* parent) {
     Frame* mainFrame = new Frame(CRect(0, 0, rect.right - rect.left, rect.bottom - rect.top), parent, this);
     frame = mainFrame;
     LoadBitmaps();
-    // Taken before the build: building the controls may build the engine, which pushes every
-    // parameter again without replacing the program.
+    Naldor_vst* fx = Effect();
     const bool replaced = programReplacedWhileClosed.exchange(false);
+    // The controls show the engine's reflections and cut frequencies; an engine built for them on
+    // demand pushes every parameter again without replacing the program. Built before the marks
+    // are taken, so that what is marked while the controls are built (a host's program switch on
+    // another thread) comes from elsewhere and stays marked for idle.
+    if (fx != nullptr) {
+        float cuts[2] = {0.0f, 0.0f};
+        fx->EditorCommand(kCommandGetCutFrequencies, cuts, sizeof cuts);
+        // The controls are built from the values current from here on.
+        fx->EditorChanges().TakeAll([](int) {});
+    }
     BuildControls();
     try {
         BuildPages();
@@ -103,11 +113,7 @@ bool NaldorEditor::open(void* parent) {
         }
         ReleaseControls();
     }
-    // The controls were built from the current values, so the changes marked until now (those
-    // made while the window was closed and those of the engine built on demand) are in them.
-    programReplacedWhileClosed = false;
-    if (Naldor_vst* fx = Effect()) {
-        fx->EditorChanges().TakeAll([](int) {});
+    if (fx != nullptr) {
         Naldor_vst::PresetReader preset(*fx);
         presetProtected = preset->GetNormalized(kIsLocked) != 0.0f;
     }
@@ -132,6 +138,9 @@ bool NaldorEditor::open(void* parent) {
     InvalidateFrame(frame);
     SetPresetFolders();
     opened = true;
+    opening = false;
+    // A program replaced while the controls were built: idle shows it; the file is not its own.
+    if (programReplacedWhileClosed.exchange(false)) browser.ClearCurrentPresetPath();
     return true;
 }
 

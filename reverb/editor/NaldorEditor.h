@@ -212,6 +212,8 @@ private:
     // The effect replaced or renamed the program while the window was closed (any thread);
     // the file the editor remembers no longer holds it.
     std::atomic<bool> programReplacedWhileClosed{false};
+    // open() is running; used on the thread that opens the window only.
+    bool opening = false;
 };
 
 // The factory the plug-in's entry hands to the effect.

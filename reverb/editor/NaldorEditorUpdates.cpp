@@ -38,7 +38,8 @@ void NaldorEditor::setParameter(int index, float normalized) {
     // Any thread. The effect has marked the change in its flags; only the user-interface thread
     // takes it at once, every other thread leaves it for idle.
     if (!opened) {
-        if (index == kPresetNameIndex) programReplacedWhileClosed = true;
+        // An engine built on demand while the window opens pushes the program again; it stays.
+        if (index == kPresetNameIndex && !(OnGuiThread() && opening)) programReplacedWhileClosed = true;
         return;
     }
     if (!OnGuiThread()) return;

@@ -9,6 +9,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "platform/os/utf8_text.h"
 #include "platform/vst2/AEffEditor.h"
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/programs/BuildParameters.h"
@@ -23,11 +24,10 @@ namespace {
 // parameter-string size that VST 2 hosts provide for names, labels and display texts.
 constexpr std::size_t kParameterTextSize = 32;
 
+// Hosts read UTF-8: the program's texts (the Room Width unit is one Windows-1252 byte, names may
+// come from older preset files) are handed over in UTF-8, never cut inside a character.
 void CopyText(const std::string& text, char* into, std::size_t capacity) {
-    if (into == nullptr || capacity == 0) return;
-    const std::size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(into, text.data(), n);
-    into[n] = '\0';
+    platform::os::CopyUtf8(text, into, capacity);
 }
 
 }  // namespace
@@ -122,21 +122,35 @@ bool Naldor_vst::HasEngine() {
 
 Naldor_vst::ParameterSection::ParameterSection(Naldor_vst& effect) : effect(effect) {
     effect.parameterLock.Enter();
-    ++effect.parameterDepth;
+    if (++effect.parameterDepth != 1 || !effect.hostParameters.Pending()) return;
+    // Values posted before the section are applied first: what it reads includes them, and a
+    // program or chunk it loads replaces them instead of being overwritten by them at its end.
+    try {
+        effect.TakeHostParameters();
+    } catch (...) {
+        --effect.parameterDepth;
+        effect.parameterLock.Leave();
+        throw;
+    }
 }
 
 Naldor_vst::ParameterSection::~ParameterSection() {
     const bool outermost = --effect.parameterDepth == 0;
     effect.parameterLock.Leave();
-    if (outermost && effect.hostParameters.Pending()) effect.ApplyHostParameters();
+    // Values posted while the section held the lock found it held and were left to it.
+    if (outermost && effect.hostParameters.PendingAfterUnlock()) effect.ApplyHostParameters();
     if (outermost && !effect.engineBuilder.joinable() && !effect.OnAudioThread())
         effect.BuildRequestedEngine();
+}
+
+void Naldor_vst::TakeHostParameters() {
+    hostParameters.TakeAll([this](int index, float value) { SetParameterValue(index, value); });
 }
 
 void Naldor_vst::ApplyHostParameters() {
     // Whoever posted a value tried the lock after posting, and a holder checks again after it
     // let go, so a value is never left waiting while nobody holds the lock.
-    while (hostParameters.Pending()) {
+    while (hostParameters.PendingAfterUnlock()) {
         CScopedTryLock lock(parameterLock);
         if (!lock.locked) return;
         ++parameterDepth;
@@ -144,7 +158,7 @@ void Naldor_vst::ApplyHostParameters() {
             int& depth;
             ~Depth() { --depth; }
         } depth{parameterDepth};
-        hostParameters.TakeAll([this](int index, float value) { SetParameterValue(index, value); });
+        TakeHostParameters();
     }
 }
 
@@ -162,9 +176,9 @@ float Naldor_vst::getParameter(VstInt32 index) {
     if (!IsHostParameter(index)) return 0.0f;
     float value = 0.0f;
     if (hostParameters.Peek(index, &value)) return value;
-    CScopedTryLock lock(parameterLock);
-    if (lock.locked) return currentPreset->GetNormalized(index);
-    // A program change or chunk load is running: the values last applied.
+    // The values last applied, read without the lock: holding it, even for a moment, could
+    // make a setParameter on another thread leave its value to this reader, which applies
+    // nothing.
     return publishedValues[index].load(std::memory_order_relaxed);
 }
 

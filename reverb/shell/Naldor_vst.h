@@ -14,7 +14,10 @@
 // they post the value to a mailbox (atomics). On the audio thread that is all; the next block
 // applies it before processing, when parameterLock can be had at once. Elsewhere it is
 // applied at once when parameterLock is free; otherwise the thread holding the lock applies it
-// before it lets go. Nothing waits, and getParameter answers the posted value meanwhile. The
+// before it lets go, and any section that takes the lock applies what waits before it reads
+// or loads anything: a later display, chunk or program name on the setting thread shows the
+// value, and a program change or chunk load replaces values posted before it. Nothing waits;
+// getParameter takes no lock and answers the posted value, else the value last applied. The
 // host entries refuse indexes outside the host's parameters; the internal ones (precision,
 // crossover display, cut switches, lock) are changed through SetParameterValue and
 // SetPrecision only.
@@ -158,8 +161,9 @@ protected:
     void StopEngineBuilder();
 
 private:
-    // parameterLock taken by a control thread; when the outermost section ends, host values
-    // that arrived while it was held are applied.
+    // parameterLock taken by a control thread. The outermost section applies the host values
+    // waiting when it starts (so a program or chunk it loads wins over them) and, once it let
+    // go, those that arrived while it was held.
     class ParameterSection {
     public:
         explicit ParameterSection(Naldor_vst& effect);
@@ -173,6 +177,8 @@ private:
 
     // Applies the values waiting in the host mailbox when parameterLock can be had at once.
     void ApplyHostParameters();
+    // Applies the values waiting in the host mailbox; with parameterLock held.
+    void TakeHostParameters();
     // Builds an engine with the given quality and precision aside, gives it every parameter and
     // swaps it in under processLock. Called with parameterLock held.
     void RebuildEngine(int quality, int bitDepth);
@@ -211,7 +217,7 @@ private:
     CReverbBase* engineUnderConstruction = nullptr;
     int parameterDepth = 0;  // nesting of ParameterSection; changed only by the lock holder
     Naldor_Reverb::HostParameterMailbox hostParameters;
-    // The normalized values last applied, for getParameter while the lock is busy.
+    // The normalized values last applied, for getParameter, which takes no lock.
     std::atomic<float> publishedValues[Naldor_Reverb::HostParameterMailbox::kSlots] = {};
     Naldor_Reverb::ParameterChanges editorChanges;
     // The engine as the audio thread reads it, and how many blocks entered and left processing:

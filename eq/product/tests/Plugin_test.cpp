@@ -9,6 +9,7 @@
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
+#include "tools/testsupport/HostOrder.h"
 
 using namespace GenericPluginFramework;
 using trevkatest::Instance;
@@ -45,6 +46,7 @@ TEST(Plugin, IdentityAndCapabilities) {
     EXPECT_STREQ(text, "TrevkaEQ");
     EXPECT_TRUE(eq.effect->getProductString(text));
     EXPECT_STREQ(text, "TREVKA WORKS TrevkaEQ");
+    EXPECT_EQ(a->dispatcher(a, effGetPlugCategory, 0, 0, nullptr, 0.0f), kPlugCategEffect);
     struct Case {
         const char* text;
         VstInt32 answer;
@@ -190,4 +192,19 @@ TEST(Plugin, CopiedProgramsKeepTheirSwitchLinks) {
     left->SetFollow(15, 1);
     target.SetValue(14, 0.0f);
     EXPECT_EQ(target.GetValueRounded(15), 0);
+}
+
+TEST(Plugin, EveryTextForTheHostIsUtf8) {
+    Instance eq;
+    ASSERT_TRUE(eq.effect);
+    AEffect* a = eq.effect->getAeffect();
+    EXPECT_EQ(testsupport::TextsThatAreNotUtf8(a), std::vector<std::string>{});
+    // A program name in a single-byte code page (as older preset files hold them) reaches the host
+    // as UTF-8, and one cut by the host's buffer size is cut between characters.
+    char latin1[] = "Caf\xE9 \xB0";
+    a->dispatcher(a, effSetProgramName, 0, 0, latin1, 0.0f);
+    char name[kVstMaxProgNameLen + 1] = {};
+    a->dispatcher(a, effGetProgramName, 0, 0, name, 0.0f);
+    EXPECT_STREQ(name, "Caf\u00e9 ");
+    EXPECT_EQ(testsupport::TextsThatAreNotUtf8(a), std::vector<std::string>{});
 }

@@ -2,7 +2,10 @@
 // idles the open editor: the editor touches its controls only on the GUI thread (run under
 // ThreadSanitizer by the test command).
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "EditorFixture.h"
 
@@ -41,6 +44,39 @@ TEST_F(EditorTest, HostThreadsChangeParametersWhileTheGuiIdles) {
     EXPECT_FLOAT_EQ(Control(kDecay)->getValue(), Normalized(kDecay));
     EXPECT_FLOAT_EQ(Control(kModulation)->getValue(), Normalized(kModulation));
     EXPECT_FLOAT_EQ(Control(kRevType)->getValue(), Plain(kRevType));
+}
+
+// Runs a hook (once) when the editor asks for the early reflections, which it does while it builds
+// its controls: the moment a host thread may switch the program under an opening window.
+class HookedEffect : public Naldor_vst {
+public:
+    using Naldor_vst::Naldor_vst;
+    int EditorCommand(int type, void* data, int size) override {
+        if (type == kCommandGetReflections && hook) std::exchange(hook, nullptr)();
+        return Naldor_vst::EditorCommand(type, data, size);
+    }
+    std::function<void()> hook;
+};
+
+TEST_F(EditorTest, AProgramSwitchedWhileTheWindowOpensIsShownAndNoLongerOwnsTheFile) {
+    auto hooked = std::make_unique<HookedEffect>(&RecordingHost, &Naldor_Reverb::CreateNaldorEditor);
+    HookedEffect* fx = hooked.get();
+    effect = std::move(hooked);
+    editor = static_cast<Naldor_Reverb::NaldorEditor*>(static_cast<AEffEditor*>(effect->getEditor()));
+    effect->SetParameterValue(kDecay, 0.1f);  // program 3 holds another decay
+    editor->SetCurrentPresetPath("/p/Mine.fxp");
+    // The switch starts while the controls are built (it waits for the program the editor reads)
+    // and ends while the window still opens or just after.
+    std::thread host;
+    fx->hook = [&] { host = std::thread([&] { effect->setProgram(3); }); };
+    Open();
+    ASSERT_TRUE(host.joinable());
+    host.join();
+    Idle(2);
+    EXPECT_NE(Normalized(kDecay), 0.1f);
+    EXPECT_FLOAT_EQ(Control(kDecay)->getValue(), Normalized(kDecay));
+    // Quick Save would write program 3 into the file of the program that stood before.
+    EXPECT_EQ(editor->GetCurrentPresetPath(), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "EffectFixture.h"
 #include "tools/testsupport/AllocationCount.h"
+#include "tools/testsupport/HostOrder.h"
 
 using namespace shelltest;
 using namespace Kelmora;
@@ -25,6 +26,13 @@ bool Eventually(Condition condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The current program's value read as the product reads it, under the parameter lock: the engine
+// builder applies values on its own thread.
+float Normalized(Naldor_vst& effect, int index) {
+    const Naldor_vst::PresetReader program(effect);
+    return program->GetNormalized(index);
 }
 
 class HandOver : public EffectTest {
@@ -114,7 +122,7 @@ TEST_F(HandOver, OnTheAudioThreadSetParameterOnlyPostsAndTheNextBlockAppliesIt) 
     const int built = counted.enginesBuilt;
     counted.setParameter(kQuality, 0.0f);
     counted.processReplacing(block.in, block.out, 256);
-    EXPECT_EQ(counted.GetCurrentPreset()->GetValue(kQuality).ToInt(), 0);
+    EXPECT_EQ(Naldor_vst::PresetReader(counted)->GetValue(kQuality).ToInt(), 0);
     EXPECT_TRUE(Eventually([&] { return counted.enginesBuilt == built + 1; }));
     std::thread([&] { counted.SetParameterValue(kQuality, 1.0f); }).join();
     EXPECT_EQ(counted.enginesBuilt, built + 2);  // from another thread: built there, aside
@@ -134,6 +142,26 @@ TEST_F(HandOver, OnTheAudioThreadSetParameterOnlyPostsAndTheNextBlockAppliesIt) 
     };
     TestEffect first(false, false), second(false, false);
     EXPECT_EQ(render(first), render(second));
+}
+
+// Hosts poll getParameter from their GUI threads all the time: a value another control thread sets
+// shows at once in that thread's display text and program chunk.
+TEST_F(HandOver, AValueSetOnAControlThreadShowsInItsNextDisplayAndChunkWhileAnotherPolls) {
+    const testsupport::StrandedReads missed =
+        testsupport::CountStrandedReads(effect.getAeffect(), kDecay, 0.2f, 0.8f, 2000);
+    EXPECT_EQ(missed.displays, 0);
+    EXPECT_EQ(missed.chunks, 0);
+}
+
+// Hosts load programs and projects while automation runs: what a load brings stands over a value
+// posted on the audio thread before it, and a value posted after it applies.
+TEST_F(HandOver, AChunkOrProgramLoadedOnAControlThreadWinsOverAValuePostedBeforeIt) {
+    const testsupport::LoadsOverPostedValue seen =
+        testsupport::LoadOverPostedValue(effect.getAeffect(), kDecay, 0.9f, 0.5f, 3);
+    ASSERT_NE(seen.programValue, 0.5f);
+    EXPECT_FLOAT_EQ(seen.afterChunk, seen.chunkValue);
+    EXPECT_FLOAT_EQ(seen.afterProgram, seen.programValue);
+    EXPECT_FLOAT_EQ(seen.afterLater, seen.later);
 }
 
 TEST_F(HandOver, PrecisionSwitchWhileAudioRunsNeverPassesABlockThroughDry) {
@@ -192,33 +220,33 @@ TEST_F(HandOver, HostCallsOnTheAudioThreadAllocateNothingAndNeverWait) {
     audio.setBlockSizeAndSampleRate(256, 48000.0f);
     audio.resume();
     AudioThreadBlock blocks(audio);
-    const float precision = audio.GetCurrentPreset()->GetNormalized(kBitDepth);
+    const float precision = Normalized(audio, kBitDepth);
     const int built = audio.enginesBuilt;
     int qualityChanges = 0;
     // Every index of the mailbox and beyond, each to both ends and a middle value: the host
     // parameters (Quality among them) are applied in the block, the others refused.
     for (int index = -1; index <= 64; ++index) {
         for (float value : {1.0f, 0.0f, 0.37f}) {
-            const float before = audio.GetCurrentPreset()->GetNormalized(kQuality);
+            const float before = Normalized(audio, kQuality);
             const AudioThreadBlock::Counts counts = blocks.Run([&] {
                 audio.setParameter(index, value);
                 audio.getParameter(index);
             });
             EXPECT_EQ(counts.allocations, 0) << "index " << index << " value " << value;
             EXPECT_EQ(counts.waitingEntries, 0u) << "index " << index << " value " << value;
-            if (index == kQuality && audio.GetCurrentPreset()->GetNormalized(kQuality) != before) {
+            if (index == kQuality && Normalized(audio, kQuality) != before) {
                 ++qualityChanges;
             }
         }
     }
-    EXPECT_EQ(audio.GetCurrentPreset()->GetNormalized(kBitDepth), precision);  // 24 refused
+    EXPECT_EQ(Normalized(audio, kBitDepth), precision);  // 24 refused
     // The Quality changes were built aside, by the engine builder.
     EXPECT_GE(qualityChanges, 1);
     EXPECT_TRUE(Eventually([&] { return audio.enginesBuilt > built; }));
 
     // A Quality change alone, and the blocks that follow while the new engine is built.
     const int before = audio.enginesBuilt;
-    const float quality = audio.GetCurrentPreset()->GetNormalized(kQuality);
+    const float quality = Normalized(audio, kQuality);
     for (int i = 0; i < 20; ++i) {
         const AudioThreadBlock::Counts counts = blocks.Run([&] {
             if (i == 0) audio.setParameter(kQuality, quality > 0.5f ? 0.0f : 1.0f);

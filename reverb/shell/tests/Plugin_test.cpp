@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/vsthost/Session.h"
+#include "tools/testsupport/HostOrder.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 
@@ -52,6 +53,20 @@ TEST_F(PluginTest, RefusesAHostWithoutVersionAndDescribesItselfToOthers) {
     EXPECT_EQ(plugin->canDo("plugAsSend"), 1);
     const std::vector<uint8_t> chunk = plugin->getChunk(false);
     EXPECT_EQ(plugin->setChunk(chunk, false), 1);
+}
+
+TEST_F(PluginTest, EveryTextForTheHostIsUtf8) {
+    auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+    EXPECT_EQ(testsupport::TextsThatAreNotUtf8(plugin->effect()), std::vector<std::string>{});
+    EXPECT_EQ(plugin->parameterLabel(15), "\u00b0");  // Room Width's degree sign, two bytes
+    // A program name in a single-byte code page (as older preset files hold them) reaches the host
+    // as UTF-8, and one cut by the host's buffer size is cut between characters.
+    AEffect* a = plugin->effect();
+    char latin1[] = "Caf\xE9 au lait, sch\xF6n: \xFC";
+    a->dispatcher(a, effSetProgramName, 0, 0, latin1, 0.0f);
+    char name[kVstMaxProgNameLen + 1] = {};
+    a->dispatcher(a, effGetProgramName, 0, 0, name, 0.0f);
+    EXPECT_STREQ(name, "Caf\u00e9 au lait, sch\u00f6n: ");  // the last character would not fit
 }
 
 // Seconds until the smoothed energy of the left output has fallen `dB` below its peak.

@@ -13,8 +13,14 @@
 
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
+#include "tools/testsupport/HostOrder.h"
 
 using namespace GenericPluginFramework;
+
+namespace {
+// Band 1's frequency: one parameter of its own, different between the factory programs.
+constexpr int kBandFreq0 = 3;
+}  // namespace
 
 TEST(TrevkaEQThreads, AutomationProgramsAndChunksAgainstProcessing) {
     trevkatest::Instance eq(48000.0f, 256);
@@ -132,4 +138,28 @@ TEST(TrevkaEQThreads, ChannelChangesAcrossResumesWhileTheLevelsAreAutomated) {
     auto* algorithm = effect.GetAlgorithm();
     EXPECT_NEAR(20.0f * std::log10(algorithm->GetInputGain(0)), left, 1e-3);
     EXPECT_NEAR(20.0f * std::log10(algorithm->GetInputGain(1)), std::clamp(right, -96.0f, 6.0f), 1e-3);
+}
+
+// Hosts poll getParameter from their GUI threads all the time: a value another control thread sets
+// shows at once in that thread's display text and program chunk.
+TEST(TrevkaEQThreads, AValueSetOnAControlThreadShowsInItsNextDisplayAndChunkWhileAnotherPolls) {
+    trevkatest::Instance eq(48000.0f, 256);
+    ASSERT_TRUE(eq.effect);
+    const testsupport::StrandedReads missed =
+        testsupport::CountStrandedReads(eq.effect->getAeffect(), kBandFreq0, 0.2f, 0.8f, 2000);
+    EXPECT_EQ(missed.displays, 0);
+    EXPECT_EQ(missed.chunks, 0);
+}
+
+// Hosts load programs and projects while automation runs: what a load brings stands over a value
+// posted on the audio thread before it, and a value posted after it applies.
+TEST(TrevkaEQThreads, AChunkOrProgramLoadedOnAControlThreadWinsOverAValuePostedBeforeIt) {
+    trevkatest::Instance eq(48000.0f, 256);
+    ASSERT_TRUE(eq.effect);
+    const testsupport::LoadsOverPostedValue seen =
+        testsupport::LoadOverPostedValue(eq.effect->getAeffect(), kBandFreq0, 0.9f, 0.5f, 4);
+    ASSERT_NE(seen.programValue, 0.5f);
+    EXPECT_NEAR(seen.afterChunk, seen.chunkValue, 1e-6f);
+    EXPECT_NEAR(seen.afterProgram, seen.programValue, 1e-6f);
+    EXPECT_NEAR(seen.afterLater, seen.later, 1e-3f);
 }

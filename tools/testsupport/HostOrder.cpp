@@ -1,0 +1,142 @@
+#include "tools/testsupport/HostOrder.h"
+
+#include <iconv.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace testsupport {
+namespace {
+
+std::string Text(AEffect* effect, VstInt32 opcode, VstInt32 index = 0) {
+    char text[512] = {};
+    effect->dispatcher(effect, opcode, index, 0, text, 0.0f);
+    return std::string(text, strnlen(text, sizeof text));
+}
+
+}  // namespace
+
+void RunBlock(AEffect* effect, int frames) {
+    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames) * 2);
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {out.data(), out.data() + frames};
+    effect->processReplacing(effect, inputs, outputs, frames);
+}
+
+std::vector<char> ProgramChunk(AEffect* effect) {
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 1, 0, &data, 0.0f);
+    if (data == nullptr || size <= 0) return {};
+    return std::vector<char>(static_cast<char*>(data), static_cast<char*>(data) + size);
+}
+
+StrandedReads CountStrandedReads(AEffect* effect, int index, float a, float b, int sets) {
+    StrandedReads missed;
+    OnControlThread([&] {
+        const float values[2] = {a, b};
+        std::string displays[2];
+        std::vector<char> chunks[2];
+        for (int i = 0; i < 2; ++i) {
+            effect->setParameter(effect, index, values[i]);
+            displays[i] = Text(effect, effGetParamDisplay, index);
+            chunks[i] = ProgramChunk(effect);
+        }
+        std::atomic<bool> stop{false};
+        std::thread reader([&] {
+            while (!stop.load(std::memory_order_relaxed)) effect->getParameter(effect, index);
+        });
+        for (int n = 0; n < sets; ++n) {
+            const int i = n % 2;
+            effect->setParameter(effect, index, values[i]);
+            if (Text(effect, effGetParamDisplay, index) != displays[i]) ++missed.displays;
+            if (ProgramChunk(effect) != chunks[i]) ++missed.chunks;
+        }
+        stop = true;
+        reader.join();
+    });
+    return missed;
+}
+
+LoadsOverPostedValue LoadOverPostedValue(AEffect* effect, int index, float loaded, float posted,
+                                         int program) {
+    LoadsOverPostedValue seen{};
+    std::vector<char> chunk;
+    OnControlThread([&] {
+        const VstIntPtr current = effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f);
+        effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+        seen.programValue = effect->getParameter(effect, index);
+        effect->dispatcher(effect, effSetProgram, 0, current, nullptr, 0.0f);
+        effect->setParameter(effect, index, loaded);
+        seen.chunkValue = effect->getParameter(effect, index);
+        chunk = ProgramChunk(effect);
+    });
+    const auto later = [&](float value) {
+        effect->setParameter(effect, index, value);  // on the audio thread: posted, not yet applied
+    };
+
+    RunBlock(effect);  // this thread is now the audio thread
+    later(posted);
+    OnControlThread([&] {
+        effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0.0f);
+    });
+    RunBlock(effect);
+    seen.afterChunk = effect->getParameter(effect, index);
+
+    later(posted);
+    OnControlThread([&] { effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f); });
+    RunBlock(effect);
+    seen.afterProgram = effect->getParameter(effect, index);
+
+    seen.later = posted == seen.programValue ? loaded : posted;
+    later(seen.later);
+    RunBlock(effect);
+    seen.afterLater = effect->getParameter(effect, index);
+    return seen;
+}
+
+bool IsUtf8(const std::string& text) {
+    // iconv, not the plug-ins' own code, decides.
+    iconv_t convert = iconv_open("UTF-32LE", "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string input = text;
+    std::vector<char> output(text.size() * 4 + 4);
+    char* in = input.data();
+    char* out = output.data();
+    size_t inLeft = input.size(), outLeft = output.size();
+    const size_t result = iconv(convert, &in, &inLeft, &out, &outLeft);
+    iconv_close(convert);
+    return result != static_cast<size_t>(-1) && inLeft == 0;
+}
+
+std::vector<std::string> TextsThatAreNotUtf8(AEffect* effect) {
+    std::vector<std::string> faults;
+    const auto check = [&](const std::string& what, const std::string& text) {
+        if (!IsUtf8(text)) faults.push_back(what + ": " + text);
+    };
+    OnControlThread([&] {
+        check("effect name", Text(effect, effGetEffectName));
+        check("vendor", Text(effect, effGetVendorString));
+        check("product", Text(effect, effGetProductString));
+        for (int i = 0; i < effect->numParams; ++i) {
+            const std::string at = " of parameter " + std::to_string(i);
+            check("name" + at, Text(effect, effGetParamName, i));
+            check("label" + at, Text(effect, effGetParamLabel, i));
+            const float kept = effect->getParameter(effect, i);
+            for (float value : {0.0f, 0.37f, 0.5f, 1.0f}) {
+                effect->setParameter(effect, i, value);
+                check("display at " + std::to_string(value) + at, Text(effect, effGetParamDisplay, i));
+                check("label at " + std::to_string(value) + at, Text(effect, effGetParamLabel, i));
+            }
+            effect->setParameter(effect, i, kept);
+        }
+        for (int p = 0; p < effect->numPrograms; ++p) {
+            char name[256] = {};
+            effect->dispatcher(effect, effGetProgramNameIndexed, p, 0, name, 0.0f);
+            check("name of program " + std::to_string(p), name);
+        }
+        check("current program name", Text(effect, effGetProgramName));
+    });
+    return faults;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,58 @@
+// What a host sees of a plug-in when it calls from several threads in the orders hosts use,
+// checked through the plug-in interface alone (AEffect and its dispatcher), so that both
+// plug-ins answer the same checks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/vst2/aeffectx.h"
+
+namespace testsupport {
+
+// Runs fn on a thread of its own and waits for it: a control thread, never the audio thread.
+template <typename Fn>
+void OnControlThread(Fn fn);
+
+// One block of silence through processReplacing on this thread, which the plug-in then takes for
+// its audio thread.
+void RunBlock(AEffect* effect, int frames = 64);
+
+// The current program's chunk (effGetChunk, one program).
+std::vector<char> ProgramChunk(AEffect* effect);
+
+// Sets `index` to a and b in turn, `sets` times, on a control thread while another thread calls
+// getParameter in a loop; after each set the setting thread reads the display text and the program
+// chunk and counts those that do not show the value just set (compared with what they showed for
+// a and b with no other thread running).
+struct StrandedReads {
+    int displays = 0;
+    int chunks = 0;
+};
+StrandedReads CountStrandedReads(AEffect* effect, int index, float a, float b, int sets);
+
+// A value posted on the audio thread (this thread, after a block) meets loads on a control thread:
+// a program chunk whose `index` holds `loaded`, then a switch to `program`. Each result is read
+// with getParameter after the next block; a value posted after the switch is read after its block.
+struct LoadsOverPostedValue {
+    float chunkValue, afterChunk;      // what the chunk holds, and what stood after it
+    float programValue, afterProgram;  // the program's own value, and what stood after the switch
+    float later, afterLater;           // posted after the switch, and what stood after it
+};
+LoadsOverPostedValue LoadOverPostedValue(AEffect* effect, int index, float loaded, float posted, int program);
+
+// Every text the plug-in hands a host (effect, vendor and product names; each parameter's name,
+// label and display at its minimum, maximum and two values between; every program name) that is
+// not valid UTF-8, as "what: text". Leaves the parameters at the values they had.
+std::vector<std::string> TextsThatAreNotUtf8(AEffect* effect);
+
+bool IsUtf8(const std::string& text);
+
+}  // namespace testsupport
+
+#include <thread>
+
+template <typename Fn>
+void testsupport::OnControlThread(Fn fn) {
+    std::thread(fn).join();
+}
