@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/os/typed_number.h"
+#include "platform/os/utf8_text.h"
 #include "reverb/params/NumberText.h"
 
 namespace Kelmora {
@@ -85,7 +86,9 @@ template <typename T>
 bool CVstDisplayStandard<T>::TypedTextToValue(const std::string& text, std::string_view unit, T* out) const {
     if (out == nullptr) return false;
     if (!IsPlainParseFormat(parseFormat_, std::is_floating_point_v<T>)) return TextToValue(text, out);
-    const std::optional<double> number = platform::os::ParseTypedNumber(text, {unit});
+    // A unit kept in a single-byte code page (the degree sign) is typed in UTF-8 on this system.
+    const std::string utf8Unit = platform::os::Utf8FromWindows1252(std::string(unit));
+    const std::optional<double> number = platform::os::ParseTypedNumber(text, {unit, utf8Unit});
     if (!number) return false;
     const double value = *number;
     if constexpr (std::is_floating_point_v<T>) {

@@ -188,6 +188,9 @@ TEST(BuildParametersTest, TypedTextsPerControlKind) {
         {kModulation, "OFF%", true, 0.0f},
         {kRoomSize, "40 mtr", true, 40.0f},
         {kHiRatio, "0.6x", true, 0.6f},
+        // The degree sign as typed on this system (UTF-8) and as older hosts send it.
+        {kRoomWidth, "90\u00b0", true, 90.0f},
+        {kRoomWidth, "90 \xB0", true, 90.0f},
         // Switches: their words and whole numbers only.
         {kQuality, "Low", true, 0.0f},
         {kQuality, "high", true, 1.0f},
