@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <memory>
 
 #include <boost/filesystem/operations.hpp>
@@ -140,7 +141,12 @@ bool DirectoryIteratorImplementation::Next(std::string* path) {
         --current;  // no wrap-around: stay on the last entry
         return false;
     }
-    if (!Evaluate(&found)) return false;
+    if (!Evaluate(&found)) {
+        // Only empty or missing folders followed: the walk stays on the file it stood on, so that
+        // Previous goes back one from there rather than delivering that same file again.
+        if (!entries.empty()) current = std::prev(entries.end());
+        return false;
+    }
     *path = found;
     return true;
 }

@@ -57,14 +57,23 @@ TEST_F(DirectoryIteratorTest, WalksDepthFirstWithSubfolderFilesBeforeTheFolderOw
     EXPECT_EQ(Walk(false), (std::vector<std::string>{P("R/b.fxp"), P("R/C/c1.fxp"), P("R/A/a1.fxp")}));
 }
 
-TEST_F(DirectoryIteratorTest, EndOfWalkInEmptyFoldersLeavesPreviousOnTheLastFile) {
+TEST_F(DirectoryIteratorTest, EndOfWalkInEmptyOrMissingFoldersLeavesPreviousGoingBackOne) {
+    // The editor's roots before a user folder is chosen: the factory folder and one that is not
+    // there (or empty). Past the last file, Previous is the file before it, not the same again.
     temp.makeFolder("E/empty");
-    iterator->AddRoot({P("S"), P("E")});
-    EXPECT_EQ(Walk(), std::vector<std::string>{P("S/s1.fxp")});
-    std::string path;
-    EXPECT_FALSE(iterator->Next(&path));
-    ASSERT_TRUE(iterator->Previous(&path));
-    EXPECT_EQ(path, P("S/s1.fxp"));
+    for (const char* after : {"E", "missing"}) {
+        SCOPED_TRACE(after);
+        iterator.reset(DirectoryIterator::Create());
+        iterator->SetExtension(".fxp");
+        iterator->AddRoot({P("R"), P(after)});
+        const std::vector<std::string> walked = Walk();
+        ASSERT_FALSE(walked.empty());
+        EXPECT_EQ(walked.back(), P("R/d.fxp"));
+        std::string path;
+        EXPECT_FALSE(iterator->Next(&path));
+        ASSERT_TRUE(iterator->Previous(&path));
+        EXPECT_EQ(path, P("R/b.fxp"));
+    }
 }
 
 TEST_F(DirectoryIteratorTest, ExtensionIsCaseSensitiveAndFilterDecides) {
