@@ -1,6 +1,7 @@
 #include "tools/vsthost/Session.h"
 
 #include "platform/os/atomic_file.h"
+#include "platform/os/utf8_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -196,38 +197,10 @@ void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& data) 
 
 namespace {
 
-// Plug-ins hand over texts in an 8-bit code page (a degree sign is the single byte 0xB0); shown
-// as Latin-1 unless the text already is valid UTF-8, so a terminal shows them as intended.
-bool isUtf8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t extra = c < 0x80             ? 0
-                             : (c & 0xE0) == 0xC0 ? 1
-                             : (c & 0xF0) == 0xE0 ? 2
-                             : (c & 0xF8) == 0xF0 ? 3
-                                                  : 4;
-        if (extra == 4 || text.size() - i <= extra) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
+// Texts from older plug-ins may come in an 8-bit code page (a degree sign as the single byte
+// 0xB0): shown in UTF-8, so a terminal shows them as intended.
 std::string forTerminal(const std::string& text) {
-    if (isUtf8(text)) return text;
-    std::string converted;
-    for (const unsigned char c : text) {
-        if (c < 0x80) {
-            converted += static_cast<char>(c);
-        } else {
-            converted += static_cast<char>(0xC0 | (c >> 6));
-            converted += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return converted;
+    return platform::os::Utf8FromWindows1252(text);
 }
 
 }  // namespace

@@ -234,8 +234,8 @@ CommonResult FileDialogKit::Run(GPFFileSpecList* files, int32_t open, const ICom
             if (!open && !selector.finishSavePath(request, &chosen.front())) return CommonCode::Fail;
             const auto windows = platform::os::windowsPath(chosen.front());
             if (!windows) return CommonCode::Fail;
-            CommonFileSpec spec(CommonString(windows->c_str()), 0, 0);
-            if (files->Append(spec) == 0) return CommonCode::OutOfMemory;
+            CommonFileSpec chosenFile(CommonString(windows->c_str()), 0, 0);
+            if (files->Append(chosenFile) == 0) return CommonCode::OutOfMemory;
             return 0;
         },
         CommonCode::Refused);
