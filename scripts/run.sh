@@ -15,12 +15,14 @@ mkdir -p out
 "$host" info build/tools/testplugin/TestGain.so
 "$host" render build/tools/testplugin/TestGain.so out/demo-input.wav out/demo-testgain.wav --program 1 --tail 0.5
 
-# KelmoraReverb: installed where Linux VST 2 hosts look, with its user preset folder, then the demo
+# KelmoraReverb: installed where Linux VST 2 hosts look, with its preset folders, then the demo
 # phrase rendered through its first program with the dry signal mixed in.
-mkdir -p "$HOME/.vst" "${XDG_DATA_HOME:-$HOME/.local/share}/Kelmora/Reverb/Presets"
+mkdir -p "$HOME/.vst"
 cp build/reverb/shell/KelmoraReverb.so "$HOME/.vst/"
-# The factory programs go into the factory preset folder, which the editor's Factory menu lists.
-cp -r reverb/presets/factory/*/ "${XDG_DATA_HOME:-$HOME/.local/share}/Kelmora/Reverb/Presets/"
+# The factory programs go into the factory folder the editor's Factory menu lists
+# (${XDG_DATA_HOME:-~/.local/share}/Kelmora/Reverb/Presets); a user folder not chosen yet becomes
+# "User Presets" beside it, where the first Save lands and which the User menu lists.
+build/reverb/shell/kelmora-setup reverb/presets/factory
 "$host" info "$HOME/.vst/KelmoraReverb.so"
 "$host" render "$HOME/.vst/KelmoraReverb.so" out/demo-input.wav out/demo-kelmora.wav --tail 3 \
   --param DryLevel=0.708 --param Decay=0.4

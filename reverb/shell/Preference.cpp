@@ -21,6 +21,11 @@ namespace {
 const char* const kReverbSubPath = "/Kelmora/Reverb/";
 const char* const kPreferenceFileName = "Preference.xml";
 const char* const kPresetsSubPath = "/Presets/";
+// A new user's own presets: beside the factory folder, never inside its tree (a preset saved
+// there would be listed under Factory and locked as a factory preset).
+const char* const kUserPresetsSubPath = "/User Presets/";
+// The text a path key holds until something is stored in it.
+const char* const kNotSet = "not set";
 const char* const kCommonSubPath = "/Kelmora/Common/";
 const char* const kRootName = "KelmoraReverbPreference";
 
@@ -43,8 +48,8 @@ const KeyInfo kKeys[kPreferenceKeyCount] = {
     {"FlipShift", KeyKind::kInteger, 0, nullptr, true},
     {"IgnoreDryWet", KeyKind::kInteger, 0, nullptr, true},
     {"IgnoreBitDepth", KeyKind::kInteger, 0, nullptr, true},
-    {"UserPath", KeyKind::kPath, 0, "not set", true},
-    {"PresetPath", KeyKind::kPath, 0, "not set", true},
+    {"UserPath", KeyKind::kPath, 0, kNotSet, true},
+    {"PresetPath", KeyKind::kPath, 0, kNotSet, true},
 };
 
 // The order in which missing elements are appended to a file.
@@ -230,6 +235,27 @@ void CPreference::Load() {
             SaveDocument(document);
         }
     }
+    provideUserFolder();
+}
+
+void CPreference::provideUserFolder() {
+    TiXmlElement* element = FindKeyElement(kUserPath);
+    TiXmlNode* child = element != nullptr ? element->FirstChild() : nullptr;
+    // Only the default text: a folder the user chose stays, even one that is gone for now.
+    if (child == nullptr || child->ToText() == nullptr || child->ValueStr() != kNotSet) return;
+    std::string reverbFolder;
+    if (!GetReverbFolder(&reverbFolder)) return;
+    const std::string folder = JoinPath(reverbFolder, kUserPresetsSubPath);
+    fs::path factory;
+    if (Get(kPresetPath, &factory)) {
+        const std::string tree = WithoutTrailingSeparators(factory.string());
+        if (folder == tree || folder.rfind(tree + "/", 0) == 0) return;  // inside the factory tree
+    }
+    boost::system::error_code error;
+    fs::create_directories(fs::path(folder), error);
+    if (!fs::is_directory(fs::path(folder), error)) return;
+    child->SetValue(folder);
+    SaveDocument(document);  // like the factory-folder reset: not reported, no listener told
 }
 
 bool CPreference::createDefaultPreferenceFile() {

@@ -83,6 +83,9 @@ private:
     CPreference();
     void Load();
     bool createDefaultPreferenceFile();
+    // While the user folder is "not set": makes the reverb folder's "User Presets" folder and
+    // stores it as the user folder (not announced; nothing listens while the store loads).
+    void provideUserFolder();
     bool Save();
     void Notify(int key, const void* value);
     TiXmlElement* FindKeyElement(int key);

@@ -43,7 +43,9 @@ TEST_F(PreferenceTest, FirstStartCreatesTheFileWithDefaultsInCreationOrder) {
     const std::string expected =
         "<?xml version=\"1.0\" standalone=\"yes\" ?>\n"
         "<KelmoraReverbPreference Version=\"1\">\n"
-        "    <UserPath>not set</UserPath>\n"
+        "    <UserPath>" +
+        folder +
+        "/User Presets</UserPath>\n"
         "    <PresetPath>" +
         folder +
         "/Presets</PresetPath>\n"
@@ -61,7 +63,8 @@ TEST_F(PreferenceTest, FirstStartCreatesTheFileWithDefaultsInCreationOrder) {
     EXPECT_EQ(knob, 2);
     fs::path user;
     EXPECT_TRUE(store->Get(kUserPath, &user));
-    EXPECT_EQ(user, fs::path("not set"));
+    EXPECT_EQ(user.string(), folder + "/User Presets");
+    EXPECT_TRUE(fs::is_directory(user));
     int cache = 5;
     EXPECT_FALSE(store->Get(kGlobalLoadCacheFlag, &cache));  // not created on first start
     EXPECT_EQ(cache, 5);
@@ -192,6 +195,43 @@ TEST_F(PreferenceTest, FactoryFolderIsResetAtLoadOnlyWhenItIsMissing) {
     auto next = CPreference::CreateStandalone();
     ASSERT_TRUE(next->Get(kPresetPath, &factory));
     EXPECT_EQ(factory.string(), folder + "/Presets");
+}
+
+// A user folder still "not set" gets the reverb folder's "User Presets" at every load; any other
+// text stays, a folder that is gone included, and so does one the factory tree would hold.
+TEST_F(PreferenceTest, UserFolderIsProvidedOnlyWhileItIsNotSet) {
+    const std::string folder = UserReverb();
+    const auto storeHolding = [&](const std::string& userText, const std::string& factoryText) {
+        temp.write("user/Kelmora/Reverb/Preference.xml",
+                   "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<KelmoraReverbPreference Version=\"1\">"
+                   "<UserPath>" +
+                       userText + "</UserPath><PresetPath>" + factoryText +
+                       "</PresetPath></KelmoraReverbPreference>\n");
+        fs::remove_all(folder + "/User Presets");
+        auto store = CPreference::CreateStandalone();
+        fs::path user;
+        EXPECT_TRUE(store->Get(kUserPath, &user));
+        return user.string();
+    };
+    const std::string factory = temp.makeFolder("user/Kelmora/Reverb/Presets");
+    const std::string chosen = temp.makeFolder("Chosen");
+    const struct {
+        std::string user, factory, expected;
+        bool made;
+    } cases[] = {
+        {"not set", "not set", folder + "/User Presets", true},
+        {"not set", factory, folder + "/User Presets", true},
+        {chosen, factory, chosen, false},
+        {temp.file("Gone"), factory, temp.file("Gone"), false},
+        {"not set", folder, "not set", false},  // the factory tree holds the reverb folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user + " / " + c.factory);
+        EXPECT_EQ(storeHolding(c.user, c.factory), c.expected);
+        EXPECT_EQ(fs::is_directory(folder + "/User Presets"), c.made);
+        EXPECT_FALSE(fs::exists(temp.file("Gone")));
+    }
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PreferenceTest, VanishedFileMakesKeysUnreadableAndSetReportsFailure) {
