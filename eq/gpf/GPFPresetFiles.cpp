@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 
 #include "eq/common/CommonFileTypes.h"
@@ -13,6 +14,7 @@
 #include "eq/gpf/GPFAudioEffectX.h"
 #include "eq/gpf/GPFFileBytes.h"
 #include "platform/os/message_box.h"
+#include "platform/os/utf8_text.h"
 
 namespace GenericPluginFramework {
 namespace {
@@ -29,6 +31,12 @@ std::string PathOf(const CommonFileSpec& spec) {
 }
 
 }  // namespace
+
+std::string GPFPresetNameOfFile(std::string fileName) {
+    const size_t ext = fileName.find(".gpf");
+    if (ext != std::string::npos) fileName.erase(ext, 4);
+    return fileName;
+}
 
 GPFPresetHandling::GPFPresetHandling(const char* /*vendorName*/, const char* storeName, int32_t fileType)
     : storeName_(storeName), fileType_(CommonByteSwap32(static_cast<uint32_t>(fileType))) {}
@@ -140,11 +148,8 @@ void GPFPresetHandling::BuildTree(const std::string& folderPath) {
         GPFPresetMenuNode* menu = FindOrCreateSubmenu(&tree_, relativeFolder(file));
         const std::string full = PathOf(file);
         const size_t cut = full.rfind('\\');
-        std::string name = cut == std::string::npos ? full : full.substr(cut + 1);
-        const size_t ext = name.find(".gpf");
-        if (ext != std::string::npos) name.erase(ext, 4);
         GPFPresetMenuNode entry;
-        entry.text = name;
+        entry.text = GPFPresetNameOfFile(cut == std::string::npos ? full : full.substr(cut + 1));
         entry.file = &file;
         menu->children.push_back(std::move(entry));
     }
@@ -201,12 +206,28 @@ CommonResult GPFLoadPresetFile(GPFAudioEffectX* effect, const CommonFileSpec& fi
 
 CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file) {
     if (effect == nullptr) return CommonCode::OutOfMemory;
-    return CommonBoundary([&]() -> CommonResult {
+    // The program takes the name the file is saved under, so the file holds it and the host's
+    // program list, a reload and the next save all show it. Cut to a program name's size, never
+    // inside a character; a file name that leaves nothing keeps the program's name.
+    GPFVstPreset* program = effect->GetCurrentPreset();
+    char oldName[kGPFPresetNameSize] = {};
+    char newName[kGPFPresetNameSize] = {};
+    if (program != nullptr) program->GetName(oldName);
+    const std::string path = PathOf(file);
+    const size_t cut = path.rfind('\\');
+    platform::os::CopyUtf8(GPFPresetNameOfFile(cut == std::string::npos ? path : path.substr(cut + 1)),
+                           newName, sizeof newName);
+    const bool renamed = program != nullptr && newName[0] != '\0' && std::strcmp(newName, oldName) != 0;
+    if (renamed) program->SetName(newName);
+    const CommonResult rc = CommonBoundary([&]() -> CommonResult {
         CommonMemStreamWrapper bytes(1, 2048);
         ICommonStream* stream = bytes.GetMemStream();
         CommonThrowIfFailed(effect->WritePresetBody(stream, effect->getProgram(), false));
         return GPFWriteFileBytes(file, bytes.GetBuffer(), static_cast<size_t>(stream->GetSize()));
     });
+    if (renamed && rc < 0) program->SetName(oldName);  // nothing was saved under the new name
+    if (renamed && rc >= 0) effect->updateDisplay();   // hosts read program names again
+    return rc;
 }
 
 }  // namespace GenericPluginFramework

@@ -67,8 +67,14 @@ private:
 // Reads a preset file into the current program. The values are read into a copy and taken only when
 // the whole file was read; then every parameter goes to the algorithm. 0 or the failure code.
 CommonResult GPFLoadPresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file);
-// Writes the current program (without global parameters) to a temporary file beside file and renames
-// it over file. 0 or the failure code; on failure the old file is left as it was.
+// The name a preset file shows in the menu and gives the program saved into it: the file name
+// without its first ".gpf" ("My EQ.gpf" is "My EQ"; "My EQ.GPF" keeps its whole name).
+std::string GPFPresetNameOfFile(std::string fileName);
+
+// Names the current program after the file (GPFPresetNameOfFile, cut to a program name's size) and
+// writes it (without global parameters) to a temporary file beside file, renamed over file; a
+// changed name is announced with updateDisplay. 0 or the failure code; on failure the old file is
+// left as it was and the program keeps its old name.
 CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file);
 // Reads a program body from bytes into the current program the same way (fuzzing, tests).
 CommonResult GPFLoadPresetBytes(GPFAudioEffectX* effect, const void* data, int32_t size);

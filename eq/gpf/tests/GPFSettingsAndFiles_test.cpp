@@ -183,7 +183,8 @@ TEST_F(GPFFiles, PresetFilesSaveAndLoadWholeOrNotAtAll) {
     plugin->setParameter(kGain, 0.25f);
     plugin->setParameter(kTrim, 1.0f);  // global: not in preset files
     ASSERT_EQ(GPFSavePresetFile(plugin.get(), file), 0);
-    EXPECT_EQ(fs::file_size(path), 24u + 4 + 6 + 5 * 36);
+    // The program is named after the file: "one" and its NUL after the name's length.
+    EXPECT_EQ(fs::file_size(path), 24u + 4 + 4 + 5 * 36);
 
     plugin->setParameter(kGain, 1.0f);
     plugin->setParameter(kTrim, 0.0f);

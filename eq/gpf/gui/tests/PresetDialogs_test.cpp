@@ -192,3 +192,47 @@ TEST_F(PresetDialogTest, ASavedPresetLoadsBackFromTheMenu) {
     Choose("Mine", "");
     EXPECT_NEAR(parameter(GPFTestParams::kGain)->GetNormalized(), 0.25f, 1e-6f);
 }
+
+// A preset saved under a name carries it: the program takes the name before the file is written,
+// so the host's program list, a reload and the next Save all show it. A file that holds another
+// name than its file's (an older one, or one renamed on disk) loads with the name it holds.
+TEST_F(PresetDialogTest, ASavedPresetCarriesTheNameItWasSavedUnder) {
+    char flat[] = "Flat";
+    const auto current = [&] {
+        char name[kVstMaxProgNameLen + 1] = {};
+        effect->getProgramName(name);
+        return std::string(name);
+    };
+    const auto indexed = [&] {
+        char name[kVstMaxProgNameLen + 1] = {};
+        EXPECT_TRUE(effect->getProgramNameIndexed(0, effect->getProgram(), name));
+        return std::string(name);
+    };
+    effect->setProgramName(flat);
+    gpftest::RecordingHost::instance().clear();
+    Choose("Save Preset", presets + "/My EQ");
+    ASSERT_TRUE(fs::exists(presets + "/My EQ.gpf"));
+    EXPECT_EQ(current(), "My EQ");
+    EXPECT_EQ(gpftest::RecordingHost::instance().count(audioMasterUpdateDisplay), 1) << "the host reads it";
+
+    effect->setProgramName(flat);
+    Choose("My EQ", "");
+    EXPECT_EQ(current(), "My EQ");
+    EXPECT_EQ(indexed(), "My EQ");
+    Choose("Save Preset", "");  // cancelled: only the offer counts
+    EXPECT_TRUE(Has(Arguments(), "--filename=" + presets + "/My EQ.gpf")) << Read(drive.file("args"));
+
+    fs::rename(presets + "/My EQ.gpf", presets + "/Older.gpf");
+    effect->setProgramName(flat);
+    Choose("Older", "");
+    EXPECT_EQ(current(), "My EQ");
+    EXPECT_EQ(indexed(), "My EQ");
+
+    // A name longer than a program's is cut between characters; saving it again changes nothing.
+    const std::string longName = "Bassiger Klang, mehr W\xC3\xA4rme";  // "ä" in bytes 23 and 24
+    Choose("Save Preset", presets + "/" + longName);
+    EXPECT_EQ(current(), "Bassiger Klang, mehr W");
+    gpftest::RecordingHost::instance().clear();
+    Choose("Save Preset", presets + "/" + longName);
+    EXPECT_EQ(gpftest::RecordingHost::instance().count(audioMasterUpdateDisplay), 0);
+}
