@@ -3,12 +3,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
 #include "eq/gpf/GPFVstPreset.h"
 #include "platform/os/c_locale.h"
+#include "platform/os/typed_number.h"
 
 namespace GenericPluginFramework {
 namespace {
@@ -277,6 +281,26 @@ void GPFStdParameter<T>::GetDisplay(char* text) {
 template <class T>
 int32_t GPFStdParameter<T>::SetFromDisplay(const char* text) {
     if (text == nullptr || definition_ == nullptr || definition_->scanFormat == nullptr) return 0;
+    // A plain number format reads the text whole, as every typed value of the plug-ins is read
+    // ("2k", "1,5", the label after it); "1,000" or "12abc" keep the value instead of giving 1 or 12.
+    const std::string_view format = definition_->scanFormat;
+    if (format == (std::is_floating_point_v<T> ? "%f" : "%d")) {
+        const char* label = definition_->label != nullptr ? definition_->label : "";
+        const std::optional<double> typed = platform::os::ParseTypedNumber(text, {label});
+        if (!typed) return 0;
+        T value{};
+        if constexpr (std::is_floating_point_v<T>) {
+            value = static_cast<T>(*typed);
+            if (!std::isfinite(value)) return 0;
+        } else {
+            if (*typed != std::trunc(*typed) || *typed < double(std::numeric_limits<T>::min()) ||
+                *typed > double(std::numeric_limits<T>::max()))
+                return 0;
+            value = static_cast<T>(*typed);
+        }
+        SetValueClamped(&value);
+        return 1;
+    }
     platform::os::CLocaleScope classic;
     int read = 0;
     T value = Value();

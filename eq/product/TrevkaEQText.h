@@ -10,9 +10,9 @@
 namespace GenericPluginFramework {
 
 // Reads `text` as a whole as a number a user types (platform/os ParseTypedNumber): "2k" is 2000,
-// "1,5" is 1.5 when the text has no dot, and one of `units` may follow ("2kHz", " 6dB"). False
-// (and *out untouched) for anything else, a float's overflow included: trailing garbage, a
-// second point, hexadecimal, exponents.
+// "1,5" is 1.5, and one of `units` may follow ("2 kHz", " 6dB"). False (and *out untouched) for
+// anything else, a float's overflow included: trailing garbage, a second separator, a comma that
+// could separate thousands ("1,000"), hexadecimal, exponents.
 bool TrevkaScanFloat(const char* text, float* out, std::initializer_list<std::string_view> units = {});
 // snprintf of one double in the "C" locale.
 void TrevkaFormat(char* text, size_t capacity, const char* format, double value);

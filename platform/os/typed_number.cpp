@@ -36,7 +36,7 @@ bool readSuffix(std::string_view suffix, std::initializer_list<std::string_view>
         if (sameLetters(suffix, unit)) return true;
     if (lower(suffix.front()) != 'k') return false;
     *multiplier = 1000.0;
-    suffix.remove_prefix(1);
+    suffix = trimmed(suffix.substr(1));
     if (suffix.empty()) return true;
     for (std::string_view unit : units)
         if (sameLetters(suffix, unit)) return true;
@@ -47,8 +47,6 @@ bool readSuffix(std::string_view suffix, std::initializer_list<std::string_view>
 
 std::optional<double> ParseTypedNumber(std::string_view text, std::initializer_list<std::string_view> units) {
     text = trimmed(text);
-    const bool hasDot = text.find('.') != std::string_view::npos;
-    const char decimal = hasDot ? '.' : ',';
 
     // The number itself, copied in the form from_chars reads: sign, digits, one '.'.
     std::string number;
@@ -57,20 +55,25 @@ std::optional<double> ParseTypedNumber(std::string_view text, std::initializer_l
         if (text[i] == '-') number += '-';
         ++i;
     }
-    bool digits = false, point = false;
+    const size_t firstDigit = i;
+    size_t before = 0, after = 0;  // digits before and after the separator
+    char separator = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             number += c;
-            digits = true;
-        } else if (c == decimal && !point) {
+            ++(separator != 0 ? after : before);
+        } else if ((c == '.' || c == ',') && separator == 0) {
             number += '.';
-            point = true;
+            separator = c;
         } else {
             break;
         }
     }
-    if (!digits) return std::nullopt;
+    if (before + after == 0) return std::nullopt;
+    // "1,000": a thousand to some, one to others; neither reading is safe to take.
+    const bool couldBeGrouped = before >= 1 && before <= 3 && text[firstDigit] != '0' && after == 3;
+    if (separator == ',' && couldBeGrouped) return std::nullopt;
 
     double multiplier = 1.0;
     if (!readSuffix(text.substr(i), units, &multiplier)) return std::nullopt;

@@ -57,3 +57,18 @@ CPoint PlaceBeside(const CRect& anchor, const CPoint& boxSize, const CRect& scre
     const CRect kept = keptOnScreen(at.h, at.v, width, height, screen);
     return CPoint(kept.left, kept.top);
 }
+
+CPoint placeSubmenu(const CRect& parentMenu, CCoord itemTop, CCoord width, CCoord height, const CRect& screen,
+                    bool* towardsRight) {
+    const CCoord roomRight = screen.right - parentMenu.right;
+    const CCoord roomLeft = parentMenu.left - screen.left;
+    bool right = towardsRight == nullptr || *towardsRight;
+    if ((right ? roomRight : roomLeft) < width) {
+        const bool otherFits = (right ? roomLeft : roomRight) >= width;
+        if (otherFits || (right ? roomLeft > roomRight : roomRight > roomLeft)) right = !right;
+    }
+    if (towardsRight != nullptr) *towardsRight = right;
+    const CCoord left = right ? parentMenu.right : parentMenu.left - width;
+    const CRect kept = keptOnScreen(left, itemTop, width, height, screen);
+    return CPoint(kept.left, kept.top);
+}

@@ -1,5 +1,5 @@
-// Where a small window that belongs to a control opens (a value-entry box, a value window): next
-// to the control, never off the screen.
+// Where a small window that belongs to a control or a menu opens (a value-entry box, a value
+// window, a submenu): next to what opened it, never off the screen.
 #pragma once
 
 #include "platform/vstgui/CGeometry.h"
@@ -18,3 +18,13 @@ CRect placeBoxAt(const CPoint& centre, CCoord width, CCoord height, const CRect&
 // left edges level; then shifted into `screen`. An empty screen rectangle means the screen is not
 // known: the box is placed right of the anchor.
 CPoint PlaceBeside(const CRect& anchor, const CPoint& boxSize, const CRect& screen, long gap = 4);
+
+// A submenu of width x height opened from the item of `parentMenu` whose top is at `itemTop`: beside
+// the parent menu, touching it, its top level with the item's (moved up where the screen ends
+// below). It opens on the side the menus cascade to (`*towardsRight`: true for the first submenu
+// of a menu), on the other side when that one has no room on the screen, and where neither side
+// has room, on the roomier one, shifted into the screen (only a screen too narrow for both menus
+// side by side makes it cover its parent). `*towardsRight` becomes the side taken, for the
+// submenus it opens in turn. Returns the top-left corner.
+CPoint placeSubmenu(const CRect& parentMenu, CCoord itemTop, CCoord width, CCoord height, const CRect& screen,
+                    bool* towardsRight);

@@ -243,8 +243,8 @@ TEST(Parameters, LinkedSwitchesPassOnOnceWhenFollowingAndNotWhileReading) {
 TEST(Parameters, TypedNumbersPerControlKind) {
     Instance eq;
     GPFVstPreset& p = eq.Program();
-    constexpr int kFreq = 10, kWidth = 11, kGain = 12, kSlope = 4,
-                  kLevel = 49;  // band 1 a peak, band 0 a shelf
+    constexpr int kFreq = 10, kWidth = 11, kGain = 12, kSlope = 4, kType = 16, kLevel = 49,
+                  kLoudness = 55;  // band 1 a peak, band 0 a shelf, band 2's type
     const struct {
         int index;
         const char* typed;
@@ -262,11 +262,24 @@ TEST(Parameters, TypedNumbersPerControlKind) {
         {kFreq, "1e3", nullptr},
         {kFreq, "2k5", nullptr},
         {kFreq, "2 kHz more", nullptr},
+        {kFreq, "2 k Hz", " 2000"},
+        {kFreq, "2k Hz", " 2000"},
+        {kFreq, "2 kHz", " 2000"},
+        {kFreq, "1,5 kHz", " 1500"},
+        {kFreq, "1.000k", " 1000"},    // a point is always decimal
+        {kFreq, "1,000 Hz", nullptr},  // a thousand or one: refused, never taken as either
+        {kFreq, "1,000", nullptr},
+        {kFreq, "10,000", nullptr},
+        {kFreq, "1,500k", nullptr},
+        {kFreq, "1,000.5", nullptr},
         {kGain, "1,5", "1.5"},
         {kGain, "-3 dB", "-3.0"},
         {kGain, "+6", "6.0"},
         {kGain, "-1,5dB", "-1.5"},
         {kGain, "30", "18.0"},  // a number out of range is limited to it
+        {kGain, "-1,50 dB", "-1.5"},
+        {kGain, "1,000", nullptr},
+        {kGain, "-1,000 dB", nullptr},
         {kGain, "3dBx", nullptr},
         {kGain, "1..5", nullptr},
         {kGain, "--3", nullptr},
@@ -275,6 +288,17 @@ TEST(Parameters, TypedNumbersPerControlKind) {
         {kWidth, "3", "3.0"},
         {kWidth, "2dB", nullptr},  // octaves take no dB
         {kWidth, "1.5oct", nullptr},
+        {kWidth, "1,000", nullptr},
+        {kLoudness, "1,5", "1.5"},
+        {kLoudness, "-2", "-2.0"},
+        {kLoudness, "2k", "6.0"},
+        {kLoudness, "1,000", nullptr},
+        {kLoudness, "1abc", nullptr},
+        {kType, "2", "2"},
+        {kType, "2k", "3"},
+        {kType, "1,000", nullptr},
+        {kType, "1,5", nullptr},  // a type is a whole number
+        {kType, "1x", nullptr},
         {kSlope, "12dB", "12dB"},
         {kSlope, "9 dB", " 9dB"},
         {kSlope, "3", " 3dB"},
@@ -283,11 +307,22 @@ TEST(Parameters, TypedNumbersPerControlKind) {
         {kLevel, "-6 dB", "-6.0"},
         {kLevel, "-96.0", "-96.0"},
         {kLevel, "-6dB!", nullptr},
+        {kLevel, "-1,000", nullptr},
     };
-    for (const auto& c : cases) {
-        const std::string before = DisplayOf(p, c.index);
-        EXPECT_EQ(p.SetFromDisplay(c.index, c.typed), c.shown ? 1 : 0) << c.index << " '" << c.typed << "'";
-        EXPECT_EQ(DisplayOf(p, c.index), c.shown ? c.shown : before) << c.index << " '" << c.typed << "'";
+    // Each text as the entry box hands it over and as a host's text entry sends it.
+    AEffect* aeffect = eq.effect->getAeffect();
+    for (const bool fromHost : {false, true}) {
+        for (const auto& c : cases) {
+            p.SetNormalized(c.index, 0.5f);
+            const std::string before = DisplayOf(p, c.index);
+            std::string typed = c.typed;
+            const intptr_t answer =
+                fromHost ? aeffect->dispatcher(aeffect, effString2Parameter, c.index, 0, typed.data(), 0)
+                         : p.SetFromDisplay(c.index, typed.c_str());
+            EXPECT_EQ(answer, c.shown ? 1 : 0) << fromHost << " " << c.index << " '" << c.typed << "'";
+            EXPECT_EQ(DisplayOf(p, c.index), c.shown ? c.shown : before)
+                << fromHost << " " << c.index << " '" << c.typed << "'";
+        }
     }
 
     // A notch band's gains show "-inf" and take it back, keeping the gain they hold.

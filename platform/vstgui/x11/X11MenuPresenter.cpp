@@ -1,5 +1,6 @@
 #include "platform/vstgui/x11/X11MenuPresenter.h"
 
+#include "platform/vstgui/BoxPlacement.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/FallbackText.h"
 #include "platform/vstgui/x11/X11Frame.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace x11 {
@@ -38,7 +40,8 @@ struct Level {
     int scroll = 0;  // pixels of the list above the window's top
     bool scrolls = false;
     long highlighted = -1;
-    int openedFrom = -1;  // the item of the level above that opened this one
+    int openedFrom = -1;     // the item of the level above that opened this one
+    bool opensRight = true;  // the side this level opened to, where its own submenus go first
 
     int viewTop() const { return scrolls ? kScrollArrow : 0; }
     int viewHeight() const { return height - 2 - (scrolls ? 2 * kScrollArrow : 0); }
@@ -63,7 +66,7 @@ public:
 
     long run(CMenuPopup& root, const CPoint& screen) {
         Display* d = conn.display();
-        openLevel(&root, screen.h, screen.v, -1, -1);
+        openLevel(&root, screen.h, screen.v, -1);
         if (levels.empty()) return -1;
         // The grab needs a viewable window; wait for the map first.
         for (int i = 0; i < 100 && !viewable(levels[0].win); ++i) conn.waitForEvent(2);
@@ -189,7 +192,9 @@ private:
         level.width = int(std::ceil(widest)) + kMarkColumn + kArrowColumn + 8;
     }
 
-    void openLevel(CMenuPopup* popup, int x, int y, int parentLeft, int openedFrom) {
+    // A menu at (x, y), kept on the screen; a submenu beside `parentMenu` (y: its item's top).
+    void openLevel(CMenuPopup* popup, int x, int y, int openedFrom, const CRect* parentMenu = nullptr,
+                   bool towardsRight = true) {
         Display* d = conn.display();
         observer.popupOpening(popup);  // an observer may still fill it
         Level level;
@@ -203,11 +208,16 @@ private:
             level.scrolls = true;
             level.height = screenHeight;
         }
-        // Kept on the screen: a submenu that would leave it on the right opens to the left of its
-        // parent; one that would leave it at the bottom moves up.
-        if (x + level.width > screenWidth)
-            x = parentLeft >= 0 ? parentLeft - level.width : screenWidth - level.width;
-        if (y + level.height > screenHeight) y = screenHeight - level.height;
+        if (parentMenu != nullptr) {
+            const CPoint at = placeSubmenu(*parentMenu, y, level.width, level.height,
+                                           CRect(0, 0, screenWidth, screenHeight), &towardsRight);
+            x = int(at.h);
+            y = int(at.v);
+        } else {
+            if (x + level.width > screenWidth) x = screenWidth - level.width;
+            if (y + level.height > screenHeight) y = screenHeight - level.height;
+        }
+        level.opensRight = towardsRight;
         level.x = std::max(0, x);
         level.y = std::max(0, y);
         XSetWindowAttributes attributes{};
@@ -222,6 +232,10 @@ private:
         XGetWindowAttributes(d, level.win, &own);
         level.surface = cairo_xlib_surface_create(d, level.win, own.visual, level.width, level.height);
         conn.add(level.win, this);
+        // Submenus are named by depth ("Submenu 1" below the menu) for scripted tests; the menu
+        // itself is named once it takes input.
+        if (parentMenu != nullptr)
+            XStoreName(d, level.win, ("Submenu " + std::to_string(levels.size())).c_str());
         XMapRaised(d, level.win);
         XFlush(d);
         levels.push_back(std::move(level));
@@ -264,7 +278,8 @@ private:
         if (levels.size() > levelIndex + 1 && levels[levelIndex + 1].openedFrom == item) return;
         closeBelow(levelIndex);
         const int rowY = level.y + 1 + level.viewTop() + level.rowTop[size_t(item)] - level.scroll;
-        openLevel(entry->submenu, level.x + level.width - 2, rowY - 1, level.x, int(item));
+        const CRect parentMenu(level.x, level.y, level.x + level.width, level.y + level.height);
+        openLevel(entry->submenu, 0, rowY - 1, int(item), &parentMenu, level.opensRight);
     }
 
     void activate(size_t levelIndex, long item) {

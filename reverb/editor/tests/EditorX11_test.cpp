@@ -173,6 +173,22 @@ TEST_F(EditorX11Test, RightClickOpensThePopupToo) {
     EXPECT_NE(r.output.find("beginEdit 3\nautomate 3 1.000"), std::string::npos) << r.output;
 }
 
+// Where a window showed on the screen, as vsthost's "printwindow" step reports it; all 0 when the
+// output does not say.
+struct ShownWindow {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+ShownWindow WindowIn(const std::string& output, const std::string& title) {
+    ShownWindow window;
+    const std::string tag = "window " + title + " at ";
+    const std::size_t at = output.find(tag);
+    if (at == std::string::npos || std::sscanf(output.c_str() + at + tag.size(), "%d,%d size %dx%d",
+                                               &window.x, &window.y, &window.w, &window.h) != 4)
+        return ShownWindow{};
+    return window;
+}
+
 // The popup opens next to the control wherever the host put the editor: with the editor near the
 // screen's bottom right corner (1280 x 1024), left of the Modulation knob and on the screen.
 TEST_F(EditorX11Test, PopupOpensBesideItsControlOnTheScreen) {
@@ -180,12 +196,8 @@ TEST_F(EditorX11Test, PopupOpensBesideItsControlOnTheScreen) {
                             quote("waitidle 2; move 630 380; click 1; click 1; printwindow Kelmora Reverb "
                                   "Modulation [ % ]"));
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::string tag = "window Kelmora Reverb Modulation [ % ] at ";
-    const std::size_t at = r.output.find(tag);
-    ASSERT_NE(at, std::string::npos) << r.output;
-    int x = 0, y = 0, w = 0, h = 0;
-    ASSERT_EQ(std::sscanf(r.output.c_str() + at + tag.size(), "%d,%d size %dx%d", &x, &y, &w, &h), 4)
-        << r.output;
+    const auto [x, y, w, h] = WindowIn(r.output, "Kelmora Reverb Modulation [ % ]");
+    ASSERT_GT(w, 0) << r.output;
     EXPECT_GE(x, 0);
     EXPECT_GE(y, 0);
     EXPECT_LE(x + w, 1280);
@@ -193,6 +205,34 @@ TEST_F(EditorX11Test, PopupOpensBesideItsControlOnTheScreen) {
     EXPECT_LE(x + w, 520 + 630);       // left of the knob, not over it
     EXPECT_GT(x + w, 520 + 630 - 60);  // and next to it
     EXPECT_LT(std::abs(y - (500 + 380)), 200) << r.output;
+}
+
+// With the editor at the screen's right edge (1280 wide) the preset menu has no room for its
+// submenus on the right: "Factory" opens left of the menu, and its folder "Echo" left of it in
+// turn, each beside its parent and none over it.
+TEST_F(EditorX11Test, PresetSubmenusOpenBesideTheirParentAtTheScreensRightEdge) {
+    const Result r = Editor(
+        "--at 600,300 --input " +
+        quote(
+            "waitidle 2; move 498 13; click 1; waitwindow Menu; key Down; key Down; key Down; key Down; "
+            "key Right; key Down; key Right; printwindow Menu; printwindow Submenu 1; printwindow Submenu 2; "
+            "key Escape; key Escape; key Escape"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const ShownWindow menu = WindowIn(r.output, "Menu");
+    const ShownWindow factory = WindowIn(r.output, "Submenu 1");
+    const ShownWindow echo = WindowIn(r.output, "Submenu 2");
+    ASSERT_GT(menu.w, 0) << r.output;
+    ASSERT_GT(factory.w, 0) << r.output;
+    ASSERT_GT(echo.w, 0) << r.output;
+    EXPECT_GT(menu.x + menu.w + factory.w, 1280) << "the right has no room: " << r.output;
+    EXPECT_EQ(factory.x + factory.w, menu.x) << r.output;  // left of the menu, touching it
+    EXPECT_EQ(echo.x + echo.w, factory.x) << r.output;
+    EXPECT_GE(echo.x, 0) << r.output;
+    // Level with the item that opened each: "Factory" is the menu's fourth row, "Echo" the first.
+    EXPECT_GT(factory.y, menu.y + 40) << r.output;
+    EXPECT_LT(factory.y, menu.y + menu.h) << r.output;
+    EXPECT_GE(echo.y, factory.y) << r.output;
+    EXPECT_LT(echo.y, factory.y + 30) << r.output;
 }
 
 TEST_F(EditorX11Test, FactoryMenuLoadsAProgramAndShowsItsName) {

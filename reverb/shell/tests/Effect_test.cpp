@@ -1,8 +1,10 @@
 // The effect object as a host sees it: descriptor, parameters, programs, processing, meters.
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "EffectFixture.h"
+#include "reverb/programs/tests/TypedTextCases.h"
 
 using namespace shelltest;
 using namespace Kelmora;
@@ -160,6 +162,27 @@ TEST_F(EffectObject, AutomationIsReportedForHostParametersOnly) {
     EXPECT_FALSE(effect.beginEdit(kCrossDisp1));
     EXPECT_FALSE(effect.endEdit(24));
     EXPECT_TRUE(effect.beginEdit(kDecay));
+}
+
+// A host's text entry reads what the value window reads: each typed text either sets the value
+// it means (and says so) or is refused with the value kept.
+TEST_F(EffectObject, HostTextEntryReadsTypedTextsAsTheValueWindowDoes) {
+    TestEffect effect;
+    AEffect* aeffect = effect.getAeffect();
+    for (const typedtexts::Case& c : typedtexts::kCases) {
+        const float before = effect.getParameter(c.index);
+        std::string typed = c.typed;
+        const intptr_t answer =
+            aeffect->dispatcher(aeffect, effString2Parameter, c.index, 0, typed.data(), 0);
+        EXPECT_EQ(answer, c.read ? 1 : 0) << c.index << " '" << c.typed << "'";
+        if (c.read) {
+            EXPECT_NEAR(effect.GetCurrentPreset()->GetValue(c.index).ToFloat(), c.plain,
+                        std::fabs(c.plain) * 1e-4f)
+                << c.index << " '" << c.typed << "'";
+        } else {
+            EXPECT_EQ(effect.getParameter(c.index), before) << c.index << " '" << c.typed << "'";
+        }
+    }
 }
 
 TEST_F(EffectObject, TextInputAndCapabilities) {
