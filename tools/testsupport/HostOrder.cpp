@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -55,6 +57,53 @@ StrandedReads CountStrandedReads(AEffect* effect, int index, float a, float b, i
         reader.join();
     });
     return missed;
+}
+
+int CountStaleReadBacks(AEffect* effect, int index, float a, float b, int sets, int readers) {
+    int stale = 0;
+    OnControlThread([&] {
+        const float values[2] = {a, b};
+        float readBack[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            effect->setParameter(effect, index, values[i]);
+            readBack[i] = effect->getParameter(effect, index);
+        }
+        if (readBack[0] == readBack[1]) {
+            stale = -1;
+            return;
+        }
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> displays;
+        for (int r = 0; r < readers; ++r)
+            displays.emplace_back([&] {
+                while (!stop.load(std::memory_order_relaxed)) Text(effect, effGetParamDisplay, index);
+            });
+        for (int n = 0; n < sets; ++n) {
+            const int i = n % 2;
+            effect->setParameter(effect, index, values[i]);
+            // The value set, or what the plug-in makes of it once applied (a parameter may keep
+            // its values on a scale of its own); never the value before.
+            const float now = effect->getParameter(effect, index);
+            if (now != values[i] && now != readBack[i]) ++stale;
+        }
+        stop = true;
+        for (std::thread& display : displays) display.join();
+    });
+    return stale;
+}
+
+int ReadBackPairs(int full) {
+#if defined(__SANITIZE_THREAD__)
+    return full / 10;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return full / 10;
+#else
+    return full;
+#endif
+#else
+    return full;
+#endif
 }
 
 LoadsOverPostedValue LoadOverPostedValue(AEffect* effect, int index, float loaded, float posted,

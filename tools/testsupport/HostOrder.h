@@ -31,6 +31,16 @@ struct StrandedReads {
 };
 StrandedReads CountStrandedReads(AEffect* effect, int index, float a, float b, int sets);
 
+// Sets `index` to a and b in turn, `sets` times, on a control thread while `readers` other threads
+// read that parameter's display text in a loop; after each set the setting thread reads the value
+// back with getParameter and counts the read-backs that are neither the value set nor what it read
+// back as with no other thread running; -1 when a and b read back alike, so that none could be told apart.
+int CountStaleReadBacks(AEffect* effect, int index, float a, float b, int sets, int readers = 3);
+
+// Set-and-read-back pairs for a threaded test: fewer under ThreadSanitizer, which runs each
+// test several times and slows every atomic operation down.
+int ReadBackPairs(int full);
+
 // A value posted on the audio thread (this thread, after a block) meets loads on a control thread:
 // a program chunk whose `index` holds `loaded`, then a switch to `program`. Each result is read
 // with getParameter after the next block; a value posted after the switch is read after its block.
