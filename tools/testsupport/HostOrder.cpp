@@ -157,6 +157,31 @@ bool IsUtf8(const std::string& text) {
     return result != static_cast<size_t>(-1) && inLeft == 0;
 }
 
+std::vector<ProgramNameCase> SingleByteProgramNames() {
+    return {{"Caf\xE9", "Caf\u00e9"}, {"\xB0\xB0\xB0\xB0", "\u00b0\u00b0\u00b0\u00b0"}};
+}
+
+std::vector<std::string> ProgramNamesNotReadBack(AEffect* effect, const std::vector<ProgramNameCase>& cases,
+                                                 int other) {
+    std::vector<std::string> faults;
+    OnControlThread([&] {
+        const auto program =
+            static_cast<VstInt32>(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f));
+        for (const ProgramNameCase& c : cases) {
+            std::vector<char> name(c.set.begin(), c.set.end());
+            name.push_back('\0');
+            effect->dispatcher(effect, effSetProgramName, 0, 0, name.data(), 0.0f);
+            const std::string current = Text(effect, effGetProgramName);
+            effect->dispatcher(effect, effSetProgram, 0, other, nullptr, 0.0f);
+            const std::string indexed = Text(effect, effGetProgramNameIndexed, program);
+            effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+            if (current != c.readBack || indexed != c.readBack)
+                faults.push_back(c.set + ": " + current + " | " + indexed);
+        }
+    });
+    return faults;
+}
+
 std::vector<std::string> TextsThatAreNotUtf8(AEffect* effect) {
     std::vector<std::string> faults;
     const auto check = [&](const std::string& what, const std::string& text) {

@@ -58,6 +58,23 @@ std::vector<std::string> TextsThatAreNotUtf8(AEffect* effect);
 
 bool IsUtf8(const std::string& text);
 
+// A name a host gives the current program (effSetProgramName) and the name it should read back.
+struct ProgramNameCase {
+    std::string set, readBack;
+};
+
+// Names as older preset files hold them, in a single-byte code page: "Caf" + 0xE9 and four degree
+// signs (0xB0), each to be read back whole in UTF-8.
+std::vector<ProgramNameCase> SingleByteProgramNames();
+
+// Gives each case's name to the current program and reads it back, as the current program's name
+// and as its indexed name once the host has switched to program `other` (the switch stores the
+// current program back where a plug-in keeps it apart), into buffers larger than the plug-in may
+// fill. Returns the read-backs that differ, as "set: current | indexed"; the current program is
+// selected again after each case.
+std::vector<std::string> ProgramNamesNotReadBack(AEffect* effect, const std::vector<ProgramNameCase>& cases,
+                                                 int other);
+
 }  // namespace testsupport
 
 #include <thread>
