@@ -3,22 +3,18 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "eq/gpf/GPFAudioEffectX.h"
 #include "platform/os/utf8_text.h"
 #include "platform/vst2/AEffEditor.h"
+#include "platform/vst2/HostText.h"
 
 namespace GenericPluginFramework {
 
-namespace {
-// Hosts read texts as UTF-8; names read from older files may be in a single-byte code page. Made
-// UTF-8 in place, in no more bytes than the text had.
-void MakeUtf8InPlace(char* text) {
-    const std::string bytes(text);
-    platform::os::CopyUtf8(bytes, text, bytes.size() + 1);
-}
-}  // namespace
+using vst2::CopyHostText;
+using vst2::HostText;
 
 // ---- programs ------------------------------------------------------------------------------------
 
@@ -38,25 +34,29 @@ void GPFAudioEffectX::setProgram(VstInt32 program) {
 }
 
 void GPFAudioEffectX::setProgramName(char* name) {
-    if (GPFVstPreset* program = GetCurrentPreset()) program->SetName(name);
+    GPFVstPreset* program = GetCurrentPreset();
+    if (name == nullptr || program == nullptr) return;
+    // The program keeps a few bytes of a name: a host's UTF-8 name loses whole characters only.
+    std::string kept(name, strnlen(name, kGPFPresetNameSize));
+    kept.resize(platform::os::CutLength(kept, kGPFPresetNameSize - 1));
+    program->SetName(kept.c_str());
 }
 
 void GPFAudioEffectX::getProgramName(char* name) {
     if (name == nullptr) return;
     ApplyPostedValues();
-    if (GPFVstPreset* program = GetCurrentPreset())
-        program->GetName(name);
-    else
-        name[0] = '\0';
-    MakeUtf8InPlace(name);
+    char stored[kGPFPresetNameSize] = {};
+    if (GPFVstPreset* program = GetCurrentPreset()) program->GetName(stored);
+    CopyHostText(stored, name, HostText::kProgramName);
 }
 
 bool GPFAudioEffectX::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
     if (text == nullptr || index < 0 || index >= numPrograms || !programs_) return false;
     GPFVstPreset* program = programs_->Get(index);
     if (program == nullptr) return false;
-    program->GetName(text);
-    MakeUtf8InPlace(text);
+    char stored[kGPFPresetNameSize] = {};
+    program->GetName(stored);
+    CopyHostText(stored, text, HostText::kProgramName);
     return true;
 }
 
@@ -188,33 +188,33 @@ bool GPFAudioEffectX::endEdit(VstInt32 index) {
 }
 
 namespace {
+// The parameter's text, printed in full into a buffer of the framework's own text size, then
+// handed over as much as the host's buffer for that kind holds.
 template <class Getter>
-void ParameterText(GPFVstPreset* program, VstInt32 index, char* text, Getter get) {
+void ParameterText(GPFVstPreset* program, VstInt32 index, char* text, HostText kind, Getter get) {
     if (text == nullptr) return;
-    text[0] = '\0';
+    char full[64] = {};
     GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;
-    if (parameter != nullptr) get(parameter, text);
-    MakeUtf8InPlace(text);
+    if (parameter != nullptr) get(parameter, full);
+    CopyHostText(full, text, kind);
 }
 }  // namespace
 
 void GPFAudioEffectX::getParameterName(VstInt32 index, char* text) {
-    ParameterText(GetCurrentPreset(), index, text, [](GPFParameterBase* p, char* t) { p->GetName(t); });
+    ParameterText(GetCurrentPreset(), index, text, HostText::kParameterName,
+                  [](GPFParameterBase* p, char* t) { p->GetName(t); });
 }
 
 void GPFAudioEffectX::getParameterLabel(VstInt32 index, char* text) {
     ApplyPostedValues();
-    ParameterText(GetCurrentPreset(), index, text, [](GPFParameterBase* p, char* t) { p->GetLabel(t); });
+    ParameterText(GetCurrentPreset(), index, text, HostText::kParameterLabel,
+                  [](GPFParameterBase* p, char* t) { p->GetLabel(t); });
 }
 
 void GPFAudioEffectX::getParameterDisplay(VstInt32 index, char* text) {
     ApplyPostedValues();
-    // The host's display buffer is small: print in full, hand over what fits.
-    ParameterText(GetCurrentPreset(), index, text, [](GPFParameterBase* p, char* t) {
-        char full[64] = {};
-        p->GetDisplay(full);
-        platform::os::CopyUtf8(full, t, kVstMaxParamStrLen + 1);
-    });
+    ParameterText(GetCurrentPreset(), index, text, HostText::kParameterDisplay,
+                  [](GPFParameterBase* p, char* t) { p->GetDisplay(t); });
 }
 
 bool GPFAudioEffectX::string2parameter(VstInt32 index, char* text) {

@@ -57,15 +57,19 @@ std::string Utf8FromWindows1252(const std::string& bytes) {
     return out;
 }
 
+std::size_t CutLength(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text.size();
+    if (!IsUtf8(text)) return maxBytes;
+    std::size_t n = maxBytes;
+    // Back to the first byte of the character that would be cut.
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
 void CopyUtf8(const std::string& text, char* into, std::size_t capacity) {
     if (into == nullptr || capacity == 0) return;
     const std::string utf8 = Utf8FromWindows1252(text);
-    std::size_t n = utf8.size();
-    if (n > capacity - 1) {
-        n = capacity - 1;
-        // Back to the first byte of the character that would be cut.
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
-    }
+    const std::size_t n = CutLength(utf8, capacity - 1);
     std::memcpy(into, utf8.data(), n);
     into[n] = '\0';
 }

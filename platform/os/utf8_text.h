@@ -12,6 +12,10 @@ bool IsUtf8(const std::string& text);
 // its five unassigned bytes as U+FFFD.
 std::string Utf8FromWindows1252(const std::string& bytes);
 
+// The length of the longest start of text that has at most maxBytes bytes and ends between two
+// characters: UTF-8 text is never cut inside a character; any other text is single-byte.
+std::size_t CutLength(const std::string& text, std::size_t maxBytes);
+
 // Copies text as UTF-8 (see Utf8FromWindows1252) into a buffer of `capacity` bytes, NUL included:
 // cut where it does not fit, but never inside a character.
 void CopyUtf8(const std::string& text, char* into, std::size_t capacity);

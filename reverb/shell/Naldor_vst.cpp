@@ -11,6 +11,7 @@
 
 #include "platform/os/utf8_text.h"
 #include "platform/vst2/AEffEditor.h"
+#include "platform/vst2/HostText.h"
 #include "reverb/engine/ReverbBase.h"
 #include "reverb/programs/BuildParameters.h"
 #include "reverb/shell/Preference.h"
@@ -20,9 +21,8 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// Parameter texts are copied with this bound (terminating NUL included): the extended
-// parameter-string size that VST 2 hosts provide for names, labels and display texts.
-constexpr std::size_t kParameterTextSize = 32;
+using vst2::CopyHostText;
+using vst2::HostText;
 
 // Hosts read UTF-8: the program's texts (the Room Width unit is one Windows-1252 byte, names may
 // come from older preset files) are handed over in UTF-8, never cut inside a character.
@@ -204,25 +204,25 @@ void Naldor_vst::setProgramName(char* text) {
 
 void Naldor_vst::getProgramName(char* text) {
     ParameterSection lock(*this);
-    CopyText(currentPreset->GetName(), text, kVstMaxProgNameLen + 1);
+    CopyHostText(currentPreset->GetName(), text, HostText::kProgramName);
 }
 
 void Naldor_vst::getParameterLabel(VstInt32 index, char* text) {
-    if (!IsHostParameter(index)) return CopyText(std::string(), text, kParameterTextSize);
+    if (!IsHostParameter(index)) return CopyHostText(std::string(), text, HostText::kParameterLabel);
     ParameterSection lock(*this);
-    CopyText(currentPreset->GetUnit(index), text, kParameterTextSize);
+    CopyHostText(currentPreset->GetUnit(index), text, HostText::kParameterLabel);
 }
 
 void Naldor_vst::getParameterDisplay(VstInt32 index, char* text) {
-    if (!IsHostParameter(index)) return CopyText(std::string(), text, kParameterTextSize);
+    if (!IsHostParameter(index)) return CopyHostText(std::string(), text, HostText::kParameterDisplay);
     ParameterSection lock(*this);
-    CopyText(currentPreset->GetDisplayText(index), text, kParameterTextSize);
+    CopyHostText(currentPreset->GetDisplayText(index), text, HostText::kParameterDisplay);
 }
 
 void Naldor_vst::getParameterName(VstInt32 index, char* text) {
-    if (!IsHostParameter(index)) return CopyText(std::string(), text, kParameterTextSize);
+    if (!IsHostParameter(index)) return CopyHostText(std::string(), text, HostText::kParameterName);
     ParameterSection lock(*this);
-    CopyText(currentPreset->GetParameterName(index), text, kParameterTextSize);
+    CopyHostText(currentPreset->GetParameterName(index), text, HostText::kParameterName);
 }
 
 VstInt32 Naldor_vst::getChunk(void** data, bool isPreset) {
@@ -257,7 +257,7 @@ bool Naldor_vst::endEdit(VstInt32 index) {
 bool Naldor_vst::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text) {
     if (index < 0 || index >= numPrograms || text == nullptr) return false;
     ParameterSection lock(*this);
-    CopyText(presetBank->GetPreset(index)->GetName(), text, kVstMaxProgNameLen + 1);
+    CopyHostText(presetBank->GetPreset(index)->GetName(), text, HostText::kProgramName);
     return true;
 }
 

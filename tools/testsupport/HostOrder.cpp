@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -57,6 +59,53 @@ StrandedReads CountStrandedReads(AEffect* effect, int index, float a, float b, i
     return missed;
 }
 
+int CountStaleReadBacks(AEffect* effect, int index, float a, float b, int sets, int readers) {
+    int stale = 0;
+    OnControlThread([&] {
+        const float values[2] = {a, b};
+        float readBack[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            effect->setParameter(effect, index, values[i]);
+            readBack[i] = effect->getParameter(effect, index);
+        }
+        if (readBack[0] == readBack[1]) {
+            stale = -1;
+            return;
+        }
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> displays;
+        for (int r = 0; r < readers; ++r)
+            displays.emplace_back([&] {
+                while (!stop.load(std::memory_order_relaxed)) Text(effect, effGetParamDisplay, index);
+            });
+        for (int n = 0; n < sets; ++n) {
+            const int i = n % 2;
+            effect->setParameter(effect, index, values[i]);
+            // The value set, or what the plug-in makes of it once applied (a parameter may keep
+            // its values on a scale of its own); never the value before.
+            const float now = effect->getParameter(effect, index);
+            if (now != values[i] && now != readBack[i]) ++stale;
+        }
+        stop = true;
+        for (std::thread& display : displays) display.join();
+    });
+    return stale;
+}
+
+int ReadBackPairs(int full) {
+#if defined(__SANITIZE_THREAD__)
+    return full / 10;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return full / 10;
+#else
+    return full;
+#endif
+#else
+    return full;
+#endif
+}
+
 LoadsOverPostedValue LoadOverPostedValue(AEffect* effect, int index, float loaded, float posted,
                                          int program) {
     LoadsOverPostedValue seen{};
@@ -106,6 +155,31 @@ bool IsUtf8(const std::string& text) {
     const size_t result = iconv(convert, &in, &inLeft, &out, &outLeft);
     iconv_close(convert);
     return result != static_cast<size_t>(-1) && inLeft == 0;
+}
+
+std::vector<ProgramNameCase> SingleByteProgramNames() {
+    return {{"Caf\xE9", "Caf\u00e9"}, {"\xB0\xB0\xB0\xB0", "\u00b0\u00b0\u00b0\u00b0"}};
+}
+
+std::vector<std::string> ProgramNamesNotReadBack(AEffect* effect, const std::vector<ProgramNameCase>& cases,
+                                                 int other) {
+    std::vector<std::string> faults;
+    OnControlThread([&] {
+        const auto program =
+            static_cast<VstInt32>(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f));
+        for (const ProgramNameCase& c : cases) {
+            std::vector<char> name(c.set.begin(), c.set.end());
+            name.push_back('\0');
+            effect->dispatcher(effect, effSetProgramName, 0, 0, name.data(), 0.0f);
+            const std::string current = Text(effect, effGetProgramName);
+            effect->dispatcher(effect, effSetProgram, 0, other, nullptr, 0.0f);
+            const std::string indexed = Text(effect, effGetProgramNameIndexed, program);
+            effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+            if (current != c.readBack || indexed != c.readBack)
+                faults.push_back(c.set + ": " + current + " | " + indexed);
+        }
+    });
+    return faults;
 }
 
 std::vector<std::string> TextsThatAreNotUtf8(AEffect* effect) {

@@ -31,6 +31,16 @@ struct StrandedReads {
 };
 StrandedReads CountStrandedReads(AEffect* effect, int index, float a, float b, int sets);
 
+// Sets `index` to a and b in turn, `sets` times, on a control thread while `readers` other threads
+// read that parameter's display text in a loop; after each set the setting thread reads the value
+// back with getParameter and counts the read-backs that are neither the value set nor what it read
+// back as with no other thread running; -1 when a and b read back alike, so that none could be told apart.
+int CountStaleReadBacks(AEffect* effect, int index, float a, float b, int sets, int readers = 3);
+
+// Set-and-read-back pairs for a threaded test: fewer under ThreadSanitizer, which runs each
+// test several times and slows every atomic operation down.
+int ReadBackPairs(int full);
+
 // A value posted on the audio thread (this thread, after a block) meets loads on a control thread:
 // a program chunk whose `index` holds `loaded`, then a switch to `program`. Each result is read
 // with getParameter after the next block; a value posted after the switch is read after its block.
@@ -47,6 +57,23 @@ LoadsOverPostedValue LoadOverPostedValue(AEffect* effect, int index, float loade
 std::vector<std::string> TextsThatAreNotUtf8(AEffect* effect);
 
 bool IsUtf8(const std::string& text);
+
+// A name a host gives the current program (effSetProgramName) and the name it should read back.
+struct ProgramNameCase {
+    std::string set, readBack;
+};
+
+// Names as older preset files hold them, in a single-byte code page: "Caf" + 0xE9 and four degree
+// signs (0xB0), each to be read back whole in UTF-8.
+std::vector<ProgramNameCase> SingleByteProgramNames();
+
+// Gives each case's name to the current program and reads it back, as the current program's name
+// and as its indexed name once the host has switched to program `other` (the switch stores the
+// current program back where a plug-in keeps it apart), into buffers larger than the plug-in may
+// fill. Returns the read-backs that differ, as "set: current | indexed"; the current program is
+// selected again after each case.
+std::vector<std::string> ProgramNamesNotReadBack(AEffect* effect, const std::vector<ProgramNameCase>& cases,
+                                                 int other);
 
 }  // namespace testsupport
 

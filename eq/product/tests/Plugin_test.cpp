@@ -205,6 +205,28 @@ TEST(Plugin, EveryTextForTheHostIsUtf8) {
     a->dispatcher(a, effSetProgramName, 0, 0, latin1, 0.0f);
     char name[kVstMaxProgNameLen + 1] = {};
     a->dispatcher(a, effGetProgramName, 0, 0, name, 0.0f);
-    EXPECT_STREQ(name, "Caf\u00e9 ");
+    EXPECT_STREQ(name, "Caf\u00e9 \u00b0");
     EXPECT_EQ(testsupport::TextsThatAreNotUtf8(a), std::vector<std::string>{});
+}
+
+// Program names reach the host as UTF-8 with every character its 24 bytes hold, as the current
+// and as the indexed name, although a program keeps only 23 bytes of a name: a single-byte name
+// grows when made UTF-8, and a host's UTF-8 name is kept without a character cut in two.
+TEST(Plugin, ProgramNamesReachTheHostWholeUpToItsBuffer) {
+    Instance eq;
+    ASSERT_TRUE(eq.effect);
+    const std::string a20(20, 'a'), a21(21, 'a'), a22(22, 'a');
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) twelve += "\u00e9";
+    std::vector<testsupport::ProgramNameCase> cases = testsupport::SingleByteProgramNames();
+    cases.insert(cases.end(), {
+                                  {a22 + "\xE9", a22 + "\u00e9"},     // 23 bytes kept, 24 handed over
+                                  {std::string(23, '\xE9'), twelve},  // 46 bytes made UTF-8: 12 fit
+                                  {a21 + "\u00e9", a21 + "\u00e9"},   // a host's UTF-8 name of 23 bytes
+                                  {a22 + "\u00e9", a22},              // a two-byte character straddles the 23
+                                  {a20 + "\u20ac", a20 + "\u20ac"},
+                                  {a21 + "\u20ac", a21},  // a three-byte character straddles the 23
+                              });
+    EXPECT_EQ(testsupport::ProgramNamesNotReadBack(eq.effect->getAeffect(), cases, 4),
+              std::vector<std::string>{});
 }

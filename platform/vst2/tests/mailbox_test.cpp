@@ -25,3 +25,41 @@ TEST(HostParameterMailbox, LastValuePerIndexTakenInIndexOrderAcrossWords) {
     EXPECT_FALSE(mailbox.Pending());
     EXPECT_FALSE(mailbox.Peek(81, &value));
 }
+
+// A value being taken is still the one a reader gets until it is in effect; one posted while it
+// is applied waits for the next take instead of being cleared with it.
+TEST(HostParameterMailbox, AValueKeepsItsMarkUntilAppliedAndANewerPostOutlivesTheTake) {
+    vst2::HostParameterMailbox mailbox;
+    mailbox.Post(5, 0.25f);
+    mailbox.Post(9, 0.5f);
+    float seen = -1.0f;
+    bool pendingDuringApply = false;
+    mailbox.TakeAll([&](int index, float) {
+        if (index == 5) {
+            EXPECT_TRUE(mailbox.Peek(5, &seen));
+            pendingDuringApply = mailbox.Pending();
+        }
+        if (index == 9) mailbox.Post(9, 0.75f);  // a host thread sets it again meanwhile
+    });
+    EXPECT_EQ(seen, 0.25f);
+    EXPECT_TRUE(pendingDuringApply);
+    float value = 0.0f;
+    EXPECT_FALSE(mailbox.Peek(5, &value));
+    ASSERT_TRUE(mailbox.Peek(9, &value));
+    EXPECT_EQ(value, 0.75f);
+    EXPECT_TRUE(mailbox.Pending());
+    std::vector<std::pair<int, float>> taken;
+    mailbox.TakeAll([&](int index, float v) { taken.emplace_back(index, v); });
+    EXPECT_EQ(taken, (std::vector<std::pair<int, float>>{{9, 0.75f}}));
+    EXPECT_FALSE(mailbox.Pending());
+
+    // A value posted again unchanged during its own apply is the one applied: taken once.
+    mailbox.Post(2, 0.5f);
+    int applied = 0;
+    mailbox.TakeAll([&](int, float v) {
+        ++applied;
+        mailbox.Post(2, v);
+    });
+    EXPECT_EQ(applied, 1);
+    EXPECT_FALSE(mailbox.Peek(2, &value));
+}

@@ -153,6 +153,14 @@ TEST_F(HandOver, AValueSetOnAControlThreadShowsInItsNextDisplayAndChunkWhileAnot
     EXPECT_EQ(missed.chunks, 0);
 }
 
+// A host reads back what it set even while its other threads redraw that parameter's display
+// (each of which applies what waits): the value a display read is taking is not yet in effect,
+// yet getParameter gives it.
+TEST_F(HandOver, GetParameterGivesWhatThisThreadSetWhileThreeOthersReadItsDisplay) {
+    const int pairs = testsupport::ReadBackPairs(200000);
+    EXPECT_EQ(testsupport::CountStaleReadBacks(effect.getAeffect(), kDecay, 0.2f, 0.8f, pairs), 0);
+}
+
 // Hosts load programs and projects while automation runs: what a load brings stands over a value
 // posted on the audio thread before it, and a value posted after it applies.
 TEST_F(HandOver, AChunkOrProgramLoadedOnAControlThreadWinsOverAValuePostedBeforeIt) {

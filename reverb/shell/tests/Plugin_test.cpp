@@ -69,6 +69,25 @@ TEST_F(PluginTest, EveryTextForTheHostIsUtf8) {
     EXPECT_STREQ(name, "Caf\u00e9 au lait, sch\u00f6n: ");  // the last character would not fit
 }
 
+// Program names reach the host as UTF-8 with every character its 24 bytes hold, as the current
+// and as the indexed name; a character that would straddle the end is left out whole.
+TEST_F(PluginTest, ProgramNamesReachTheHostWholeUpToItsBuffer) {
+    auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+    const std::string a21(21, 'a'), a22(22, 'a'), a23(23, 'a');
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) twelve += "\u00e9";
+    std::vector<testsupport::ProgramNameCase> cases = testsupport::SingleByteProgramNames();
+    cases.insert(cases.end(), {
+                                  {a22 + "\u00e9", a22 + "\u00e9"},  // 24 bytes: the buffer full
+                                  {a23 + "\u00e9", a23},             // a two-byte character straddles the end
+                                  {a21 + "\u20ac", a21 + "\u20ac"},
+                                  {a22 + "\u20ac", a22},  // a three-byte character straddles the end
+                                  {a23 + "\xE9", a23},    // the same for a single-byte name made UTF-8
+                                  {std::string(13, '\xE9'), twelve},  // 26 bytes made UTF-8: 12 fit
+                              });
+    EXPECT_EQ(testsupport::ProgramNamesNotReadBack(plugin->effect(), cases, 4), std::vector<std::string>{});
+}
+
 // Seconds until the smoothed energy of the left output has fallen `dB` below its peak.
 double DecayTime(const vsthost::AudioBuffer& audio, double dB) {
     const std::vector<float>& x = audio.channels[0];

@@ -87,6 +87,16 @@ TEST(TrevkaEQThreads, AutomationProgramsAndChunksAgainstProcessing) {
     EXPECT_EQ(nonFinite.load(), 0);
 }
 
+// A host reads back what it set even while its other threads redraw that parameter's display
+// (each of which applies what waits): the value a display read is taking is not yet in effect,
+// yet getParameter gives it.
+TEST(TrevkaEQThreads, GetParameterGivesWhatThisThreadSetWhileThreeOthersReadItsDisplay) {
+    trevkatest::Instance eq(48000.0f, 256);
+    ASSERT_TRUE(eq.effect);
+    const int pairs = testsupport::ReadBackPairs(200000);
+    EXPECT_EQ(testsupport::CountStaleReadBacks(eq.effect->getAeffect(), kBandFreq0, 0.2f, 0.8f, pairs), 0);
+}
+
 // A host that changes the connected channels across resumes while automation on another thread
 // moves the four levels (49-52, which set the channel gains) and audio keeps running. The gains
 // and peaks stay where they are: nothing frees them under the automation or the meters.
