@@ -13,7 +13,10 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e) {
     if (effect) effect->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor() = default;
+AEffGUIEditor::~AEffGUIEditor() {
+    // A host may delete the plug-in with its editor still open: the dialog ends with it.
+    if (frame) frame->cancelDialog();
+}
 
 bool AEffGUIEditor::getRect(ERect** r) {
     if (!r) return false;
@@ -27,6 +30,8 @@ bool AEffGUIEditor::open(void* ptr) {
 }
 
 void AEffGUIEditor::close() {
+    // A dialog still open ends unanswered: its answer would reach what the editor frees now.
+    if (frame) frame->cancelDialog();
     endOpenEdits();
     systemWindow = nullptr;
 }
