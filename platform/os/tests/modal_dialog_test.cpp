@@ -90,10 +90,11 @@ TEST(DialogProcess, DestroyedWhileOpenLeavesNothingRunningAndNoZombie) {
         EXPECT_FALSE(ProcessExists(pid));
         if (program == stubborn) {
             const int child = std::atoi(folder.read("child").c_str());
-            // The child, reparented, may need a moment to be reaped by whoever reaps orphans.
-            for (int i = 0; i < 1000 && ProcessExists(child); ++i)
+            // The child, an orphan now, was sent SIGKILL with its group: it ends as soon as the
+            // system delivers it (its zombie belongs to whoever reaps orphans).
+            for (int i = 0; i < 1000 && testsupport::ProcessRuns(child); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            EXPECT_FALSE(ProcessExists(child));
+            EXPECT_FALSE(testsupport::ProcessRuns(child));
         }
     }
 }
