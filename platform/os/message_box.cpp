@@ -47,24 +47,27 @@ void AddZenityParent(std::vector<std::string>& args) {
 }
 
 // zenity shows the question with exactly our buttons and prints the label of the one clicked;
-// closing the window prints nothing. Nothing when zenity could not show it.
-std::optional<int> AskWithZenity(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
-    std::vector<std::string> args = {"zenity",      "--question",           "--switch",        "--no-wrap",
-                                     "--no-markup", "--title=" + r.caption, "--text=" + r.text};
-    for (const Button& b : buttons) args.push_back(std::string("--extra-button=") + b.label);
-    AddZenityParent(args);
-    const std::optional<ProgramResult> ran = RunDialogProgram(args);
-    if (!ran || ran->exitCode < 0 || ran->exitCode > 5) return std::nullopt;  // not started, or no display
-    std::string chosen = ran->output;
+// closing the window prints nothing. Nothing when zenity could not show it (no display).
+std::optional<int> ZenityAnswer(const ProgramResult& ran, const std::vector<Button>& buttons) {
+    if (ran.exitCode < 0 || ran.exitCode > 5) return std::nullopt;
+    std::string chosen = ran.output;
     while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
     for (const Button& b : buttons)
         if (chosen == b.label) return b.id;
     return kMessageBoxIdCancel;
 }
 
+std::vector<std::string> ZenityQuestion(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
+    std::vector<std::string> args = {"zenity",      "--question",           "--switch",        "--no-wrap",
+                                     "--no-markup", "--title=" + r.caption, "--text=" + r.text};
+    for (const Button& b : buttons) args.push_back(std::string("--extra-button=") + b.label);
+    AddZenityParent(args);
+    return args;
+}
+
 // kdialog's yes/no(/cancel) boxes with our labels: exit 0, 1 and 2 are the first, second and
-// third button. Nothing when kdialog could not show it.
-std::optional<int> AskWithKdialog(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
+// third button.
+std::vector<std::string> KdialogQuestion(const MessageBoxRequest& r, const std::vector<Button>& buttons) {
     const bool three = buttons.size() == 3;
     std::vector<std::string> args = {
         "kdialog",       "--title",     r.caption,        three ? "--yesnocancel" : "--yesno",
@@ -73,9 +76,12 @@ std::optional<int> AskWithKdialog(const MessageBoxRequest& r, const std::vector<
     if (three) args.insert(args.end(), {"--cancel-label", buttons[2].label});
     if (const unsigned long parent = CurrentDialogParentWindow())
         args.insert(args.begin() + 1, {"--attach", std::to_string(parent)});
-    const std::optional<ProgramResult> ran = RunDialogProgram(args);
-    if (!ran || ran->exitCode < 0 || ran->exitCode > 2) return std::nullopt;
-    if (size_t(ran->exitCode) < buttons.size()) return buttons[size_t(ran->exitCode)].id;
+    return args;
+}
+
+std::optional<int> KdialogAnswer(const ProgramResult& ran, const std::vector<Button>& buttons) {
+    if (ran.exitCode < 0 || ran.exitCode > 2) return std::nullopt;
+    if (size_t(ran.exitCode) < buttons.size()) return buttons[size_t(ran.exitCode)].id;
     return kMessageBoxIdCancel;
 }
 
@@ -85,33 +91,58 @@ bool HasDisplay() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+void Answer(const MessageBoxAnswer& answered, int id) {
+    if (answered) answered(id);
+}
+
 class DesktopPresenter final : public MessageBoxPresenter {
 public:
-    int Present(const MessageBoxRequest& r) override {
+    void Present(const MessageBoxRequest& r, const MessageBoxAnswer& answered) override {
         std::fprintf(stderr, "[%s] %s\n", r.caption.c_str(), r.text.c_str());
         const std::vector<Button> buttons = ButtonsOf(r.style);
-        // One dialog at a time: a box asked for while another is open is not shown (and a
-        // question so left unasked is no consent).
-        if (DialogOpenOnThisThread()) return buttons.empty() ? 0 : kMessageBoxIdCancel;
-        if (!buttons.empty()) {
-            // Failing to ask must never read as consent.
-            if (!HasDisplay()) return kMessageBoxIdCancel;
-            if (std::optional<int> answer = AskWithZenity(r, buttons)) return *answer;
-            if (std::optional<int> answer = AskWithKdialog(r, buttons)) return *answer;
-            return kMessageBoxIdCancel;
+        if (!buttons.empty())
+            Ask(r, buttons, answered);
+        else
+            Notify(r, answered);
+    }
+
+private:
+    // Failing to ask must never read as consent: every way out that asks nobody answers Cancel.
+    static void Ask(const MessageBoxRequest& r, const std::vector<Button>& buttons,
+                    const MessageBoxAnswer& answered) {
+        if (!HasDisplay()) return Answer(answered, kMessageBoxIdCancel);
+        const bool zenity = ProgramOnPath("zenity");
+        if (!zenity && !ProgramOnPath("kdialog")) return Answer(answered, kMessageBoxIdCancel);
+        const std::vector<std::string> args =
+            zenity ? ZenityQuestion(r, buttons) : KdialogQuestion(r, buttons);
+        const bool asked =
+            StartDialogProgram(args, [buttons, zenity, answered](std::optional<ProgramResult> ran) {
+                std::optional<int> id;
+                if (ran) id = zenity ? ZenityAnswer(*ran, buttons) : KdialogAnswer(*ran, buttons);
+                Answer(answered, id.value_or(kMessageBoxIdCancel));
+            });
+        if (!asked) Answer(answered, kMessageBoxIdCancel);
+    }
+
+    // Nobody waits for a notice: it is the owner's dialog when the owner is free (it ends with the
+    // owner, and gives way to a later dialog of the owner), else it runs on its own.
+    static void Notify(const MessageBoxRequest& r, const MessageBoxAnswer& answered) {
+        if (HasDisplay()) {
+            const unsigned icon = r.style & kMessageBoxIconMask;
+            const char* kind = icon == kMessageBoxIconError     ? "--error"
+                               : icon == kMessageBoxIconWarning ? "--warning"
+                                                                : "--info";
+            std::vector<std::string> args;
+            if (ProgramOnPath("zenity")) {
+                args = {"zenity",          kind, "--no-wrap", "--no-markup", "--title=" + r.caption,
+                        "--text=" + r.text};
+                AddZenityParent(args);
+            } else {
+                args = {"xmessage", "-center", "-title", r.caption, "-buttons", "OK", r.text};
+            }
+            if (!StartDialogProgram(args, {})) SpawnDetached(args);
         }
-        if (!HasDisplay()) return kMessageBoxIdOk;
-        const unsigned icon = r.style & kMessageBoxIconMask;
-        const char* kind = icon == kMessageBoxIconError     ? "--error"
-                           : icon == kMessageBoxIconWarning ? "--warning"
-                                                            : "--info";
-        std::vector<std::string> args = {
-            "zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text};
-        AddZenityParent(args);
-        const std::optional<ProgramResult> shown = RunDialogProgram(args);
-        if (!shown || shown->exitCode < 0 || shown->exitCode > 5)
-            RunDialogProgram({"xmessage", "-center", "-title", r.caption, "-buttons", "OK", r.text});
-        return kMessageBoxIdOk;
+        Answer(answered, kMessageBoxIdOk);
     }
 };
 
@@ -124,11 +155,15 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
     return installed.exchange(presenter);
 }
 
-int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned style) {
-    if (IsRealtimeThread()) return 0;
+void ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned style,
+                    const MessageBoxAnswer& answered) {
+    if (IsRealtimeThread()) {
+        if (answered) answered(ButtonsOf(style).empty() ? 0 : kMessageBoxIdCancel);
+        return;
+    }
     MessageBoxPresenter* presenter = installed.load();
     if (presenter == nullptr) presenter = &defaultPresenter;
-    return presenter->Present(MessageBoxRequest{owner, text, caption, style});
+    presenter->Present(MessageBoxRequest{owner, text, caption, style}, answered);
 }
 
 }  // namespace platform::os

@@ -4,14 +4,14 @@
 // Every box goes through one process-wide presenter. The default presenter shows the text
 // with a desktop dialog program (zenity, else kdialog; an argument vector, never a shell) when a
 // display is available and always logs it to stderr; tests install a recording presenter
-// instead. A box with more than one button is a question: the user's button is the answer, and
-// when nobody could be asked (no display, no dialog program, the window closed) the answer is
-// Cancel, never consent. The box is modal for the window of the thread's dialog owner
-// (modal_dialog.h): it stays in front of it, which keeps drawing while the box is open, and a box
-// asked for while another dialog is open on the thread is not shown (a question answers Cancel,
-// a box with one button 0). A thread marked as real-time (the audio
-// thread, see realtime_thread.h) never shows a box: the request is dropped there, because a box
-// blocks its thread.
+// instead. No box is ever waited for: it runs beside the host (modal_dialog.h) and its answer
+// comes later, from the dialog owner's idle. A box with more than one button is a question: the
+// user's button is the answer, and when nobody could be asked (no owner, no display, no dialog
+// program, another dialog of the owner open) the answer is Cancel, at once, never consent. A box
+// with one button is a notice: nobody waits for it. The box stays in front of the window of the
+// thread's dialog owner. A thread marked as real-time (the audio thread, see realtime_thread.h)
+// never shows a box: the request is dropped there.
+#include <functional>
 #include <string>
 
 namespace platform::os {
@@ -48,20 +48,28 @@ struct MessageBoxRequest {
     unsigned style = 0;
 };
 
+// Hears the button id a box was answered with.
+using MessageBoxAnswer = std::function<void(int buttonId)>;
+
 class MessageBoxPresenter {
 public:
     virtual ~MessageBoxPresenter() = default;
-    // Shows the box and returns when the user has dismissed it; the result is the button id.
-    virtual int Present(const MessageBoxRequest& request) = 0;
+    // Shows the box WITHOUT waiting. `answered` (may be empty) hears the button id: at once (a
+    // presenter answering from a script, a box that could not be asked, a notice), or later from
+    // the current dialog owner's idle; never when the owner closed first.
+    virtual void Present(const MessageBoxRequest& request, const MessageBoxAnswer& answered) = 0;
 };
 
 // Installs `presenter` (not owned) for the whole process; null restores the default one.
 // Returns the presenter that was installed before.
 MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 
-// Shows one box through the installed presenter. Returns the button id of the answer (1, IDOK,
-// for a box with one button once it was dismissed), 0 when it could not be shown (on a real-time
-// thread, or a box with one button while another dialog is open).
-int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned style);
+// Shows one box through the installed presenter and never waits. A notice (one button) is shown
+// through the current dialog owner, or started on its own when there is none or the owner has a
+// dialog open; `answered` hears kMessageBoxIdOk at once. A question is asked through the current
+// owner and answered later; one that cannot be asked answers kMessageBoxIdCancel at once. On a
+// real-time thread nothing is shown: a question answers Cancel, a notice 0.
+void ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned style,
+                    const MessageBoxAnswer& answered = {});
 
 }  // namespace platform::os

@@ -1,12 +1,50 @@
 #include "platform/os/modal_dialog.h"
 
+#include <utility>
+
 namespace platform::os {
 namespace {
 
 thread_local DialogOwner* currentOwner = nullptr;
-thread_local bool dialogOpen = false;
 
 }  // namespace
+
+DialogWatcher::DialogWatcher(std::function<void(int processId)> started) : started(std::move(started)) {}
+
+DialogWatcher::~DialogWatcher() {
+    Cancel();
+}
+
+bool DialogWatcher::Start(const std::vector<std::string>& args, DialogDone whenDone) {
+    if (!CanStart()) return false;
+    std::unique_ptr<DialogProcess> next = DialogProcess::Start(args);
+    if (!next) return false;
+    if (process) process->Detach();  // a notice: it stays on screen by itself
+    process = std::move(next);
+    done = std::move(whenDone);
+    if (started) started(process->ProcessId());
+    return true;
+}
+
+void DialogWatcher::Poll() {
+    if (!process || !process->Poll()) return;
+    ProgramResult result = process->Result();
+    DialogDone finished = std::move(done);
+    done = nullptr;
+    process.reset();
+    // Free before the answer runs: the answer may start the next dialog, or end this watcher's
+    // owner.
+    if (finished) finished(std::move(result));
+}
+
+void DialogWatcher::Cancel() {
+    done = nullptr;
+    process.reset();
+}
+
+int DialogWatcher::ProcessId() const {
+    return process ? process->ProcessId() : 0;
+}
 
 DialogOwnerScope::DialogOwnerScope(DialogOwner* owner) : previous(currentOwner) {
     currentOwner = owner;
@@ -24,28 +62,9 @@ unsigned long CurrentDialogParentWindow() {
     return currentOwner != nullptr ? currentOwner->DialogParentWindow() : 0;
 }
 
-bool DialogOpenOnThisThread() {
-    return dialogOpen;
-}
-
-std::optional<ProgramResult> RunDialogProgram(const std::vector<std::string>& args) {
-    if (dialogOpen) return std::nullopt;
-    struct Open {
-        Open() { dialogOpen = true; }
-        ~Open() { dialogOpen = false; }
-        Open(const Open&) = delete;
-        Open& operator=(const Open&) = delete;
-    } open;
-    // The owner that asked is serviced, whatever scopes the service itself opens and closes.
-    DialogOwner* const owner = currentOwner;
-    std::optional<ProgramResult> result;
-    if (owner != nullptr)
-        result = RunProgram(
-            args, [owner] { owner->ServiceWhileDialogOpen(); },
-            [owner](int processId) { owner->DialogStarted(processId); });
-    else
-        result = RunProgram(args);
-    return result;
+bool StartDialogProgram(const std::vector<std::string>& args, DialogDone done) {
+    if (currentOwner == nullptr) return false;
+    return currentOwner->StartDialog(args, std::move(done));
 }
 
 }  // namespace platform::os

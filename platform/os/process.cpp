@@ -1,7 +1,6 @@
 #include "platform/os/process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,47 +45,6 @@ bool SpawnDetached(const std::vector<std::string>& args) {
     // A detached thread waits for the child, so it never stays behind as a zombie.
     std::thread([pid] { WaitFor(pid); }).detach();
     return true;
-}
-
-std::optional<ProgramResult> RunProgram(const std::vector<std::string>& args,
-                                        const std::function<void()>& idle,
-                                        const std::function<void(int processId)>& started) {
-    if (args.empty() || args[0].empty()) return std::nullopt;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-    std::vector<char*> argv = Argv(args);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (failed != 0) {
-        close(pipeFds[0]);
-        return std::nullopt;
-    }
-    if (started) started(int(pid));
-    ProgramResult result;
-    char buffer[4096];
-    for (;;) {
-        pollfd p{pipeFds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, idle ? 15 : -1);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready > 0) {
-            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-            if (n > 0) {
-                result.output.append(buffer, size_t(n));
-                continue;
-            }
-            if (n == 0 || (errno != EINTR && errno != EAGAIN)) break;
-        }
-        if (idle) idle();
-    }
-    close(pipeFds[0]);
-    result.exitCode = WaitFor(pid);
-    return result;
 }
 
 bool ProgramOnPath(const std::string& name) {

@@ -2,8 +2,6 @@
 // Starting other programs (a file dialog, a web browser) from the plug-ins: always with an
 // argument vector found on PATH, never through a shell, so that names and paths from outside
 // stay one argument each whatever characters they hold.
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +16,6 @@ struct ProgramResult {
     int exitCode = -1;   // the exit status; -1 when it ended by a signal
     std::string output;  // what it wrote on standard output
 };
-
-// Runs `args[0]` with `args`, collects its standard output and waits for it. Once it is started,
-// `started` (may be empty) hears its process id; while it runs, `idle` (may be empty) is called
-// every few milliseconds, so a window can keep drawing. Nothing when it could not be started.
-std::optional<ProgramResult> RunProgram(const std::vector<std::string>& args,
-                                        const std::function<void()>& idle = {},
-                                        const std::function<void(int processId)>& started = {});
 
 // True when `name` is an executable file in one of PATH's folders.
 bool ProgramOnPath(const std::string& name);

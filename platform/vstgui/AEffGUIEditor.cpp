@@ -13,7 +13,10 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e) {
     if (effect) effect->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor() = default;
+AEffGUIEditor::~AEffGUIEditor() {
+    // A host may delete the plug-in with its editor still open: the dialog ends with it.
+    if (frame) frame->cancelDialog();
+}
 
 bool AEffGUIEditor::getRect(ERect** r) {
     if (!r) return false;
@@ -27,6 +30,8 @@ bool AEffGUIEditor::open(void* ptr) {
 }
 
 void AEffGUIEditor::close() {
+    // A dialog still open ends unanswered: its answer would reach what the editor frees now.
+    if (frame) frame->cancelDialog();
     endOpenEdits();
     systemWindow = nullptr;
 }
@@ -37,16 +42,17 @@ void AEffGUIEditor::idle() {
     if (frame) frame->idle();
 }
 
+// While the frame's dialog is open, what the host passes on from the user starts nothing.
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
-    return frame && frame->onKeyDown(keyCode) > 0;
+    return frame && !frame->isDialogOpen() && frame->onKeyDown(keyCode) > 0;
 }
 
 bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
-    return frame && frame->onKeyUp(keyCode) > 0;
+    return frame && !frame->isDialogOpen() && frame->onKeyUp(keyCode) > 0;
 }
 
 bool AEffGUIEditor::onWheel(float distance) {
-    if (!frame) return false;
+    if (!frame || frame->isDialogOpen()) return false;
     CPoint where;
     frame->getCurrentLocation(where);
     return frame->onMouseWheel(where, distance);

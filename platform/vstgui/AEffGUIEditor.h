@@ -19,7 +19,8 @@ public:
     bool getRect(ERect** rect) override;
     bool open(void* ptr) override;
     void close() override;
-    // Redraws what is dirty, unless a mouse loop is already inside doIdleStuff.
+    // Redraws what is dirty, unless a mouse loop is already inside doIdleStuff, and hands the
+    // answer of the frame's dialog on once it has come (on the editor's thread).
     void idle() override;
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
@@ -48,8 +49,6 @@ public:
     void automateEdit(long index, float value);
     // Called by the controls' mouse loops: idle of the frame and of the host.
     void doIdleStuff() override;
-    // The editor's idle (meters, changes from other threads, redraw) behind a modal dialog.
-    void idleWhileDialogOpen() override { idle(); }
     long getKnobMode() const override { return knobMode; }
     CFrame* getFrame() const override { return frame; }
     // Redraws the whole frame.

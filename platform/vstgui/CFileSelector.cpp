@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "platform/os/message_box.h"
 
@@ -44,19 +46,31 @@ bool CFileSelector::withExtension(const std::string& extension, std::string* pat
     return false;
 }
 
-bool CFileSelector::confirmReplace(const std::string& title, const std::string& path) {
+void CFileSelector::finishSavePath(const CFileDialogRequest& request, std::string path,
+                                   std::function<void(bool ok, const std::string& path)> done) {
+    if (request.types.empty() || withExtension(request.types[0].extension, &path)) return done(true, path);
     // The dialog asked about the name it returned, not about the one the extension made.
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return true;
+    if (::lstat(path.c_str(), &info) != 0) return done(true, path);
     const std::string question = "\"" + lastElement(path) + "\" already exists.\nDo you want to replace it?";
-    platform::os::WindowHandle owner = frame != nullptr ? frame->getSystemWindow() : nullptr;
-    return platform::os::ShowMessageBox(owner, question, title, platform::os::kMessageBoxYesNo) ==
-           platform::os::kMessageBoxIdYes;
+    platform::os::ShowMessageBox(
+        nullptr, question, request.title, platform::os::kMessageBoxYesNo,
+        [path, done = std::move(done)](int answer) { done(answer == platform::os::kMessageBoxIdYes, path); });
 }
 
 bool CFileSelector::finishSavePath(const CFileDialogRequest& request, std::string* path) {
-    if (request.types.empty()) return true;
-    return withExtension(request.types[0].extension, path) || confirmReplace(request.title, *path);
+    struct Answer {
+        std::optional<bool> ok;
+        std::string path;
+    };
+    auto answer = std::make_shared<Answer>();
+    finishSavePath(request, *path, [answer](bool ok, const std::string& final) {
+        answer->ok = ok;
+        answer->path = final;
+    });
+    if (!answer->ok) return false;  // it answers later: nobody is there to hear it
+    *path = answer->path;
+    return *answer->ok;
 }
 
 void setDefaultFileDialog(IFileDialog* dialog) {
@@ -83,23 +97,25 @@ CFileSelector::~CFileSelector() {
     delete[] ownPathList;
 }
 
-long CFileSelector::run(const CFileDialogRequest& request, std::vector<std::string>& chosen) {
-    chosen.clear();
+bool CFileSelector::start(const CFileDialogRequest& request,
+                          std::function<void(std::vector<std::string>)> done) {
     IFileDialog* dialog = nullptr;
     if (frame && frame->getPlatform()) dialog = frame->getPlatform()->getFileDialog();
     if (!dialog) dialog = getDefaultFileDialog();
-    if (!dialog) return 0;
-    auto result = dialog->run(request);
-    if (!result) return 0;
-    chosen = std::move(*result);
-    return long(chosen.size());
+    if (!dialog) return false;
+    return dialog->start(
+        request, [request, done = std::move(done)](std::optional<std::vector<std::string>> paths) {
+            if (!paths || paths->empty()) return done({});
+            if (request.kind != CFileDialogRequest::kSaveFile) return done(std::move(*paths));
+            finishSavePath(request, paths->front(), [done](bool ok, const std::string& path) {
+                done(ok ? std::vector<std::string>{path} : std::vector<std::string>{});
+            });
+        });
 }
 
-long CFileSelector::run(VstFileSelect* vst) {
-    if (!vst) return 0;
-    selected = vst;
+CFileDialogRequest CFileSelector::requestFrom(const VstFileSelect& vst) {
     CFileDialogRequest request;
-    switch (vst->command) {
+    switch (vst.command) {
         case kVstFileSave:
             request.kind = CFileDialogRequest::kSaveFile;
             break;
@@ -113,13 +129,29 @@ long CFileSelector::run(VstFileSelect* vst) {
             request.kind = CFileDialogRequest::kLoadFile;
             break;
     }
-    request.title = boundedString(vst->title, sizeof vst->title);
-    request.initialPath = boundedString(vst->initialPath, 4096);
-    for (VstInt32 i = 0; vst->fileTypes && i < vst->nbFileTypes && i < 64; ++i) {
-        const VstFileType& type = vst->fileTypes[i];
+    request.title = boundedString(vst.title, sizeof vst.title);
+    request.initialPath = boundedString(vst.initialPath, 4096);
+    for (VstInt32 i = 0; vst.fileTypes && i < vst.nbFileTypes && i < 64; ++i) {
+        const VstFileType& type = vst.fileTypes[i];
         request.types.push_back(
             {boundedString(type.name, sizeof type.name), boundedString(type.dosType, sizeof type.dosType)});
     }
+    return request;
+}
+
+long CFileSelector::run(const CFileDialogRequest& request, std::vector<std::string>& chosen) {
+    chosen.clear();
+    auto answer = std::make_shared<std::optional<std::vector<std::string>>>();
+    if (!start(request, [answer](std::vector<std::string> paths) { *answer = std::move(paths); })) return 0;
+    if (!answer->has_value()) return 0;  // it answers later: nobody is there to hear it
+    chosen = std::move(**answer);
+    return long(chosen.size());
+}
+
+long CFileSelector::run(VstFileSelect* vst) {
+    if (!vst) return 0;
+    selected = vst;
+    const CFileDialogRequest request = requestFrom(*vst);
     vst->nbReturnPath = 0;
     const bool ownBuffer = vst->returnPath != nullptr;
     const size_t capacity = vst->sizeReturnPath > 0 ? size_t(vst->sizeReturnPath) : kDefaultReturnPathSize;
@@ -139,8 +171,7 @@ long CFileSelector::run(VstFileSelect* vst) {
         return vst->nbReturnPath;
     }
 
-    std::string path = chosen.front();
-    if (request.kind == CFileDialogRequest::kSaveFile && !finishSavePath(request, &path)) return 0;
+    const std::string& path = chosen.front();
     if (ownBuffer) {
         if (path.size() + 1 > capacity) return 0;
         std::memcpy(vst->returnPath, path.c_str(), path.size() + 1);

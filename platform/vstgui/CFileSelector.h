@@ -1,10 +1,11 @@
-// The kit's file selector: runs the platform's modal file or folder dialog for a VST 2
-// file-selection request and answers in the request's return fields.
+// The kit's file selector: opens the platform's file or folder dialog, which runs beside the
+// host, and hands the chosen paths to a callback on the editor's thread.
 #pragma once
 
 #include "platform/vst2/aeffectx.h"
 #include "platform/vstgui/CPlatform.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,38 +18,42 @@ IFileDialog* getDefaultFileDialog();
 // A plug-in's return-path buffer of unknown size is taken to hold this many bytes (a Windows path).
 inline constexpr size_t kDefaultReturnPathSize = 260;
 
+// The selector may be a temporary: what an answer needs lives in its callback.
 class CFileSelector {
 public:
     // effect: the plug-in the dialog is shown for; frame: whose dialog service to use, if any.
     explicit CFileSelector(void* effect, CFrame* frame = nullptr);
-    // Frees what run() allocated into the request (paths the selector made itself).
     ~CFileSelector();
     CFileSelector(const CFileSelector&) = delete;
     CFileSelector& operator=(const CFileSelector&) = delete;
 
-    // Shows the dialog for the request. The chosen path goes into returnPath (the plug-in's
-    // buffer, emptied first; one the selector allocates when there is none) and nbReturnPath;
-    // several paths into returnMultiplePaths. A file saved under a name that does not end in the
-    // first file type's extension gets it; when that makes the name of an existing file, the user
-    // is asked whether to replace it (the dialog only confirmed the name it returned). Answers the
-    // number of paths (0: cancelled, replacing refused, no dialog, or a path too long for the
-    // plug-in's buffer, which is never handed back cut short).
+    // Opens the dialog without waiting. For a save, the chosen name gets the first file type's
+    // extension, and when that makes the name of an existing file the user is asked whether to
+    // replace it (the dialog only confirmed the name it returned) before `done` is called.
+    // `done` hears the final paths, at once or later from the frame's idle; empty: cancelled,
+    // replacing refused. False when no dialog could be opened: `done` is not called.
+    bool start(const CFileDialogRequest& request, std::function<void(std::vector<std::string>)> done);
+
+    // The save-name step alone: the first file type's extension is added to a name that does not
+    // end in it (case counts), and when that makes the name of an existing file the user is asked
+    // whether to replace it. `done(ok, path)` at once or after the question; ok false: the user
+    // refused, nothing may be written (path is the name that was asked about).
+    static void finishSavePath(const CFileDialogRequest& request, std::string path,
+                               std::function<void(bool ok, const std::string& path)> done);
+
+    // The request a VST 2 file-selection record asks for (kinds, title, start, file types).
+    static CFileDialogRequest requestFrom(const VstFileSelect& vst);
+
+    // Transitional: the former waiting forms, for callers not yet converted to start(). They
+    // answer only what comes at once (a scripted dialog); an answer that comes later is dropped
+    // and 0 / false answered. To be removed once every caller uses start().
     long run(VstFileSelect* request);
-
-    // The same without a VST record.
     long run(const CFileDialogRequest& request, std::vector<std::string>& chosen);
-
-    // What a save does with the name the dialog returned for `request`: the first file type's
-    // extension is added to a name that does not end in it (case counts), and when that makes
-    // the name of an existing file the user is asked whether to replace it. False when the
-    // user refused (nothing may be written); *path is then the name that was asked about.
     bool finishSavePath(const CFileDialogRequest& request, std::string* path);
 
 private:
     // Adds ".extension" to *path unless its name ends in it; true when it already did.
     static bool withExtension(const std::string& extension, std::string* path);
-    // True when `path` is free or the user agreed to replace it.
-    bool confirmReplace(const std::string& title, const std::string& path);
 
     CFrame* frame;
     VstFileSelect* selected = nullptr;

@@ -65,6 +65,8 @@ CFrame::CFrame(const CRect& r, void* parent, VSTGUIEditorInterface* editor)
 }
 
 CFrame::~CFrame() {
+    // No answer may reach a control once the controls go.
+    cancelDialog();
     pFocusView = nullptr;
     pModalView = nullptr;
     removeAll();
@@ -81,9 +83,13 @@ void CFrame::makeBacking() {
 
 void CFrame::idle() {
     if (platform) {
-        remember();  // what the events do may close the editor and drop the frame
+        remember();  // what the events or a dialog's answer do may close the editor and drop the frame
         platform->dispatchPendingEvents();
-        const bool alive = getNbReference() > 1;
+        bool alive = getNbReference() > 1;
+        if (alive) {
+            platform->pollDialog();
+            alive = getNbReference() > 1;
+        }
         forget();
         if (!alive) return;
     }
@@ -94,6 +100,14 @@ void CFrame::idle() {
     if (!dirty && !context.hasDrawn()) return;
     cairo_surface_flush(backing);
     if (platform) platform->present(size);
+}
+
+bool CFrame::isDialogOpen() const {
+    return platform && platform->isDialogOpen();
+}
+
+void CFrame::cancelDialog() {
+    if (platform) platform->cancelDialog();
 }
 
 void CFrame::redraw() {

@@ -78,6 +78,11 @@ public:
     bool popupOpening(CMenuPopup* popup) override;
     bool itemHighlighted(CMenuPopup* popup, long position) override;
 
+    // The frame's dialog (see IPlatformFrame): open, and ended unanswered (before the editor
+    // frees what its answer would reach). The frame's idle polls it.
+    bool isDialogOpen() const;
+    void cancelDialog();
+
     IPlatformFrame* getPlatform() const { return platform.get(); }
     cairo_surface_t* getBackingSurface() const { return backing; }
     long getPlatformMouseButtons() const;

@@ -7,6 +7,7 @@
 #include "platform/vstgui/CColor.h"
 #include "platform/vstgui/CGeometry.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,11 +101,16 @@ struct CFileDialogRequest {
     std::vector<CFileDialogType> types;
 };
 
-// A modal file or folder dialog. Answers the chosen paths, nothing when cancelled.
+// A file or folder dialog that runs beside the host: nobody waits for it.
 class IFileDialog {
 public:
+    // The chosen paths; nothing when cancelled.
+    using Done = std::function<void(std::optional<std::vector<std::string>>)>;
     virtual ~IFileDialog() = default;
-    virtual std::optional<std::vector<std::string>> run(const CFileDialogRequest& request) = 0;
+    // Opens the dialog without waiting. `done` hears the answer at once or later from the frame's
+    // idle, never after the frame was closed. False when no dialog could be opened (one is
+    // already open for this frame, no dialog program): `done` is then not called.
+    virtual bool start(const CFileDialogRequest& request, Done done) = 0;
 };
 
 // A small borderless box in which the user types one value (the value-entry box of a control).
@@ -151,6 +157,12 @@ public:
 
     virtual IMenuPresenter* getMenuPresenter() = 0;
     virtual IFileDialog* getFileDialog() = 0;
+    // The frame's open dialog (a file dialog, a message box), which runs beside the host: the
+    // frame's idle looks at it without waiting and hands its answer on; closing the frame ends
+    // it unanswered. While it is open the frame's presses, wheel and keys start no edit.
+    virtual void pollDialog() {}
+    virtual bool isDialogOpen() const { return false; }
+    virtual void cancelDialog() {}
     virtual std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) = 0;
 
     // True while the pointer is over this frame's own window (not over a window on top of it, such

@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-void VSTGUIEditorInterface::idleWhileDialogOpen() {
-    if (CFrame* frame = getFrame()) frame->idle();
-}
-
 CView::CView(const CRect& r) : size(r), mouseableArea(r) {}
 
 CView::~CView() {

@@ -21,9 +21,6 @@ public:
     virtual ~VSTGUIEditorInterface() = default;
     // Called by mouse loops on every pass: lets the host idle and the frame redraw.
     virtual void doIdleStuff() = 0;
-    // Called every few milliseconds while a modal dialog of the frame is open: the editor's own
-    // idle work and the frame's redraw, without the host's idle (the host waits for the dialog).
-    virtual void idleWhileDialogOpen();
     // 0 circular, 1 relative circular, 2 linear.
     virtual long getKnobMode() const = 0;
     virtual void beginEdit(long index) = 0;

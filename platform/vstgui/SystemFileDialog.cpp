@@ -111,13 +111,14 @@ std::vector<std::string> SystemFileDialog::kdialogArguments(const CFileDialogReq
     return args;
 }
 
-std::optional<std::vector<std::string>> SystemFileDialog::run(const CFileDialogRequest& request) {
-    if (platform::os::DialogOpenOnThisThread()) {
-        std::fprintf(stderr, "no file dialog: another dialog is open\n");
-        return std::nullopt;
+bool SystemFileDialog::start(const CFileDialogRequest& request, Done done) {
+    platform::os::DialogOwner* const dialogOwner =
+        owner != nullptr ? owner : platform::os::CurrentDialogOwner();
+    if (dialogOwner == nullptr) {
+        std::fprintf(stderr, "no file dialog: no window to show it for\n");
+        return false;
     }
-    const platform::os::DialogOwnerScope scope(owner != nullptr ? owner : platform::os::CurrentDialogOwner());
-    const unsigned long parent = platform::os::CurrentDialogParentWindow();
+    const unsigned long parent = dialogOwner->DialogParentWindow();
     std::vector<std::string> args;
     if (platform::os::ProgramOnPath("zenity"))
         args = zenityArguments(request, parent);
@@ -126,16 +127,19 @@ std::optional<std::vector<std::string>> SystemFileDialog::run(const CFileDialogR
     if (args.empty()) {
         std::fprintf(stderr,
                      "no file dialog: neither zenity nor kdialog is installed (Debian package zenity)\n");
-        return std::nullopt;
+        return false;
     }
-    auto result = platform::os::RunDialogProgram(args);
-    if (!result) {
-        std::fprintf(stderr, "no file dialog: %s could not be started\n", args[0].c_str());
-        return std::nullopt;
-    }
-    if (result->exitCode != 0) return std::nullopt;  // cancelled
-    std::vector<std::string> paths = splitLines(result->output);
-    if (paths.empty()) return std::nullopt;
-    if (request.kind != CFileDialogRequest::kMultipleFiles) paths.resize(1);
-    return paths;
+    const bool multiple = request.kind == CFileDialogRequest::kMultipleFiles;
+    const bool started = dialogOwner->StartDialog(
+        args, [multiple, done = std::move(done)](std::optional<platform::os::ProgramResult> result) {
+            if (!result || result->exitCode != 0) return done(std::nullopt);  // cancelled
+            std::vector<std::string> paths = splitLines(result->output);
+            if (paths.empty()) return done(std::nullopt);
+            if (!multiple) paths.resize(1);
+            done(std::move(paths));
+        });
+    if (!started)
+        std::fprintf(stderr, "no file dialog: another dialog is open, or %s could not start\n",
+                     args[0].c_str());
+    return started;
 }

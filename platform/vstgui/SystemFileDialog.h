@@ -14,11 +14,11 @@ class DialogOwner;
 
 class SystemFileDialog : public IFileDialog {
 public:
-    // The dialog is modal for `owner`'s window (null: the thread's current dialog owner, if any):
-    // kept in front of it, and the owner is serviced (keeps drawing) while it is open. A request
-    // while another dialog is open on the thread answers cancelled.
+    // The dialog belongs to `owner` (null: the thread's current dialog owner): kept in front of
+    // its window and watched from its idle. A request while the owner has a dialog open, without
+    // an owner or without a dialog program is refused.
     explicit SystemFileDialog(platform::os::DialogOwner* owner = nullptr) : owner(owner) {}
-    std::optional<std::vector<std::string>> run(const CFileDialogRequest& request) override;
+    bool start(const CFileDialogRequest& request, Done done) override;
 
     // The argument vectors for each program (tests read them); `parentWindow` (0: none) is the
     // window the dialog belongs to.

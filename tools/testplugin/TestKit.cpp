@@ -40,6 +40,10 @@ class Editor : public AEffGUIEditor,
                public IPopupWindowListener {
 public:
     explicit Editor(AudioEffect* effect) : AEffGUIEditor(effect) { rect = ERect{0, 0, 300, 400}; }
+    // A host may delete the plug-in with the editor still open.
+    ~Editor() override {
+        if (frame) close();
+    }
 
     bool open(void* ptr) override {
         AEffGUIEditor::open(ptr);
@@ -88,6 +92,15 @@ public:
     }
 
     void idle() override {
+        // What the host set meanwhile (automation) shows as it changes.
+        if (frame) {
+            for (CKnob* knob : {knobA, knobB}) {
+                const float value = effect->getParameter(VstInt32(knob->getTag()));
+                if (knob->getValue() == value) continue;
+                knob->setValue(value);
+                knob->setDirty();
+            }
+        }
         AEffGUIEditor::idle();
         if (popup) popup->pollEvents();
         // Hover: whether the pointer is over the frame's own window.
@@ -138,9 +151,12 @@ public:
             request.title = "Save \"preset\"; $(x)";
             request.initialPath = "/tmp/my presets/Hall $1.fxp";
             request.types.push_back({"Preset File", "fxp"});
-            std::vector<std::string> chosen;
-            const long count = selector.run(request, chosen);
-            log("file " + std::to_string(count) + (chosen.empty() ? std::string() : " " + chosen[0]));
+            // The answer comes later, from the editor's idle; the log line says when.
+            const bool opened = selector.start(request, [](std::vector<std::string> chosen) {
+                log("file " + std::to_string(chosen.size()) +
+                    (chosen.empty() ? std::string() : " " + chosen[0]));
+            });
+            if (!opened) log("file refused");
         }
     }
 

@@ -8,9 +8,21 @@ RecordingMessages::~RecordingMessages() {
     platform::os::SetMessageBoxPresenter(previous_);
 }
 
-int RecordingMessages::Present(const platform::os::MessageBoxRequest& request) {
+void RecordingMessages::Present(const platform::os::MessageBoxRequest& request,
+                                const platform::os::MessageBoxAnswer& answered) {
     shown.push_back(request);
-    return answer;
+    if (hold)
+        pending.push_back(answered);
+    else if (answered)
+        answered(answer);
+}
+
+bool RecordingMessages::release(int buttonId) {
+    if (pending.empty()) return false;
+    platform::os::MessageBoxAnswer answered = std::move(pending.front());
+    pending.pop_front();
+    if (answered) answered(buttonId);
+    return true;
 }
 
 }  // namespace testsupport

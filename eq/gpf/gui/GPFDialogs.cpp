@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -145,8 +146,12 @@ int32_t MessageBoxOs::Show() {
         default:
             break;
     }
-    const int answer =
-        platform::os::ShowMessageBox(nullptr, text.GetText() ? text.GetText() : "", caption, style);
+    // Transitional until this caller takes the answer later: only an answer that comes at once
+    // counts; one that comes later finds nobody (Cancel).
+    auto answered = std::make_shared<int>(platform::os::kMessageBoxIdCancel);
+    platform::os::ShowMessageBox(nullptr, text.GetText() ? text.GetText() : "", caption, style,
+                                 [answered](int id) { *answered = id; });
+    const int answer = *answered;
     // Warnings and errors have one button: whatever closed them counts as OK.
     if (type != 3) return 1;
     // A question is answered yes only by the Yes button: a box that could not be shown (0) or

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/testsupport/HeldDialog.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 struct Recorder : platform::os::MessageBoxPresenter {
     std::vector<platform::os::MessageBoxRequest> shown;
-    int Present(const platform::os::MessageBoxRequest& r) override {
+    void Present(const platform::os::MessageBoxRequest& r,
+                 const platform::os::MessageBoxAnswer& answered) override {
         shown.push_back(r);
-        return 1;
+        answered(1);
     }
 };
 
@@ -24,10 +26,18 @@ TEST(MessageBox, GoesThroughInstalledPresenterButNeverFromARealtimeThread) {
     Recorder recorder;
     platform::os::MessageBoxPresenter* before = platform::os::SetMessageBoxPresenter(&recorder);
     int owner = 0;
-    EXPECT_EQ(platform::os::ShowMessageBox(&owner, "body", "title", platform::os::kMessageBoxTaskModal), 1);
+    int answer = -1;
+    platform::os::ShowMessageBox(&owner, "body", "title", platform::os::kMessageBoxTaskModal,
+                                 [&](int id) { answer = id; });
+    EXPECT_EQ(answer, 1);
     std::thread audio([] {
         platform::os::SetRealtimeThread(true);
-        EXPECT_EQ(platform::os::ShowMessageBox(nullptr, "late", "x", 0), 0);
+        int notice = -1, question = -1;
+        platform::os::ShowMessageBox(nullptr, "late", "x", 0, [&](int id) { notice = id; });
+        platform::os::ShowMessageBox(nullptr, "late?", "x", platform::os::kMessageBoxYesNo,
+                                     [&](int id) { question = id; });
+        EXPECT_EQ(notice, 0);
+        EXPECT_EQ(question, platform::os::kMessageBoxIdCancel);
     });
     audio.join();
     EXPECT_FALSE(platform::os::IsRealtimeThread());
@@ -78,7 +88,12 @@ TEST(DesktopMessageBox, AsksAQuestionAndFailingToAskIsCancel) {
         testsupport::ScopedEnv path("PATH", folder.file("bin"));
         testsupport::ScopedEnv display("DISPLAY", ":77");
         const std::string text = "Overwrite \"a b\"?; $(touch pwned) `id`";
-        EXPECT_EQ(ShowMessageBox(nullptr, text, "Question", c.style), c.answer);
+        testsupport::PollingOwner owner;
+        const DialogOwnerScope scope(&owner);
+        int answer = -1;
+        ShowMessageBox(nullptr, text, "Question", c.style, [&](int id) { answer = id; });
+        EXPECT_TRUE(owner.pollUntilClosed());
+        EXPECT_EQ(answer, c.answer);
         const std::string args = testsupport::readFile(folder.file("args.txt"));
         EXPECT_NE(args.find("--text=" + text + "\n"), std::string::npos) << args;
         EXPECT_EQ(args.find("--question") != std::string::npos, c.style != kMessageBoxTaskModal) << args;
@@ -96,15 +111,23 @@ TEST(DesktopMessageBox, AsksAQuestionAndFailingToAskIsCancel) {
         testsupport::ScopedEnv path("PATH", folder.file("bin"));
         testsupport::ScopedEnv display("DISPLAY", "");
         testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", "");
-        EXPECT_EQ(ShowMessageBox(nullptr, "Overwrite?", "Question", kMessageBoxYesNoCancel),
-                  kMessageBoxIdCancel);
+        testsupport::PollingOwner owner;
+        const DialogOwnerScope scope(&owner);
+        int answer = -1;
+        ShowMessageBox(nullptr, "Overwrite?", "Question", kMessageBoxYesNoCancel,
+                       [&](int id) { answer = id; });
+        EXPECT_EQ(answer, kMessageBoxIdCancel);
         EXPECT_FALSE(folder.exists("args.txt"));
     }
     {
         testsupport::TempFolder folder("message-box");
         testsupport::ScopedEnv path("PATH", folder.path().string());
         testsupport::ScopedEnv display("DISPLAY", ":77");
-        EXPECT_EQ(ShowMessageBox(nullptr, "Overwrite?", "Question", kMessageBoxYesNo), kMessageBoxIdCancel);
+        testsupport::PollingOwner owner;
+        const DialogOwnerScope scope(&owner);
+        int answer = -1;
+        ShowMessageBox(nullptr, "Overwrite?", "Question", kMessageBoxYesNo, [&](int id) { answer = id; });
+        EXPECT_EQ(answer, kMessageBoxIdCancel);
     }
     SetMessageBoxPresenter(before);
 }

@@ -64,15 +64,7 @@ TEST(UrlLauncher, FailsWithoutXdgOpenAndTestsCanRecordInstead) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/"});
 }
 
-TEST(Process, RunProgramCollectsOutputAndExitCodeWhileCallingIdle) {
-    int idles = 0;
-    auto result =
-        platform::os::RunProgram({"sh", "-c", "sleep 0.1; printf 'a b\\n'; exit 3"}, [&] { ++idles; });
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->output, "a b\n");
-    EXPECT_EQ(result->exitCode, 3);
-    EXPECT_GT(idles, 0);
-    EXPECT_FALSE(platform::os::RunProgram({"no-such-program-here"}));
+TEST(Process, ProgramOnPath) {
     EXPECT_TRUE(platform::os::ProgramOnPath("sh"));
     EXPECT_FALSE(platform::os::ProgramOnPath("no-such-program-here"));
 }

@@ -80,15 +80,28 @@ long ScriptedMenuPresenter::track(CMenuPopup& root, const CPoint& at, CMenuObser
     return result;
 }
 
-std::optional<std::vector<std::string>> ScriptedFileDialog::run(const CFileDialogRequest& request) {
+bool ScriptedFileDialog::start(const CFileDialogRequest& request, Done done) {
+    if (open) return false;  // one dialog at a time
     asked.push_back(request);
-    if (answers.empty() || !answers.front()) {
-        if (!answers.empty()) answers.pop_front();
-        return std::nullopt;
+    if (holding) {
+        open = std::move(done);
+        return true;
     }
-    std::vector<std::string> paths = std::move(*answers.front());
-    answers.pop_front();
-    return paths;
+    std::optional<std::vector<std::string>> paths;
+    if (!answers.empty()) {
+        paths = std::move(answers.front());
+        answers.pop_front();
+    }
+    done(std::move(paths));
+    return true;
+}
+
+bool ScriptedFileDialog::release(std::optional<std::vector<std::string>> paths) {
+    if (!open) return false;
+    Done done = std::move(open);
+    open = nullptr;
+    done(std::move(paths));
+    return true;
 }
 
 int ScriptedValueEntryBox::run(const CValueEntryRequest& request, std::string& text) {
@@ -172,8 +185,26 @@ HeadlessFrame* HeadlessFrame::of(CFrame& frame) {
     return dynamic_cast<HeadlessFrame*>(frame.getPlatform());
 }
 
+bool HeadlessFrame::StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) {
+    if (fileDialog.isOpen()) return false;
+    return watcher.Start(args, std::move(done));
+}
+
+void HeadlessFrame::pollDialog() {
+    const platform::os::DialogOwnerScope scope(this);
+    watcher.Poll();  // may destroy this object (the answer closes the editor): nothing follows
+}
+
+void HeadlessFrame::cancelDialog() {
+    fileDialog.cancel();
+    watcher.Cancel();
+}
+
 void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then) {
     state = {where, buttons};
+    // A dialog of the frame is open: the press starts no edit.
+    if (isDialogOpen()) return;
+    const platform::os::DialogOwnerScope scope(this);
     script.assign(then.begin(), then.end());
     scripted = true;
     advancedThisPass = false;
@@ -223,6 +254,8 @@ void HeadlessFrame::release() {
 
 bool HeadlessFrame::wheel(const CPoint& where, float distance, long modifiers) {
     state = {where, modifiers};
+    if (isDialogOpen()) return false;
+    const platform::os::DialogOwnerScope scope(this);
     return frame.deliverWheelNotch(where, distance);
 }
 

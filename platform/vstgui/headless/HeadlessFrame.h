@@ -3,6 +3,7 @@
 // and text fields from scripts, and read its picture back (pixels or a PNG file).
 #pragma once
 
+#include "platform/os/modal_dialog.h"
 #include "platform/vstgui/CPlatform.h"
 
 #include <deque>
@@ -50,16 +51,27 @@ private:
     int count = 0;
 };
 
-// Answers file dialogs from a queue; records what was asked.
+// Answers file dialogs from a queue, at once; records what was asked. Held (hold(true)), a
+// dialog stays open until the test releases it with its answer; a second one meanwhile is
+// refused, as a frame refuses a second dialog.
 class ScriptedFileDialog : public IFileDialog {
 public:
     void answer(std::optional<std::vector<std::string>> paths) { answers.push_back(std::move(paths)); }
-    std::optional<std::vector<std::string>> run(const CFileDialogRequest& request) override;
+    bool start(const CFileDialogRequest& request, Done done) override;
     const std::vector<CFileDialogRequest>& requests() const { return asked; }
+
+    void hold(bool on) { holding = on; }
+    bool isOpen() const { return static_cast<bool>(open); }
+    // Answers the open dialog (nothing: cancelled); false when none is open.
+    bool release(std::optional<std::vector<std::string>> paths);
+    // Ends the open dialog unanswered (its frame closed).
+    void cancel() { open = nullptr; }
 
 private:
     std::deque<std::optional<std::vector<std::string>>> answers;
     std::vector<CFileDialogRequest> asked;
+    bool holding = false;
+    Done open;
 };
 
 // Answers value-entry boxes from a queue of (result, typed text); records what was asked. With
@@ -147,7 +159,10 @@ private:
     bool selectedAll = false;
 };
 
-class HeadlessFrame : public IPlatformFrame {
+// Owns the dialogs started while it handles a press, a wheel notch or its idle, as a window's
+// frame does: a scripted file dialog held open, or a dialog program (DialogOwner) watched from
+// its idle; while one is open, presses and wheel notches start nothing.
+class HeadlessFrame : public IPlatformFrame, public platform::os::DialogOwner {
 public:
     explicit HeadlessFrame(CFrame& frame);
     ~HeadlessFrame() override;
@@ -212,11 +227,21 @@ public:
     void pollEvents() override;
     IMenuPresenter* getMenuPresenter() override { return &menuPresenter; }
     IFileDialog* getFileDialog() override { return &fileDialog; }
+    void pollDialog() override;
+    bool isDialogOpen() const override { return fileDialog.isOpen() || watcher.Busy(); }
+    void cancelDialog() override;
     std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) override;
     bool isPointerOverWindow() override;
     IValueEntryBox* getValueEntryBox() override { return &valueEntryBox; }
     CPoint frameToScreen(const CPoint& where) override { return where + screenOrigin; }
     CRect getScreenArea() override { return screenArea; }
+
+    // DialogOwner
+    unsigned long DialogParentWindow() override { return 0; }
+    bool StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) override;
+    bool DialogOpen() const override { return isDialogOpen(); }
+    // The process id of the open dialog program, 0 when none.
+    int dialogProcessId() const { return watcher.ProcessId(); }
 
 private:
     void advance();
@@ -236,6 +261,7 @@ private:
     ScriptedMenuPresenter menuPresenter;
     ScriptedFileDialog fileDialog;
     ScriptedValueEntryBox valueEntryBox;
+    platform::os::DialogWatcher watcher;
     std::optional<bool> overWindow;
     CPoint screenOrigin;
     CRect screenArea;

@@ -6,6 +6,7 @@
 // Xlib's macros (None, Bool) would spoil gtest's names: after it.
 #include "platform/vstgui/x11/X11TextEdit.h"
 
+#include "tools/testsupport/HeldDialog.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 
@@ -46,25 +47,34 @@ TEST(SystemFileDialog, EachKindGivesItsArgumentVector) {
         (Args{"kdialog", "--attach", "77", "--title", "-Load | \"it\"", "--getexistingdirectory", "/p"}));
 }
 
-TEST(SystemFileDialog, AnswersFromTheProgramAndCancelsWithoutOne) {
+TEST(SystemFileDialog, AnswersFromTheProgramAndRefusesWithoutOne) {
     testsupport::TempFolder folder("file-dialog");
     // Only the stand-ins are on PATH (the real zenity may be installed).
     testsupport::ScopedEnv path("PATH", folder.file("bin"));
-    SystemFileDialog dialog;
+    testsupport::PollingOwner owner;
+    SystemFileDialog dialog(&owner);
     CFileDialogRequest multiple = request(CFileDialogRequest::kMultipleFiles, "/p");
+    std::vector<std::optional<Args>> answers;
+    const auto hear = [&](std::optional<Args> paths) { answers.push_back(std::move(paths)); };
 
-    // Neither zenity nor kdialog (the folder is empty): cancelled.
+    // Neither zenity nor kdialog (the folder is empty): no dialog, nothing answered.
     folder.makeFolder("bin");
-    EXPECT_FALSE(dialog.run(multiple));
+    EXPECT_FALSE(dialog.start(multiple, hear));
+    // Nor without an owner to show it for.
+    EXPECT_FALSE(SystemFileDialog().start(multiple, hear));
 
     // kdialog alone, the user picks two files; then cancels (exit status 1).
     const std::string kdialog = folder.write("bin/kdialog", "#!/bin/sh\nprintf '/a b/1.fxp\\n/c/2.fxp\\n'\n");
     chmod(kdialog.c_str(), 0755);
-    EXPECT_EQ(dialog.run(multiple), (std::optional<Args>{Args{"/a b/1.fxp", "/c/2.fxp"}}));
-    EXPECT_EQ(dialog.run(request(CFileDialogRequest::kLoadFile, "/p")),
-              (std::optional<Args>{Args{"/a b/1.fxp"}}));
+    ASSERT_TRUE(dialog.start(multiple, hear));
+    EXPECT_TRUE(owner.pollUntilClosed());
+    ASSERT_TRUE(dialog.start(request(CFileDialogRequest::kLoadFile, "/p"), hear));
+    EXPECT_TRUE(owner.pollUntilClosed());
     folder.write("bin/kdialog", "#!/bin/sh\nexit 1\n");
-    EXPECT_FALSE(dialog.run(multiple));
+    ASSERT_TRUE(dialog.start(multiple, hear));
+    EXPECT_TRUE(owner.pollUntilClosed());
+    EXPECT_EQ(answers, (std::vector<std::optional<Args>>{Args{"/a b/1.fxp", "/c/2.fxp"}, Args{"/a b/1.fxp"},
+                                                         std::nullopt}));
 }
 
 TEST(LineText, EditsWholeUtf8CharactersWithinTheLimit) {

@@ -228,6 +228,7 @@ std::unique_ptr<Frame> Frame::create(CFrame& kitFrame, Window parentWindow) {
 
 Frame::~Frame() {
     *alive = false;
+    dialog.Cancel();
     valueBox.reset();
     menus.reset();
     Display* d = conn->display();
@@ -346,7 +347,7 @@ void Frame::pump() {
         conn->dispatch(event);
         if (!*token) return;
     }
-    while (inputDepth == 0 && !deferred.empty() && !platform::os::DialogOpenOnThisThread()) {
+    while (inputDepth == 0 && !deferred.empty() && !dialog.Busy()) {
         XEvent event = deferred.front();
         deferred.pop_front();
         handleInput(event);
@@ -378,8 +379,12 @@ void Frame::handleEvent(XEvent& event) {
             break;
         case ButtonPress:
         case KeyPress:
-            // A modal dialog is in front: what the user does to the editor meanwhile goes nowhere.
-            if (platform::os::DialogOpenOnThisThread()) break;
+            // The frame's dialog is open: what the user does to the editor meanwhile starts
+            // nothing; a click brings the dialog back to the front.
+            if (dialog.Busy()) {
+                if (event.type == ButtonPress) raiseDialog();
+                break;
+            }
             if (inputDepth > 0) {
                 // Handled once the one in progress has ended (a notch queued behind another one).
                 if (deferred.size() < 64) deferred.push_back(event);
@@ -388,7 +393,7 @@ void Frame::handleEvent(XEvent& event) {
             handleInput(event);
             break;
         case KeyRelease: {
-            if (inputDepth > 0 || platform::os::DialogOpenOnThisThread()) break;
+            if (inputDepth > 0 || dialog.Busy()) break;
             VstKeyCode code{};
             char text[32];
             if (keyCodeOf(event.xkey, code, text, sizeof text, nullptr)) frame.onKeyUp(code);
@@ -495,15 +500,23 @@ unsigned long Frame::DialogParentWindow() {
     return trap.failed() ? 0 : w;
 }
 
-void Frame::DialogStarted(int processId) {
-    dialogParent = DialogParentWindow();
-    dialogProcess = dialogParent != 0 ? processId : 0;
+bool Frame::StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) {
+    if (destroyed) return false;
+    return dialog.Start(args, std::move(done));
 }
 
-bool Frame::keepDialogInFront() {
-    // Some dialog programs take the parent only as a modal hint (zenity's file selection): the
-    // window manager keeps a window in front of another only when it is transient for it. The
-    // program's windows are found among the managed ones by their process id.
+void Frame::pollDialog() {
+    // An answer is handed on between the user's actions, never inside one (a mouse loop).
+    if (!dialog.Busy() || inputDepth > 0) return;
+    if (dialogProcess != 0 && !destroyed && keepDialogInFront()) dialogProcess = 0;
+    // What the answer asks next (the replace question after a save) belongs to this frame too.
+    const platform::os::DialogOwnerScope scope(this);
+    dialog.Poll();  // may destroy this object (the answer closes the editor): nothing follows
+}
+
+std::vector<Window> Frame::windowsOfProcess(int processId) {
+    std::vector<Window> found;
+    if (processId <= 0) return found;
     Display* d = display();
     ErrorTrap trap(d);
     const Window root = DefaultRootWindow(d);
@@ -515,12 +528,11 @@ bool Frame::keepDialogInFront() {
                            &count, &after, &data) != Success ||
         !data || format != 32) {
         if (data) XFree(data);
-        return false;
+        return found;
     }
     std::vector<Window> clients(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + count);
     XFree(data);
     const Atom pidAtom = conn->atom("_NET_WM_PID");
-    bool found = false;
     for (const Window client : clients) {
         unsigned char* pidData = nullptr;
         unsigned long pidCount = 0;
@@ -529,32 +541,52 @@ bool Frame::keepDialogInFront() {
             !pidData) {
             continue;
         }
-        const bool ours =
-            format == 32 && pidCount == 1 &&
-            *reinterpret_cast<unsigned long*>(pidData) == static_cast<unsigned long>(dialogProcess);
+        const bool ours = format == 32 && pidCount == 1 &&
+                          *reinterpret_cast<unsigned long*>(pidData) == static_cast<unsigned long>(processId);
         XFree(pidData);
-        if (!ours) continue;
-        found = true;
+        if (ours) found.push_back(client);
+    }
+    if (trap.failed()) found.clear();
+    return found;
+}
+
+bool Frame::keepDialogInFront() {
+    // Some dialog programs take the parent only as a modal hint (zenity's file selection): the
+    // window manager keeps a window in front of another only when it is transient for it. The
+    // program's windows are found among the managed ones by their process id.
+    const std::vector<Window> windows = windowsOfProcess(dialogProcess);
+    if (windows.empty()) return false;
+    Display* d = display();
+    ErrorTrap trap(d);
+    for (const Window client : windows) {
         Window already = 0;
         if (!XGetTransientForHint(d, client, &already) || already == 0)
             XSetTransientForHint(d, client, dialogParent);
     }
     XFlush(d);
-    return found && !trap.failed();
+    return !trap.failed();
 }
 
-void Frame::ServiceWhileDialogOpen() {
-    if (destroyed || servicing) return;
-    if (dialogProcess != 0 && keepDialogInFront()) dialogProcess = 0;
-    servicing = true;
-    const std::shared_ptr<bool> token = alive;
-    frame.remember();
-    if (VSTGUIEditorInterface* editor = frame.getEditor())
-        editor->idleWhileDialogOpen();
-    else
-        frame.idle();
-    if (*token) servicing = false;
-    frame.forget();  // may destroy this object
+void Frame::raiseDialog() {
+    if (destroyed) return;
+    const std::vector<Window> windows = windowsOfProcess(dialog.ProcessId());
+    Display* d = display();
+    ErrorTrap trap(d);
+    for (const Window client : windows) {
+        // Asking the window manager to activate it, as pagers do; a raise for those without one.
+        XEvent activate{};
+        activate.xclient.type = ClientMessage;
+        activate.xclient.window = client;
+        activate.xclient.message_type = conn->atom("_NET_ACTIVE_WINDOW");
+        activate.xclient.format = 32;
+        activate.xclient.data.l[0] = 2;  // from a pager: the user asked
+        activate.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &activate);
+        XRaiseWindow(d, client);
+    }
+    XFlush(d);
+    trap.failed();
 }
 
 std::unique_ptr<IPlatformTextEdit> Frame::createTextEdit(ITextEditListener& listener) {

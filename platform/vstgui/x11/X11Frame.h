@@ -12,6 +12,8 @@
 
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CFrame;
 class SystemFileDialog;
@@ -21,9 +23,10 @@ namespace x11 {
 class MenuPresenter;
 class ValueEntryBox;
 
-// The dialogs a frame starts (file dialogs, message boxes) are modal for the host's top-level
-// window around it; while one is open the frame ignores the user's input and its editor keeps
-// idling and drawing.
+// The dialogs a frame starts (file dialogs, message boxes) run beside the host, in front of the
+// host's top-level window around the frame. The frame holds one at a time and looks at it from its
+// idle without waiting; while one is open a press raises it and starts no edit, and the editor
+// keeps idling and drawing.
 class Frame : public IPlatformFrame, public EventTarget, public platform::os::DialogOwner {
 public:
     // Null when the parent is not a window of the display.
@@ -53,6 +56,9 @@ public:
     void dispatchPendingEvents() override { pump(); }
     IMenuPresenter* getMenuPresenter() override;
     IFileDialog* getFileDialog() override;
+    void pollDialog() override;
+    bool isDialogOpen() const override { return dialog.Busy(); }
+    void cancelDialog() override { dialog.Cancel(); }
     std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) override;
     bool isPointerOverWindow() override;
     IValueEntryBox* getValueEntryBox() override;
@@ -64,8 +70,8 @@ public:
 
     // DialogOwner
     unsigned long DialogParentWindow() override;
-    void DialogStarted(int processId) override;
-    void ServiceWhileDialogOpen() override;
+    bool StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) override;
+    bool DialogOpen() const override { return dialog.Busy(); }
 
 private:
     Frame(CFrame& frame, std::unique_ptr<Connection> connection);
@@ -73,9 +79,13 @@ private:
     bool queryPointer(CPoint& where, unsigned& mask);
 
     void handleInput(XEvent& event);
+    // The managed windows of a process (by _NET_WM_PID).
+    std::vector<Window> windowsOfProcess(int processId);
     // Makes the managed windows of the dialog program transient for dialogParent; true once one
     // was found.
     bool keepDialogInFront();
+    // Brings the open dialog's windows to the front (a press on the frame while it is open).
+    void raiseDialog();
 
     CFrame& frame;
     std::unique_ptr<Connection> conn;
@@ -88,9 +98,8 @@ private:
     cairo_surface_t* surface = nullptr;
     Cursor cursors[10] = {};
     bool destroyed = false;
-    int inputDepth = 0;      // > 0 while a press, wheel notch or key is being handled
-    bool servicing = false;  // inside ServiceWhileDialogOpen
-    int dialogProcess = 0;   // the open dialog's program until its window is kept in front
+    int inputDepth = 0;     // > 0 while a press, wheel notch or key is being handled
+    int dialogProcess = 0;  // the open dialog's program until its window is kept in front
     unsigned long dialogParent = 0;
     bool pressUnread = false;  // the press that started the loop has not been read yet
     long pressButtons = 0;
@@ -99,6 +108,10 @@ private:
     std::unique_ptr<MenuPresenter> menus;
     std::unique_ptr<SystemFileDialog> files;
     std::unique_ptr<ValueEntryBox> valueBox;
+    platform::os::DialogWatcher dialog{[this](int processId) {
+        dialogParent = DialogParentWindow();
+        dialogProcess = dialogParent != 0 ? processId : 0;
+    }};
 };
 
 // Kit button bits of an X button and modifier state.

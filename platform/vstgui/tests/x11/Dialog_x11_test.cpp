@@ -1,19 +1,22 @@
-// A file dialog opened from an X11 frame, with a stand-in zenity on PATH: it is modal for the
-// host's window, the editor keeps idling and drawing while it is open, clicks on the editor go
-// nowhere meanwhile, a second dialog is refused, and the answer is read when it closes.
+// A file dialog opened from an X11 frame, with a stand-in zenity on PATH that stays open until the
+// test answers it: every idle of the host returns while it is open and the editor keeps drawing;
+// the dialog stays in front of the host's window; clicks on the editor start nothing meanwhile; a
+// second dialog is refused; the answer continues the save (with its replace question) from the
+// frame's idle; a frame closed while its dialog is open ends the dialog unanswered.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/os/message_box.h"
 #include "platform/vstgui/vstgui.h"
+#include "tools/testsupport/HeldDialog.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 #include "tools/testsupport/VirtualDisplay.h"
@@ -40,11 +43,17 @@ struct Meter : CView {
     }
 };
 
+// The answer of a save, kept apart from the button: it must never be reached once the frame went.
+struct SaveResult {
+    int answers = 0;
+    std::string saved;
+};
+
 // A button that saves a preset through the kit's file selector.
 struct SaveButton : CView {
     int presses = 0;
-    std::string saved;
-    long answered = -1;
+    bool opened = false;
+    std::shared_ptr<SaveResult> result = std::make_shared<SaveResult>();
     SaveButton() : CView(CRect(0, 0, 100, kHeight)) {}
     void draw(CDrawContext* context) override {
         context->setFillColor(kGreyCColor);
@@ -56,38 +65,24 @@ struct SaveButton : CView {
         VstFileType type{};
         std::snprintf(type.name, sizeof type.name, "Preset File");
         std::snprintf(type.dosType, sizeof type.dosType, "fxp");
-        char path[512] = {};
         VstFileSelect request{};
         request.command = kVstFileSave;
         request.type = kVstFileType;
         request.nbFileTypes = 1;
         request.fileTypes = &type;
-        request.returnPath = path;
-        request.sizeReturnPath = sizeof path;
-        CFileSelector selector(nullptr, getFrame());
-        answered = selector.run(&request);
-        saved = path;
+        opened = CFileSelector(nullptr, getFrame())
+                     .start(CFileSelector::requestFrom(request), [this](std::vector<std::string> paths) {
+                         ++result->answers;
+                         result->saved = paths.empty() ? std::string() : paths.front();
+                         setDirty();  // the control is still there when its answer comes
+                     });
     }
 };
 
 struct Editor : VSTGUIEditorInterface {
     CFrame* frame = nullptr;
-    Meter* meter = nullptr;
-    int idlesBehindDialog = 0;
-    long secondDialog = -1;
     void doIdleStuff() override {
         if (frame) frame->idle();
-    }
-    void idleWhileDialogOpen() override {
-        ++idlesBehindDialog;
-        meter->level++;
-        meter->setDirty();
-        if (idlesBehindDialog == 3) {
-            CFileDialogRequest request;
-            std::vector<std::string> chosen;
-            secondDialog = CFileSelector(nullptr, frame).run(request, chosen);
-        }
-        frame->idle();
     }
     long getKnobMode() const override { return kLinearMode; }
     void beginEdit(long) override {}
@@ -125,101 +120,167 @@ private:
     Window dialog = 0;
 };
 
-TEST(DialogX11, TheEditorKeepsDrawingBehindAModalDialogAndTakesNoInput) {
+// The test's X server, stand-in zenity and a frame with a save button and a meter in a host window.
+struct DialogScene {
+    testsupport::VirtualDisplay server{kWidth, kHeight + 40};
+    testsupport::TempFolder folder{"dialog-x11"};
+    testsupport::HeldDialog zenity{folder};
+    std::unique_ptr<testsupport::ScopedEnv> displayVariable;
+    std::unique_ptr<testsupport::ScopedEnv> path;
+    platform::os::MessageBoxPresenter* presenter = platform::os::SetMessageBoxPresenter(nullptr);
+    void* host = nullptr;
+    Editor editor;
+    CFrame* frame = nullptr;
+    SaveButton* button = nullptr;
+    Meter* meter = nullptr;
+
+    bool open() {
+        if (!server.isRunning()) return false;
+        displayVariable = std::make_unique<testsupport::ScopedEnv>("DISPLAY", server.display());
+        path = std::make_unique<testsupport::ScopedEnv>("PATH", zenity.binFolder());
+        host = server.createHostWindow(kWidth, kHeight);
+        if (!host) return false;
+        frame = new CFrame(CRect(0, 0, kWidth, kHeight), host, &editor);
+        editor.frame = frame;
+        button = new SaveButton;
+        meter = new Meter;
+        frame->addView(button);
+        frame->addView(meter);
+        button->forget();  // the frame holds them
+        meter->forget();
+        return true;
+    }
+    ~DialogScene() {
+        delete frame;
+        platform::os::SetMessageBoxPresenter(presenter);
+    }
+};
+
+TEST(DialogX11, TheHostsIdleReturnsWhileTheDialogIsOpenAndItsAnswerContinuesTheSave) {
     if (!testsupport::VirtualDisplay::available())
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    testsupport::VirtualDisplay server(kWidth, kHeight + 40);
-    ASSERT_TRUE(server.isRunning()) << "no Xvfb could be started";
-    testsupport::ScopedEnv displayVariable("DISPLAY", server.display());
-    testsupport::PointerHand hand(server.display());
+    DialogScene scene;
+    ASSERT_TRUE(scene.open()) << "no Xvfb could be started";
+    testsupport::PointerHand hand(scene.server.display());
     if (!hand.ready()) GTEST_SKIP() << "the X server has no XTest";
+    // The chosen name is "My" in a folder where "My.fxp" exists: the save asks about replacing it.
+    scene.folder.write("presets/My.fxp", "old");
+    const testsupport::HeldDialog& zenity = scene.zenity;
 
-    // The stand-in zenity records every start; the file dialog stays open for a second and names
-    // "My" in a folder where "My.fxp" exists, so the selector then asks about replacing it.
-    testsupport::TempFolder folder("dialog-x11");
-    folder.write("presets/My.fxp", "old");
-    const std::string zenity = folder.write(
-        "bin/zenity", "#!/bin/sh\n{ echo start; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '" +
-                          folder.file("calls.txt") + "'\nif [ \"$1\" = --file-selection ]; then echo $$ > '" +
-                          folder.file("pid") + "'; /bin/sleep 1; echo '" + folder.file("presets/My") +
-                          "'; exit 0; fi\necho Yes; exit 1\n");
-    chmod(zenity.c_str(), 0755);
-    testsupport::ScopedEnv path("PATH", folder.file("bin"));
-    platform::os::MessageBoxPresenter* presenter = platform::os::SetMessageBoxPresenter(nullptr);
-
-    void* host = server.createHostWindow(kWidth, kHeight);
-    ASSERT_NE(host, nullptr);
-    Editor editor;
-    auto* frame = new CFrame(CRect(0, 0, kWidth, kHeight), host, &editor);
-    editor.frame = frame;
-    auto* button = new SaveButton;
-    editor.meter = new Meter;
-    frame->addView(button);
-    frame->addView(editor.meter);
-    button->forget();  // the frame holds them
-    editor.meter->forget();
-
-    std::vector<std::uint32_t> early, late;
-    StandInWindowManager manager(server.display());
-    unsigned long dialogParent = 0;
+    // Host idles that returned while the file dialog / the question was open (not yet answered).
+    std::atomic<int> idlesWhileOpen{0}, idlesWhileAsking{0};
+    std::atomic<int> phase{0};  // 1: file dialog open, 2: answered, 3: question open, 4: answered
     std::atomic<bool> done{false};
+    std::vector<std::uint32_t> early, late;
+    StandInWindowManager manager(scene.server.display());
+    unsigned long dialogParent = 0;
+    int secondDialog = -1;
+    bool fileAnswered = false, questionAnswered = false;
     std::thread player([&] {
         const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
         const auto click = [&](int x, int y) {
             hand.moveTo(x, y);
-            pause(50);
-            hand.press(1);
             pause(30);
+            hand.press(1);
+            pause(20);
             hand.release(1);
+        };
+        // Waits until the host's thread came back from `count` more idles (false: it is held).
+        const auto idlesPass = [&](std::atomic<int>& counter, int count) {
+            const int until = counter + count;
+            for (int i = 0; i < 2000 && counter < until; ++i) pause(5);
+            return counter >= until;
         };
         pause(200);
         click(50, 30);  // opens the dialog
-        for (int i = 0; i < 1000 && !folder.exists("pid"); ++i) pause(5);
-        pause(20);
-        const std::string pid = folder.exists("pid") ? testsupport::readFile(folder.file("pid")) : "";
-        if (!pid.empty()) manager.manageWindowOf(std::stoul(pid));
+        if (zenity.waitForStart(1, 5000)) {
+            phase = 1;
+            manager.manageWindowOf(static_cast<unsigned long>(zenity.processId(1)));
+            if (idlesPass(idlesWhileOpen, 20)) {
+                dialogParent = manager.transientFor();
+                early = testsupport::CaptureScreen(scene.server.display(), 100, 0, kWidth - 100, kHeight);
+                click(50, 30);  // behind the dialog: starts nothing, now or later
+                idlesPass(idlesWhileOpen, 20);
+                late = testsupport::CaptureScreen(scene.server.display(), 100, 0, kWidth - 100, kHeight);
+            }
+        }
+        // Answered in any case, so that a host thread held by the dialog is let go.
+        phase = 2;
+        fileAnswered = zenity.answer(1, scene.folder.file("presets/My") + "\n", 0);
+        if (zenity.waitForStart(2, 5000)) {
+            phase = 3;
+            idlesPass(idlesWhileAsking, 10);
+            phase = 4;
+            questionAnswered = zenity.answer(2, "Yes\n", 1);
+        }
         pause(300);
-        dialogParent = manager.transientFor();
-        early = testsupport::CaptureScreen(server.display(), 100, 0, kWidth - 100, kHeight);
-        click(50, 30);  // behind the dialog: goes nowhere, now or later
-        pause(300);
-        late = testsupport::CaptureScreen(server.display(), 100, 0, kWidth - 100, kHeight);
-        pause(1000);  // the dialog has closed; the editor idles on
         done = true;
     });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done && std::chrono::steady_clock::now() < limit) {
-        frame->doIdleStuff();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The host's idle, every 10 ms; the editor's own idle work moves the meter.
+        scene.meter->level++;
+        scene.meter->setDirty();
+        scene.frame->idle();
+        if (phase == 1) {
+            ++idlesWhileOpen;
+            if (idlesWhileOpen == 5) {
+                CFileDialogRequest request;
+                secondDialog = CFileSelector(nullptr, scene.frame).start(request, [](auto) {}) ? 1 : 0;
+            }
+        }
+        if (phase == 3) ++idlesWhileAsking;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     player.join();
-    const int presses = button->presses;
-    const std::string saved = button->saved;
-    const long answered = button->answered;
-    delete frame;
-    platform::os::SetMessageBoxPresenter(presenter);
 
-    EXPECT_EQ(presses, 1);
+    EXPECT_GE(idlesWhileOpen, 40) << "the host's idle waited for the file dialog";
+    EXPECT_GE(idlesWhileAsking, 10) << "the host's idle waited for the question";
+    EXPECT_TRUE(fileAnswered);
+    EXPECT_TRUE(questionAnswered);
+    EXPECT_EQ(scene.button->presses, 1);
+    EXPECT_EQ(secondDialog, 0);
     // The dialog's window was made transient for the host's window, so it stays in front of it.
-    EXPECT_EQ(dialogParent, reinterpret_cast<uintptr_t>(host));
-    EXPECT_GE(editor.idlesBehindDialog, 20);  // every few milliseconds for a second
+    EXPECT_EQ(dialogParent, reinterpret_cast<uintptr_t>(scene.host));
     ASSERT_FALSE(early.empty());
     EXPECT_NE(early, late) << "the meter did not move behind the dialog";
-    EXPECT_EQ(editor.secondDialog, 0);
-    EXPECT_EQ(answered, 1);
-    EXPECT_EQ(saved, folder.file("presets/My.fxp"));
+    EXPECT_EQ(scene.button->result->answers, 1);
+    EXPECT_EQ(scene.button->result->saved, scene.folder.file("presets/My.fxp"));
 
-    // Both the file dialog and the question after it were modal for the host's window; the second
-    // dialog was never started.
-    const std::string parent =
-        "--modal\n--attach=" + std::to_string(reinterpret_cast<uintptr_t>(host)) + "\n";
-    const std::string calls = testsupport::readFile(folder.file("calls.txt"));
-    const size_t question = calls.find("start\n--question");
-    ASSERT_NE(question, std::string::npos) << calls;
-    EXPECT_EQ(calls.rfind("start\n", question - 1), 0u) << calls;  // two starts in all
-    EXPECT_EQ(calls.find("start\n", question + 1), std::string::npos) << calls;
-    EXPECT_NE(calls.find(parent), std::string::npos) << calls;
-    EXPECT_NE(calls.find(parent, question), std::string::npos) << calls;
+    // The file dialog and the question after it both belong to the host's window; nothing else
+    // was started (not the refused second dialog, nor one for the click behind the dialog).
+    EXPECT_EQ(zenity.starts(), 2);
+    const std::string attach = "--attach=" + std::to_string(reinterpret_cast<uintptr_t>(scene.host));
+    for (int n : {1, 2}) {
+        const std::vector<std::string> args = zenity.arguments(n);
+        EXPECT_NE(std::find(args.begin(), args.end(), attach), args.end()) << n;
+    }
+    EXPECT_EQ(zenity.arguments(1).front(), "--file-selection");
+    EXPECT_EQ(zenity.arguments(2).front(), "--question");
+}
+
+TEST(DialogX11, AFrameClosedWhileItsDialogIsOpenEndsItAndHearsNoAnswer) {
+    if (!testsupport::VirtualDisplay::available())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    for (const bool throughEditorClose : {false, true}) {
+        SCOPED_TRACE(throughEditorClose);
+        DialogScene scene;
+        ASSERT_TRUE(scene.open()) << "no Xvfb could be started";
+        scene.frame->onMouseDown(CPoint(50, 30), kLButton);
+        ASSERT_TRUE(scene.button->opened);
+        ASSERT_TRUE(scene.zenity.waitForStart(1));
+        const int pid = scene.zenity.processId(1);
+        for (int i = 0; i < 5; ++i) scene.frame->idle();
+        EXPECT_TRUE(scene.frame->isDialogOpen());
+        const std::shared_ptr<SaveResult> result = scene.button->result;
+        if (throughEditorClose) scene.frame->cancelDialog();  // what AEffGUIEditor::close does first
+        delete scene.frame;
+        scene.frame = nullptr;
+        EXPECT_FALSE(testsupport::ProcessExists(pid));
+        EXPECT_FALSE(scene.zenity.answer(1, scene.folder.file("presets/My") + "\n", 0));
+        EXPECT_EQ(result->answers, 0);
+        EXPECT_FALSE(scene.folder.exists("presets/My.fxp"));
+    }
 }
 
 }  // namespace

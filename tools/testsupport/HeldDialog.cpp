@@ -1,0 +1,123 @@
+#include "tools/testsupport/HeldDialog.h"
+
+#include "tools/testsupport/Command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace testsupport {
+
+HeldDialog::HeldDialog(const TempFolder& folder, const std::string& name)
+    : held(folder.makeFolder("held")), bin(folder.makeFolder("bin")) {
+    // The call file appears only once the FIFO is there: a test that saw it may answer at once.
+    // Its own PATH: the test's may hold nothing but the stand-ins.
+    const std::string script =
+        "#!/bin/sh\n"
+        "PATH=/usr/bin:/bin\n"
+        "held=" +
+        quote(held) +
+        "\n"
+        "n=1\n"
+        "while ! mkdir \"$held/start$n\" 2>/dev/null; do n=$((n + 1)); done\n"
+        "mkfifo \"$held/answer$n\"\n"
+        "{ echo \"pid $$\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > "
+        "\"$held/call$n.tmp\"\n"
+        "mv \"$held/call$n.tmp\" \"$held/call$n.txt\"\n"
+        "exec < \"$held/answer$n\"\n"
+        "IFS= read -r code\n"
+        "cat\n"
+        "exit \"$code\"\n";
+    const std::string path = bin + "/" + name;
+    writeFile(path, script);
+    chmod(path.c_str(), 0755);
+}
+
+bool HeldDialog::waitForStart(int n, int timeoutMs) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string call = held + "/call" + std::to_string(n) + ".txt";
+    while (!std::filesystem::exists(call)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+int HeldDialog::starts() const {
+    int n = 0;
+    while (std::filesystem::exists(held + "/call" + std::to_string(n + 1) + ".txt")) ++n;
+    return n;
+}
+
+std::vector<std::string> HeldDialog::arguments(int n) const {
+    std::istringstream lines(readFile(held + "/call" + std::to_string(n) + ".txt"));
+    std::vector<std::string> args;
+    std::string line;
+    std::getline(lines, line);  // the pid
+    while (std::getline(lines, line)) args.push_back(line);
+    return args;
+}
+
+int HeldDialog::processId(int n) const {
+    const std::string text = readFile(held + "/call" + std::to_string(n) + ".txt");
+    if (text.rfind("pid ", 0) != 0) return 0;
+    return std::atoi(text.c_str() + 4);
+}
+
+bool HeldDialog::answer(int n, const std::string& output, int code) const {
+    const std::string fifo = held + "/answer" + std::to_string(n);
+    // Without a reader (the program is gone) the open fails at once instead of waiting.
+    int fd = -1;
+    for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+        fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno != ENXIO) return false;
+        // The program may not have reached its read yet: it opens the FIFO right after the call.
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (fd < 0) return false;
+    const std::string bytes = std::to_string(code) + "\n" + output;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    ::close(fd);
+    return written;
+}
+
+bool PollingOwner::StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) {
+    return watcher.Start(args, std::move(done));
+}
+
+void PollingOwner::poll() {
+    const platform::os::DialogOwnerScope scope(this);
+    watcher.Poll();
+}
+
+bool PollingOwner::pollUntilClosed(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        poll();
+        if (!watcher.Busy()) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool ProcessRuns(int processId) {
+    if (!ProcessExists(processId)) return false;
+    // "<pid> (<name>) <state> ...": the state follows the last ')'.
+    const std::string stat = readFile("/proc/" + std::to_string(processId) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
+           stat[close + 2] != 'X';
+}
+
+bool ProcessExists(int processId) {
+    return processId > 0 && std::filesystem::exists("/proc/" + std::to_string(processId));
+}
+
+}  // namespace testsupport
