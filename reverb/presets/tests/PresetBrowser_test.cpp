@@ -401,8 +401,20 @@ TEST_F(PresetBrowserTest, AnAnswerAfterTheWindowClosedOrThePlugInWentDoesNothing
     EXPECT_FALSE(fs::exists(user + "/Closed.fxp"));
     EXPECT_EQ(editor->invalidated, 0);
 
+    // The replace question is open when the window closes; a Yes that comes later replaces nothing.
+    const std::string file = Save(user + "/Asked.fxp", "Old");
+    dialog.hold(false);
+    messages.hold = true;
+    dialog.answer(std::vector<std::string>{user + "/Asked"});
     Browser().SavePresetDialog(effect->GetCurrentPreset());
-    ASSERT_EQ(dialog.requests().size(), 2u);
+    ASSERT_EQ(messages.held(), 1u);
+    Browser().EndDialogs();
+    messages.release(platform::os::kMessageBoxIdYes);
+    EXPECT_EQ(ProgramInFile(file), "Old");
+
+    dialog.hold(true);
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    ASSERT_EQ(dialog.requests().size(), 3u);
     effect.reset();
     editor = nullptr;
     dialog.release(std::vector<std::string>{user + "/Deleted.fxp"});
