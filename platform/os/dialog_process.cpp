@@ -73,6 +73,20 @@ DialogProcess::~DialogProcess() {
     if (outputFd >= 0) close(outputFd);
 }
 
+void DialogProcess::Detach() {
+    if (ended) return;
+    ended = true;
+    if (outputFd >= 0) {
+        close(outputFd);
+        outputFd = -1;
+    }
+    const int child = pid;
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    }).detach();
+}
+
 void DialogProcess::ReadAvailable() {
     if (outputFd < 0) return;
     char buffer[4096];

@@ -40,6 +40,10 @@ class Editor : public AEffGUIEditor,
                public IPopupWindowListener {
 public:
     explicit Editor(AudioEffect* effect) : AEffGUIEditor(effect) { rect = ERect{0, 0, 300, 400}; }
+    // A host may delete the plug-in with the editor still open.
+    ~Editor() override {
+        if (frame) close();
+    }
 
     bool open(void* ptr) override {
         AEffGUIEditor::open(ptr);
@@ -148,7 +152,7 @@ public:
             request.initialPath = "/tmp/my presets/Hall $1.fxp";
             request.types.push_back({"Preset File", "fxp"});
             // The answer comes later, from the editor's idle; the log line says when.
-            const bool opened = selector.start(request, [this](std::vector<std::string> chosen) {
+            const bool opened = selector.start(request, [](std::vector<std::string> chosen) {
                 log("file " + std::to_string(chosen.size()) +
                     (chosen.empty() ? std::string() : " " + chosen[0]));
             });
