@@ -33,9 +33,8 @@ using Clock = std::chrono::steady_clock;
 
 // The Quick Save button; with the program changed and no file yet it opens the Save dialog.
 constexpr int kQuickSaveX = 285, kQuickSaveY = 12;
-// The Modulation knob (parameter 16).
+// The Modulation knob.
 constexpr int kKnobX = 630, kKnobY = 380;
-constexpr int kModulation = 16;
 constexpr int kDecay = 3;
 
 void Pause(int ms) {
