@@ -51,6 +51,9 @@ NaldorEditor::NaldorEditor(AudioEffect* effect)
 }
 
 NaldorEditor::~NaldorEditor() {
+    // A plug-in deleted with its window open (no effEditClose first): the window goes with it,
+    // and a dialog still open ends without its answer.
+    close();
     try {
         CPreference::Instance()->RemoveListener(this);
     } catch (const Persistence::CPreferenceException&) {
@@ -165,6 +168,8 @@ void NaldorEditor::SetPresetFolders() {
 
 void NaldorEditor::close() {
     if (!opened) return;
+    // An open dialog's answer has nothing left to go to: it is dropped, nothing is written.
+    browser.EndDialogs();
     // A value being typed is committed as when the field loses focus, before the fields go.
     if (parameterEdit != nullptr) parameterEdit->FinishTyping();
     if (frame != nullptr) frame->setFocusView(nullptr);

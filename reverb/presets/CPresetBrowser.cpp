@@ -24,8 +24,6 @@ namespace Kelmora::GUI {
 namespace {
 
 constexpr int kPathPayloadSize = static_cast<int>(sizeof(void*));
-// A return-path buffer that holds any Linux path.
-constexpr std::size_t kReturnPathSize = 4096;
 
 bool ReadPath(int key, std::string* out) {
     fs::path path;
@@ -69,25 +67,19 @@ VstFileType PresetFileType() {
     return type;
 }
 
-// Runs a file dialog; the chosen path, or "" when the user cancelled.
-std::string RunFileDialog(Naldor_vst* effect, CFrame* frame, VstInt32 command, const char* title,
-                          const std::string& initialPath) {
+// The request of a preset file dialog, described as a VST file-selection record.
+CFileDialogRequest PresetFileRequest(VstInt32 command, const char* title, const std::string& initialPath) {
     VstFileType type = PresetFileType();
-    std::vector<char> returnPath(kReturnPathSize, '\0');
-    VstFileSelect request{};
-    request.command = command;
-    request.type = kVstFileType;
-    request.nbFileTypes = 1;
-    request.fileTypes = &type;
-    std::strncpy(request.title, title, sizeof request.title - 1);
+    VstFileSelect record{};
+    record.command = command;
+    record.type = kVstFileType;
+    record.nbFileTypes = 1;
+    record.fileTypes = &type;
+    std::strncpy(record.title, title, sizeof record.title - 1);
     std::vector<char> initial(initialPath.begin(), initialPath.end());
     initial.push_back('\0');
-    request.initialPath = initial.data();
-    request.returnPath = returnPath.data();
-    request.sizeReturnPath = static_cast<VstInt32>(returnPath.size());
-    CFileSelector selector(effect, frame);
-    selector.run(&request);
-    return std::string(returnPath.data(), strnlen(returnPath.data(), returnPath.size()));
+    record.initialPath = initial.data();
+    return CFileSelector::requestFrom(record);
 }
 
 }  // namespace
@@ -158,6 +150,29 @@ void CPresetBrowser::MarkCurrentFile(const std::string& path) {
     if (presetMenu != nullptr) presetMenu->SetCurrentFile(path);
 }
 
+bool CPresetBrowser::StartDialog(const CFileDialogRequest& request,
+                                 std::function<void(const std::string& chosen)> answered) {
+    if (dialogOpen) return false;
+    // The answer may come at once or from a later idle; it continues here only while this
+    // browser still waits for it (not after EndDialogs, not after the browser went).
+    auto done = [this, alive = std::weak_ptr<const bool>(dialogLife),
+                 answered = std::move(answered)](std::vector<std::string> paths) {
+        if (alive.expired()) return;
+        dialogOpen = false;
+        answered(paths.empty() ? std::string() : paths.front());
+    };
+    dialogOpen = true;
+    CFileSelector selector(owner.GetPresetEffect(), owner.GetDialogFrame());
+    if (selector.start(request, std::move(done))) return true;
+    dialogOpen = false;
+    return false;
+}
+
+void CPresetBrowser::EndDialogs() {
+    dialogLife = std::make_shared<const bool>(true);
+    dialogOpen = false;
+}
+
 void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {
     Naldor_vst* effect = owner.GetPresetEffect();
     // The name is read through the effect (a copy taken under its lock) when there is one.
@@ -166,8 +181,14 @@ void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {
                                                   : std::string();
     const std::string proposal = ProposedFileName(name);
     const std::string initial = JoinFolderAndName(DialogFolder(saveFolder), proposal);
-    const std::string chosen =
-        RunFileDialog(effect, owner.GetDialogFrame(), kVstFileSave, "Save Preset", initial);
+    // The selector has added the extension and had a replaced file confirmed before it answers.
+    StartDialog(PresetFileRequest(kVstFileSave, "Save Preset", initial),
+                [this](const std::string& chosen) { SaveChosenFile(chosen); });
+}
+
+void CPresetBrowser::SaveChosenFile(const std::string& chosen) {
+    // Read at the answer: the host may have switched or renamed the program meanwhile.
+    Naldor_vst* effect = owner.GetPresetEffect();
     if (!chosen.empty() && effect != nullptr) {
         try {
             const std::string path = fs::path(chosen).generic_string();
@@ -187,18 +208,17 @@ void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {
 }
 
 void CPresetBrowser::LoadPresetDialog() {
-    Naldor_vst* effect = owner.GetPresetEffect();
     const std::string folder = DialogFolder(loadFolder);
     const std::string initial = folder.empty() || folder.back() != '/' ? folder + "/" : folder;
-    const std::string chosen =
-        RunFileDialog(effect, owner.GetDialogFrame(), kVstFileLoad, "Load Preset", initial);
-    if (!chosen.empty()) {
-        try {
-            const std::string path = fs::path(chosen).generic_string();
-            if (LoadPresetFile(path, true)) MarkCurrentFile(path);
-        } catch (const fs::filesystem_error&) {}
-    }
-    owner.InvalidateEditor();
+    StartDialog(PresetFileRequest(kVstFileLoad, "Load Preset", initial), [this](const std::string& chosen) {
+        if (!chosen.empty()) {
+            try {
+                const std::string path = fs::path(chosen).generic_string();
+                if (LoadPresetFile(path, true)) MarkCurrentFile(path);
+            } catch (const fs::filesystem_error&) {}
+        }
+        owner.InvalidateEditor();
+    });
 }
 
 void CPresetBrowser::ChooseUserPath() {
@@ -206,21 +226,21 @@ void CPresetBrowser::ChooseUserPath() {
     request.kind = CFileDialogRequest::kFolder;
     request.title = "Choose User Path:";
     ReadPath(Persistence::kUserPath, &request.initialPath);
-    std::vector<std::string> chosen;
-    CFileSelector selector(owner.GetPresetEffect(), owner.GetDialogFrame());
-    if (selector.run(request, chosen) > 0 && !chosen.front().empty()) {
-        try {
-            const fs::path folder(fs::path(chosen.front()).generic_string());
-            boost::system::error_code error;
-            if (fs::is_directory(folder, error)) {
-                owner.ApplyUserFolder(folder);
-            } else {
-                ShowTableMessage(nullptr, kMsgUserFolderMissing, kMsgPreferenceCaption,
-                                 LastElement(NormalisePath(folder.generic_string())));
-            }
-        } catch (const fs::filesystem_error&) {}
-    }
-    owner.InvalidateEditor();
+    StartDialog(request, [this](const std::string& chosen) {
+        if (!chosen.empty()) {
+            try {
+                const fs::path folder(fs::path(chosen).generic_string());
+                boost::system::error_code error;
+                if (fs::is_directory(folder, error)) {
+                    owner.ApplyUserFolder(folder);
+                } else {
+                    ShowTableMessage(nullptr, kMsgUserFolderMissing, kMsgPreferenceCaption,
+                                     LastElement(NormalisePath(folder.generic_string())));
+                }
+            } catch (const fs::filesystem_error&) {}
+        }
+        owner.InvalidateEditor();
+    });
 }
 
 void CPresetBrowser::QuickSave() {

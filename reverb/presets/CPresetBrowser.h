@@ -4,7 +4,12 @@
 // commands. It keeps the editor's preset state (current file, the dialogs' start folders, the
 // folder iterator) and reaches the rest of the editor through IPresetBrowserOwner.
 //
+// The dialogs run beside the host: each is started and returns at once; its answer continues the
+// action later, from the editor's idle (or at once, when the dialog answers before its start
+// returns). One dialog at a time; an answer never reaches a browser that ended its dialogs.
+//
 // Paths are generic ("/" between elements). Everything runs on the editor's (GUI) thread.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +19,7 @@
 
 class CFrame;
 class Naldor_vst;
+struct CFileDialogRequest;
 
 namespace Kelmora {
 class CPreset;
@@ -59,9 +65,16 @@ public:
     // mark (parameter kIsLocked), any other loses it. A failed save puts the mark back.
     bool SavePresetFile(const std::string& path, bool rememberFolder);
 
+    // Open their dialog and return; the chosen file is saved or loaded, the chosen folder applied
+    // when the answer comes. Nothing opens while another dialog of this browser is open.
     void SavePresetDialog(Kelmora::CPreset* current);
     void LoadPresetDialog();
     void ChooseUserPath();
+    // A dialog is open: its answer is still to come.
+    bool IsDialogOpen() const { return dialogOpen; }
+    // The answer of an open dialog is dropped when it comes (the window closes): nothing of it
+    // is written or applied.
+    void EndDialogs();
     // Saves in place when the program has a file and is not locked, else opens the save dialog.
     void QuickSave();
     // Previous (-1) or next (+1) preset file of the factory and user folders; no wrap-around.
@@ -88,6 +101,11 @@ public:
 private:
     void RememberFolder(int flagKey, const std::string& file, std::string* startFolder);
     void MarkCurrentFile(const std::string& path);
+    // Opens a file or folder dialog whose first chosen path ("" when cancelled) goes to
+    // `answered`. False when it could not be opened (one is open already).
+    bool StartDialog(const CFileDialogRequest& request,
+                     std::function<void(const std::string& chosen)> answered);
+    void SaveChosenFile(const std::string& chosen);
 
     IPresetBrowserOwner& owner;
     std::unique_ptr<DirectoryIterator> iterator;
@@ -95,6 +113,9 @@ private:
     std::string currentPresetPath;
     std::string loadFolder;
     std::string saveFolder;
+    bool dialogOpen = false;
+    // Answers hold it weakly: replaced by EndDialogs and gone with the browser, it drops them.
+    std::shared_ptr<const bool> dialogLife = std::make_shared<const bool>(true);
 };
 
 }  // namespace Kelmora::GUI

@@ -1,6 +1,8 @@
 #pragma once
 // User-facing reports of failed file and preference operations: the message table,
 // the placeholder filler and the message object that shows itself as a task-modal box.
+// A report is a notice: it needs no answer, so nothing waits for it to be dismissed (the host's
+// thread goes on while the box is open, whichever thread showed it, with or without an editor).
 #include <string>
 
 #include "platform/os/message_box.h"

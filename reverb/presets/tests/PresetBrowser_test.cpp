@@ -17,6 +17,7 @@
 #include "reverb/shell/FxpFile.h"
 #include "reverb/shell/Preference.h"
 #include "reverb/shell/UserMessage.h"
+#include "tools/testsupport/HeldDialog.h"
 #include "tools/testsupport/RecordingMessages.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
@@ -317,6 +318,109 @@ TEST_F(PresetBrowserTest, TypedSaveNamesGetTheExtensionAndAnExistingFileIsReplac
     }
 }
 
+// The dialogs answer later, as a desktop's dialog program does: held here until released.
+TEST_F(PresetBrowserTest, SaveWritesWhenItsDialogAnswersAndNoSecondDialogOpensMeanwhile) {
+    effect->SetPresetName("Now");
+    dialog.hold(true);
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    ASSERT_EQ(dialog.requests().size(), 1u);
+    EXPECT_TRUE(Browser().IsDialogOpen());
+    Browser().LoadPresetDialog();
+    Browser().ChooseUserPath();
+    Browser().QuickSave();
+    EXPECT_EQ(dialog.requests().size(), 1u);  // refused: one dialog at a time
+    EXPECT_EQ(effect->GetPresetName(), "Now");
+    EXPECT_EQ(editor->invalidated, 0);
+
+    dialog.release(std::vector<std::string>{user + "/Later"});
+    EXPECT_FALSE(Browser().IsDialogOpen());
+    EXPECT_EQ(ProgramInFile(user + "/Later.fxp"), "Later");
+    EXPECT_EQ(effect->GetPresetName(), "Later");
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), user + "/Later.fxp");
+    EXPECT_EQ(editor->invalidated, 1);
+}
+
+TEST_F(PresetBrowserTest, HeldReplaceQuestionWritesOnYesAndKeepsTheFileOnNo) {
+    for (const int answer : {platform::os::kMessageBoxIdYes, platform::os::kMessageBoxIdNo}) {
+        SCOPED_TRACE(answer);
+        const std::string file = Save(user + "/Hall.fxp", "Old");
+        effect->SetPresetName("Now");
+        Browser().SetCurrentPresetPath("/before.fxp");
+        messages.shown.clear();
+        messages.hold = true;
+        dialog.answer(std::vector<std::string>{user + "/Hall"});  // the name, the question held
+        Browser().SavePresetDialog(effect->GetCurrentPreset());
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].style, platform::os::kMessageBoxYesNo);
+        EXPECT_TRUE(Browser().IsDialogOpen());
+        EXPECT_EQ(ProgramInFile(file), "Old");
+        EXPECT_EQ(effect->GetPresetName(), "Now");
+
+        messages.release(answer);
+        const bool yes = answer == platform::os::kMessageBoxIdYes;
+        EXPECT_FALSE(Browser().IsDialogOpen());
+        EXPECT_EQ(ProgramInFile(file), yes ? "Hall" : "Old");
+        EXPECT_EQ(effect->GetPresetName(), yes ? "Hall" : "Now");
+        EXPECT_EQ(Browser().GetCurrentPresetPath(), yes ? file : "/before.fxp");
+        fs::remove(file);
+    }
+}
+
+TEST_F(PresetBrowserTest, LoadAndUserFolderApplyWhenTheirDialogsAnswer) {
+    const std::string file = Save(user + "/L.fxp", "L");
+    dialog.hold(true);
+    Browser().LoadPresetDialog();
+    EXPECT_NE(effect->GetPresetName(), "L");
+    dialog.release(std::vector<std::string>{file});
+    EXPECT_EQ(effect->GetPresetName(), "L");
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), file);
+
+    Browser().ChooseUserPath();
+    EXPECT_TRUE(editor->appliedFolders.empty());
+    dialog.release(std::vector<std::string>{user});
+    EXPECT_EQ(editor->appliedFolders, (std::vector<std::string>{user}));
+
+    messages.shown.clear();
+    Browser().ChooseUserPath();
+    EXPECT_TRUE(messages.shown.empty());
+    dialog.release(std::vector<std::string>{temp.file("Gone")});
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, GetMessageText(kMsgPreferenceCaption));
+    EXPECT_EQ(editor->appliedFolders.size(), 1u);
+}
+
+// The window closes (the browser ends its dialogs) or the plug-in is deleted while a dialog is
+// open: its late answer writes nothing and reaches nothing freed (an AddressSanitizer build
+// sees every access).
+TEST_F(PresetBrowserTest, AnAnswerAfterTheWindowClosedOrThePlugInWentDoesNothing) {
+    dialog.hold(true);
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    Browser().EndDialogs();
+    EXPECT_FALSE(Browser().IsDialogOpen());
+    dialog.release(std::vector<std::string>{user + "/Closed.fxp"});
+    EXPECT_FALSE(fs::exists(user + "/Closed.fxp"));
+    EXPECT_EQ(editor->invalidated, 0);
+
+    // The replace question is open when the window closes; a Yes that comes later replaces nothing.
+    const std::string file = Save(user + "/Asked.fxp", "Old");
+    dialog.hold(false);
+    messages.hold = true;
+    dialog.answer(std::vector<std::string>{user + "/Asked"});
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    ASSERT_EQ(messages.held(), 1u);
+    Browser().EndDialogs();
+    messages.release(platform::os::kMessageBoxIdYes);
+    EXPECT_EQ(ProgramInFile(file), "Old");
+
+    dialog.hold(true);
+    Browser().SavePresetDialog(effect->GetCurrentPreset());
+    ASSERT_EQ(dialog.requests().size(), 3u);
+    effect.reset();
+    editor = nullptr;
+    dialog.release(std::vector<std::string>{user + "/Deleted.fxp"});
+    EXPECT_FALSE(fs::exists(user + "/Deleted.fxp"));
+}
+
 TEST_F(PresetBrowserTest, BrokenDocumentInASoundFileSaysSoWithTheFileName) {
     const std::vector<char> chunk{'<', 'K', 'e', 'l', 'm', 'o', 'r', 'a', ' ', '<', '/', '>'};
     fxp::ProgramInfo info;
@@ -351,7 +455,9 @@ TEST_F(PresetBrowserTest, WithoutAUserFolderDialogsOpenInTheOwnPresetFolder) {
                                        "'\nprintf '%s\\n' \"$line\"\n");
     chmod(zenity.c_str(), 0755);
     testsupport::ScopedEnv path("PATH", bin);
-    SystemFileDialog system;
+    // The dialog runs beside the caller; the owner's idle (polled here) hands its answer on.
+    testsupport::PollingOwner owner;
+    SystemFileDialog system(&owner);
     setDefaultFileDialog(&system);
     const auto calls = [&] {
         std::ifstream in(log);
@@ -366,6 +472,7 @@ TEST_F(PresetBrowserTest, WithoutAUserFolderDialogsOpenInTheOwnPresetFolder) {
     effect->SetPresetName("First");
     testsupport::writeFile(answer, presets + "/First.fxp\n");
     Browser().SavePresetDialog(effect->GetCurrentPreset());
+    ASSERT_TRUE(owner.pollUntilClosed());
     EXPECT_EQ(calls(), "--file-selection\n--title=Save Preset\n--save\n--confirm-overwrite\n--filename=" +
                            presets + "/First.fxp\n" + filters);
     EXPECT_TRUE(fs::exists(presets + "/First.fxp"));
@@ -373,6 +480,7 @@ TEST_F(PresetBrowserTest, WithoutAUserFolderDialogsOpenInTheOwnPresetFolder) {
     // Load: the preset folder itself.
     testsupport::writeFile(answer, presets + "/First.fxp\n");
     Browser().LoadPresetDialog();
+    ASSERT_TRUE(owner.pollUntilClosed());
     EXPECT_EQ(calls(), "--file-selection\n--title=Load Preset\n--filename=" + presets + "/\n" + filters);
     EXPECT_EQ(Browser().GetCurrentPresetPath(), presets + "/First.fxp");
 
@@ -380,11 +488,13 @@ TEST_F(PresetBrowserTest, WithoutAUserFolderDialogsOpenInTheOwnPresetFolder) {
     effect->SetParameterValue(kIsLocked, 1.0f);
     testsupport::writeFile(answer, "");
     Browser().QuickSave();
+    ASSERT_TRUE(owner.pollUntilClosed());
     EXPECT_NE(calls().find("--filename=" + presets + "/First.fxp\n"), std::string::npos);
 
     // A start folder the user's choices made stays the place.
     Browser().SetLoadFolder(user);
     Browser().LoadPresetDialog();
+    ASSERT_TRUE(owner.pollUntilClosed());
     EXPECT_NE(calls().find("--filename=" + user + "/\n"), std::string::npos);
     setDefaultFileDialog(&dialog);
 }

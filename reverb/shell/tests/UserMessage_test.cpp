@@ -1,9 +1,17 @@
 #include "reverb/shell/UserMessage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "reverb/shell/VersionInfo.h"
 #include "tools/testsupport/RecordingMessages.h"
+#include "tools/testsupport/ScopedEnv.h"
+#include "tools/testsupport/TempFolder.h"
 
 namespace {
 
@@ -53,6 +61,43 @@ TEST(UserMessage, ShowsATaskModalBoxWithTextAndCaptionWhateverItsType) {
     EXPECT_EQ(messages.shown[1].owner, nullptr);
     EXPECT_NE(messages.shown[1].text.find("a.fxp"), std::string::npos);
     EXPECT_EQ(messages.shown[1].caption, GetMessageText(kMsgPresetReadCaption));
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A report from a host thread with no editor (a chunk load that fails) is shown by the desktop's
+// dialog program and the thread goes on at once: it never waits for the box to be dismissed.
+// The stand-in zenity stays open until the test lets it go, which the test does only after the
+// report returned; had the report waited, the stand-in would have given up instead.
+TEST(UserMessage, AReportDoesNotHoldItsThreadWhileItsBoxIsOpen) {
+    testsupport::TempFolder temp{"kelmora-notice"};
+    const std::string bin = temp.makeFolder("bin");
+    const std::string log = temp.file("zenity.log");
+    const std::string letGo = temp.file("let-go");
+    const std::string zenity = bin + "/zenity";
+    testsupport::writeFile(zenity, "#!/bin/sh\necho open >> '" + log + "'\nn=0\nwhile [ ! -e '" + letGo +
+                                       "' ]; do\n  n=$((n+1)); [ $n -gt 100 ] && { echo 'gave up' >> '" +
+                                       log + "'; exit 0; }\n  sleep 0.05\ndone\necho 'let go' >> '" + log +
+                                       "'\n");
+    chmod(zenity.c_str(), 0755);
+    testsupport::ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
+    testsupport::ScopedEnv display("DISPLAY", std::string(":404"));
+    testsupport::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+
+    ShowTableMessage(nullptr, kMsgPresetMissing, kMsgPresetReadCaption, "a.fxp");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ReadAll(log).empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadAll(log), "open\n");  // the box is up, the report has returned
+    testsupport::writeFile(letGo, "");
+    while (ReadAll(log) == "open\n" && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadAll(log), "open\nlet go\n");
 }
 
 TEST(VersionString, ReadsFileVersionThroughTheTranslationOrFallsBack) {
