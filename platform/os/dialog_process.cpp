@@ -55,11 +55,11 @@ DialogProcess::~DialogProcess() {
         kill(-pid, SIGTERM);
         int status = 0;
         bool reaped = false;
-        // A dialog program goes at once on SIGTERM; a few ms at most are given before SIGKILL.
-        for (int i = 0; i < 5 && !reaped; ++i) {
+        // A dialog program goes at once on SIGTERM; 2 ms at most are given before SIGKILL.
+        for (int i = 0; i < 8 && !reaped; ++i) {
             const pid_t got = waitpid(pid, &status, WNOHANG);
             reaped = got == pid || (got < 0 && errno != EINTR);
-            if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!reaped) std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
         if (!reaped) {
             // The group still exists while its leader is not reaped, so this reaches only it.
@@ -71,6 +71,20 @@ DialogProcess::~DialogProcess() {
         }
     }
     if (outputFd >= 0) close(outputFd);
+}
+
+void DialogProcess::Detach() {
+    if (ended) return;
+    ended = true;
+    if (outputFd >= 0) {
+        close(outputFd);
+        outputFd = -1;
+    }
+    const int child = pid;
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    }).detach();
 }
 
 void DialogProcess::ReadAvailable() {

@@ -26,6 +26,9 @@ public:
     // it has ended: Result() then holds its exit code and output.
     bool Poll();
     const ProgramResult& Result() const { return result; }
+    // Lets a running program go on by itself (a notice a later dialog takes the place of): it is
+    // reaped in the background, and this object no longer ends it.
+    void Detach();
 
 private:
     DialogProcess(int pid, int outputFd) : pid(pid), outputFd(outputFd) {}

@@ -124,8 +124,8 @@ private:
         if (!asked) Answer(answered, kMessageBoxIdCancel);
     }
 
-    // Nobody waits for a notice: it is the owner's dialog when the owner is free, else it runs
-    // on its own.
+    // Nobody waits for a notice: it is the owner's dialog when the owner is free (it ends with the
+    // owner, and gives way to a later dialog of the owner), else it runs on its own.
     static void Notify(const MessageBoxRequest& r, const MessageBoxAnswer& answered) {
         if (HasDisplay()) {
             const unsigned icon = r.style & kMessageBoxIconMask;

@@ -16,9 +16,11 @@ DialogWatcher::~DialogWatcher() {
 }
 
 bool DialogWatcher::Start(const std::vector<std::string>& args, DialogDone whenDone) {
-    if (process) return false;
-    process = DialogProcess::Start(args);
-    if (!process) return false;
+    if (!CanStart()) return false;
+    std::unique_ptr<DialogProcess> next = DialogProcess::Start(args);
+    if (!next) return false;
+    if (process) process->Detach();  // a notice: it stays on screen by itself
+    process = std::move(next);
     done = std::move(whenDone);
     if (started) started(process->ProcessId());
     return true;
@@ -61,7 +63,7 @@ unsigned long CurrentDialogParentWindow() {
 }
 
 bool StartDialogProgram(const std::vector<std::string>& args, DialogDone done) {
-    if (currentOwner == nullptr || currentOwner->DialogOpen()) return false;
+    if (currentOwner == nullptr) return false;
     return currentOwner->StartDialog(args, std::move(done));
 }
 

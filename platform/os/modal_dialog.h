@@ -26,7 +26,8 @@ public:
     virtual unsigned long DialogParentWindow() = 0;
     // Starts a dialog program for this owner without waiting. `done` is called later from the
     // owner's idle (its thread) with the result. False -- nothing started, `done` never called --
-    // when a dialog of this owner is already open or the program could not be started.
+    // when a dialog of this owner is already open or the program could not be started. A program
+    // started with an empty `done` is a notice and gives way to a later dialog (DialogWatcher).
     virtual bool StartDialog(const std::vector<std::string>& args, DialogDone done) = 0;
     virtual bool DialogOpen() const = 0;
 };
@@ -41,6 +42,9 @@ public:
     DialogWatcher(const DialogWatcher&) = delete;
     DialogWatcher& operator=(const DialogWatcher&) = delete;
 
+    // False when a dialog is open or the program could not start. A program started without
+    // `done` is a notice: nobody waits for its answer, so a later Start lets it go on by itself
+    // (still on screen, reaped in the background) and takes its place.
     bool Start(const std::vector<std::string>& args, DialogDone done);
     // From the owner's idle; never waits. Once the program has ended the watcher is made free
     // first and then `done` is called, so `done` may start the next dialog (the replace question
@@ -49,6 +53,8 @@ public:
     // Ends a running program (nothing left running, no zombie) and drops its `done` uncalled.
     void Cancel();
     bool Busy() const { return process != nullptr; }
+    // True while nothing holds the watcher but a notice (or nothing at all).
+    bool CanStart() const { return !process || !done; }
     int ProcessId() const;  // 0 when none
 
 private:
@@ -77,7 +83,8 @@ DialogOwner* CurrentDialogOwner();
 unsigned long CurrentDialogParentWindow();
 
 // Starts a dialog program for this thread's current owner. False (`done` not called) without an
-// owner, while the owner has a dialog open, or when the program could not be started.
+// owner, while the owner has a dialog open (a notice gives way), or when the program could not be
+// started.
 bool StartDialogProgram(const std::vector<std::string>& args, DialogDone done);
 
 }  // namespace platform::os

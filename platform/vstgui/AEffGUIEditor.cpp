@@ -42,16 +42,17 @@ void AEffGUIEditor::idle() {
     if (frame) frame->idle();
 }
 
+// While the frame's dialog is open, what the host passes on from the user starts nothing.
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
-    return frame && frame->onKeyDown(keyCode) > 0;
+    return frame && !frame->isDialogOpen() && frame->onKeyDown(keyCode) > 0;
 }
 
 bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
-    return frame && frame->onKeyUp(keyCode) > 0;
+    return frame && !frame->isDialogOpen() && frame->onKeyUp(keyCode) > 0;
 }
 
 bool AEffGUIEditor::onWheel(float distance) {
-    if (!frame) return false;
+    if (!frame || frame->isDialogOpen()) return false;
     CPoint where;
     frame->getCurrentLocation(where);
     return frame->onMouseWheel(where, distance);

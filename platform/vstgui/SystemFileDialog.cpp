@@ -118,10 +118,6 @@ bool SystemFileDialog::start(const CFileDialogRequest& request, Done done) {
         std::fprintf(stderr, "no file dialog: no window to show it for\n");
         return false;
     }
-    if (dialogOwner->DialogOpen()) {
-        std::fprintf(stderr, "no file dialog: another dialog is open\n");
-        return false;
-    }
     const unsigned long parent = dialogOwner->DialogParentWindow();
     std::vector<std::string> args;
     if (platform::os::ProgramOnPath("zenity"))
@@ -142,6 +138,8 @@ bool SystemFileDialog::start(const CFileDialogRequest& request, Done done) {
             if (!multiple) paths.resize(1);
             done(std::move(paths));
         });
-    if (!started) std::fprintf(stderr, "no file dialog: %s could not be started\n", args[0].c_str());
+    if (!started)
+        std::fprintf(stderr, "no file dialog: another dialog is open, or %s could not start\n",
+                     args[0].c_str());
     return started;
 }

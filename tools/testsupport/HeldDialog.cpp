@@ -107,6 +107,15 @@ bool PollingOwner::pollUntilClosed(int timeoutMs) {
     }
 }
 
+bool ProcessRuns(int processId) {
+    if (!ProcessExists(processId)) return false;
+    // "<pid> (<name>) <state> ...": the state follows the last ')'.
+    const std::string stat = readFile("/proc/" + std::to_string(processId) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
+           stat[close + 2] != 'X';
+}
+
 bool ProcessExists(int processId) {
     return processId > 0 && std::filesystem::exists("/proc/" + std::to_string(processId));
 }

@@ -56,5 +56,8 @@ public:
 
 // True while a process with this id exists, a zombie included (/proc/<id> is there).
 bool ProcessExists(int processId);
+// True while a process with this id runs: it exists and is no zombie (an orphan's zombie waits
+// for whoever reaps orphans, which in a container may be nobody).
+bool ProcessRuns(int processId);
 
 }  // namespace testsupport

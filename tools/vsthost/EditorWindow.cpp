@@ -446,11 +446,16 @@ bool runEditor(Plugin& plugin, const EditorOptions& options) {
     // happen from inside the editor's mouse loop (it gives the host idle calls there).
     bool editorOpen = true;
     bool windowGone = false;
+    double closeMs = 0.0, longestIdleMs = 0.0;
+    long timedIdles = 0;
     std::atomic<bool> closeRequested{false};
     auto closeEditor = [&] {
         if (!editorOpen) return;
         editorOpen = false;
+        const auto before = std::chrono::steady_clock::now();
         plugin.dispatch(effEditClose);
+        closeMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
         XDestroyWindow(d, window);
         XSync(d, False);
         windowGone = true;
@@ -484,7 +489,12 @@ bool runEditor(Plugin& plugin, const EditorOptions& options) {
         }
         if (closeRequested) closeEditor();
         if (!editorOpen) break;
+        const auto before = std::chrono::steady_clock::now();
         plugin.dispatch(effEditIdle);
+        longestIdleMs = std::max(
+            longestIdleMs,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+        ++timedIdles;
         ++idleCalls;
         plugin.idle();
         const double elapsed =
@@ -506,6 +516,11 @@ bool runEditor(Plugin& plugin, const EditorOptions& options) {
         }
     }
     closeEditor();
+    if (options.timeCalls) {
+        std::printf("longest effEditIdle %.2f ms over %ld calls\neffEditClose %.2f ms\n", longestIdleMs,
+                    timedIdles, closeMs);
+        std::fflush(stdout);
+    }
     plugin.onSizeWindow = nullptr;
     plugin.onHostIdle = nullptr;
     if (!windowGone) XDestroyWindow(d, window);

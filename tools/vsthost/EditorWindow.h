@@ -13,6 +13,9 @@ struct EditorOptions {
     std::string screenshot;     // PNG written just before the editor closes (menus and popups that
                                 // show included); empty: none
     int idleMilliseconds = 33;  // about 30 idle calls a second
+    // Prints the longest effEditIdle and how long effEditClose took ("longest effEditIdle X ms
+    // over N calls", "effEditClose X ms"): no host call may wait for a dialog.
+    bool timeCalls = false;
     // Scripted input through XTest, steps separated by new lines or ';' (coordinates in the editor
     // window): move X Y | down B | up B | click B | wheel N (N > 0 away from the user) |
     // key KEYSYM | keydown KEYSYM | keyup KEYSYM (hold a key, e.g. Shift_L, Control_L, Alt_L, over

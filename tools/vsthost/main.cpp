@@ -37,6 +37,8 @@ const char kUsage[] =
     "                 --play-sine plays a sine (peak dBFS, 1000 Hz unless given) through the plug-in;\n"
     "                 --print-edits lists the edit gestures and automation the editor sent the host;\n"
     "                 --cycles N opens and closes the editor N times and fails when files stay open;\n"
+    "                 --idle-ms N calls effEditIdle every N ms (33 unless given); --time-calls prints the\n"
+    "                 longest effEditIdle and the effEditClose, in ms (a dialog open meanwhile included);\n"
     "                 --at X,Y places the window there and prints its place and size; --print-edits also\n"
     "                 names the current program at the end)\n"
     "  vsthost gen    impulse|sine|sweep|noise|demo OUT.wav [--rate HZ] [--seconds S] [--channels N]\n"
@@ -57,7 +59,8 @@ struct Args {
 
 // Options that stand alone; every other --option takes the next argument as its value.
 bool isSwitch(const std::string& name) {
-    return name == "--bank" || name == "--bank-chunk" || name == "--bank-chunk2" || name == "--print-edits";
+    return name == "--bank" || name == "--bank-chunk" || name == "--bank-chunk2" || name == "--print-edits" ||
+           name == "--time-calls";
 }
 
 Args parse(int argc, char** argv, int first) {
@@ -215,7 +218,11 @@ int editorCommand(const Args& args) {
     options.seconds = number<double>(args.get("--seconds", "0"), "length");
     options.screenshot = args.get("--screenshot");
     options.input = args.get("--input");
+    options.idleMilliseconds = number<int>(args.get("--idle-ms", "33"), "idle interval");
+    options.timeCalls = args.has("--time-calls");
     if (options.seconds < 0.0) throw Error("length out of range");
+    if (options.idleMilliseconds < 1 || options.idleMilliseconds > 1000)
+        throw Error("idle interval out of range");
     if (args.has("--at")) {
         const std::string at = args.get("--at");
         const size_t comma = at.find(',');

@@ -90,10 +90,11 @@ TEST(DialogProcess, DestroyedWhileOpenLeavesNothingRunningAndNoZombie) {
         EXPECT_FALSE(ProcessExists(pid));
         if (program == stubborn) {
             const int child = std::atoi(folder.read("child").c_str());
-            // The child, reparented, may need a moment to be reaped by whoever reaps orphans.
-            for (int i = 0; i < 1000 && ProcessExists(child); ++i)
+            // The child, an orphan now, was sent SIGKILL with its group: it ends as soon as the
+            // system delivers it (its zombie belongs to whoever reaps orphans).
+            for (int i = 0; i < 1000 && testsupport::ProcessRuns(child); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            EXPECT_FALSE(ProcessExists(child));
+            EXPECT_FALSE(testsupport::ProcessRuns(child));
         }
     }
 }
@@ -216,17 +217,27 @@ TEST(DesktopMessageBox, AQuestionIsAnsweredLaterAndANoticeNeverWaits) {
         EXPECT_EQ(answers, (std::vector<int>{kMessageBoxIdCancel, kMessageBoxIdOk}));
         ASSERT_TRUE(held.waitForStart(1));
         EXPECT_EQ(held.arguments(1).front(), "--error");
-        // With an owner the notice is the owner's dialog, answered OK at once all the same.
+        // With an owner the notice is the owner's dialog, answered OK at once all the same; a
+        // question after it (the next step of the same action) takes its place, and the notice
+        // stays on screen by itself.
         PollingOwner owner;
         const DialogOwnerScope scope(&owner);
         ShowMessageBox(nullptr, "Saved.", "Save", 0, [&](int id) { answers.push_back(id); });
         EXPECT_EQ(answers.back(), kMessageBoxIdOk);
         ASSERT_TRUE(held.waitForStart(2));
         EXPECT_TRUE(owner.DialogOpen());
+        ShowMessageBox(nullptr, "Replace it?", "Save", kMessageBoxYesNo,
+                       [&](int id) { answers.push_back(id); });
+        ASSERT_TRUE(held.waitForStart(3));
+        EXPECT_EQ(answers.size(), 3u);
+        EXPECT_EQ(owner.watcher.ProcessId(), held.processId(3));
+        EXPECT_TRUE(testsupport::ProcessExists(held.processId(2)));
         EXPECT_TRUE(held.answer(1, "", 0));
         EXPECT_TRUE(held.answer(2, "", 0));
+        EXPECT_TRUE(held.answer(3, "No\n", 1));
         EXPECT_TRUE(owner.pollUntilClosed());
-        EXPECT_EQ(answers.size(), 3u);
+        EXPECT_EQ(answers,
+                  (std::vector<int>{kMessageBoxIdCancel, kMessageBoxIdOk, kMessageBoxIdOk, kMessageBoxIdNo}));
     }
     SetMessageBoxPresenter(before);
 }

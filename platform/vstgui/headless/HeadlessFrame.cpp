@@ -186,7 +186,7 @@ HeadlessFrame* HeadlessFrame::of(CFrame& frame) {
 }
 
 bool HeadlessFrame::StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) {
-    if (isDialogOpen()) return false;
+    if (fileDialog.isOpen()) return false;
     return watcher.Start(args, std::move(done));
 }
 
