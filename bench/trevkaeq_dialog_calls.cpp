@@ -37,7 +37,8 @@ double Milli(hoststress::Clock::duration d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double openSeconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double asked = argc > 1 ? std::strtod(argv[1], nullptr) : 2.0;
+    const double openSeconds = asked > 0.0 && asked < 60.0 ? asked : 2.0;
     const std::string home = hoststress::ScratchHome("trevkaeq_dialog_calls");
     if (home.empty()) return 1;
     const std::filesystem::path presets = std::filesystem::path(home) / "presets";
