@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -127,7 +126,17 @@ CommonResult GPFMessageBoxImp::SetTextAndType(const ICommonString* t, int32_t ty
     return 0;
 }
 
-int32_t MessageBoxOs::Show() {
+int32_t GPFMessageBoxAnswerOf(int32_t type, int buttonId) {
+    // Warnings and errors have one button: whatever closed them counts as OK.
+    if (type != 3) return 1;
+    // A question is answered yes only by the Yes button: a box that could not be shown or was
+    // closed is a cancel, never consent.
+    if (buttonId == platform::os::kMessageBoxIdYes || buttonId == platform::os::kMessageBoxIdOk) return 1;
+    if (buttonId == platform::os::kMessageBoxIdNo) return 2;
+    return 3;
+}
+
+void MessageBoxOs::Show(GPFMessageBoxAnswer answered) {
     const char* caption = "";
     unsigned style = platform::os::kMessageBoxTaskModal;
     switch (type) {
@@ -146,19 +155,13 @@ int32_t MessageBoxOs::Show() {
         default:
             break;
     }
-    // Transitional until this caller takes the answer later: only an answer that comes at once
-    // counts; one that comes later finds nobody (Cancel).
-    auto answered = std::make_shared<int>(platform::os::kMessageBoxIdCancel);
-    platform::os::ShowMessageBox(nullptr, text.GetText() ? text.GetText() : "", caption, style,
-                                 [answered](int id) { *answered = id; });
-    const int answer = *answered;
-    // Warnings and errors have one button: whatever closed them counts as OK.
-    if (type != 3) return 1;
-    // A question is answered yes only by the Yes button: a box that could not be shown (0) or
-    // was closed is a cancel, never consent.
-    if (answer == platform::os::kMessageBoxIdYes || answer == platform::os::kMessageBoxIdOk) return 1;
-    if (answer == platform::os::kMessageBoxIdNo) return 2;
-    return 3;
+    platform::os::MessageBoxAnswer buttonHeard;
+    if (answered) {
+        buttonHeard = [answered = std::move(answered), boxType = type](int buttonId) {
+            answered(GPFMessageBoxAnswerOf(boxType, buttonId));
+        };
+    }
+    platform::os::ShowMessageBox(nullptr, text.GetText() ? text.GetText() : "", caption, style, buttonHeard);
 }
 
 GPFMessageBox::GPFMessageBox(const ICommonString* text, int32_t type) {
@@ -195,7 +198,8 @@ GPFFileDialogImp::GPFFileDialogImp(const CommonFileSpec* f, const CommonFileType
     if (t) types = *t;
 }
 
-CommonResult FileDialogKit::Run(GPFFileSpecList* files, int32_t open, const ICommonString* title) {
+CommonResult FileDialogKit::Run(GPFFileSpecList* files, int32_t open, const ICommonString* title,
+                                GPFFileDialogDone done) {
     return CommonBoundary(
         [&]() -> CommonResult {
             if (!files) return CommonCode::OutOfMemory;
@@ -231,17 +235,24 @@ CommonResult FileDialogKit::Run(GPFFileSpecList* files, int32_t open, const ICom
             if (!start.empty() && start.back() != '/') start += '/';
             request.initialPath = start + proposed;
 
-            CFileSelector selector(nullptr, owner);
-            std::vector<std::string> chosen;
-            if (selector.run(request, chosen) <= 0 || chosen.empty() || chosen.front().empty())
-                return CommonCode::Fail;
-            // A saved name gets the type's extension, else the file would not be found again.
-            if (!open && !selector.finishSavePath(request, &chosen.front())) return CommonCode::Fail;
-            const auto windows = platform::os::windowsPath(chosen.front());
-            if (!windows) return CommonCode::Fail;
-            CommonFileSpec chosenFile(CommonString(windows->c_str()), 0, 0);
-            if (files->Append(chosenFile) == 0) return CommonCode::OutOfMemory;
-            return 0;
+            // The selector adds the extension to a saved name (else the file would not be found
+            // again) and asks before an existing file is replaced; `done` hears the final name.
+            auto chosen = [done = std::move(done)](std::vector<std::string> paths) {
+                GPFFileSpecList list;
+                const CommonResult result = CommonBoundary(
+                    [&]() -> CommonResult {
+                        if (paths.empty() || paths.front().empty()) return CommonCode::Fail;
+                        const auto windows = platform::os::windowsPath(paths.front());
+                        if (!windows) return CommonCode::Fail;
+                        CommonFileSpec file(CommonString(windows->c_str()), 0, 0);
+                        if (list.Append(file) == 0) return CommonCode::OutOfMemory;
+                        return 0;
+                    },
+                    CommonCode::Refused);
+                if (result != 0) list.RemoveAll();
+                if (done) done(result, list);
+            };
+            return CFileSelector(nullptr, owner).start(request, std::move(chosen)) ? 0 : CommonCode::Fail;
         },
         CommonCode::Refused);
 }
@@ -252,12 +263,12 @@ GPFFileDialog::GPFFileDialog(const CommonFileSpec* folder, const CommonFileTypeL
     if (!imp) CommonThrow(CommonCode::OutOfMemory);
 }
 
-CommonResult GPFFileDialog::Open(GPFFileSpecList* files, const ICommonString* title) {
-    return imp->Open(files, title);
+CommonResult GPFFileDialog::Open(GPFFileSpecList* files, const ICommonString* title, GPFFileDialogDone done) {
+    return imp->Open(files, title, std::move(done));
 }
 
-CommonResult GPFFileDialog::Save(GPFFileSpecList* files, const ICommonString* title) {
-    return imp->Save(files, title);
+CommonResult GPFFileDialog::Save(GPFFileSpecList* files, const ICommonString* title, GPFFileDialogDone done) {
+    return imp->Save(files, title, std::move(done));
 }
 
 }  // namespace GenericPluginFramework

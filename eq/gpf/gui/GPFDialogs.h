@@ -1,7 +1,13 @@
-// The framework's modal boxes, each a platform-neutral front end over one implementation:
-// the value-entry box (GPFEditDialog), message boxes (GPFMessageBox) and the file open and save
+// The framework's boxes, each a platform-neutral front end over one implementation: the
+// value-entry box (GPFEditDialog), message boxes (GPFMessageBox) and the file open and save
 // dialog (GPFFileDialog). The implementations here show them through the GUI kit and
 // platform/os, so they work in a host's window and headless in tests.
+//
+// Message boxes and file dialogs run beside the host: they are started without waiting and their
+// answer continues the action in a callback, on the editor's thread (from its idle), or at once
+// when the answer is known at once (scripted dialogs, a box that cannot be asked). A callback is
+// dropped uncalled when the editor's frame closes first, so it may hold only what outlives the
+// frame (the effect, values), never a control or a menu listener.
 #pragma once
 
 #include "eq/common/CommonFileSpec.h"
@@ -12,6 +18,7 @@
 #include "platform/vstgui/CGeometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -104,7 +111,12 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Message boxes: type 1 warning, 2 error, 3 question (Yes, No, Cancel).
-// Show answers 1 for OK, Yes and any other answer, 2 for No, 3 for Cancel.
+// The answer is 1 for OK, Yes and any other answer, 2 for No, 3 for Cancel.
+
+// Hears a box's answer. A warning or error answers 1 at once (a notice needs no answer); a
+// question answers when the user has (later, from the editor's idle) or 3 at once when it cannot
+// be asked -- never consent.
+using GPFMessageBoxAnswer = std::function<void(int32_t answer)>;
 
 class GPFMessageBoxImp {
 public:
@@ -112,18 +124,22 @@ public:
     virtual CommonResult GetText(ICommonString* out);
     virtual int32_t GetType() { return type; }
     virtual CommonResult SetTextAndType(const ICommonString* text, int32_t type);
-    virtual int32_t Show() = 0;
+    // Shows the box without waiting; `answered` (may be empty) hears the answer.
+    virtual void Show(GPFMessageBoxAnswer answered) = 0;
 
 protected:
     CommonString text;
     int32_t type = 0;
 };
 
-// Shows the box through platform/os (no owner window, task-modal).
+// Shows the box through platform/os (modal for the current editor's window, if any).
 class MessageBoxOs : public GPFMessageBoxImp {
 public:
-    int32_t Show() override;
+    void Show(GPFMessageBoxAnswer answered) override;
 };
+
+// The framework's answer for a box of `type` closed with the platform's button id.
+int32_t GPFMessageBoxAnswerOf(int32_t type, int buttonId);
 
 class GPFMessageBox {
 public:
@@ -135,13 +151,13 @@ public:
     virtual CommonResult SetTextAndType(const ICommonString* text, int32_t type) {
         return imp->SetTextAndType(text, type);
     }
-    virtual int32_t Show() { return imp->Show(); }
+    virtual void Show(GPFMessageBoxAnswer answered = {}) { imp->Show(std::move(answered)); }
 
 private:
     std::unique_ptr<GPFMessageBoxImp> imp;
 };
 
-// Shows text as an error box (the way every framework caller reports a failure).
+// Shows text as an error box (the way every framework caller reports a failure); never waits.
 void GPFShowError(const char* text);
 
 // ---------------------------------------------------------------------------------------------
@@ -149,13 +165,17 @@ void GPFShowError(const char* text);
 
 using GPFFileSpecList = CommonList<CommonFileSpec>;
 
+// Hears what a file dialog chose: 0 with exactly the chosen file in files, or CommonCode::Fail
+// when the user cancelled, refused to replace a file, or the dialog failed (files then empty).
+using GPFFileDialogDone = std::function<void(CommonResult result, GPFFileSpecList& files)>;
+
 class GPFFileDialogImp {
 public:
     GPFFileDialogImp(const CommonFileSpec* folder, const CommonFileTypeList* types, CFrame* owner,
                      int32_t flags);
     virtual ~GPFFileDialogImp() = default;
-    virtual CommonResult Open(GPFFileSpecList* files, const ICommonString* title) = 0;
-    virtual CommonResult Save(GPFFileSpecList* files, const ICommonString* title) = 0;
+    virtual CommonResult Open(GPFFileSpecList* files, const ICommonString* title, GPFFileDialogDone done) = 0;
+    virtual CommonResult Save(GPFFileSpecList* files, const ICommonString* title, GPFFileDialogDone done) = 0;
 
 protected:
     CommonFileSpec folder;
@@ -170,13 +190,16 @@ protected:
 class FileDialogKit : public GPFFileDialogImp {
 public:
     using GPFFileDialogImp::GPFFileDialogImp;
-    CommonResult Open(GPFFileSpecList* files, const ICommonString* title) override {
-        return Run(files, 1, title);
+    CommonResult Open(GPFFileSpecList* files, const ICommonString* title, GPFFileDialogDone done) override {
+        return Run(files, 1, title, std::move(done));
     }
-    CommonResult Save(GPFFileSpecList* files, const ICommonString* title) override {
-        return Run(files, 0, title);
+    CommonResult Save(GPFFileSpecList* files, const ICommonString* title, GPFFileDialogDone done) override {
+        return Run(files, 0, title, std::move(done));
     }
-    virtual CommonResult Run(GPFFileSpecList* files, int32_t open, const ICommonString* title);
+    // A save's name gets the type's extension, and replacing an existing file is asked about,
+    // before `done` hears it.
+    virtual CommonResult Run(GPFFileSpecList* files, int32_t open, const ICommonString* title,
+                             GPFFileDialogDone done);
 };
 
 // The proposed file name the dialog starts with: the first occurrence of each of | / " : ? * < >
@@ -189,10 +212,14 @@ public:
     GPFFileDialog(const CommonFileSpec* folder, const CommonFileTypeList* types, CFrame* owner,
                   int32_t flags);
     virtual ~GPFFileDialog() = default;
-    // 0 when a file was chosen (files then holds exactly it), CommonCode::Fail when cancelled or the
-    // dialog failed, CommonCode::OutOfMemory for null files.
-    virtual CommonResult Open(GPFFileSpecList* files, const ICommonString* title);
-    virtual CommonResult Save(GPFFileSpecList* files, const ICommonString* title);
+    // Opens the dialog without waiting; files holds the proposed name (its first file, if any) and
+    // is emptied. 0: the dialog was started and `done` hears the choice, at once or later from the
+    // editor's idle (never once the owner frame has closed). CommonCode::OutOfMemory for null
+    // files, CommonCode::Fail when no dialog could be opened (one is already open for the frame,
+    // or there is no dialog service): `done` is then not called. This dialog object may go as
+    // soon as the call returns.
+    virtual CommonResult Open(GPFFileSpecList* files, const ICommonString* title, GPFFileDialogDone done);
+    virtual CommonResult Save(GPFFileSpecList* files, const ICommonString* title, GPFFileDialogDone done);
 
 private:
     std::unique_ptr<GPFFileDialogImp> imp;

@@ -286,21 +286,23 @@ long DialogHandlingListener::OnCommand(GPFControl* control, CDrawContext*) {
         if (!offered.empty()) files.Append(CommonFileSpec(CommonString(offered.c_str()), 0, 0));
     }
     const CommonString title(save ? "Save Preset" : "Load Preset");
-    const CommonResult chosen = save ? dialog.Save(&files, &title) : dialog.Open(&files, &title);
-    if (chosen != 0 || files.GetCount() == 0) return 1;
-    const CommonFileSpec& file = *files.GetAt(0);
-    if (save) {
-        if (GPFSavePresetFile(effect, file) != 0) {
-            GPFShowError("Cannot write the preset file.");
-            return 1;
-        }
-        return 0;
+    // The answer holds the effect and the mode only: the effect outlives the editor's frame, whose
+    // closing drops an answer not yet given.
+    auto chosen = [target = effect, mode = value](CommonResult result, GPFFileSpecList& list) {
+        if (result == 0 && list.GetCount() > 0) FinishPresetDialog(target, mode, *list.GetAt(0));
+    };
+    const CommonResult started =
+        save ? dialog.Save(&files, &title, chosen) : dialog.Open(&files, &title, chosen);
+    return started == 0 ? 0 : 1;
+}
+
+void DialogHandlingListener::FinishPresetDialog(GPFAudioEffectX* effect, long mode,
+                                                const CommonFileSpec& file) {
+    if (mode == 2) {
+        if (GPFSavePresetFile(effect, file) != 0) GPFShowError("Cannot write the preset file.");
+        return;
     }
-    if (GPFLoadPresetFile(effect, file) != 0) {
-        GPFShowError(kGPFCannotReadPreset);
-        return 1;
-    }
-    return 0;
+    if (GPFLoadPresetFile(effect, file) != 0) GPFShowError(kGPFCannotReadPreset);
 }
 
 namespace {

@@ -139,13 +139,17 @@ std::string OfferedPresetFileName(GPFAudioEffectX* effect, uint32_t fileType);
 
 // Preset menu: "Load Preset" (mode 1) and "Save Preset" (mode 2) through the file dialog, both
 // opened in the presets folder; Save offers the current program's name, adds the extension to a
-// name typed without it and asks before replacing a file under the name that makes.
+// name typed without it and asks before replacing a file under the name that makes. The command
+// only starts the dialog (0; 1 when none could be opened): the file is written or loaded when the
+// dialog answers, through the effect alone, since the menu and this listener may be gone by then.
 class DialogHandlingListener : public GPFPopupItemListener {
 public:
     DialogHandlingListener(long mode, const CommonFileSpec& folder, GPFAudioEffectX* effect,
                            uint32_t fileType)
         : GPFPopupItemListener(mode), folder(folder), effect(effect), fileType(fileType) {}
     long OnCommand(GPFControl* control, CDrawContext* context) override;
+    // What the chosen file is used for: saved (mode 2) or loaded; a failure is shown as an error.
+    static void FinishPresetDialog(GPFAudioEffectX* effect, long mode, const CommonFileSpec& file);
 
 private:
     CommonFileSpec folder;

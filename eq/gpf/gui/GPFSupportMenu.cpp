@@ -71,8 +71,18 @@ CommonResult GPFSupportMenu::BuildItems(GPFPopupButtonItem* item) {
 long GPFSupportMenu::OnCommand(long value) {
     if (value < 0 || value > 5) return 0;
     const Entry& entry = kEntries[value];
-    CommonFileSpec file;
-    if (ChooseFile(&file, entry.title, entry.save, "TEXT", entry.extension, entry.typeName) != 0) return 1;
+    // The answer comes after this menu was deleted: it holds the effect (which outlives the
+    // frame whose closing drops the answer) and the entry's value only.
+    ChooseFile(entry.title, entry.save, "TEXT", entry.extension, entry.typeName,
+               [target = effect, value](CommonResult result, const CommonFileSpec& file) {
+                   if (result == 0) RunAction(target, value, file);
+               });
+    return 1;
+}
+
+void GPFSupportMenu::RunAction(GPFAudioEffectX* effect, long value, const CommonFileSpec& file) {
+    if (!effect) return;
+    registerTextExtension("h");
     switch (value) {
         case kGPFExportPreset:
             GPFExportChunk(effect, file, false);
@@ -95,32 +105,37 @@ long GPFSupportMenu::OnCommand(long value) {
         default:
             break;
     }
-    return 1;
+    registerTextExtension("txt");
 }
 
-CommonResult GPFSupportMenu::ChooseFile(CommonFileSpec* out, const char* title, bool save,
-                                        const char* macType, const char* extension, const char* typeName) {
-    if (!out) return CommonCode::InvalidArgument;
+CommonResult GPFSupportMenu::ChooseFile(const char* title, bool save, const char* macType,
+                                        const char* extension, const char* typeName, FileChosen chosen) {
     VstFileType type{};
     std::snprintf(type.name, sizeof type.name, "%s", typeName ? typeName : "");
     std::snprintf(type.macType, sizeof type.macType, "%s", macType ? macType : "");
     std::snprintf(type.dosType, sizeof type.dosType, "%s", extension ? extension : "");
 
-    std::vector<char> path(1024, '\0');
     VstFileSelect select{};
     select.command = save ? kVstFileSave : kVstFileLoad;
     select.type = kVstFileType;
     select.nbFileTypes = 1;
     select.fileTypes = &type;
     std::snprintf(select.title, sizeof select.title, "%s", title ? title : "");
-    select.returnPath = path.data();
-    select.sizeReturnPath = VstInt32(path.size());
 
-    CFileSelector selector(effect, frame);
-    if (selector.run(&select) <= 0 || path[0] == '\0') return CommonCode::NoFileName;
-    const auto windows = platform::os::windowsPath(path.data());
-    if (!windows) return CommonCode::NoFileName;
-    return out->SetPath(windows->c_str()) < 0 ? CommonCode::NoFileName : 0;
+    // A path longer than the 1024-byte buffer the selection record asks for is no choice.
+    constexpr size_t kReturnPathSize = 1024;
+    auto answered = [chosen = std::move(chosen)](std::vector<std::string> paths) {
+        CommonFileSpec file;
+        CommonResult result = CommonCode::NoFileName;
+        if (!paths.empty() && !paths.front().empty() && paths.front().size() < kReturnPathSize) {
+            if (const auto windows = platform::os::windowsPath(paths.front()))
+                result = file.SetPath(windows->c_str()) < 0 ? CommonCode::NoFileName : 0;
+        }
+        if (chosen) chosen(result, file);
+    };
+    return CFileSelector(effect, frame).start(CFileSelector::requestFrom(select), std::move(answered))
+               ? 0
+               : CommonCode::Fail;
 }
 
 }  // namespace GenericPluginFramework

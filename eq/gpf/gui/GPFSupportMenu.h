@@ -7,6 +7,8 @@
 #include "eq/common/CommonResult.h"
 #include "eq/gpf/gui/GPFPopupMenu.h"
 
+#include <functional>
+
 class CDrawContext;
 struct CPoint;
 
@@ -28,11 +30,18 @@ public:
     // otherwise shows the menu, runs the chosen entry and answers 0.
     CommonResult Run(CDrawContext* context, const CPoint& where);
     virtual CommonResult BuildItems(GPFPopupButtonItem* root);
-    // Values 0..5 ask for a file and run their action (1); other values 0.
+    // Values 0..5 open the file dialog (1); their action runs when a file was chosen, which may be
+    // after this menu is gone (see RunAction). Other values 0.
     virtual long OnCommand(long value);
-    // Runs the kit's file selector; 0 with out set, CommonCode::NoFileName when nothing was chosen.
-    CommonResult ChooseFile(CommonFileSpec* out, const char* title, bool save, const char* macType,
-                            const char* extension, const char* typeName);
+    // Opens the kit's file selector without waiting; `chosen` hears 0 with the file, or
+    // CommonCode::NoFileName when nothing was chosen. CommonCode::Fail when no dialog could be
+    // opened (`chosen` is then not called), else 0.
+    using FileChosen = std::function<void(CommonResult result, const CommonFileSpec& file)>;
+    CommonResult ChooseFile(const char* title, bool save, const char* macType, const char* extension,
+                            const char* typeName, FileChosen chosen);
+    // The action of entry `value` on `file`, with the library's 'TEXT' type mapped to "h" as while
+    // the menu exists.
+    static void RunAction(GPFAudioEffectX* effect, long value, const CommonFileSpec& file);
 
     GPFPopupButtonItem& GetRoot() { return root; }
     GPFAudioEffectX* GetEffect() const { return effect; }

@@ -143,6 +143,8 @@ CommonResult GPFVstEditor::CreateControls(int32_t, int32_t) {
 }
 
 CommonResult GPFVstEditor::DestroyControls() {
+    // A dialog still open ends unanswered before anything its answer could reach goes.
+    if (frame) frame->cancelDialog();
     Clear();
     if (frame) {
         CFrame* old = frame;
@@ -184,6 +186,9 @@ CommonResult GPFVstEditor::ApplyPendingBackground() {
 }
 
 CommonResult GPFVstEditor::ReopenIfNeeded() {
+    // The user's dialog outlives a channel change: its answer is taken first, and the controls
+    // are rebuilt at the first idle after it (the mark stays until then).
+    if (frame && frame->isDialogOpen()) return 0;
     if (reopenPending.exchange(0) == 0) return 0;
     if (!reopenOnChannelChange || !frame) return 0;
     DestroyControls();

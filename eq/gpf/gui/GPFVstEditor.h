@@ -104,6 +104,7 @@ public:
     int32_t GetNumInputs();
     int32_t GetNumOutputs();
     CommonResult ApplyPendingBackground();
+    // Rebuilds the controls after a channel change; waits while the frame's dialog is open.
     CommonResult ReopenIfNeeded();
 
     GPFAudioEffectX* GetFrameworkEffect() const { return frameworkEffect; }

@@ -2,11 +2,14 @@
 // centre and the entry.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "eq/common/CommonString.h"
 #include "eq/common/REGFolderAccess.h"
@@ -17,6 +20,7 @@
 #include "eq/gpf/tests/GPFTestHost.h"
 #include "platform/os/drive_map.h"
 #include "tools/testsupport/RecordingMessages.h"
+#include "tools/testsupport/ScopedEnv.h"
 
 using namespace GenericPluginFramework;
 using namespace GenericPluginFramework::GPFTestParams;
@@ -320,6 +324,32 @@ TEST_F(GPFFiles, MessageDeliveryWritesAndStartsNothing) {
     EXPECT_FALSE(plugin.DeliverMessage(true));  // delivered once
     EXPECT_FALSE(fs::exists(log));
     EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(GPFFiles, AnErrorBoxOnAHostThreadDoesNotWaitForTheBoxToClose) {
+    // A desktop with a stand-in zenity that stays open until the test lets it go.
+    const fs::path folder = config.folder().path();
+    const fs::path release = folder / "release", ended = folder / "ended";
+    fs::create_directories(folder / "bin");
+    {
+        std::ofstream zenity(folder / "bin" / "zenity");
+        zenity << "#!/bin/sh\ni=0\nwhile [ ! -e '" << release.string() << "' ] && [ $i -lt 500 ]; do "
+               << "/bin/sleep 0.02; i=$((i+1)); done\necho > '" << ended.string() << "'\n";
+    }
+    fs::permissions(folder / "bin" / "zenity", fs::perms::owner_all);
+    testsupport::ScopedEnv display("DISPLAY", std::string(":77"));
+    testsupport::ScopedEnv path("PATH", (folder / "bin").string());
+
+    TalkingPlugin plugin(&gpftest::HostCallback);
+    ASSERT_EQ(plugin.Initialize(), 0);
+    plugin.SetMessage(3, 0);
+    // suspend and resume deliver it from whatever thread the host calls them on.
+    std::thread host([&] { EXPECT_TRUE(plugin.DeliverMessage(true)); });
+    host.join();
+    EXPECT_FALSE(fs::exists(ended)) << "the host's call returned while the box was still open";
+    std::ofstream(release).put('\n');
+    for (int i = 0; i < 500 && !fs::exists(ended); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TEST(GPFMessageLine, FieldsAreTabSeparatedAndStayOnOneLine) {

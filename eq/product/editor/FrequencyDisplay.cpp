@@ -84,6 +84,7 @@ FrequencyDisplay* CreateFrequencyDisplay(GPFVstEditor* editor, long x, long y, l
         return nullptr;
     }
     editor->getFrame()->addView(view);
+    view->forget();  // the frame holds it now
     return view;
 }
 

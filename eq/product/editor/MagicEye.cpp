@@ -61,6 +61,7 @@ MagicEye* CreateMagicEye(GPFVstEditor* editor, long x, long y, long pictureId, l
         new MagicEye(CRect(x, y, x + static_cast<long>(picture->getWidth()), y + height), picture, frames);
     picture->forget();
     editor->getFrame()->addView(eye);
+    eye->forget();  // the frame holds it now
     return eye;
 }
 

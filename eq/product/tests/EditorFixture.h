@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "eq/common/REGFolderAccess.h"
+#include "eq/common/TrevkaRegistryWin.h"
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/editor/TrevkaEQEditor.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
@@ -37,6 +41,39 @@ protected:
         GenericPluginFramework::TrevkaEQPlugin::SetEditorFactory(nullptr);
     }
     GenericPluginFramework::GPFVstPreset& Program() { return eq->Program(); }
+    // Makes `folder` the presets folder, recorded in the "Vindrel" store as the setup tool does.
+    static void SetPresetsFolder(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        void* raw = nullptr;
+        ASSERT_EQ(TrevkaRegistryWin::CreateInstance(nullptr, ITrevkaRegistryAccess::kIID, &raw), 0);
+        auto* access = static_cast<ITrevkaRegistryAccess*>(raw);
+        ASSERT_EQ(access->Init(), 0);
+        void* registry = nullptr;
+        ASSERT_EQ(access->QueryInterface(ITrevkaRegistry::kIID, &registry), 0);
+        {
+            REGFolderAccess store(static_cast<ITrevkaRegistry*>(registry));
+            store.CreateFolder("Presets");
+            ASSERT_EQ(store.OpenFolder("Presets"), 0);
+            const CommonString value(WindowsPath(folder).c_str());
+            ASSERT_EQ(store.WriteString("TrevkaEQ", &value), 0);
+        }
+        static_cast<ITrevkaRegistry*>(registry)->Release();
+        ASSERT_EQ(access->Save("Vindrel", 0), 0);
+        access->Release();
+    }
+    // A path in the Windows form the framework keeps (the whole file system is drive Z:).
+    static std::string WindowsPath(const std::filesystem::path& p) {
+        std::string text = "Z:" + p.string();
+        for (char& c : text)
+            if (c == '/') c = '\\';
+        return text;
+    }
+    // Presses the preset button and chooses `item` from its menu.
+    void ChoosePresetItem(const char* item) {
+        frame->menus().choose({item});
+        const CRect& r = editor->PresetButton()->getViewSize();
+        frame->click(CPoint(r.left + r.width() / 2, r.top + r.height() / 2));
+    }
     // Centre of a band control: kind 0/1 switches, 2 type, 3 frequency, 4 width, 5/6 gain sliders
     // (band b).
     static CPoint BandPoint(int b, int kind) {

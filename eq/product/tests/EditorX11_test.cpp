@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <set>
 #include <sstream>
@@ -24,13 +27,16 @@ using testsupport::CommandResult;
 using testsupport::quote;
 using testsupport::run;
 
-// options: more of vsthost's editor options, already quoted where needed.
-CommandResult OpenEditor(const std::string& steps, const std::string& options = "") {
+// options: more of vsthost's editor options, already quoted where needed; environment: more
+// variables for the host, already quoted (an XDG_CONFIG_HOME there replaces the fresh one).
+CommandResult OpenEditor(const std::string& steps, const std::string& options = "",
+                         const std::string& environment = "") {
     testsupport::TempFolder config("trevkaeq-x11");
     const std::string server = std::to_string(300 + (getpid() + 211) % 500);
-    return run("XDG_CONFIG_HOME=" + quote(config.path().string()) + " xvfb-run -a -n " + server +
-               " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " + quote(TREVKAEQ_PATH) +
-               " --print-edits" + (steps.empty() ? "" : " --input " + quote(steps)) + " " + options);
+    return run("XDG_CONFIG_HOME=" + quote(config.path().string()) + " " + environment + " xvfb-run -a -n " +
+               server + " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " +
+               quote(TREVKAEQ_PATH) + " --print-edits" + (steps.empty() ? "" : " --input " + quote(steps)) +
+               " " + options);
 }
 
 // The colour of a pixel of a PNG as 0xRRGGBB; 0xFF000000 when the file cannot be read.
@@ -257,4 +263,69 @@ TEST(TrevkaEQEditorX11, ScreenshotsShowOpenMenusAndMetersMovedByAudio) {
         EXPECT_GT(Green(PixelOf(shot, 60, 40)), 150) << std::hex << PixelOf(shot, 60, 40);
         EXPECT_GT(Green(PixelOf(shot, 60, 51)), 150) << std::hex << PixelOf(shot, 60, 51);
     }
+}
+
+// A user's preset folder (made by the setup tool) and a stand-in zenity that records each start
+// and keeps its file dialog open until the file `release` appears (a screenshot the host takes
+// when the test's script has got that far), then names "Mine"; after 20 s it gives up.
+class SavePresetX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const CommandResult setup = run("XDG_CONFIG_HOME=" + quote(folder.file("config")) + " " +
+                                        quote(TREVKAEQ_SETUP_PATH) + " " + quote(folder.file("presets")));
+        ASSERT_EQ(setup.status, 0) << setup.output;
+        const std::string zenity = folder.write(
+            "bin/zenity", "#!/bin/sh\necho \"start $$\" >> " + quote(folder.file("calls")) +
+                              "\ncase \" $* \" in *\" --file-selection \"*) ;; *) echo Yes; exit 0;; esac\n"
+                              "i=0; while [ ! -e " +
+                              quote(release) +
+                              " ] && [ $i -lt 1000 ]; do sleep 0.02; i=$((i+1)); done\n"
+                              "[ -e " +
+                              quote(release) + " ] || exit 1\necho answered >> " +
+                              quote(folder.file("calls")) + "\necho " + quote(folder.file("presets/Mine")) +
+                              "\n");
+        chmod(zenity.c_str(), 0755);
+    }
+    CommandResult Open(const std::string& steps) {
+        return OpenEditor(steps, "",
+                          "XDG_CONFIG_HOME=" + quote(folder.file("config")) +
+                              " PATH=" + quote(folder.file("bin") + ":" + std::string(std::getenv("PATH"))));
+    }
+    std::vector<std::string> Calls() {
+        std::ifstream in(folder.file("calls"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    testsupport::TempFolder folder{"trevkaeq-x11-save"};
+    const std::string release = folder.file("release.png");
+    // The preset button, then "Save Preset" in its menu.
+    const std::string openSave = "move 40 320; click 1; waitwindow Menu; movein 60 31 Menu; click 1; ";
+};
+
+TEST_F(SavePresetX11, TheHostKeepsIdlingWhileTheDialogIsOpenAndTheFileIsWrittenWhenItAnswers) {
+    SKIP_WITHOUT_XVFB();
+    // 20 idles the host makes while the stand-in is open, then the picture that lets it answer
+    // (in that order), then idles to take the answer.
+    const auto r = Open(openSave + "waitidle 20; screenshot " + release + "; waitidle 50");
+    ASSERT_EQ(r.status, 0) << "every wait met: the host's calls returned while the dialog ran\n" << r.output;
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].rfind("start ", 0), 0u);
+    EXPECT_EQ(calls[1], "answered");
+    ASSERT_TRUE(std::filesystem::exists(folder.file("presets/Mine.gpf"))) << r.output;
+    EXPECT_GT(std::filesystem::file_size(folder.file("presets/Mine.gpf")), 100u);
+}
+
+TEST_F(SavePresetX11, ClosingTheEditorEndsTheOpenDialogAndWritesNothing) {
+    SKIP_WITHOUT_XVFB();
+    const auto r = Open(openSave + "waitidle 10; close");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 1u) << "the dialog was open when the editor closed";
+    const std::string pid = calls[0].substr(6);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << "the stand-in " << pid << " still runs";
+    std::ofstream(release) << "late";
+    EXPECT_FALSE(std::filesystem::exists(folder.file("presets/Mine.gpf")));
 }

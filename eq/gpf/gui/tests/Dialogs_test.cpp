@@ -92,7 +92,9 @@ TEST(GPFMessageBoxTest, AnswersByTypeAndButton) {
         messages.answer = c.button;
         const CommonString text("Something happened");
         GPFMessageBox box(&text, c.type);
-        EXPECT_EQ(box.Show(), c.answer) << c.type << " " << c.button;
+        int32_t heard = 0;
+        box.Show([&heard](int32_t answer) { heard = answer; });
+        EXPECT_EQ(heard, c.answer) << c.type << " " << c.button;
     }
     ASSERT_EQ(messages.shown.size(), 7u);
     EXPECT_EQ(messages.shown[0].caption, "Question");
@@ -103,11 +105,43 @@ TEST(GPFMessageBoxTest, AnswersByTypeAndButton) {
     EXPECT_EQ(messages.shown[4].style, 0x2010u);
     EXPECT_EQ(messages.shown[0].text, "Something happened");
 
+    // A question still open has not answered; its answer comes when the user gives it, after the
+    // box itself is gone.
+    messages.hold = true;
+    int32_t heard = 0;
+    {
+        const CommonString text("Replace it?");
+        GPFMessageBox question(&text, 3);
+        question.Show([&heard](int32_t answer) { heard = answer; });
+    }
+    EXPECT_EQ(heard, 0);
+    messages.release(kIdNo);
+    EXPECT_EQ(heard, 2);
+    messages.hold = false;
+
     GPFMessageBox box(nullptr, 1);
     EXPECT_EQ(box.SetTextAndType(nullptr, 2), CommonCode::InvalidArgument);
     EXPECT_EQ(box.GetType(), 2) << "the type is stored first";
     EXPECT_EQ(box.GetText(nullptr), CommonCode::InvalidArgument);
 }
+
+namespace {
+// What a file dialog handed on: its result and the chosen file's path; `calls` counts the answers.
+struct Choice {
+    int calls = 0;
+    CommonResult result = 1;
+    std::string path;
+    GPFFileDialogDone Hear() {
+        return [this](CommonResult r, GPFFileSpecList& files) {
+            ++calls;
+            result = r;
+            path = files.GetCount() > 0 && files.GetAt(0)->GetPath().GetText()
+                       ? files.GetAt(0)->GetPath().GetText()
+                       : "";
+        };
+    }
+};
+}  // namespace
 
 TEST_F(DialogTest, FileDialogOffersTheTypeAndReturnsAWindowsPath) {
     platform::os::setDriveFolder('C', "/tmp/gpf-dialog-drive");
@@ -117,10 +151,12 @@ TEST_F(DialogTest, FileDialogOffersTheTypeAndReturnsAWindowsPath) {
     GPFFileSpecList files;
     const CommonString title("Save Preset");
 
+    Choice saved;
     host->files().answer(std::vector<std::string>{"/tmp/gpf-dialog-drive/Presets/Warm.gpf"});
-    ASSERT_EQ(dialog.Save(&files, &title), 0);
-    ASSERT_EQ(files.GetCount(), 1);
-    EXPECT_STREQ(files.GetAt(0)->GetPath().GetText(), "C:\\Presets\\Warm.gpf");
+    ASSERT_EQ(dialog.Save(&files, &title, saved.Hear()), 0);
+    ASSERT_EQ(saved.calls, 1) << "a scripted dialog answers at once";
+    EXPECT_EQ(saved.result, 0);
+    EXPECT_EQ(saved.path, "C:\\Presets\\Warm.gpf");
     const CFileDialogRequest& asked = host->files().requests().back();
     EXPECT_EQ(asked.kind, CFileDialogRequest::kSaveFile);
     EXPECT_EQ(asked.title, "Save Preset");
@@ -129,25 +165,52 @@ TEST_F(DialogTest, FileDialogOffersTheTypeAndReturnsAWindowsPath) {
     EXPECT_EQ(asked.types[0].name, "*.gpf");
     EXPECT_EQ(asked.types[0].extension, "gpf") << "the default extension";
 
-    // Cancelled: the list stays empty; the proposed name loses its first slash and colon.
-    files.RemoveAll();
+    // Cancelled: nothing chosen; the proposed name loses its first slash and colon.
     files.Append(CommonFileSpec(CommonString("a/b:c"), 0, 1));
+    Choice cancelled;
     host->files().answer(std::nullopt);
-    EXPECT_EQ(dialog.Open(&files, &title), CommonCode::Fail);
-    EXPECT_EQ(files.GetCount(), 0);
+    EXPECT_EQ(dialog.Open(&files, &title, cancelled.Hear()), 0);
+    EXPECT_EQ(cancelled.calls, 1);
+    EXPECT_EQ(cancelled.result, CommonCode::Fail);
+    EXPECT_EQ(cancelled.path, "");
+    EXPECT_EQ(files.GetCount(), 0) << "the proposal was taken";
     EXPECT_EQ(host->files().requests().back().initialPath, "/tmp/gpf-dialog-drive/Presets/a b c");
     EXPECT_EQ(host->files().requests().back().kind, CFileDialogRequest::kLoadFile);
 
-    EXPECT_EQ(dialog.Open(nullptr, &title), CommonCode::OutOfMemory);
+    Choice none;
+    EXPECT_EQ(dialog.Open(nullptr, &title, none.Hear()), CommonCode::OutOfMemory);
+    EXPECT_EQ(none.calls, 0);
     platform::os::clearDriveFolder('C');
+}
+
+TEST_F(DialogTest, FileDialogAnswersLaterAndRefusesASecondWhileOpen) {
+    host->files().hold(true);
+    Choice first, second;
+    {
+        // The dialog object may go at once: the answer lives in the callback.
+        GPFFileDialog dialog(nullptr, nullptr, &frame, 0);
+        GPFFileSpecList files;
+        ASSERT_EQ(dialog.Open(&files, nullptr, first.Hear()), 0);
+    }
+    EXPECT_EQ(first.calls, 0) << "open until the user answers";
+    GPFFileDialog again(nullptr, nullptr, &frame, 0);
+    GPFFileSpecList files;
+    EXPECT_EQ(again.Open(&files, nullptr, second.Hear()), CommonCode::Fail) << "one dialog at a time";
+    EXPECT_EQ(host->files().requests().size(), 1u);
+
+    host->files().release(std::vector<std::string>{"/tmp/x.bin"});
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.path, "Z:\\tmp\\x.bin");
+    EXPECT_EQ(second.calls, 0);
 }
 
 TEST_F(DialogTest, FileDialogWithoutTypesHasNoFilter) {
     GPFFileDialog dialog(nullptr, nullptr, &frame, 0);
     GPFFileSpecList files;
+    Choice chosen;
     host->files().answer(std::vector<std::string>{"/tmp/x.bin"});
-    ASSERT_EQ(dialog.Open(&files, nullptr), 0);
+    ASSERT_EQ(dialog.Open(&files, nullptr, chosen.Hear()), 0);
     EXPECT_TRUE(host->files().requests().back().types.empty());
-    EXPECT_STREQ(files.GetAt(0)->GetPath().GetText(), "Z:\\tmp\\x.bin");
+    EXPECT_EQ(chosen.path, "Z:\\tmp\\x.bin");
     EXPECT_EQ(GPFProposedFileName("a//b"), "a /b");
 }

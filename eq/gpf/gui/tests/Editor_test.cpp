@@ -5,6 +5,7 @@
 #include "eq/common/CommonResult.h"
 #include "platform/vst2/aeffectx.h"
 
+#include <filesystem>
 #include <thread>
 
 using namespace GenericPluginFramework;
@@ -104,6 +105,49 @@ TEST_F(EditorTest, SupportMenuExportRunsThroughTheFileSelector) {
     const std::string bytes = testsupport::readFile(file);
     ASSERT_GT(bytes.size(), 12u);
     EXPECT_EQ(bytes.substr(0, 4), "GPFC");
+}
+
+TEST_F(EditorTest, SupportMenuExportWritesWhenTheDialogAnswersAndNotAfterTheEditorClosed) {
+    effect->SetFlags(kGPFSupportMenu, true);
+    const std::string file = config.file("program.gpp");
+    // The menu is gone long before the answer: the export must not need it.
+    host->files().hold(true);
+    host->menus().choose({"Export Preset..."});
+    host->click(CPoint(5, 5), kLButton | kShift | kControl | kAlt);
+    ASSERT_EQ(host->files().requests().size(), 1u);
+    idle();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    host->files().release(std::vector<std::string>{file});
+    idle();
+    EXPECT_EQ(testsupport::readFile(file).substr(0, 4), "GPFC");
+
+    // Closed while the dialog is open: the dialog ends with the editor and nothing is written.
+    const std::string bank = config.file("bank.gpb");
+    host->menus().choose({"Export Bank..."});
+    host->click(CPoint(5, 5), kLButton | kShift | kControl | kAlt);
+    ASSERT_EQ(host->files().requests().size(), 2u);
+    editor->close();
+    open();
+    for (int i = 0; i < 3; ++i) idle();
+    EXPECT_FALSE(std::filesystem::exists(bank));
+}
+
+TEST_F(EditorTest, AChannelChangeWhileADialogIsOpenRebuildsOnceItHasAnswered) {
+    effect->SetFlags(kGPFSupportMenu, true);
+    editor->SetReopenOnChannelChange(1);
+    editor->gain->SetDoubleClickEnabled(0);
+    host->files().hold(true);
+    host->menus().choose({"Export Preset..."});
+    host->click(CPoint(5, 5), kLButton | kShift | kControl | kAlt);
+    editor->OnChannelsChanged(1, 1);
+    idle();
+    EXPECT_EQ(editor->gain->IsDoubleClickEnabled(), 0) << "the controls stand while their dialog is open";
+    const std::string file = config.file("program.gpp");
+    host->files().release(std::vector<std::string>{file});
+    idle();
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the dialog kept and its answer taken";
+    idle();
+    EXPECT_EQ(editor->gain->IsDoubleClickEnabled(), 1) << "rebuilt after the answer";
 }
 
 TEST_F(EditorTest, HostChangesFromOtherThreadsReachControlsAtIdle) {

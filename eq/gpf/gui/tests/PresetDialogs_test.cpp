@@ -1,5 +1,5 @@
-// Save Preset and Load Preset of the preset menu, through the desktop's file dialog program (a
-// stand-in zenity that records its arguments and answers with a prepared path).
+// Save Preset and Load Preset of the preset menu, through the editor frame's file dialog (scripted:
+// answered at once, or held open until the test answers it) and its questions.
 #include "EditorFixture.h"
 
 #include "eq/common/REGFolderAccess.h"
@@ -7,12 +7,9 @@
 #include "eq/gpf/GPFPresetFiles.h"
 #include "eq/gpf/gui/GPFMenuListeners.h"
 #include "platform/os/drive_map.h"
-#include "platform/vstgui/CFileSelector.h"
-#include "platform/vstgui/SystemFileDialog.h"
 #include "tools/testsupport/RecordingMessages.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -39,19 +36,8 @@ protected:
         drive.makeFolder("Presets");
         presets = drive.file("Presets");
         SetPresetsFolder("C:\\Presets");
-
-        // The stand-in dialog program: its arguments one a line, then the prepared answer.
-        drive.makeFolder("bin");
-        const std::string zenity = drive.write(
-            "bin/zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                              drive.file("args") + "'\nexec /bin/cat '" + drive.file("answer") + "'\n");
-        chmod(zenity.c_str(), 0755);
-        path = std::make_unique<testsupport::ScopedEnv>("PATH", drive.file("bin"));
-        setDefaultFileDialog(&dialog);
     }
     void TearDown() override {
-        setDefaultFileDialog(nullptr);
-        path.reset();
         platform::os::clearDriveFolder('C');
         EditorTest::TearDown();
     }
@@ -75,14 +61,22 @@ protected:
         access->Release();
     }
 
-    // Fills the preset menu and chooses its item `text`, the dialog answering `answer`.
-    void Choose(const char* text, const std::string& answer) {
-        drive.write("answer", answer.empty() ? "" : answer + "\n");
-        GPFPopupButtonItem menu;
-        ASSERT_EQ(GPFFillPresetMenu(handling, &menu, effect.get()), 0);
-        GPFPopupMenuItem* item = Item(menu, text);
+    // Fills the preset menu and chooses its item `text` as the editor's menu button would; the
+    // dialog answers `answer` (a path; empty: cancelled).
+    void Choose(const char* text, const std::string& answer = {}) {
+        if (answer.empty())
+            host->files().answer(std::nullopt);
+        else
+            host->files().answer(std::vector<std::string>{answer});
+        Open(text);
+    }
+    // The same with the dialog's answer left to the test (a held dialog).
+    void Open(const char* text) {
+        menu = std::make_unique<GPFPopupButtonItem>();
+        ASSERT_EQ(GPFFillPresetMenu(handling, menu.get(), effect.get()), 0);
+        GPFPopupMenuItem* item = Item(*menu, text);
         ASSERT_NE(item, nullptr) << text;
-        item->GetListener()->OnCommand(nullptr, nullptr);
+        item->GetListener()->OnCommand(editor->menu, nullptr);
     }
 
     static GPFPopupMenuItem* Item(const GPFPopupButtonItem& menu, const std::string& text) {
@@ -91,21 +85,9 @@ protected:
         return nullptr;
     }
 
-    std::vector<std::string> Arguments() {
-        std::vector<std::string> lines;
-        std::istringstream in(Read(drive.file("args")));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    static bool Has(const std::vector<std::string>& args, const std::string& arg) {
-        return std::find(args.begin(), args.end(), arg) != args.end();
-    }
-
     testsupport::TempFolder drive{"gpf-preset-dialogs"};
     std::string presets;
-    std::unique_ptr<testsupport::ScopedEnv> path;
-    SystemFileDialog dialog;
+    std::unique_ptr<GPFPopupButtonItem> menu;
     GPFPresetHandling handling{"TrevkaWorks", "Vindrel", GPFFourCC("GPFp")};
     testsupport::RecordingMessages messages;
 };
@@ -115,20 +97,25 @@ protected:
 TEST_F(PresetDialogTest, BothDialogsOpenInThePresetsFolderAndSaveOffersTheProgramsName) {
     char name[] = "Bass/Treble: \"Boost\"";
     effect->setProgramName(name);
-    Choose("Save Preset", "");
-    std::vector<std::string> args = Arguments();
-    EXPECT_TRUE(Has(args, "--save")) << Read(drive.file("args"));
-    EXPECT_TRUE(Has(args, "--title=Save Preset"));
+    Choose("Save Preset");
+    ASSERT_EQ(host->files().requests().size(), 1u);
+    CFileDialogRequest asked = host->files().requests().back();
+    EXPECT_EQ(asked.kind, CFileDialogRequest::kSaveFile);
+    EXPECT_EQ(asked.title, "Save Preset");
     // The program's name with what a file name cannot hold made '_': it stays in this folder.
-    EXPECT_TRUE(Has(args, "--filename=" + presets + "/Bass_Treble_ _Boost_.gpf")) << Read(drive.file("args"));
-    EXPECT_TRUE(Has(args, "--file-filter=*.gpf | *.gpf")) << Read(drive.file("args"));
+    EXPECT_EQ(asked.initialPath, presets + "/Bass_Treble_ _Boost_.gpf");
+    ASSERT_EQ(asked.types.size(), 1u);
+    EXPECT_EQ(asked.types[0].name, "*.gpf");
+    EXPECT_EQ(asked.types[0].extension, "gpf");
     EXPECT_TRUE(fs::is_empty(presets)) << "cancelled: nothing written";
 
-    Choose("Load Preset", "");
-    args = Arguments();
-    EXPECT_FALSE(Has(args, "--save"));
-    EXPECT_TRUE(Has(args, "--filename=" + presets + "/")) << "inside the folder, no name offered";
-    EXPECT_TRUE(Has(args, "--file-filter=*.gpf | *.gpf"));
+    Choose("Load Preset");
+    ASSERT_EQ(host->files().requests().size(), 2u);
+    asked = host->files().requests().back();
+    EXPECT_EQ(asked.kind, CFileDialogRequest::kLoadFile);
+    EXPECT_EQ(asked.title, "Load Preset");
+    EXPECT_EQ(asked.initialPath, presets + "/") << "inside the folder, no name offered";
+    EXPECT_EQ(asked.types.size(), 1u);
 }
 
 TEST_F(PresetDialogTest, SavedNamesGetTheExtensionAndReplaceOnlyWhenAllowed) {
@@ -235,4 +222,57 @@ TEST_F(PresetDialogTest, ASavedPresetCarriesTheNameItWasSavedUnder) {
     gpftest::RecordingHost::instance().clear();
     Choose("Save Preset", presets + "/" + longName);
     EXPECT_EQ(gpftest::RecordingHost::instance().count(audioMasterUpdateDisplay), 0);
+}
+
+TEST_F(PresetDialogTest, AHeldSaveWritesOnlyOnceTheDialogAndTheReplaceQuestionAnswerYes) {
+    constexpr int kYes = platform::os::kMessageBoxIdYes, kNo = platform::os::kMessageBoxIdNo;
+    const std::string file = presets + "/Warm.gpf";
+    for (const int answer : {kYes, kNo}) {
+        SCOPED_TRACE(answer == kYes ? "Yes" : "No");
+        drive.write("Presets/Warm.gpf", "old");
+        messages.shown.clear();
+        messages.hold = true;
+        host->files().hold(true);
+        const size_t asked = host->files().requests().size();
+        Open("Save Preset");
+        ASSERT_EQ(host->files().requests().size(), asked + 1) << "the dialog is open";
+        for (int i = 0; i < 3; ++i) idle();
+        EXPECT_TRUE(messages.shown.empty()) << "no question before a name was chosen";
+
+        // A second dialog of the same editor is refused while this one is open.
+        Open("Load Preset");
+        EXPECT_EQ(host->files().requests().size(), asked + 1);
+
+        host->files().release(std::vector<std::string>{presets + "/Warm"});
+        idle();
+        ASSERT_EQ(messages.shown.size(), 1u) << "\"Warm.gpf\" exists: asked before replacing";
+        EXPECT_EQ(messages.shown[0].style, platform::os::kMessageBoxYesNo);
+        idle();
+        EXPECT_EQ(Read(file), "old") << "nothing written while the question is open";
+
+        messages.release(answer);
+        idle();
+        if (answer == kYes)
+            EXPECT_GT(fs::file_size(file), 100u) << "replaced by a whole preset file";
+        else
+            EXPECT_EQ(Read(file), "old") << "No keeps the file";
+        host->files().hold(false);
+        messages.hold = false;
+    }
+}
+
+TEST_F(PresetDialogTest, AHeldLoadAppliesThePresetWhenTheDialogAnswers) {
+    char name[] = "Mine";
+    effect->setProgramName(name);
+    parameter(GPFTestParams::kGain)->SetNormalized(0.25f);
+    Choose("Save Preset", presets + "/Mine");
+    parameter(GPFTestParams::kGain)->SetNormalized(0.75f);
+
+    host->files().hold(true);
+    Open("Load Preset");
+    idle();
+    EXPECT_NEAR(parameter(GPFTestParams::kGain)->GetNormalized(), 0.75f, 1e-6f) << "not before the answer";
+    host->files().release(std::vector<std::string>{presets + "/Mine.gpf"});
+    idle();
+    EXPECT_NEAR(parameter(GPFTestParams::kGain)->GetNormalized(), 0.25f, 1e-6f);
 }
