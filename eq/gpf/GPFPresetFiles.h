@@ -65,7 +65,8 @@ private:
 };
 
 // Reads a preset file into the current program. The values are read into a copy and taken only when
-// the whole file was read; then every parameter goes to the algorithm. 0 or the failure code.
+// the whole file was read; then every parameter goes to the algorithm. 0 or the failure code. The
+// host is not told: a load the user makes in the editor goes through GPFLoadAsUserEdit.
 CommonResult GPFLoadPresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file);
 // Writes the current program (without global parameters) to a temporary file beside file and renames
 // it over file. 0 or the failure code; on failure the old file is left as it was.

@@ -78,13 +78,13 @@ long GPFSupportMenu::OnCommand(long value) {
             GPFExportChunk(effect, file, false);
             break;
         case kGPFImportPreset:
-            GPFImportChunk(effect, file, false);
+            GPFLoadAsUserEdit(effect, [&] { return GPFImportChunk(effect, file, false) >= 0; });
             break;
         case kGPFExportBank:
             GPFExportChunk(effect, file, true);
             break;
         case kGPFImportBank:
-            GPFImportChunk(effect, file, true);
+            GPFLoadAsUserEdit(effect, [&] { return GPFImportChunk(effect, file, true) >= 0; });
             break;
         case kGPFSavePresetDefinitions:
             GPFWritePresetDefinitions(effect, file);

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "eq/common/REGFolderAccess.h"
-#include "eq/common/TrevkaRegistryWin.h"
 #include "eq/gpf/GPFPresetFiles.h"
 
 #include "eq/gpf/GPFVstPreset.h"
@@ -197,32 +195,12 @@ TEST_F(EditorTest, PresetMenuListsTheFilesOfThePresetFolder) {
     // A presets folder with one file, recorded in the "Vindrel" store as the setup tool does.
     const std::filesystem::path folder = eq->folder.path() / "presets";
     std::filesystem::create_directories(folder / "Drums");
-    auto windows = [](const std::filesystem::path& p) {
-        std::string text = "Z:" + p.string();
-        for (char& c : text)
-            if (c == '/') c = '\\';
-        return text;
-    };
     eq->effect->setProgram(1);
-    ASSERT_EQ(GPFSavePresetFile(eq->effect.get(),
-                                CommonFileSpec(CommonString(windows(folder / "Drums" / "Kick.gpf").c_str()))),
-              0);
-    void* raw = nullptr;
-    ASSERT_EQ(TrevkaRegistryWin::CreateInstance(nullptr, ITrevkaRegistryAccess::kIID, &raw), 0);
-    auto* access = static_cast<ITrevkaRegistryAccess*>(raw);
-    ASSERT_EQ(access->Init(), 0);
-    void* registry = nullptr;
-    ASSERT_EQ(access->QueryInterface(ITrevkaRegistry::kIID, &registry), 0);
-    {
-        REGFolderAccess store(static_cast<ITrevkaRegistry*>(registry));
-        store.CreateFolder("Presets");
-        ASSERT_EQ(store.OpenFolder("Presets"), 0);
-        const CommonString value(windows(folder).c_str());
-        ASSERT_EQ(store.WriteString("TrevkaEQ", &value), 0);
-    }
-    static_cast<ITrevkaRegistry*>(registry)->Release();
-    ASSERT_EQ(access->Save("Vindrel", 0), 0);
-    access->Release();
+    ASSERT_EQ(
+        GPFSavePresetFile(eq->effect.get(),
+                          CommonFileSpec(CommonString(WindowsPath(folder / "Drums" / "Kick.gpf").c_str()))),
+        0);
+    SetPresetsFolder(folder);
 
     editor->HandleControlChange(nullptr, nullptr, Program().GetParameter(kParamPresetButton));
     GPFPopupButtonItem* menu = editor->PresetButton()->GetMenu();
