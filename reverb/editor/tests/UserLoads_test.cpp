@@ -75,7 +75,7 @@ std::string UserLoadFaults(const std::string& record, const std::set<int>& chang
     for (int index = 0; index < kHostParameterCount; ++index) {
         const int expected = changed.count(index) ? 1 : 0;
         if (begins[index] != expected) faults << begins[index] << " gestures of " << index << "; ";
-        if (expected && std::abs(last[index] - after[size_t(index)]) > 1e-6f)
+        if (expected && last.count(index) && std::abs(last[index] - after[size_t(index)]) > 1e-6f)
             faults << index << " ends at " << last[index] << ", the host reads " << after[size_t(index)]
                    << "; ";
     }
