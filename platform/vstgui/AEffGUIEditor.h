@@ -15,6 +15,8 @@ class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface {
 public:
     // Registers itself as the effect's editor (the effect then owns it); a null effect is allowed.
     explicit AEffGUIEditor(AudioEffect* effect);
+    // Ends the gestures still open, as close does. The host hears those ends only from an effect
+    // that is still whole: effects delete their editor in their own destructor, not the base's.
     ~AEffGUIEditor() override;
 
     bool getRect(ERect** rect) override;
