@@ -25,6 +25,11 @@ GPFAudioEffectX::GPFAudioEffectX(audioMasterCallback audioMaster) : AudioEffectX
 
 GPFAudioEffectX::~GPFAudioEffectX() {
     CloseOnce();
+    // The editor goes while this effect is still whole: its destructor ends the edit gestures
+    // still open, and only this effect's endEdit can pass them on to the host.
+    editorHooks_ = nullptr;
+    delete editor;
+    editor = nullptr;
 }
 
 void GPFAudioEffectX::CloseOnce() {

@@ -199,9 +199,7 @@ CommonResult GPFLoadPresetFile(GPFAudioEffectX* effect, const CommonFileSpec& fi
     std::string bytes;
     const CommonResult rc = GPFReadFileBytes(file, &bytes, kMaxFileBytes);
     if (rc < 0) return rc;
-    const CommonResult loaded = GPFLoadPresetBytes(effect, bytes.data(), static_cast<int32_t>(bytes.size()));
-    if (loaded >= 0) effect->updateDisplay();
-    return loaded;
+    return GPFLoadPresetBytes(effect, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
 CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file) {

@@ -65,7 +65,8 @@ private:
 };
 
 // Reads a preset file into the current program. The values are read into a copy and taken only when
-// the whole file was read; then every parameter goes to the algorithm. 0 or the failure code.
+// the whole file was read; then every parameter goes to the algorithm. 0 or the failure code. The
+// host is not told: a load the user makes in the editor goes through GPFLoadAsUserEdit.
 CommonResult GPFLoadPresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file);
 // The name a preset file shows in the menu and gives the program saved into it: the file name
 // without its first ".gpf" ("My EQ.gpf" is "My EQ"; "My EQ.GPF" keeps its whole name).

@@ -113,7 +113,6 @@ CommonResult GPFImportChunk(GPFAudioEffectX* effect, const CommonFileSpec& file,
     if (rc < 0) return rc;
     // A chunk the effect refuses is not reported; its parameters are pushed again in any case.
     effect->setChunk(bytes.data(), static_cast<VstInt32>(bytes.size()), !isBank);
-    effect->updateDisplay();
     return 0;
 }
 

@@ -26,6 +26,7 @@ std::string GPFPresetDefinitionsText(GPFAudioEffectX* effect);
 std::string GPFDefaultBankHeaderText(const unsigned char* chunk, int32_t size);
 
 // File actions; files are written to a temporary file and renamed into place. 0 or the failure code.
+// An import tells the host nothing: the support menu runs it through GPFLoadAsUserEdit.
 CommonResult GPFExportChunk(GPFAudioEffectX* effect, const CommonFileSpec& file, bool isBank);
 CommonResult GPFImportChunk(GPFAudioEffectX* effect, const CommonFileSpec& file, bool isBank);
 CommonResult GPFWritePresetDefinitions(GPFAudioEffectX* effect, const CommonFileSpec& file);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 long AEffGUIEditor::knobMode = kCircularMode;
 
@@ -14,8 +15,10 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* e) : AEffEditor(e) {
 }
 
 AEffGUIEditor::~AEffGUIEditor() {
-    // A host may delete the plug-in with its editor still open: the dialog ends with it.
+    // A host may delete the plug-in with its editor still open: the dialog ends with it, and the
+    // host still hears the end of every gesture it heard begin.
     if (frame) frame->cancelDialog();
+    endOpenEdits();
 }
 
 bool AEffGUIEditor::getRect(ERect** r) {
@@ -125,6 +128,27 @@ void AEffGUIEditor::automateEdit(long index, float value, float before) {
 void AEffGUIEditor::automateEdit(long index, float value) {
     if (!effect) return;
     automateEdit(index, value, effect->getParameter(VstInt32(index)));
+}
+
+bool AEffGUIEditor::loadAsUserEdit(const std::function<bool()>& load) {
+    if (!effect) return load();
+    endOpenEdits();
+    const VstInt32 count = effect->getAeffect()->numParams;
+    std::vector<float> before(size_t(count > 0 ? count : 0));
+    for (VstInt32 index = 0; index < count; ++index) before[size_t(index)] = effect->getParameter(index);
+    const bool loaded = load();
+    bool changed = false;
+    for (VstInt32 index = 0; index < count; ++index) {
+        const float after = effect->getParameter(index);
+        if (after == before[size_t(index)]) continue;
+        changed = true;
+        // Nothing is open: each value goes in a gesture of its own (begin, automate, end).
+        automateEdit(index, after, before[size_t(index)]);
+    }
+    // Loaded with nothing changed still asks: the program's name may be new.
+    if (loaded || changed)
+        if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->updateDisplay();
+    return loaded;
 }
 
 void AEffGUIEditor::doIdleStuff() {

@@ -3,6 +3,7 @@
 // the effect's begin and end of an automation edit.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "platform/vst2/AEffEditor.h"
@@ -14,6 +15,8 @@ class AEffGUIEditor : public AEffEditor, public VSTGUIEditorInterface {
 public:
     // Registers itself as the effect's editor (the effect then owns it); a null effect is allowed.
     explicit AEffGUIEditor(AudioEffect* effect);
+    // Ends the gestures still open, as close does. The host hears those ends only from an effect
+    // that is still whole: effects delete their editor in their own destructor, not the base's.
     ~AEffGUIEditor() override;
 
     bool getRect(ERect** rect) override;
@@ -47,6 +50,12 @@ public:
     void automateEdit(long index, float value, float before);
     // The same, with the effect's current value as the value before.
     void automateEdit(long index, float value);
+    // Runs a load the user asked for in the editor (a preset from a menu, the arrows or a file
+    // dialog) and tells the host what it changed as user edits: every host parameter whose value,
+    // as the host reads it, differs afterwards is automated with its new value in a gesture of its
+    // own, then the host is asked once to read everything again. Gestures still open end first:
+    // the load is an action of its own. Returns what `load` returned. Editor thread only.
+    bool loadAsUserEdit(const std::function<bool()>& load);
     // Called by the controls' mouse loops: idle of the frame and of the host.
     void doIdleStuff() override;
     long getKnobMode() const override { return knobMode; }

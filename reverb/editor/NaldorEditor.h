@@ -97,6 +97,7 @@ public:
     void ApplyUserFolder(const boost::filesystem::path& folder) override;
     CFrame* GetDialogFrame() override { return frame; }
     void InvalidateEditor() override { InvalidateFrame(frame); }
+    bool LoadAsUserEdit(const std::function<bool()>& load) override { return loadAsUserEdit(load); }
 
     // The preset-file operations (their work lies in the preset browser).
     bool LoadPresetFile(const std::string& path, bool rememberFolder);

@@ -105,10 +105,14 @@ bool CPresetBrowser::LoadPresetFile(const std::string& path, bool rememberFolder
     Naldor_vst* effect = owner.GetPresetEffect();
     if (effect == nullptr) return false;
     fs::path file(path);
-    if (effect->EditorCommand(kCommandLoadPreset, &file, kPathPayloadSize) == 0) return false;
-    // The program takes the file's name; that rename is part of loading, so the program is
-    // unmodified afterwards even when the name stored in the file was another.
-    effect->SetPresetName(ProgramNameFromFile(path));
+    const bool loaded = owner.LoadAsUserEdit([&] {
+        if (effect->EditorCommand(kCommandLoadPreset, &file, kPathPayloadSize) == 0) return false;
+        // The program takes the file's name; that rename is part of loading, so the program is
+        // unmodified afterwards even when the name stored in the file was another.
+        effect->SetPresetName(ProgramNameFromFile(path));
+        return true;
+    });
+    if (!loaded) return false;
     owner.SetPresetModified(false);
     currentPresetPath = path;
     if (rememberFolder) RememberFolder(Persistence::kGlobalLoadCacheFlag, path, &loadFolder);

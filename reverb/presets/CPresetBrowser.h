@@ -48,6 +48,9 @@ public:
     virtual void InvalidateEditor() = 0;
     // The window that owns the save dialog's error message.
     virtual platform::os::WindowHandle GetMessageOwner() = 0;
+    // Runs a load the user asked for; the host hears each parameter it changed as a user edit,
+    // then one display update (AEffGUIEditor::loadAsUserEdit). Returns what `load` returned.
+    virtual bool LoadAsUserEdit(const std::function<bool()>& load) = 0;
 };
 
 class CPresetBrowser {
@@ -57,7 +60,8 @@ public:
     CPresetBrowser(const CPresetBrowser&) = delete;
     CPresetBrowser& operator=(const CPresetBrowser&) = delete;
 
-    // Loads the file into the current program; the program takes the file's name and is left
+    // Loads the file into the current program as the user's edit (the host hears every value
+    // that changed); the program takes the file's name and is left
     // unmodified (Quick Save off) whatever name the file stored. With
     // rememberFolder a successful load may move the load dialog's start folder (folder rule).
     bool LoadPresetFile(const std::string& path, bool rememberFolder);

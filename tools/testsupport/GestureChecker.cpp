@@ -21,6 +21,7 @@ std::string GestureFaults(const std::string& record) {
     std::istringstream in(record);
     std::string word;
     while (in >> word) {
+        if (word[0] == 'u') continue;
         const int index = IndexOf(word);
         switch (word[0]) {
             case 'b':
@@ -47,6 +48,7 @@ std::string OnlyIndexes(const std::string& record, std::initializer_list<int> in
     std::istringstream in(record);
     std::string word, kept;
     while (in >> word) {
+        if (word[0] == 'u') continue;
         for (int index : indexes)
             if (IndexOf(word) == index) kept += (kept.empty() ? "" : " ") + word;
     }

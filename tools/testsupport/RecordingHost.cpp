@@ -26,6 +26,11 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
             h.events.push_back({opcode == audioMasterBeginEdit ? 'b' : 'e', index, 0.0f});
             return 1;
         }
+        case audioMasterUpdateDisplay: {
+            std::lock_guard<std::mutex> hold(h.lock);
+            h.events.push_back({'u', 0, 0.0f});
+            return 1;
+        }
         case audioMasterPinConnected:
             return index < (value == 0 ? h.connectedInputs : h.connectedOutputs) ? 0 : 1;
         case audioMasterNeedIdle:
@@ -54,6 +59,8 @@ std::string TakeEvents() {
     for (const HostEvent& e : h.events) {
         if (e.kind == 'a')
             std::snprintf(one, sizeof one, "%sa%d=%.4g", text.empty() ? "" : " ", e.index, e.value);
+        else if (e.kind == 'u')
+            std::snprintf(one, sizeof one, "%su", text.empty() ? "" : " ");
         else
             std::snprintf(one, sizeof one, "%s%c%d", text.empty() ? "" : " ", e.kind, e.index);
         text += one;

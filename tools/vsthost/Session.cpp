@@ -211,6 +211,7 @@ std::string editLine(const HostCall& call) {
     if (call.opcode == audioMasterEndEdit) line << "endEdit " << call.index;
     if (call.opcode == audioMasterAutomate)
         line << "automate " << call.index << " " << std::fixed << std::setprecision(3) << call.opt;
+    if (call.opcode == audioMasterUpdateDisplay) line << "updateDisplay";
     return line.str();
 }
 

@@ -41,8 +41,9 @@ void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& data);
 
 // The info report: entry, IDs, version, flags, I/O, category, names, parameters, programs, canDo answers.
 void describe(Plugin& plugin, std::ostream& out);
-// An edit gesture or automation the plug-in sent the host as one line ("beginEdit I", "endEdit I",
-// "automate I V" with three decimals); empty for every other call.
+// An edit gesture, automation or display update the plug-in sent the host as one line
+// ("beginEdit I", "endEdit I", "automate I V" with three decimals, "updateDisplay"); empty for
+// every other call.
 std::string editLine(const HostCall& call);
 // Parameters alone: "index name = value display label".
 void describeParameters(Plugin& plugin, std::ostream& out);

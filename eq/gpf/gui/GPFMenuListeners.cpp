@@ -249,9 +249,21 @@ long GPFPopupButtonItem::AddMultiItems(const char* t, long parameterIndex, long 
 // ---------------------------------------------------------------------------------------------
 // Preset menu
 
+namespace {
+// A preset file the user chose, loaded as the user's edit: the host hears what it changed.
+CommonResult LoadChosenPreset(GPFAudioEffectX* effect, const CommonFileSpec& file) {
+    CommonResult result = CommonCode::Fail;
+    GPFLoadAsUserEdit(effect, [&] {
+        result = GPFLoadPresetFile(effect, file);
+        return result >= 0;
+    });
+    return result;
+}
+}  // namespace
+
 long FileHandlingListener::OnCommand(GPFControl*, CDrawContext*) {
     if (!file || !effect) return 1;
-    if (GPFLoadPresetFile(effect, *file) != 0) {
+    if (LoadChosenPreset(effect, *file) != 0) {
         GPFShowError(kGPFCannotReadPreset);
         return 1;
     }
@@ -302,7 +314,7 @@ void DialogHandlingListener::FinishPresetDialog(GPFAudioEffectX* effect, long mo
         if (GPFSavePresetFile(effect, file) != 0) GPFShowError("Cannot write the preset file.");
         return;
     }
-    if (GPFLoadPresetFile(effect, file) != 0) GPFShowError(kGPFCannotReadPreset);
+    if (LoadChosenPreset(effect, file) != 0) GPFShowError(kGPFCannotReadPreset);
 }
 
 namespace {

@@ -88,13 +88,13 @@ void GPFSupportMenu::RunAction(GPFAudioEffectX* effect, long value, const Common
             GPFExportChunk(effect, file, false);
             break;
         case kGPFImportPreset:
-            GPFImportChunk(effect, file, false);
+            GPFLoadAsUserEdit(effect, [&] { return GPFImportChunk(effect, file, false) >= 0; });
             break;
         case kGPFExportBank:
             GPFExportChunk(effect, file, true);
             break;
         case kGPFImportBank:
-            GPFImportChunk(effect, file, true);
+            GPFLoadAsUserEdit(effect, [&] { return GPFImportChunk(effect, file, true) >= 0; });
             break;
         case kGPFSavePresetDefinitions:
             GPFWritePresetDefinitions(effect, file);

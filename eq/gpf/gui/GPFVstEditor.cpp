@@ -199,6 +199,14 @@ CommonResult GPFVstEditor::ReopenIfNeeded() {
     return 0;
 }
 
+bool GPFLoadAsUserEdit(GPFAudioEffectX* effect, const std::function<bool()>& load) {
+    if (effect == nullptr) return false;
+    if (auto* editor = dynamic_cast<AEffGUIEditor*>(effect->getEditor())) return editor->loadAsUserEdit(load);
+    const bool loaded = load();
+    if (loaded) effect->updateDisplay();
+    return loaded;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 GPFFrame::GPFFrame(const CRect& size, void* systemWindow, GPFVstEditor* editor)

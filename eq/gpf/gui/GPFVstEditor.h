@@ -20,8 +20,9 @@
 #include "platform/vstgui/CFrame.h"
 
 #include <atomic>
-#include <map>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <thread>
 
 namespace GenericPluginFramework {
@@ -127,6 +128,12 @@ protected:
     // Inside a control's mouse loop: the controls must not be rebuilt under it.
     bool inMouseLoop = false;
 };
+
+// Runs a load the user asked for in the effect's editor (a preset file, an imported chunk) so that
+// the host hears every parameter it changed as a user edit, then one display update
+// (AEffGUIEditor::loadAsUserEdit). Without a kit editor the load runs and the host is asked to
+// update its display. Returns what `load` returned.
+bool GPFLoadAsUserEdit(GPFAudioEffectX* effect, const std::function<bool()>& load);
 
 // The frame of a framework editor: draws the background picture, can draw double-buffered, and
 // opens the support menu on Shift+Ctrl+Alt+left click.

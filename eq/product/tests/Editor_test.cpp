@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "eq/common/REGFolderAccess.h"
-#include "eq/common/TrevkaRegistryWin.h"
 #include "eq/gpf/GPFPresetFiles.h"
 
 #include "eq/gpf/GPFVstPreset.h"

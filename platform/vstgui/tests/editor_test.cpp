@@ -3,6 +3,7 @@
 
 #include "platform/vst2/AudioEffectX.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -11,19 +12,28 @@ using namespace kittest;
 namespace {
 
 std::vector<std::string>* hostLog = nullptr;
+std::vector<float> automatedValues;
 
-VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float) {
+VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float value) {
     if (opcode == audioMasterVersion) return 2400;
     if (hostLog && opcode == audioMasterBeginEdit) hostLog->push_back("begin " + std::to_string(index));
     if (hostLog && opcode == audioMasterEndEdit) hostLog->push_back("end " + std::to_string(index));
-    if (hostLog && opcode == audioMasterAutomate) hostLog->push_back("automate " + std::to_string(index));
+    if (hostLog && opcode == audioMasterAutomate) {
+        hostLog->push_back("automate " + std::to_string(index));
+        automatedValues.push_back(value);
+    }
     if (hostLog && opcode == audioMasterIdle) hostLog->push_back("idle");
+    if (hostLog && opcode == audioMasterUpdateDisplay) hostLog->push_back("update display");
     return 1;
 }
 
+// Four parameters that keep what they are set to.
 struct Effect : AudioEffectX {
     Effect() : AudioEffectX(recordingHost, 1, 4) {}
     void processReplacing(float**, float**, VstInt32) override {}
+    void setParameter(VstInt32 index, float value) override { values.at(size_t(index)) = value; }
+    float getParameter(VstInt32 index) override { return values.at(size_t(index)); }
+    std::array<float, 4> values{0.1f, 0.2f, 0.3f, 0.4f};
 };
 
 // An editor with one knob (tag 3) on a 200 x 100 frame.
@@ -121,6 +131,44 @@ TEST_F(GuiEditor, AutomateEditMakesOneGesturePerChangedParameterOfAnAction) {
     editor->beginEdit(0);
     editor->automateEdit(3, 0.8f, 0.7f);
     editor->endOpenEdits();
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 3", "automate 3", "end 3"}));
+}
+
+TEST_F(GuiEditor, AUserLoadTellsEachChangedParameterInAGestureOfItsOwnThenUpdatesTheDisplayOnce) {
+    // Both gesture rules, and a load that comes while a gesture of the editor is open: that one
+    // ends first, so every gesture of the load is whole and the control's own end sends nothing.
+    for (const bool firstChange : {false, true}) {
+        SCOPED_TRACE(firstChange ? "begins with the first change" : "begins at once");
+        effect->values = {0.1f, 0.2f, 0.3f, 0.4f};
+        if (firstChange) editor->beginWithFirstChange();
+        editor->beginEdit(3);
+        editor->automateEdit(3, 0.5f, 0.4f);
+        log.clear();
+        automatedValues.clear();
+        const bool loaded = editor->loadAsUserEdit([this] {
+            effect->values = {0.9f, 0.2f, 0.3f, 0.7f};  // 1 and 2 stay as they were
+            return true;
+        });
+        EXPECT_TRUE(loaded);
+        editor->endEdit(3);
+        EXPECT_EQ(log, (std::vector<std::string>{"end 3", "begin 0", "automate 0", "end 0", "begin 3",
+                                                 "automate 3", "end 3", "update display"}));
+        EXPECT_EQ(automatedValues, (std::vector<float>{0.9f, 0.7f}));
+        log.clear();
+    }
+    // A load that fails and changes nothing tells the host nothing, and says it failed.
+    EXPECT_FALSE(editor->loadAsUserEdit([] { return false; }));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GuiEditor, DeletingTheEditorEndsTheGesturesTheHostHeardBegin) {
+    editor->beginWithFirstChange();
+    editor->beginEdit(3);
+    editor->automateEdit(3, 0.5f, 0.4f);
+    editor->beginEdit(1);  // pressed, nothing changed: the host never heard its begin
+    effect->setEditor(nullptr);
+    delete editor;
+    editor = nullptr;
     EXPECT_EQ(log, (std::vector<std::string>{"begin 3", "automate 3", "end 3"}));
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <boost/filesystem/operations.hpp>
@@ -49,6 +50,7 @@ public:
     void ApplyUserFolder(const fs::path& folder) override { appliedFolders.push_back(folder.string()); }
     CFrame* GetDialogFrame() override { return nullptr; }
     void InvalidateEditor() override { ++invalidated; }
+    bool LoadAsUserEdit(const std::function<bool()>& load) override { return load(); }
 
     CPresetBrowser browser;
     bool modified = false;
