@@ -111,32 +111,6 @@ protected:
         editor->getFrame()->redraw();
         return Pixels(r);
     }
-    // A path in the Windows form the equalizer stores (drive Z: is the root).
-    static std::string WindowsPath(const std::filesystem::path& p) {
-        std::string text = "Z:" + p.string();
-        for (char& c : text)
-            if (c == '/') c = '\\';
-        return text;
-    }
-    // Records the presets folder in the "Vindrel" store, as the setup tool does.
-    static void SetPresetsFolder(const std::filesystem::path& folder) {
-        void* raw = nullptr;
-        ASSERT_EQ(TrevkaRegistryWin::CreateInstance(nullptr, ITrevkaRegistryAccess::kIID, &raw), 0);
-        auto* access = static_cast<ITrevkaRegistryAccess*>(raw);
-        ASSERT_EQ(access->Init(), 0);
-        void* registry = nullptr;
-        ASSERT_EQ(access->QueryInterface(ITrevkaRegistry::kIID, &registry), 0);
-        {
-            REGFolderAccess store(static_cast<ITrevkaRegistry*>(registry));
-            store.CreateFolder("Presets");
-            ASSERT_EQ(store.OpenFolder("Presets"), 0);
-            const CommonString value(WindowsPath(folder).c_str());
-            ASSERT_EQ(store.WriteString("TrevkaEQ", &value), 0);
-        }
-        static_cast<ITrevkaRegistry*>(registry)->Release();
-        ASSERT_EQ(access->Save("Vindrel", 0), 0);
-        access->Release();
-    }
     static std::vector<std::pair<int, float>> Automated() {
         std::lock_guard<std::mutex> hold(Host().lock);
         return Host().automated;

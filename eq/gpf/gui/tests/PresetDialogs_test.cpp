@@ -203,15 +203,16 @@ TEST_F(PresetDialogTest, ASavedPresetCarriesTheNameItWasSavedUnder) {
     EXPECT_EQ(gpftest::RecordingHost::instance().count(audioMasterUpdateDisplay), 1) << "the host reads it";
 
     effect->setProgramName(flat);
-    Choose("My EQ", "");
+    Open("My EQ");
     EXPECT_EQ(current(), "My EQ");
     EXPECT_EQ(indexed(), "My EQ");
     Choose("Save Preset", "");  // cancelled: only the offer counts
-    EXPECT_TRUE(Has(Arguments(), "--filename=" + presets + "/My EQ.gpf")) << Read(drive.file("args"));
+    ASSERT_FALSE(host->files().requests().empty());
+    EXPECT_EQ(host->files().requests().back().initialPath, presets + "/My EQ.gpf");
 
     fs::rename(presets + "/My EQ.gpf", presets + "/Older.gpf");
     effect->setProgramName(flat);
-    Choose("Older", "");
+    Open("Older");
     EXPECT_EQ(current(), "My EQ");
     EXPECT_EQ(indexed(), "My EQ");
 
