@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "platform/os/message_box.h"
@@ -18,12 +17,6 @@ IFileDialog*& defaultDialog() {
 
 std::string boundedString(const char* text, size_t limit) {
     return text ? std::string(text, strnlen(text, limit)) : std::string();
-}
-
-char* duplicate(const std::string& text) {
-    char* copy = new char[text.size() + 1];
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
@@ -58,21 +51,6 @@ void CFileSelector::finishSavePath(const CFileDialogRequest& request, std::strin
         [path, done = std::move(done)](int answer) { done(answer == platform::os::kMessageBoxIdYes, path); });
 }
 
-bool CFileSelector::finishSavePath(const CFileDialogRequest& request, std::string* path) {
-    struct Answer {
-        std::optional<bool> ok;
-        std::string path;
-    };
-    auto answer = std::make_shared<Answer>();
-    finishSavePath(request, *path, [answer](bool ok, const std::string& final) {
-        answer->ok = ok;
-        answer->path = final;
-    });
-    if (!answer->ok) return false;  // it answers later: nobody is there to hear it
-    *path = answer->path;
-    return *answer->ok;
-}
-
 void setDefaultFileDialog(IFileDialog* dialog) {
     defaultDialog() = dialog;
 }
@@ -82,20 +60,6 @@ IFileDialog* getDefaultFileDialog() {
 }
 
 CFileSelector::CFileSelector(void* /*effect*/, CFrame* f) : frame(f) {}
-
-CFileSelector::~CFileSelector() {
-    if (selected && ownReturnPath && selected->returnPath == ownReturnPath) {
-        selected->returnPath = nullptr;
-        selected->sizeReturnPath = 0;
-    }
-    if (selected && ownPathList && selected->returnMultiplePaths == ownPathList) {
-        selected->returnMultiplePaths = nullptr;
-        selected->nbReturnPath = 0;
-    }
-    delete[] ownReturnPath;
-    for (char* path : ownMultiplePaths) delete[] path;
-    delete[] ownPathList;
-}
 
 bool CFileSelector::start(const CFileDialogRequest& request,
                           std::function<void(std::vector<std::string>)> done) {
@@ -137,49 +101,4 @@ CFileDialogRequest CFileSelector::requestFrom(const VstFileSelect& vst) {
             {boundedString(type.name, sizeof type.name), boundedString(type.dosType, sizeof type.dosType)});
     }
     return request;
-}
-
-long CFileSelector::run(const CFileDialogRequest& request, std::vector<std::string>& chosen) {
-    chosen.clear();
-    auto answer = std::make_shared<std::optional<std::vector<std::string>>>();
-    if (!start(request, [answer](std::vector<std::string> paths) { *answer = std::move(paths); })) return 0;
-    if (!answer->has_value()) return 0;  // it answers later: nobody is there to hear it
-    chosen = std::move(**answer);
-    return long(chosen.size());
-}
-
-long CFileSelector::run(VstFileSelect* vst) {
-    if (!vst) return 0;
-    selected = vst;
-    const CFileDialogRequest request = requestFrom(*vst);
-    vst->nbReturnPath = 0;
-    const bool ownBuffer = vst->returnPath != nullptr;
-    const size_t capacity = vst->sizeReturnPath > 0 ? size_t(vst->sizeReturnPath) : kDefaultReturnPathSize;
-    if (ownBuffer && request.kind != CFileDialogRequest::kMultipleFiles) vst->returnPath[0] = 0;
-
-    std::vector<std::string> chosen;
-    if (run(request, chosen) == 0 || chosen.empty()) return 0;
-
-    if (request.kind == CFileDialogRequest::kMultipleFiles) {
-        ownPathList = new char*[chosen.size()];
-        for (size_t i = 0; i < chosen.size(); ++i) {
-            ownMultiplePaths.push_back(duplicate(chosen[i]));
-            ownPathList[i] = ownMultiplePaths.back();
-        }
-        vst->returnMultiplePaths = ownPathList;
-        vst->nbReturnPath = VstInt32(chosen.size());
-        return vst->nbReturnPath;
-    }
-
-    const std::string& path = chosen.front();
-    if (ownBuffer) {
-        if (path.size() + 1 > capacity) return 0;
-        std::memcpy(vst->returnPath, path.c_str(), path.size() + 1);
-    } else {
-        ownReturnPath = duplicate(path);
-        vst->returnPath = ownReturnPath;
-        vst->sizeReturnPath = VstInt32(path.size() + 1);
-    }
-    vst->nbReturnPath = 1;
-    return 1;
 }

@@ -15,17 +15,11 @@ class CFrame;
 void setDefaultFileDialog(IFileDialog* dialog);
 IFileDialog* getDefaultFileDialog();
 
-// A plug-in's return-path buffer of unknown size is taken to hold this many bytes (a Windows path).
-inline constexpr size_t kDefaultReturnPathSize = 260;
-
 // The selector may be a temporary: what an answer needs lives in its callback.
 class CFileSelector {
 public:
     // effect: the plug-in the dialog is shown for; frame: whose dialog service to use, if any.
     explicit CFileSelector(void* effect, CFrame* frame = nullptr);
-    ~CFileSelector();
-    CFileSelector(const CFileSelector&) = delete;
-    CFileSelector& operator=(const CFileSelector&) = delete;
 
     // Opens the dialog without waiting. For a save, the chosen name gets the first file type's
     // extension, and when that makes the name of an existing file the user is asked whether to
@@ -44,20 +38,9 @@ public:
     // The request a VST 2 file-selection record asks for (kinds, title, start, file types).
     static CFileDialogRequest requestFrom(const VstFileSelect& vst);
 
-    // Transitional: the former waiting forms, for callers not yet converted to start(). They
-    // answer only what comes at once (a scripted dialog); an answer that comes later is dropped
-    // and 0 / false answered. To be removed once every caller uses start().
-    long run(VstFileSelect* request);
-    long run(const CFileDialogRequest& request, std::vector<std::string>& chosen);
-    bool finishSavePath(const CFileDialogRequest& request, std::string* path);
-
 private:
     // Adds ".extension" to *path unless its name ends in it; true when it already did.
     static bool withExtension(const std::string& extension, std::string* path);
 
     CFrame* frame;
-    VstFileSelect* selected = nullptr;
-    char* ownReturnPath = nullptr;
-    std::vector<char*> ownMultiplePaths;
-    char** ownPathList = nullptr;
 };

@@ -68,7 +68,10 @@ std::vector<std::string> HeldDialog::arguments(int n) const {
 int HeldDialog::processId(int n) const {
     const std::string text = readFile(held + "/call" + std::to_string(n) + ".txt");
     if (text.rfind("pid ", 0) != 0) return 0;
-    return std::atoi(text.c_str() + 4);
+    // "pid N" then a newline; anything else is no process id.
+    char* end = nullptr;
+    const long pid = std::strtol(text.c_str() + 4, &end, 10);
+    return end != text.c_str() + 4 && pid > 0 && pid <= 0x7fffffff ? int(pid) : 0;
 }
 
 bool HeldDialog::answer(int n, const std::string& output, int code) const {

@@ -192,29 +192,33 @@ protected:
     void SetUp() override { setDefaultFileDialog(&dialog); }
     void TearDown() override { setDefaultFileDialog(nullptr); }
 
-    VstFileSelect request(VstInt32 command, char* buffer) {
+    // A plug-in's VST 2 file-selection record, read into the kit's request.
+    CFileDialogRequest request(VstInt32 command) {
         VstFileSelect r{};
         r.command = command;
         r.nbFileTypes = 1;
         r.fileTypes = &type;
         std::strcpy(r.title, command == kVstFileSave ? "Save Preset" : "Load Preset");
         r.initialPath = initial;
-        r.returnPath = buffer;
-        return r;
+        return CFileSelector::requestFrom(r);
+    }
+    // Opens the dialog; the paths its answer handed on, or nothing while none came.
+    std::optional<std::vector<std::string>> choose(const CFileDialogRequest& asked) {
+        std::optional<std::vector<std::string>> heard;
+        EXPECT_TRUE(
+            CFileSelector(nullptr).start(asked, [&](std::vector<std::string> paths) { heard = paths; }));
+        return heard;
     }
     headless::ScriptedFileDialog dialog;
     VstFileType type{"Preset File", ".fxp", "fxp", "fxp", "", ""};
     char initial[32] = "/presets/Warm.fxp";
 };
 
-TEST_F(FileSelector, SaveGetsTheDefaultExtensionInThePluginsBuffer) {
-    char buffer[260];
-    std::memset(buffer, 'x', sizeof buffer);
-    VstFileSelect r = request(kVstFileSave, buffer);
+TEST_F(FileSelector, AVstRecordAsksForItsKindTitleStartAndTypeAndASaveGetsTheExtension) {
     dialog.answer(std::vector<std::string>{"/presets/Warm Room"});
-    CFileSelector selector(nullptr);
-    EXPECT_EQ(selector.run(&r), 1);
-    EXPECT_STREQ(buffer, "/presets/Warm Room.fxp");
+    const auto saved = choose(request(kVstFileSave));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(*saved, std::vector<std::string>{"/presets/Warm Room.fxp"});
     ASSERT_EQ(dialog.requests().size(), 1u);
     EXPECT_EQ(dialog.requests()[0].kind, CFileDialogRequest::kSaveFile);
     EXPECT_EQ(dialog.requests()[0].title, "Save Preset");
@@ -222,26 +226,22 @@ TEST_F(FileSelector, SaveGetsTheDefaultExtensionInThePluginsBuffer) {
     EXPECT_EQ(dialog.requests()[0].types[0].extension, "fxp");
 }
 
-TEST_F(FileSelector, CancelEmptiesTheBufferAndATooLongPathIsNotCutShort) {
-    char buffer[260] = "old";
-    VstFileSelect r = request(kVstFileLoad, buffer);
+TEST_F(FileSelector, ACancelledDialogHandsOnNoPathAndALoadKeepsTheNameAsChosen) {
     dialog.answer(std::nullopt);
-    CFileSelector selector(nullptr);
-    EXPECT_EQ(selector.run(&r), 0);
-    EXPECT_STREQ(buffer, "");
-    dialog.answer(std::vector<std::string>{"/" + std::string(300, 'a') + ".fxp"});
-    EXPECT_EQ(selector.run(&r), 0);
-    EXPECT_STREQ(buffer, "");
+    const auto cancelled = choose(request(kVstFileLoad));
+    ASSERT_TRUE(cancelled.has_value());
+    EXPECT_TRUE(cancelled->empty());
+    dialog.answer(std::vector<std::string>{"/presets/Hall"});
+    EXPECT_EQ(choose(request(kVstFileLoad)), std::vector<std::string>{"/presets/Hall"});
 }
 
-TEST_F(FileSelector, WithoutABufferTheSelectorLendsItsOwnUntilItGoes) {
-    VstFileSelect r = request(kVstFileLoad, nullptr);
-    dialog.answer(std::vector<std::string>{"/presets/Hall.fxp"});
-    {
-        CFileSelector selector(nullptr);
-        EXPECT_EQ(selector.run(&r), 1);
-        ASSERT_NE(r.returnPath, nullptr);
-        EXPECT_STREQ(r.returnPath, "/presets/Hall.fxp");
-    }
-    EXPECT_EQ(r.returnPath, nullptr);
+TEST_F(FileSelector, AHeldDialogAnswersOnlyWhenReleased) {
+    dialog.hold(true);
+    std::optional<std::vector<std::string>> heard;
+    ASSERT_TRUE(CFileSelector(nullptr).start(request(kVstFileSave),
+                                             [&](std::vector<std::string> paths) { heard = paths; }));
+    EXPECT_FALSE(heard.has_value()) << "nothing before the answer";
+    dialog.release(std::vector<std::string>{"/presets/Late"});
+    ASSERT_TRUE(heard.has_value());
+    EXPECT_EQ(*heard, std::vector<std::string>{"/presets/Late.fxp"});
 }
