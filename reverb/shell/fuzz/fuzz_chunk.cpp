@@ -14,7 +14,10 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
 }
 
 struct Silent : platform::os::MessageBoxPresenter {
-    int Present(const platform::os::MessageBoxRequest&) override { return 1; }
+    void Present(const platform::os::MessageBoxRequest&,
+                 const platform::os::MessageBoxAnswer& answered) override {
+        if (answered) answered(platform::os::kMessageBoxIdOk);
+    }
 };
 
 Naldor_vst& Effect() {

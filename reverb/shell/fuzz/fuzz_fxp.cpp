@@ -12,7 +12,10 @@
 namespace {
 
 struct Silent : platform::os::MessageBoxPresenter {
-    int Present(const platform::os::MessageBoxRequest&) override { return 1; }
+    void Present(const platform::os::MessageBoxRequest&,
+                 const platform::os::MessageBoxAnswer& answered) override {
+        if (answered) answered(platform::os::kMessageBoxIdOk);
+    }
 };
 
 }  // namespace
