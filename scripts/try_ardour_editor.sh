@@ -17,9 +17,9 @@ for tool in ardour ardour7-lua openbox Xvfb; do
 done
 home=$(mktemp -d /tmp/try_ardour_editor.XXXXXX)
 data=$home/.local/share
-mkdir -p "$home/.vst" "$data/Kelmora/Reverb/Presets"
+mkdir -p "$home/.vst"
 cp build/reverb/shell/KelmoraReverb.so build/eq/product/TrevkaEQ.so "$home/.vst/"
-cp -r reverb/presets/factory/*/ "$data/Kelmora/Reverb/Presets/"
+HOME=$home build/reverb/shell/kelmora-setup reverb/presets/factory
 HOME=$home build/eq/product/trevkaeq-setup "$data/TrevkaWorks/TrevkaEQ/Presets"
 # Ardour lists only scanned plug-ins and trusts its cache only when it is newer than the plug-in.
 for plugin in "$home"/.vst/*.so; do
