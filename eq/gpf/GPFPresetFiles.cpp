@@ -26,8 +26,15 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string PathOf(const CommonFileSpec& spec) {
-    return spec.GetPath().GetText() ? spec.GetPath().GetText() : "";
+std::string PathOf(const CommonFileSpec& file) {
+    return file.GetPath().GetText() ? file.GetPath().GetText() : "";
+}
+
+// The last element of a file's Windows-form path: its file name.
+std::string FileNameOf(const CommonFileSpec& file) {
+    const std::string path = PathOf(file);
+    const size_t cut = path.rfind('\\');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 }  // namespace
@@ -146,10 +153,8 @@ void GPFPresetHandling::BuildTree(const std::string& folderPath) {
     for (const CommonFileSpec& file : files_) FindOrCreateSubmenu(&tree_, relativeFolder(file));
     for (const CommonFileSpec& file : files_) {
         GPFPresetMenuNode* menu = FindOrCreateSubmenu(&tree_, relativeFolder(file));
-        const std::string full = PathOf(file);
-        const size_t cut = full.rfind('\\');
         GPFPresetMenuNode entry;
-        entry.text = GPFPresetNameOfFile(cut == std::string::npos ? full : full.substr(cut + 1));
+        entry.text = GPFPresetNameOfFile(FileNameOf(file));
         entry.file = &file;
         menu->children.push_back(std::move(entry));
     }
@@ -211,10 +216,7 @@ CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& fi
     char oldName[kGPFPresetNameSize] = {};
     char newName[kGPFPresetNameSize] = {};
     if (program != nullptr) program->GetName(oldName);
-    const std::string path = PathOf(file);
-    const size_t cut = path.rfind('\\');
-    platform::os::CopyUtf8(GPFPresetNameOfFile(cut == std::string::npos ? path : path.substr(cut + 1)),
-                           newName, sizeof newName);
+    platform::os::CopyUtf8(GPFPresetNameOfFile(FileNameOf(file)), newName, sizeof newName);
     const bool renamed = program != nullptr && newName[0] != '\0' && std::strcmp(newName, oldName) != 0;
     if (renamed) program->SetName(newName);
     const CommonResult rc = CommonBoundary([&]() -> CommonResult {
