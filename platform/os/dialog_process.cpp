@@ -80,11 +80,7 @@ void DialogProcess::Detach() {
         close(outputFd);
         outputFd = -1;
     }
-    const int child = pid;
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    }).detach();
+    ReapInBackground(pid);
 }
 
 void DialogProcess::ReadAvailable() {

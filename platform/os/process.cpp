@@ -42,9 +42,12 @@ bool SpawnDetached(const std::vector<std::string>& args) {
     const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) return false;
-    // A detached thread waits for the child, so it never stays behind as a zombie.
-    std::thread([pid] { WaitFor(pid); }).detach();
+    ReapInBackground(int(pid));
     return true;
+}
+
+void ReapInBackground(int processId) {
+    std::thread([processId] { WaitFor(pid_t(processId)); }).detach();
 }
 
 bool ProgramOnPath(const std::string& name) {

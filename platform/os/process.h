@@ -12,6 +12,10 @@ namespace platform::os {
 // be started.
 bool SpawnDetached(const std::vector<std::string>& args);
 
+// Waits for the child `processId` on a thread of its own, so that it never stays behind as a
+// zombie once nobody looks at it any more.
+void ReapInBackground(int processId);
+
 struct ProgramResult {
     int exitCode = -1;   // the exit status; -1 when it ended by a signal
     std::string output;  // what it wrote on standard output
