@@ -1,0 +1,191 @@
+# The set-up the Ardour 7 window trials share (sourced, not run): a fresh HOME filled as
+# scripts/run.sh fills it, a session whose track plays Ardour's noise generator into KelmoraReverb
+# and TrevkaEQ, and Ardour's own GUI on an Xvfb of its own with openbox (Ardour's dialogs need a
+# window manager), plus the few xdotool steps the scripted trials take in it.
+#   source scripts/ardour/trial_lib.sh; trial_prepare TREE; trial_start; ...; trial_stop
+# The plug-ins are the build in TREE/build; they stay in the fresh HOME (~/.vst, via LXVST_PATH).
+
+trial_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# trial_prepare TREE: the fresh HOME ($home) with the plug-ins, their presets and the session
+# $home/Trial, and an Ardour configuration that starts the "None (Dummy)" engine by itself, opens on
+# the mixer with its window where the trials click, and answers OSC queries on $osc_port.
+trial_prepare() {
+  local tree plugin
+  tree=$(cd "$1" && pwd)
+  local tool
+  for tool in ardour ardour7-lua openbox Xvfb xdotool xprop xwininfo import; do
+    command -v $tool >/dev/null || {
+      echo "needs $tool: apt-get install -y ardour openbox xvfb xdotool x11-utils imagemagick" >&2
+      exit 1
+    }
+  done
+  home=$(mktemp -d /tmp/ardour_trial.XXXXXX)
+  display_number=$((70 + RANDOM % 10))
+  osc_port=$((38190 + display_number))
+  mkdir -p "$home/.vst"
+  cp "$tree/build/reverb/shell/KelmoraReverb.so" "$tree/build/eq/product/TrevkaEQ.so" "$home/.vst/"
+  HOME=$home "$tree/build/reverb/shell/kelmora-setup" "$tree/reverb/presets/factory"
+  HOME=$home "$tree/build/eq/product/trevkaeq-setup" "$home/.local/share/TrevkaWorks/TrevkaEQ/Presets"
+  # Ardour lists only scanned plug-ins and trusts its cache only when it is newer than the plug-in.
+  for plugin in "$home"/.vst/*.so; do
+    touch -d '-1 minute' "$plugin"
+    HOME=$home LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -f -q "$plugin"
+  done
+  HOME=$home LXVST_PATH=$home/.vst ardour7-lua "$trial_here/editor_session.lua" "$home/Trial" Trial 2>&1 |
+    grep -E "^(saved|Error)"
+  sed -i 's#<Protocol name="Open Sound Control (OSC)" active="0"/>#<Protocol name="Open Sound Control (OSC)" active="1" address-only="0"/>#' \
+    "$home/Trial/Trial.ardour"
+  # Been here before (no first-run wizard); the engine as a user sets it once in the Audio/MIDI Setup.
+  local config=$home/.config/ardour7
+  mkdir -p "$config"
+  touch "$config/.a7"
+  cat >"$config/config" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+    <Option name="osc-port" value="$osc_port"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+EOF
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<instant>\n  <Main x="40" y="40" w="1348" h="713" current-tab="mixer"/>\n</instant>\n' \
+    >"$config/instant.xml"
+}
+
+trial_pids=()
+# trial_start: Xvfb, openbox and Ardour on the session; returns when Ardour's main window is up.
+trial_start() {
+  export DISPLAY=:$display_number HOME=$home LXVST_PATH=$home/.vst
+  if [ ${#trial_pids[@]} = 0 ]; then
+    Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
+    trial_pids+=($!)
+    sleep 1
+    openbox >"$home/openbox.log" 2>&1 &
+    trial_pids+=($!)
+  fi
+  (cd "$home" && exec ardour -n -a "$home/Trial") >>"$home/ardour.log" 2>&1 &
+  ardour_pid=$!
+  trial_pids+=($ardour_pid)
+  main_window=$(trial_wait_window 'Trial - Ardour' 60) || { echo "Ardour did not open the session" >&2; return 1; }
+  sleep 3
+  # The note a session made headless brings ("Engine I/O device has changed ..."): OK.
+  local note
+  for note in $(trial_stacking | grep -v "^$((main_window)) " | cut -d' ' -f1); do
+    xdotool windowactivate "$note" sleep 0.5 key Return 2>/dev/null || true
+  done
+  sleep 1
+}
+
+# trial_quit_ardour: ends Ardour alone (the display stays for a restart).
+trial_quit_ardour() {
+  kill "$ardour_pid" 2>/dev/null || true
+  local i
+  for i in $(seq 50); do kill -0 "$ardour_pid" 2>/dev/null || return 0; sleep 0.2; done
+  kill -9 "$ardour_pid" 2>/dev/null || true
+}
+
+trial_stop() {
+  local pid
+  for pid in "${trial_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  trial_pids=()
+}
+
+# trial_wait_window TITLE-REGEX SECONDS: prints the first visible window so named, once there.
+trial_wait_window() {
+  local i window
+  for i in $(seq $((${2:-10} * 5))); do
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# trial_stacking: the managed windows bottom to top, one "id title" a line, as openbox stacks them.
+trial_stacking() {
+  local window
+  for window in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,//g'); do
+    echo "$((window)) $(xdotool getwindowname "$window" 2>/dev/null)"
+  done
+}
+
+# trial_click X Y [BUTTON]: a click at a screen point, slow enough for GTK and our editors.
+trial_click() {
+  xdotool mousemove "$1" "$2" sleep 0.3 mousedown "${3:-1}" sleep 0.1 mouseup "${3:-1}"
+  sleep 0.5
+}
+
+# trial_at WINDOW X Y: the screen point X,Y inside WINDOW (negative X counts from its right edge).
+trial_at() {
+  local x y w
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  x=$2
+  [ "$x" -lt 0 ] && x=$((WIDTH + x))
+  w=$((X + x))
+  echo "$w $((Y + $3))"
+}
+
+# trial_show_mixer: Ardour's mixer in its main window (Alt+M, as its Window menu says).
+trial_show_mixer() {
+  xdotool windowactivate --sync "$main_window" key alt+m
+  sleep 1.5
+}
+
+# trial_uncovered WINDOW: a point of WINDOW's mixer no other window covers (the empty strip pane or
+# the master strip), so a click there lands in Ardour whatever the dialogs cover.
+trial_uncovered() {
+  local x y other X Y WIDTH HEIGHT covered ox oy ow oh mx my
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  mx=$X my=$Y
+  for x in 1200 1050 900 750 600 450 1292 150; do
+    for y in 120 400 640 220 600; do
+      covered=0
+      for other in $(trial_stacking | sed -n "/^$(($1)) /,\$p" | tail -n +2 | cut -d' ' -f1); do
+        eval "$(xdotool getwindowgeometry --shell "$other")"
+        # 30 pixels around for openbox's frame and title.
+        if [ $((mx + x)) -ge $((X - 30)) ] && [ $((mx + x)) -le $((X + WIDTH + 30)) ] &&
+          [ $((my + y)) -ge $((Y - 40)) ] && [ $((my + y)) -le $((Y + HEIGHT + 30)) ]; then covered=1; fi
+      done
+      [ $covered = 0 ] && { echo "$((mx + x)) $((my + y))"; return 0; }
+    done
+  done
+  return 1
+}
+
+# trial_open_plugin NAME STRIP-Y: double-clicks the plug-in in the track's mixer strip (the
+# processor box lists ACE Noise, Kelmora Reverb, TrevkaEQ one under the other) and prints the
+# plug-in window, once it is there.
+trial_open_plugin() {
+  # shellcheck disable=SC2046
+  xdotool mousemove $(trial_at "$main_window" 330 "$2") sleep 0.3 click --repeat 2 --delay 80 1
+  trial_wait_window "^Voice: $1" 15
+}
+
+# trial_editor_origin WINDOW: the screen point of the plug-in's own editor inside Ardour's plug-in
+# window (its innermost child window).
+trial_editor_origin() {
+  xwininfo -tree -id "$1" | grep -E '^ +0x[0-9a-f]+ .*\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+$' | grep -v ' 1x1+' | tail -1 |
+    sed -E 's/.*\+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2/'
+}
+
+# trial_shot NAME: the whole screen into $artifacts/NAME.png.
+trial_shot() {
+  import -window root "$artifacts/$1.png"
+  echo "  screenshot $artifacts/$1.png"
+}
+
+# trial_osc ADDRESS: sends the OSC query ADDRESS to Ardour and prints its answer's first argument.
+trial_osc() {
+  python3 "$trial_here/osc_query.py" "$osc_port" "$1"
+}
