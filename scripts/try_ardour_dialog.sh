@@ -8,17 +8,9 @@
 #                                          apt-get install -y ardour openbox xdotool x11-utils imagemagick)
 # Prints one PASS or FAIL line per point and exits 1 if any failed; screenshots in TREE/build/artifacts.
 set -euo pipefail
-tree=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+# shellcheck source=ardour/trial_lib.sh
 source "$(dirname "$0")/ardour/trial_lib.sh"
-artifacts=$tree/build/artifacts
-mkdir -p "$artifacts"
-trial_prepare "$tree"
-trap trial_stop EXIT INT TERM
-trial_start
-failed=0
-finding() { # finding OK TEXT
-  if [ "$1" = 1 ]; then echo "PASS $2"; else echo "FAIL $2"; failed=1; fi
-}
+trial_run "${1:-$(dirname "$0")/..}"
 above() { # above UPPER LOWER: whether openbox stacks window UPPER above window LOWER
   local order
   order=$(trial_stacking | cut -d' ' -f1)

@@ -9,10 +9,8 @@
 #                                          apt-get install -y ardour openbox xdotool x11-utils imagemagick)
 # In Ardour: Mix (top right), double-click a plug-in in the track's strip to open its window.
 set -euo pipefail
-tree=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+# shellcheck source=ardour/trial_lib.sh
 source "$(dirname "$0")/ardour/trial_lib.sh"
-trial_prepare "$tree"
-trap trial_stop EXIT INT TERM
-trial_start
+trial_run "${1:-$(dirname "$0")/..}"
 echo "Ardour runs on DISPLAY=$DISPLAY with HOME=$home (logs there). Enter ends the trial."
 read -r _ || true

@@ -10,20 +10,12 @@
 #                                          tree. apt-get install -y ardour openbox xdotool x11-utils imagemagick)
 # Prints one PASS or FAIL line per point and exits 1 if any failed; screenshots in TREE/build/artifacts.
 set -euo pipefail
-tree=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+# shellcheck source=ardour/trial_lib.sh
 source "$(dirname "$0")/ardour/trial_lib.sh"
-artifacts=$tree/build/artifacts
+trial_run "${1:-$(dirname "$0")/..}"
 vsthost=$tree/build/tools/vsthost/vsthost
 reverb_so=$tree/build/reverb/shell/KelmoraReverb.so
 eq_so=$tree/build/eq/product/TrevkaEQ.so
-mkdir -p "$artifacts"
-trial_prepare "$tree"
-trap trial_stop EXIT INT TERM
-trial_start
-failed=0
-finding() { # finding OK TEXT
-  if [ "$1" = 1 ]; then echo "PASS $2"; else echo "FAIL $2"; failed=1; fi
-}
 # saved NAME PLUGIN.so: saves the session (Ctrl+S) and prints the parameters of the plug-in state
 # Ardour saved for the processor NAME, one "index name = normalized "text" unit" a line.
 saved() {

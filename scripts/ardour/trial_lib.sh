@@ -1,8 +1,9 @@
+# shellcheck shell=bash
 # The set-up the Ardour 7 window trials share (sourced, not run): a fresh HOME filled as
 # scripts/run.sh fills it, a session whose track plays Ardour's noise generator into KelmoraReverb
 # and TrevkaEQ, and Ardour's own GUI on an Xvfb of its own with openbox (Ardour's dialogs need a
 # window manager), plus the few xdotool steps the scripted trials take in it.
-#   source scripts/ardour/trial_lib.sh; trial_prepare TREE; trial_start; ...; trial_stop
+#   source scripts/ardour/trial_lib.sh; trial_run TREE; ...   (everything started ends on exit)
 # The plug-ins are the build in TREE/build; they stay in the fresh HOME (~/.vst, via LXVST_PATH).
 
 trial_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -64,19 +65,37 @@ EOF
 }
 
 trial_pids=()
+# trial_run TREE: the trial's set-up for the build in TREE, Ardour up on the session; $tree and
+# $artifacts (TREE/build/artifacts, for the screenshots) set, and all it started ended on exit.
+trial_run() {
+  tree=$(cd "$1" && pwd)
+  artifacts=$tree/build/artifacts
+  mkdir -p "$artifacts"
+  # shellcheck disable=SC2034 # the trials end with it as their exit status
+  failed=0
+  trial_prepare "$tree"
+  trap trial_stop EXIT INT TERM
+  trial_start
+}
+
+# finding OK TEXT: one line of the trial's result; a failure makes the trial's exit status 1.
+finding() {
+  if [ "$1" = 1 ]; then echo "PASS $2"; else echo "FAIL $2"; failed=1; fi
+}
+
 # trial_start: Xvfb, openbox and Ardour on the session; returns when Ardour's main window is up.
 trial_start() {
   export DISPLAY=:$display_number HOME=$home LXVST_PATH=$home/.vst
   if [ ${#trial_pids[@]} = 0 ]; then
     Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
-    trial_pids+=($!)
+    trial_pids+=("$!")
     sleep 1
     openbox >"$home/openbox.log" 2>&1 &
-    trial_pids+=($!)
+    trial_pids+=("$!")
   fi
   (cd "$home" && exec ardour -n -a "$home/Trial") >>"$home/ardour.log" 2>&1 &
   ardour_pid=$!
-  trial_pids+=($ardour_pid)
+  trial_pids+=("$ardour_pid")
   main_window=$(trial_wait_window 'Trial - Ardour' 60) || { echo "Ardour did not open the session" >&2; return 1; }
   sleep 3
   # The note a session made headless brings ("Engine I/O device has changed ..."): OK.
@@ -90,8 +109,7 @@ trial_start() {
 # trial_quit_ardour: ends Ardour alone (the display stays for a restart).
 trial_quit_ardour() {
   kill "$ardour_pid" 2>/dev/null || true
-  local i
-  for i in $(seq 50); do kill -0 "$ardour_pid" 2>/dev/null || return 0; sleep 0.2; done
+  for _ in $(seq 50); do kill -0 "$ardour_pid" 2>/dev/null || return 0; sleep 0.2; done
   kill -9 "$ardour_pid" 2>/dev/null || true
 }
 
@@ -103,8 +121,8 @@ trial_stop() {
 
 # trial_wait_window TITLE-REGEX SECONDS: prints the first visible window so named, once there.
 trial_wait_window() {
-  local i window
-  for i in $(seq $((${2:-10} * 5))); do
+  local window
+  for _ in $(seq $((${2:-10} * 5))); do
     window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$window" ] && { echo "$window"; return 0; }
     sleep 0.2
@@ -145,7 +163,7 @@ trial_show_mixer() {
 # trial_uncovered WINDOW: a point of WINDOW's mixer no other window covers (the empty strip pane or
 # the master strip), so a click there lands in Ardour whatever the dialogs cover.
 trial_uncovered() {
-  local x y other X Y WIDTH HEIGHT covered ox oy ow oh mx my
+  local x y other X Y WIDTH HEIGHT covered mx my
   eval "$(xdotool getwindowgeometry --shell "$1")"
   mx=$X my=$Y
   for x in 1200 1050 900 750 600 450 1292 150; do
