@@ -22,7 +22,9 @@ trial_prepare() {
     }
   done
   home=$(mktemp -d /tmp/ardour_trial.XXXXXX)
+  # A display no other X server uses (another trial or test may run beside this one).
   display_number=$((70 + RANDOM % 10))
+  while [ -e "/tmp/.X11-unix/X$display_number" ]; do display_number=$((70 + RANDOM % 10)); done
   osc_port=$((38190 + display_number))
   mkdir -p "$home/.vst"
   cp "$tree/build/reverb/shell/KelmoraReverb.so" "$tree/build/eq/product/TrevkaEQ.so" "$home/.vst/"
