@@ -76,7 +76,8 @@ trial_run() {
   # shellcheck disable=SC2034 # the trials end with it as their exit status
   failed=0
   trial_prepare "$tree"
-  trap trial_stop EXIT INT TERM
+  trap trial_stop EXIT
+  trap "exit 1" INT TERM
   trial_start
 }
 
@@ -115,10 +116,12 @@ trial_quit_ardour() {
   kill -9 "$ardour_pid" 2>/dev/null || true
 }
 
+# trial_stop: ends what the trial started and removes its HOME (KEEP=1 keeps it, logs and session).
 trial_stop() {
   local pid
   for pid in "${trial_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   trial_pids=()
+  if [ "${KEEP:-0}" = 1 ]; then echo "kept $home"; else sleep 1 && rm -rf "$home"; fi
 }
 
 # trial_wait_window TITLE-REGEX SECONDS: prints the first visible window so named, once there.
