@@ -157,7 +157,12 @@ void AudioEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
     setParameter(index, value);
-    if (audioMaster != nullptr) audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
+    tellAutomated(index, value);
+}
+
+void AudioEffect::tellAutomated(VstInt32 index, float value) {
+    if (audioMaster == nullptr || index < 0 || index >= cEffect.numParams) return;
+    audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
 }
 
 VstInt32 AudioEffect::getMasterVersion() {

@@ -142,13 +142,22 @@ bool AEffGUIEditor::loadAsUserEdit(const std::function<bool()>& load) {
         const float after = effect->getParameter(index);
         if (after == before[size_t(index)]) continue;
         changed = true;
-        // Nothing is open: each value goes in a gesture of its own (begin, automate, end).
-        automateEdit(index, after, before[size_t(index)]);
+        tellLoaded(index, after);
     }
     // Loaded with nothing changed still asks: the program's name may be new.
     if (loaded || changed)
         if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->updateDisplay();
     return loaded;
+}
+
+void AEffGUIEditor::tellLoaded(long index, float value) {
+    // The load set the value; setting it again would not be the same: a value read back and set
+    // need not give the same bits, and a set moves what follows it (a linked twin, a derived
+    // level). So the host is only told, in a gesture of its own.
+    Gesture gesture;
+    tellBegin(index, gesture);
+    effect->tellAutomated(VstInt32(index), value);
+    tellEnd(index, gesture);
 }
 
 void AEffGUIEditor::doIdleStuff() {

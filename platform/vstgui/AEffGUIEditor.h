@@ -53,7 +53,8 @@ public:
     // Runs a load the user asked for in the editor (a preset from a menu, the arrows or a file
     // dialog) and tells the host what it changed as user edits: every host parameter whose value,
     // as the host reads it, differs afterwards is automated with its new value in a gesture of its
-    // own, then the host is asked once to read everything again. Gestures still open end first:
+    // own, then the host is asked once to read everything again. Nothing is set after the load, so
+    // it leaves the state a host's load of the same file leaves. Gestures still open end first:
     // the load is an action of its own. Returns what `load` returned. Editor thread only.
     bool loadAsUserEdit(const std::function<bool()>& load);
     // Called by the controls' mouse loops: idle of the frame and of the host.
@@ -86,6 +87,8 @@ private:
     };
     void tellBegin(long index, Gesture& gesture);
     void tellEnd(long index, const Gesture& gesture);
+    // A value a load set, told to the host in a gesture of its own.
+    void tellLoaded(long index, float value);
 
     // Open edit gestures by index.
     std::map<long, Gesture> openEdits;
