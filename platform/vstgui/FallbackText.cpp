@@ -129,7 +129,7 @@ std::vector<Run> splitRuns(const FontRequest& font, const std::string& text) {
 }  // namespace
 
 std::string cleanUtf8(const std::string& bytes) {
-    return platform::os::Utf8FromWindows1252(bytes);
+    return platform::os::CleanUtf8(bytes);
 }
 
 void selectFont(cairo_t* cr, const FontRequest& font, double size) {

@@ -88,6 +88,20 @@ TEST_F(PluginTest, ProgramNamesReachTheHostWholeUpToItsBuffer) {
     EXPECT_EQ(testsupport::ProgramNamesNotReadBack(plugin->effect(), cases, 4), std::vector<std::string>{});
 }
 
+// A name cut inside a character, by the host or to fit the host's buffer, reads back without that
+// character, never as another code page; the program's chunk then holds the name as UTF-8.
+TEST_F(PluginTest, NamesCutInsideACharacterLoseOnlyThatCharacter) {
+    auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+    const std::vector<testsupport::ProgramNameCase> cases = testsupport::CutProgramNames();
+    EXPECT_EQ(testsupport::ProgramNamesNotReadBack(plugin->effect(), cases, 4), std::vector<std::string>{});
+    // The last name given (a host-cut one) stays the program's.
+    const std::vector<char> bytes = testsupport::ProgramChunk(plugin->effect());
+    const std::string chunk(bytes.begin(), bytes.end());
+    EXPECT_TRUE(testsupport::IsUtf8(chunk)) << chunk;
+    EXPECT_NE(chunk.find("<PresetName>" + cases.back().readBack + "</PresetName>"), std::string::npos)
+        << chunk;
+}
+
 // Seconds until the smoothed energy of the left output has fallen `dB` below its peak.
 double DecayTime(const vsthost::AudioBuffer& audio, double dB) {
     const std::vector<float>& x = audio.channels[0];
