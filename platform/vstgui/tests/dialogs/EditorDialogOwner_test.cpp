@@ -115,6 +115,7 @@ protected:
         editor->open(nullptr);  // headless: a frame without a window
     }
     void TearDown() override {
+        editor->close();
         delete effect;  // owns the editor
         SetMessageBoxPresenter(presenter);
     }
