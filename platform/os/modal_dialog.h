@@ -100,7 +100,7 @@ private:
 // Makes `owner` (null: none) the owner of the dialogs this thread starts while the scope lives;
 // the previous one comes back after it. Every way in to an editor sets it: the frames while they
 // handle input (X11: every event of the frame's connection) and poll their dialog, the VST 2
-// dispatcher around the editor's idle and the host's keys, the kit's editor around the wheel.
+// dispatcher around the editor's idle, the kit's editor around the keys and wheel of the host.
 class DialogOwnerScope {
 public:
     explicit DialogOwnerScope(DialogOwner* owner);
