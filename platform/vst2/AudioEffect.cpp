@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/os/modal_dialog.h"
 #include "platform/vst2/AEffEditor.h"
 
 namespace {
@@ -117,7 +118,10 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             if (editor != nullptr) editor->close();
             return 0;
         case effEditIdle:
-            if (editor != nullptr) editor->idle();
+            if (editor != nullptr) {
+                const platform::os::DialogOwnerScope owner(editor->dialogOwner());
+                editor->idle();
+            }
             return 0;
         case effIdentify:
             return vstFourCC('N', 'v', 'E', 'f');

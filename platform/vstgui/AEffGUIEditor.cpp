@@ -1,5 +1,6 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 
+#include "platform/os/modal_dialog.h"
 #include "platform/vst2/AudioEffect.h"
 #include "platform/vst2/AudioEffectX.h"
 
@@ -45,17 +46,24 @@ void AEffGUIEditor::idle() {
     if (frame) frame->idle();
 }
 
-// While the frame's dialog is open, what the host passes on from the user starts nothing.
+// While the frame's dialog is open, what the host passes on from the user starts nothing. Hosts
+// reach these through the dispatcher (keys) or a vendor call (the wheel): the frame is made the
+// dialog owner here as well, whichever way they came.
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
-    return frame && !frame->isDialogOpen() && frame->onKeyDown(keyCode) > 0;
+    if (!frame || frame->isDialogOpen()) return false;
+    const platform::os::DialogOwnerScope owner(frame->getDialogOwner());
+    return frame->onKeyDown(keyCode) > 0;
 }
 
 bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
-    return frame && !frame->isDialogOpen() && frame->onKeyUp(keyCode) > 0;
+    if (!frame || frame->isDialogOpen()) return false;
+    const platform::os::DialogOwnerScope owner(frame->getDialogOwner());
+    return frame->onKeyUp(keyCode) > 0;
 }
 
 bool AEffGUIEditor::onWheel(float distance) {
     if (!frame || frame->isDialogOpen()) return false;
+    const platform::os::DialogOwnerScope owner(frame->getDialogOwner());
     CPoint where;
     frame->getCurrentLocation(where);
     return frame->onMouseWheel(where, distance);

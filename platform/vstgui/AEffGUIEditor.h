@@ -25,9 +25,12 @@ public:
     // Redraws what is dirty, unless a mouse loop is already inside doIdleStuff, and hands the
     // answer of the frame's dialog on once it has come (on the editor's thread).
     void idle() override;
+    // Keys and the wheel the host passes on; what they ask or show belongs to the frame.
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
     bool onWheel(float distance) override;
+    // The frame's dialog owner (null without a frame).
+    platform::os::DialogOwner* dialogOwner() override { return frame ? frame->getDialogOwner() : nullptr; }
     // The knob mode of every editor of the process: 0 circular, 1 relative circular, 2 linear.
     bool setKnobMode(VstInt32 val) override;
 

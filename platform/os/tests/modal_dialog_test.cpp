@@ -230,7 +230,7 @@ TEST(DesktopMessageBox, AQuestionIsAnsweredLaterAndANoticeNeverWaits) {
                        [&](int id) { answers.push_back(id); });
         ASSERT_TRUE(held.waitForStart(3));
         EXPECT_EQ(answers.size(), 3u);
-        EXPECT_EQ(owner.watcher.ProcessId(), held.processId(3));
+        EXPECT_EQ(owner.DialogProcessId(), held.processId(3));
         EXPECT_TRUE(testsupport::ProcessExists(held.processId(2)));
         EXPECT_TRUE(held.answer(1, "", 0));
         EXPECT_TRUE(held.answer(2, "", 0));
