@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/vsthost/Session.h"
+#include "tools/testsupport/DrawingLibraries.h"
 #include "tools/testsupport/HostOrder.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
@@ -17,7 +18,10 @@ namespace {
 // The plug-in reads its preferences from a test folder, never from the user's own.
 class PluginTest : public ::testing::Test {
 protected:
-    PluginTest() { temp.makeFolder("user/Kelmora/Reverb/Presets"); }
+    PluginTest() {
+        temp.makeFolder("user/Kelmora/Reverb/Presets");
+        testsupport::KeepDrawingLibrariesLoaded();
+    }
     testsupport::TempFolder temp;
     testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", temp.file("user")};
     testsupport::ScopedEnv dataDirs{"XDG_DATA_DIRS", temp.file("common")};
