@@ -200,7 +200,7 @@ void ParameterText(GPFVstPreset* program, VstInt32 index, char* text, HostText k
 
 void GPFAudioEffectX::getParameterName(VstInt32 index, char* text) {
     ParameterText(GetCurrentPreset(), index, text, HostText::kParameterName,
-                  [](GPFParameterBase* p, char* t) { p->GetName(t); });
+                  [this](GPFParameterBase* p, char* t) { GetHostParameterName(p, t); });
 }
 
 void GPFAudioEffectX::getParameterLabel(VstInt32 index, char* text) {
