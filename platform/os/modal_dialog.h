@@ -44,7 +44,7 @@ public:
 
     // False when a dialog is open or the program could not start. A program started without
     // `done` is a notice: nobody waits for its answer, so a later Start lets it go on by itself
-    // (still on screen, reaped in the background) and takes its place.
+    // (still on screen, ending with the host process) and takes its place.
     bool Start(const std::vector<std::string>& args, DialogDone done);
     // From the owner's idle; never waits. Once the program has ended the watcher is made free
     // first and then `done` is called, so `done` may start the next dialog (the replace question
