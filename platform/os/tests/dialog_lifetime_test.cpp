@@ -66,8 +66,10 @@ TEST(DialogLifetime, NoDialogOutlivesItsHostHoweverItEnds) {
             setpgid(0, 0);  // a terminal's foreground group, with the host as its leader
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
-            // Started and never deleted: the host's end is all that ends it.
-            DialogProcess* dialog = DialogProcess::Start({held.binFolder() + "/zenity", "--info"}).release();
+            // Started and never deleted (kept where a leak check finds it): the host's end is all
+            // that ends it.
+            static DialogProcess* dialog = nullptr;
+            dialog = DialogProcess::Start({held.binFolder() + "/zenity", "--info"}).release();
             if (dialog == nullptr || !held.waitForStart(1)) _exit(3);
             if (c.how == End::ExitWithoutDelete) std::exit(0);
             if (c.how == End::Crash) std::abort();
