@@ -69,36 +69,18 @@ void WriteAll(int fd, const void* data, size_t size) {
     while (write(fd, data, size) < 0 && errno == EINTR) {}
 }
 
-// Starts `program` in the child, in the process group `group` (0: a group of its own), its
-// standard output `output` (-1: /dev/null). The child's pid, or -1 when it did not start.
+// Starts `program`, in the process group `group` (0: a group of its own), its standard output
+// `output` (-1: /dev/null). Spawned, not forked: the guardian is a copy of the host, and its memory
+// is not copied again. The program's pid, or -1 when it did not start.
 pid_t StartChild(const PreparedProgram& program, pid_t group, int output) {
-    int execFailed[2];
-    if (pipe2(execFailed, O_CLOEXEC) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        setpgid(0, group);
-        ResetSignalsInChild();
-        if (output >= 0) dup2(output, STDOUT_FILENO);
-        close(kOutput);
-        close(kStatus);
-        close(kLifeline);
-        close(execFailed[0]);
-        program.ExecInChild(execFailed[1]);
+    if (output >= 0) dup2(output, STDOUT_FILENO);
+    const pid_t child = program.SpawnFromChild(group);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
     }
-    close(execFailed[1]);
-    if (child < 0) {
-        close(execFailed[0]);
-        return -1;
-    }
-    setpgid(child, group == 0 ? child : group);  // whichever side comes first
-    // Nothing to read once the program runs (the pipe closed on exec); an errno when it did not.
-    int error = 0;
-    ssize_t got = 0;
-    while ((got = read(execFailed[0], &error, sizeof error)) < 0 && errno == EINTR) {}
-    close(execFailed[0]);
-    if (got == 0) return child;
-    Reap(child);
-    return -1;
+    return child;
 }
 
 // Ends the program's group: SIGTERM, a moment's grace, SIGKILL; then reaps the program.
@@ -123,6 +105,7 @@ void Guard(const void* context) {
     dup2(status, kStatus);
     dup2(lifeline, kLifeline);
     CloseDescriptorsFrom(kLifeline + 1);
+    for (const int own : {kOutput, kStatus, kLifeline}) fcntl(own, F_SETFD, FD_CLOEXEC);  // not the program's
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
         dup2(null, STDIN_FILENO);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,11 +66,28 @@ std::unique_ptr<PreparedProgram> PreparedProgram::Of(const std::vector<std::stri
     return program;
 }
 
-void PreparedProgram::ExecInChild(int failureFd) const {
+void PreparedProgram::ExecInChild() const {
     execve(path.c_str(), argv.data(), envp);
-    const int error = errno;
-    if (failureFd >= 0) (void)!write(failureFd, &error, sizeof error);
     _exit(127);
+}
+
+int PreparedProgram::SpawnFromChild(int group) const {
+    // Attributes only: file actions would allocate.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, group);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), envp);
+    posix_spawnattr_destroy(&attributes);
+    return failed == 0 ? int(pid) : -1;
 }
 
 void ResetSignalsInChild() {

@@ -37,9 +37,13 @@ public:
     PreparedProgram(const PreparedProgram&) = delete;
     PreparedProgram& operator=(const PreparedProgram&) = delete;
 
-    // In a forked child: runs the program in place of the child. When that fails, errno is written
-    // to `failureFd` (when not -1) and the child ends with _exit(127).
-    [[noreturn]] void ExecInChild(int failureFd = -1) const;
+    // In a forked child: runs the program in place of the child; _exit(127) when that fails.
+    [[noreturn]] void ExecInChild() const;
+    // In a forked child that has no other thread: starts the program as its child without copying
+    // its memory (posix_spawn), in the process group `group` (0: a group of its own), with default
+    // signals. It inherits the caller's descriptors 0-2 and those without FD_CLOEXEC. Its pid, or
+    // -1 when it could not be started.
+    int SpawnFromChild(int group) const;
 
 private:
     PreparedProgram() = default;
