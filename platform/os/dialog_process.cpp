@@ -172,11 +172,13 @@ void Guard(const void* context) {
 // pipe shows the program has ended (checked at the next start); no thread watches it.
 
 struct Guarded {
-    int pid = 0;  // 0: a free entry
+    int pid = 0;  // 0: a free entry; -1: a notice claimed by `claimant`, not started yet
     size_t keyHash = 0;
     int statusWatch = -1;  // a reading end of the guardian's status pipe, only polled
     int lifeline = -1;     // held for a detached program
+    const NoticeScope* claimant = nullptr;
 };
+constexpr int kClaimed = -1;
 
 constexpr size_t kTableSize = 64;
 std::mutex tableLock;  // trivially destructible: nothing runs at unload
@@ -190,7 +192,7 @@ size_t HashOf(const std::string& key) {
 // Under tableLock: drops the entries whose program has ended.
 void SweepLocked() {
     for (Guarded& g : table) {
-        if (g.pid == 0) continue;
+        if (g.pid == 0 || g.pid == kClaimed) continue;
         pollfd status{g.statusWatch, POLLIN, 0};
         if (poll(&status, 1, 0) == 0) continue;  // still on screen
         close(g.statusWatch);
@@ -210,13 +212,35 @@ Guarded* FreeEntryLocked() {
     return FindLocked(0);
 }
 
-void RememberNotice(int pid, int statusFd, const std::string& key) {
+// A notice's text is claimed before its program starts, so that two threads showing the same text
+// at once show it once. True when this scope may show it.
+bool ClaimNotice(const std::string& key, const NoticeScope* scope) {
+    const size_t hash = HashOf(key);
     const std::lock_guard<std::mutex> lock(tableLock);
-    Guarded* entry = FreeEntryLocked();
-    if (entry == nullptr) return;  // full: this notice may be shown twice, nothing worse
-    const int watch = fcntl(statusFd, F_DUPFD_CLOEXEC, 0);
-    if (watch < 0) return;
-    *entry = Guarded{pid, HashOf(key), watch, -1};
+    SweepLocked();
+    for (const Guarded& g : table)
+        if (g.pid != 0 && g.keyHash == hash) return false;
+    Guarded* entry = FindLocked(0);
+    if (entry != nullptr) *entry = Guarded{kClaimed, hash, -1, -1, scope};
+    return true;  // a full table shows it all the same
+}
+
+// The claimed notice runs: it is on screen until its status pipe says otherwise.
+void RememberNotice(int pid, int statusFd, const NoticeScope* scope) {
+    const std::lock_guard<std::mutex> lock(tableLock);
+    for (Guarded& g : table) {
+        if (g.pid != kClaimed || g.claimant != scope) continue;
+        const int watch = fcntl(statusFd, F_DUPFD_CLOEXEC, 0);
+        g = watch >= 0 ? Guarded{pid, g.keyHash, watch, -1, nullptr} : Guarded{};
+        return;
+    }
+}
+
+// A claim that no program took up is given back.
+void ReleaseClaim(const NoticeScope* scope) {
+    const std::lock_guard<std::mutex> lock(tableLock);
+    for (Guarded& g : table)
+        if (g.pid == kClaimed && g.claimant == scope) g = Guarded{};
 }
 
 // Takes the lifeline and the status pipe of a detached program; false (nothing taken) when the
@@ -230,7 +254,7 @@ bool KeepDetached(int pid, int statusFd, int lifelineFd) {
     }
     Guarded* entry = FreeEntryLocked();
     if (entry == nullptr) return false;
-    *entry = Guarded{pid, 0, statusFd, lifelineFd};
+    *entry = Guarded{pid, 0, statusFd, lifelineFd, nullptr};
     return true;
 }
 
@@ -290,7 +314,7 @@ std::unique_ptr<DialogProcess> DialogProcess::Start(const std::vector<std::strin
     }
     for (const int fd : {output[0], status[0]}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     if (currentNotice != nullptr)
-        RememberNotice(pid, status[0], currentNotice->Key());
+        RememberNotice(pid, status[0], currentNotice);
     else
         Sweep();  // detached notices that have ended let go of their lifelines
     return std::unique_ptr<DialogProcess>(new DialogProcess(pid, output[0], status[0], lifeline[1]));
@@ -400,22 +424,14 @@ bool DialogProcess::Poll() {
     return true;
 }
 
-NoticeScope::NoticeScope(std::string key, std::vector<std::string> fallback)
-    : key(std::move(key)), fallback(std::move(fallback)), previous(currentNotice) {
+NoticeScope::NoticeScope(const std::string& key, std::vector<std::string> fallback)
+    : fallback(std::move(fallback)), previous(currentNotice), claimed(ClaimNotice(key, this)) {
     currentNotice = this;
 }
 
 NoticeScope::~NoticeScope() {
     currentNotice = previous;
-}
-
-bool NoticeOnScreen(const std::string& key) {
-    const size_t hash = HashOf(key);
-    const std::lock_guard<std::mutex> lock(tableLock);
-    SweepLocked();
-    for (const Guarded& g : table)
-        if (g.pid != 0 && g.keyHash == hash) return true;
-    return false;
+    ReleaseClaim(this);
 }
 
 }  // namespace platform::os

@@ -65,28 +65,27 @@ private:
     ProgramResult result;
 };
 
-// While it lives, the dialog programs this thread starts are notices: each counts as on screen
-// under `key` (its text) until it ends, and `fallback` (may be empty) is shown in its place when it
-// fails at once (ends with an error within a second, as zenity does when it cannot open its
-// display). Message boxes set it around starting a notice, through an owner or on its own.
+// While it lives, the dialog program this thread starts is a notice: it counts as on screen under
+// `key` (its text) until it ends, and `fallback` (may be empty) is shown in its place when it fails
+// at once (ends with an error within a second, as zenity does when it cannot open its display).
+// Message boxes set it around starting a notice, through an owner or on its own. The key is
+// claimed as the scope is made, so that two threads showing the same text show it once.
 class NoticeScope {
 public:
-    NoticeScope(std::string key, std::vector<std::string> fallback);
+    NoticeScope(const std::string& key, std::vector<std::string> fallback);
     ~NoticeScope();
     NoticeScope(const NoticeScope&) = delete;
     NoticeScope& operator=(const NoticeScope&) = delete;
 
-    const std::string& Key() const { return key; }
+    // False when a notice with this key from this process is on screen (or being started): this
+    // one is not to be shown.
+    bool Claimed() const { return claimed; }
     const std::vector<std::string>& Fallback() const { return fallback; }
 
 private:
-    std::string key;
     std::vector<std::string> fallback;
     const NoticeScope* previous;
+    bool claimed;
 };
-
-// True while a notice started under `key` by this process is still on screen (its program, or the
-// fallback shown in its place, has not ended).
-bool NoticeOnScreen(const std::string& key);
 
 }  // namespace platform::os

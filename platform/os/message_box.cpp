@@ -135,8 +135,6 @@ private:
     }
 
     static void ShowNotice(const MessageBoxRequest& r) {
-        const std::string key = r.caption + "\n" + r.text;
-        if (NoticeOnScreen(key)) return;
         std::vector<std::string> xmessage = {"xmessage", "-center", "-title", r.caption,
                                              "-buttons", "OK",      r.text};
         std::vector<std::string> args;
@@ -151,7 +149,8 @@ private:
             args = std::move(xmessage);
             xmessage.clear();
         }
-        const NoticeScope notice(key, std::move(xmessage));
+        const NoticeScope notice(r.caption + "\n" + r.text, std::move(xmessage));
+        if (!notice.Claimed()) return;
         if (StartDialogProgram(args, {})) return;
         if (std::unique_ptr<DialogProcess> own = DialogProcess::Start(args)) own->Detach();
     }

@@ -153,16 +153,21 @@ TEST(DialogLifetime, ANoticeZenityCannotShowIsShownByXmessage) {
     SetMessageBoxPresenter(before);
 }
 
-// One notice per text while it is on screen; once answered, the same text shows again, and a
-// different text shows meanwhile.
+// One notice per text while it is on screen, from however many threads; once answered, the same
+// text shows again, and a different text shows meanwhile.
 TEST(DialogLifetime, ANoticeOnScreenIsNotShownAgainUntilAnswered) {
     MessageBoxPresenter* before = SetMessageBoxPresenter(nullptr);
     testsupport::ScopedEnv display("DISPLAY", ":77");
     testsupport::TempFolder folder("dialog-once");
     HeldDialog held(folder);
     testsupport::ScopedEnv path("PATH", held.binFolder());
+    // Instances made on several threads at once (a host scanning in parallel), and one after.
+    std::vector<std::thread> instances;
     for (int i = 0; i < 3; ++i)
-        ShowMessageBox(nullptr, "broken.fxp is not a preset", "Load", kMessageBoxIconError);
+        instances.emplace_back(
+            [] { ShowMessageBox(nullptr, "broken.fxp is not a preset", "Load", kMessageBoxIconError); });
+    for (std::thread& t : instances) t.join();
+    ShowMessageBox(nullptr, "broken.fxp is not a preset", "Load", kMessageBoxIconError);
     ShowMessageBox(nullptr, "other.fxp is not a preset", "Load", kMessageBoxIconError);
     ASSERT_TRUE(held.waitForStart(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
