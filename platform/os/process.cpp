@@ -119,7 +119,8 @@ bool RunOrphaned(void (*body)(const void* context), const void* context) {
     pthread_sigmask(SIG_SETMASK, &all, &before);
     const pid_t intermediate = fork();
     if (intermediate == 0) {
-        const pid_t orphan = fork();
+        // _Fork: no fork handlers (the host's may take locks nobody would free in this copy).
+        const pid_t orphan = _Fork();
         if (orphan == 0) {
             body(context);
             _exit(127);
