@@ -87,6 +87,28 @@ TEST(DialogLifetime, NoDialogOutlivesItsHostHoweverItEnds) {
     }
 }
 
+// A host that sets SIGCHLD to SIG_IGN has its children reaped by the kernel: the dialog's answer and
+// exit code still come (they come from its guardian, not from waiting for it).
+TEST(DialogLifetime, AHostThatIgnoresSigchldStillHearsTheAnswer) {
+    testsupport::TempFolder folder("dialog-lifetime");
+    HeldDialog held(folder);
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &before);
+    PollingOwner owner;
+    std::optional<ProgramResult> answer;
+    ASSERT_TRUE(owner.watcher.Start({held.binFolder() + "/zenity", "--question"},
+                                    [&](std::optional<ProgramResult> r) { answer = r; }));
+    ASSERT_TRUE(held.waitForStart(1));
+    ASSERT_TRUE(held.answer(1, "Yes\n", 1));
+    EXPECT_TRUE(owner.pollUntilClosed());
+    sigaction(SIGCHLD, &before, nullptr);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->exitCode, 1);
+    EXPECT_EQ(answer->output, "Yes\n");
+}
+
 // A program that writes megabytes: the host never holds more than the limit, and the dialog ends
 // as failed (no answer) instead of running on.
 TEST(DialogLifetime, AProgramThatWritesWithoutEndFailsAndIsEnded) {
