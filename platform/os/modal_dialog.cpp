@@ -19,7 +19,8 @@ bool DialogWatcher::Start(const std::vector<std::string>& args, DialogDone whenD
     if (!CanStart()) return false;
     std::unique_ptr<DialogProcess> next = DialogProcess::Start(args);
     if (!next) return false;
-    if (process) process->Detach();  // a notice: it stays on screen by itself
+    // A notice: it stays on screen by itself, and still ends with the host process.
+    if (process) process->Detach();
     process = std::move(next);
     done = std::move(whenDone);
     if (started) started(process->ProcessId());
@@ -46,7 +47,9 @@ bool DialogWatcher::AnswerHeld(std::optional<ProgramResult> result) {
 
 void DialogWatcher::Poll() {
     if (!process || !process->Poll()) return;
-    ProgramResult result = process->Result();
+    // A program that failed (wrote more than an answer can be, lost its guardian) gave no answer.
+    std::optional<ProgramResult> result;
+    if (!process->Failed()) result = process->Result();
     DialogDone finished = std::move(done);
     done = nullptr;
     process.reset();

@@ -29,7 +29,7 @@ public:
 
     // False when a dialog is open or the program could not start. A program started without
     // `done` is a notice: nobody waits for its answer, so a later Start lets it go on by itself
-    // (still on screen, reaped in the background) and takes its place.
+    // (still on screen, ending with the host process) and takes its place.
     bool Start(const std::vector<std::string>& args, DialogDone done);
     // A dialog without a program, answered by the code that opened it (a test's script in place
     // of the dialog program): held, refused and given way to as a program is. False when a dialog

@@ -184,9 +184,9 @@ TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
     std::stringstream text;
     text << in.rdbuf();
     // The title and the proposed name with quotes, spaces and shell characters each stay one argument;
-    // the dialog is modal for the host's window.
+    // the dialog stays with the host's window without being modal for it.
     const std::string expected =
-        "--file-selection\n--title=Save \"preset\"; $(x)\n--modal\n--attach=ID\n--save\n"
+        "--file-selection\n--title=Save \"preset\"; $(x)\n--attach=ID\n--save\n"
         "--confirm-overwrite\n--filename=/tmp/my presets/Hall $1.fxp\n"
         "--file-filter=Preset File | *.fxp\n--file-filter=All files | *\n";
     std::string arguments = text.str();
