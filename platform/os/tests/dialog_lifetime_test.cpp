@@ -98,8 +98,8 @@ TEST(DialogLifetime, AHostThatIgnoresSigchldStillHearsTheAnswer) {
     sigaction(SIGCHLD, &ignore, &before);
     PollingOwner owner;
     std::optional<ProgramResult> answer;
-    ASSERT_TRUE(owner.watcher.Start({held.binFolder() + "/zenity", "--question"},
-                                    [&](std::optional<ProgramResult> r) { answer = r; }));
+    ASSERT_TRUE(owner.StartDialog({held.binFolder() + "/zenity", "--question"},
+                                  [&](std::optional<ProgramResult> r) { answer = r; }));
     ASSERT_TRUE(held.waitForStart(1));
     ASSERT_TRUE(held.answer(1, "Yes\n", 1));
     EXPECT_TRUE(owner.pollUntilClosed());
@@ -128,8 +128,8 @@ TEST(DialogLifetime, AProgramThatWritesWithoutEndFailsAndIsEnded) {
     }
     PollingOwner owner;
     std::vector<std::optional<ProgramResult>> answers;
-    ASSERT_TRUE(owner.watcher.Start({flood}, [&](std::optional<ProgramResult> r) { answers.push_back(r); }));
-    const int pid = owner.watcher.ProcessId();
+    ASSERT_TRUE(owner.StartDialog({flood}, [&](std::optional<ProgramResult> r) { answers.push_back(r); }));
+    const int pid = owner.DialogProcessId();
     EXPECT_TRUE(owner.pollUntilClosed());
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].has_value());
