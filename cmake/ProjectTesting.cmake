@@ -4,6 +4,9 @@
 #                     [RESOURCE_LOCK <name>])
 #     A GoogleTest executable registered with ctest. TSAN also puts it into the
 #     ThreadSanitizer set that scripts/test.sh builds and runs in a second build folder.
+#     The label asan puts it into the AddressSanitizer set (target asan_tests, build-asan/): every
+#     test that drives an editor, a dialog, a preset file or a host thread of a plug-in, the kit or
+#     the framework carries it.
 #     RESOURCE_LOCK: its tests never run at the same time as other tests holding that lock.
 #
 #   project_add_fuzzer(NAME <name> SOURCES <files...> [LIBS <libs...>] [CORPUS <dir>] [SECONDS <n>])
@@ -15,6 +18,7 @@ find_package(GTest REQUIRED)
 enable_testing()
 
 set_property(GLOBAL PROPERTY PROJECT_TSAN_TESTS "")
+set_property(GLOBAL PROPERTY PROJECT_ASAN_TESTS "")
 set_property(GLOBAL PROPERTY PROJECT_FUZZERS "")
 
 function(project_add_gtest)
@@ -25,12 +29,18 @@ function(project_add_gtest)
   if(PROJECT_SANITIZER STREQUAL "thread" AND NOT T_TSAN)
     return()
   endif()
+  if(PROJECT_SANITIZER MATCHES "address" AND NOT "asan" IN_LIST T_LABELS)
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels ${T_LABELS})
   if(T_TSAN)
     list(APPEND labels tsan)
     set_property(GLOBAL APPEND PROPERTY PROJECT_TSAN_TESTS ${T_NAME})
+  endif()
+  if("asan" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY PROJECT_ASAN_TESTS ${T_NAME})
   endif()
   set(props ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(T_RESOURCE_LOCK)
@@ -70,10 +80,15 @@ endfunction()
 
 function(project_finish_test_groups)
   get_property(tsan GLOBAL PROPERTY PROJECT_TSAN_TESTS)
+  get_property(asan GLOBAL PROPERTY PROJECT_ASAN_TESTS)
   get_property(fuzz GLOBAL PROPERTY PROJECT_FUZZERS)
   add_custom_target(tsan_tests)
   if(tsan)
     add_dependencies(tsan_tests ${tsan})
+  endif()
+  add_custom_target(asan_tests)
+  if(asan)
+    add_dependencies(asan_tests ${asan})
   endif()
   add_custom_target(fuzzers)
   if(fuzz)

@@ -7,8 +7,10 @@
 #   1. the main build's tests,
 #   2. the threaded tests again under ThreadSanitizer, each three times,
 #   3. every fuzz target for a short, bounded time (clang, AddressSanitizer, UBSan),
-#   4. the X11 editor tests and the tests labelled asan again under AddressSanitizer (memory errors,
-#      leaks over open/close cycles).
+#   4. the tests labelled asan again under AddressSanitizer with leak checking (build-asan/, target
+#      asan_tests): every test that drives an editor, a dialog, a preset file or a host thread of
+#      either plug-in, the kit or the framework, X11 editor tests included; scripts/lsan.supp names
+#      the one-time allocations of system libraries that the leak check leaves out.
 # Every stage runs even when an earlier one failed; the last line counts the tests of all stages
 # (from ctest's JUnit reports), and the script fails when any stage failed.
 set -euo pipefail
@@ -75,9 +77,11 @@ else
   failed_stages+=("fuzz (build)")
 fi
 
+# A test joins this stage by its label asan (project_add_gtest), which also puts its program into
+# the target asan_tests. Child processes (vsthost, the setup tools) inherit the options.
 if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_SANITIZER=address >/dev/null &&
-   cmake --build build-asan --target vsthost_x11_tests eq_product_thread_tests; then
-  run_stage asan build-asan -L 'x11|asan'
+   cmake --build build-asan --target asan_tests; then
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" run_stage asan build-asan -L asan
 else
   failed_stages+=("asan (build)")
 fi

@@ -151,6 +151,10 @@ public:
     // Product hook: the four texts of the pending message (buffers of 256 bytes). Base: false.
     virtual bool GetMessageTexts(char* title, char* text, char* detail, char* storeName) { return false; }
     virtual bool DeliverMessage(bool showFallback);
+    // Product hook: the name the host shows for a parameter (text: 64 bytes), so a product whose
+    // parameters repeat names can tell them apart in hosts. Stored settings, chunks, preset files and
+    // exports keep the parameter's own name. Base: that name.
+    virtual void GetHostParameterName(GPFParameterBase* parameter, char* text) { parameter->GetName(text); }
     virtual void SetSoftBypassSupport(bool on) { SetFlags(kGPFSoftBypassSupported, on); }
     virtual int32_t CreatePresets();
     virtual void SetProgramAndParameterCounts(int32_t programs, int32_t parameters);

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "eq/gpf/GPFAudioEffectX.h"
-#include "platform/os/utf8_text.h"
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vst2/HostText.h"
 
@@ -36,10 +35,9 @@ void GPFAudioEffectX::setProgram(VstInt32 program) {
 void GPFAudioEffectX::setProgramName(char* name) {
     GPFVstPreset* program = GetCurrentPreset();
     if (name == nullptr || program == nullptr) return;
-    // The program keeps a few bytes of a name: a host's UTF-8 name loses whole characters only.
-    std::string kept(name, strnlen(name, kGPFPresetNameSize));
-    kept.resize(platform::os::CutLength(kept, kGPFPresetNameSize - 1));
-    program->SetName(kept.c_str());
+    // The host's text is read no further than the program keeps it and one byte more, which shows
+    // whether the last character kept is whole (SetName cuts between characters).
+    program->SetName(std::string(name, strnlen(name, kGPFPresetNameSize)).c_str());
 }
 
 void GPFAudioEffectX::getProgramName(char* name) {
@@ -202,7 +200,7 @@ void ParameterText(GPFVstPreset* program, VstInt32 index, char* text, HostText k
 
 void GPFAudioEffectX::getParameterName(VstInt32 index, char* text) {
     ParameterText(GetCurrentPreset(), index, text, HostText::kParameterName,
-                  [](GPFParameterBase* p, char* t) { p->GetName(t); });
+                  [this](GPFParameterBase* p, char* t) { GetHostParameterName(p, t); });
 }
 
 void GPFAudioEffectX::getParameterLabel(VstInt32 index, char* text) {

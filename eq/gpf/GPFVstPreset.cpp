@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eq/gpf/GPFPluginAlgorithm.h"
+#include "platform/os/utf8_text.h"
 
 namespace GenericPluginFramework {
 
@@ -126,8 +127,10 @@ void GPFVstPreset::GetName(char* out) const {
 
 void GPFVstPreset::SetName(const char* text) {
     if (text == nullptr) return;
-    std::strncpy(name_, text, sizeof(name_));
-    name_[kGPFPresetNameSize - 1] = '\0';
+    // Names come from hosts, chunks and files: a UTF-8 name is cut between characters.
+    const std::string kept = platform::os::KeptText(text, sizeof(name_) - 1);
+    std::memset(name_, 0, sizeof(name_));
+    std::memcpy(name_, kept.data(), kept.size());
 }
 
 void GPFVstPreset::MarkChanged() {

@@ -58,8 +58,8 @@ public:
     GPFParameterBase* GetParameterAt(int32_t position) const;
     int32_t GetParameterCount() const { return static_cast<int32_t>(parameters_.size()); }
 
-    void GetName(char* out) const;  // out: 24 bytes
-    void SetName(const char* text);
+    void GetName(char* out) const;   // out: 24 bytes
+    void SetName(const char* text);  // keeps platform::os::KeptText(text, 23)
     void SetArray(GPFVstPresetArray* array) { array_ = array; }
     GPFVstPresetArray* GetArray() const { return array_; }
 

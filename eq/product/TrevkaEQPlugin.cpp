@@ -1,10 +1,12 @@
 #include "eq/product/TrevkaEQPlugin.h"
 
+#include <cstdio>
 #include <new>
 
 #include "eq/gpf/GPFEmbeddedConfig.h"
 #include "eq/product/TrevkaEQAlgorithm.h"
 #include "eq/product/TrevkaEQParameters.h"
+#include "eq/product/TrevkaEQPSettings.h"
 #include "eq/product/TrevkaEQPresets.h"
 
 // The library's embedded configuration: names, capability answers, channels and unique ID.
@@ -110,6 +112,16 @@ bool TrevkaEQPlugin::copyProgram(VstInt32 destination) {
     if (copied && programs_)
         if (GPFVstPreset* target = programs_->Get(destination)) LinkBandSwitches(*target);
     return copied;
+}
+
+void TrevkaEQPlugin::GetHostParameterName(GPFParameterBase* parameter, char* text) {
+    char name[64] = {};
+    parameter->GetName(name);
+    const int32_t index = parameter->GetIndex();
+    if (index >= 0 && index < BandParameter(kTrevkaEQBandCount, 0))
+        std::snprintf(text, 64, "B%d %s", static_cast<int>(index / kBandKinds + 1), name);
+    else
+        std::snprintf(text, 64, "%s", name);
 }
 
 }  // namespace GenericPluginFramework

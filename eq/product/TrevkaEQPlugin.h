@@ -20,6 +20,9 @@ public:
     int32_t CreatePresets() override;
     // A copied program gets new parameter objects; its band switches are linked again.
     bool copyProgram(VstInt32 destination) override;
+    // Hosts keep and list parameters by name, and the seven bands' parameters share seven names: the
+    // host sees each band parameter with its band number in front ("B1 Freq" .. "B7 GainR").
+    void GetHostParameterName(GPFParameterBase* parameter, char* text) override;
 
     // Builds the editor (null: the plug-in has none). Set by the library that links the GUI.
     using EditorFactory = CommonResult (*)(TrevkaEQPlugin* effect);

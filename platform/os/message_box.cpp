@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,12 +39,11 @@ std::vector<Button> ButtonsOf(unsigned style) {
     }
 }
 
-// Keeps a zenity box in front of the window it was asked for (the window of the dialogs' owner).
+// Keeps a zenity box with the window it was asked for (the window of the dialogs' owner), in front
+// of it, but not modal: the host's other windows keep their keys.
 void AddZenityParent(std::vector<std::string>& args) {
-    if (const unsigned long parent = CurrentDialogParentWindow()) {
-        args.emplace_back("--modal");
+    if (const unsigned long parent = CurrentDialogParentWindow())
         args.push_back("--attach=" + std::to_string(parent));
-    }
 }
 
 // zenity shows the question with exactly our buttons and prints the label of the one clicked;
@@ -125,24 +125,34 @@ private:
     }
 
     // Nobody waits for a notice: it is the owner's dialog when the owner is free (it ends with the
-    // owner, and gives way to a later dialog of the owner), else it runs on its own.
+    // owner, and gives way to a later dialog of the owner), else it runs on its own; either way it
+    // ends with the host process. A notice whose text is on screen already is not shown again
+    // until that one is answered (one broken file, one notice, however many instances a host
+    // makes). When zenity cannot show it, xmessage does.
     static void Notify(const MessageBoxRequest& r, const MessageBoxAnswer& answered) {
-        if (HasDisplay()) {
+        if (HasDisplay()) ShowNotice(r);
+        Answer(answered, kMessageBoxIdOk);
+    }
+
+    static void ShowNotice(const MessageBoxRequest& r) {
+        std::vector<std::string> xmessage = {"xmessage", "-center", "-title", r.caption,
+                                             "-buttons", "OK",      r.text};
+        std::vector<std::string> args;
+        if (ProgramOnPath("zenity")) {
             const unsigned icon = r.style & kMessageBoxIconMask;
             const char* kind = icon == kMessageBoxIconError     ? "--error"
                                : icon == kMessageBoxIconWarning ? "--warning"
                                                                 : "--info";
-            std::vector<std::string> args;
-            if (ProgramOnPath("zenity")) {
-                args = {"zenity",          kind, "--no-wrap", "--no-markup", "--title=" + r.caption,
-                        "--text=" + r.text};
-                AddZenityParent(args);
-            } else {
-                args = {"xmessage", "-center", "-title", r.caption, "-buttons", "OK", r.text};
-            }
-            if (!StartDialogProgram(args, {})) SpawnDetached(args);
+            args = {"zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text};
+            AddZenityParent(args);
+        } else {
+            args = std::move(xmessage);
+            xmessage.clear();
         }
-        Answer(answered, kMessageBoxIdOk);
+        const NoticeScope notice(r.caption + "\n" + r.text, std::move(xmessage));
+        if (!notice.Claimed()) return;
+        if (StartDialogProgram(args, {})) return;
+        if (std::unique_ptr<DialogProcess> own = DialogProcess::Start(args)) own->Detach();
     }
 };
 

@@ -2,15 +2,14 @@
 // Message boxes, the Linux stand-in for MessageBoxA.
 //
 // Every box goes through one process-wide presenter. The default presenter shows the text
-// with a desktop dialog program (zenity, else kdialog; an argument vector, never a shell) when a
-// display is available and always logs it to stderr; tests install a recording presenter
-// instead. No box is ever waited for: it runs beside the host (modal_dialog.h) and its answer
-// comes later, from the dialog owner's idle. A box with more than one button is a question: the
-// user's button is the answer, and when nobody could be asked (no owner, no display, no dialog
-// program, another dialog of the owner open) the answer is Cancel, at once, never consent. A box
-// with one button is a notice: nobody waits for it. The box stays in front of the window of the
-// thread's dialog owner. A thread marked as real-time (the audio thread, see realtime_thread.h)
-// never shows a box: the request is dropped there.
+// with a desktop dialog program (zenity, else kdialog; a notice zenity cannot show, with xmessage;
+// an argument vector, never a shell) when a display is available and always logs it to stderr; tests install
+// a recording presenter instead. No box is ever waited for: it runs beside the host (modal_dialog.h) and its
+// answer comes later, from the dialog owner's idle. A box with more than one button is a question: the user's
+// button is the answer, and when nobody could be asked (no owner, no display, no dialog program, another
+// dialog of the owner open) the answer is Cancel, at once, never consent. A box with one button is a notice:
+// nobody waits for it. The box stays in front of the window of the thread's dialog owner. A thread marked as
+// real-time (the audio thread, see realtime_thread.h) never shows a box: the request is dropped there.
 #include <functional>
 #include <string>
 
@@ -66,9 +65,10 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 
 // Shows one box through the installed presenter and never waits. A notice (one button) is shown
 // through the current dialog owner, or started on its own when there is none or the owner has a
-// dialog open; `answered` hears kMessageBoxIdOk at once. A question is asked through the current
-// owner and answered later; one that cannot be asked answers kMessageBoxIdCancel at once. On a
-// real-time thread nothing is shown: a question answers Cancel, a notice 0.
+// dialog open (it still ends with the host process); a notice whose caption and text are on screen
+// already is not shown again until that one has ended; `answered` hears kMessageBoxIdOk at once. A question
+// is asked through the current owner and answered later; one that cannot be asked answers kMessageBoxIdCancel
+// at once. On a real-time thread nothing is shown: a question answers Cancel, a notice 0.
 void ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption, unsigned style,
                     const MessageBoxAnswer& answered = {});
 

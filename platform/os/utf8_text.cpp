@@ -23,27 +23,42 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace
+// How far a text is UTF-8: `valid` bytes of whole characters, and whether what follows them is
+// only a last character cut short.
+struct Utf8Scan {
+    std::size_t valid = 0;
+    bool cutShort = false;
+};
 
-bool IsUtf8(const std::string& text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = s + text.size();
+Utf8Scan ScanUtf8(const std::string& text) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = begin + text.size();
+    const auto* s = begin;
+    bool multiByte = false;
     while (s < end) {
         if (*s < 0x80) {
             ++s;
             continue;
         }
+        const auto* start = s;
         int more = (*s & 0xE0) == 0xC0 ? 1 : (*s & 0xF0) == 0xE0 ? 2 : (*s & 0xF8) == 0xF0 ? 3 : -1;
-        if (more < 0 || *s == 0xC0 || *s == 0xC1 || *s > 0xF4) return false;
+        if (more < 0 || *s == 0xC0 || *s == 0xC1 || *s > 0xF4) return {std::size_t(start - begin), false};
         ++s;
-        for (; more > 0; --more, ++s)
-            if (s >= end || (*s & 0xC0) != 0x80) return false;
+        for (; more > 0; --more, ++s) {
+            if (s >= end) {
+                // A lone lead byte after plain ASCII is how a single-byte text ends in an accented
+                // letter ("Caf\xE9"); a lead byte with part of its tail, or one after whole UTF-8
+                // characters, is UTF-8 cut to a byte count.
+                return {std::size_t(start - begin), multiByte || s - start > 1};
+            }
+            if ((*s & 0xC0) != 0x80) return {std::size_t(start - begin), false};
+        }
+        multiByte = true;
     }
-    return true;
+    return {text.size(), false};
 }
 
 std::string Utf8FromWindows1252(const std::string& bytes) {
-    if (IsUtf8(bytes)) return bytes;
     // Windows-1252's 0x80..0x9F; the rest of the upper half equals Latin-1.
     static const char16_t k1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
@@ -57,6 +72,26 @@ std::string Utf8FromWindows1252(const std::string& bytes) {
     return out;
 }
 
+}  // namespace
+
+bool IsUtf8(const std::string& text) {
+    return ScanUtf8(text).valid == text.size();
+}
+
+std::string CleanUtf8(const std::string& bytes) {
+    const Utf8Scan scan = ScanUtf8(bytes);
+    if (scan.valid == bytes.size()) return bytes;
+    if (scan.cutShort) return bytes.substr(0, scan.valid);
+    return Utf8FromWindows1252(bytes);
+}
+
+std::string KeptText(const std::string& text, std::size_t maxBytes) {
+    const Utf8Scan scan = ScanUtf8(text);
+    std::string kept = scan.cutShort ? text.substr(0, scan.valid) : text;
+    kept.resize(CutLength(kept, maxBytes));
+    return kept;
+}
+
 std::size_t CutLength(const std::string& text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return text.size();
     if (!IsUtf8(text)) return maxBytes;
@@ -68,7 +103,7 @@ std::size_t CutLength(const std::string& text, std::size_t maxBytes) {
 
 void CopyUtf8(const std::string& text, char* into, std::size_t capacity) {
     if (into == nullptr || capacity == 0) return;
-    const std::string utf8 = Utf8FromWindows1252(text);
+    const std::string utf8 = CleanUtf8(text);
     const std::size_t n = CutLength(utf8, capacity - 1);
     std::memcpy(into, utf8.data(), n);
     into[n] = '\0';

@@ -9,6 +9,10 @@
 
 class AudioEffect;
 
+namespace platform::os {
+class DialogOwner;
+}
+
 class AEffEditor {
 public:
     explicit AEffEditor(AudioEffect* effect = nullptr) : effect(effect) {}
@@ -41,6 +45,10 @@ public:
     virtual bool onKeyUp(VstKeyCode& keyCode) { return false; }
     virtual bool onWheel(float distance) { return false; }
     virtual bool setKnobMode(VstInt32 val) { return false; }
+    // What the dialogs the editor shows belong to (its window's frame); null: none. The
+    // dispatcher makes it the thread's dialog owner around the editor's idle (an editor's own idle
+    // work runs before its frame's), so that a question or notice raised there is the editor's.
+    virtual platform::os::DialogOwner* dialogOwner() { return nullptr; }
 
 protected:
     AudioEffect* effect;

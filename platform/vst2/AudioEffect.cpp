@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/os/modal_dialog.h"
 #include "platform/vst2/AEffEditor.h"
 
 namespace {
@@ -117,7 +118,10 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             if (editor != nullptr) editor->close();
             return 0;
         case effEditIdle:
-            if (editor != nullptr) editor->idle();
+            if (editor != nullptr) {
+                const platform::os::DialogOwnerScope owner(editor->dialogOwner());
+                editor->idle();
+            }
             return 0;
         case effIdentify:
             return vstFourCC('N', 'v', 'E', 'f');
@@ -157,7 +161,12 @@ void AudioEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
     setParameter(index, value);
-    if (audioMaster != nullptr) audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
+    tellAutomated(index, value);
+}
+
+void AudioEffect::tellAutomated(VstInt32 index, float value) {
+    if (audioMaster == nullptr || index < 0 || index >= cEffect.numParams) return;
+    audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
 }
 
 VstInt32 AudioEffect::getMasterVersion() {

@@ -1,5 +1,6 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 
+#include "platform/os/modal_dialog.h"
 #include "platform/vst2/AudioEffect.h"
 #include "platform/vst2/AudioEffectX.h"
 
@@ -45,17 +46,24 @@ void AEffGUIEditor::idle() {
     if (frame) frame->idle();
 }
 
-// While the frame's dialog is open, what the host passes on from the user starts nothing.
+// While the frame's dialog is open, what the host passes on from the user starts nothing. Hosts
+// reach these through the dispatcher (keys) or a vendor call (the wheel): the frame is made the
+// dialog owner here as well, whichever way they came.
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
-    return frame && !frame->isDialogOpen() && frame->onKeyDown(keyCode) > 0;
+    if (!frame || frame->isDialogOpen()) return false;
+    const platform::os::DialogOwnerScope owner(frame->getDialogOwner());
+    return frame->onKeyDown(keyCode) > 0;
 }
 
 bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) {
-    return frame && !frame->isDialogOpen() && frame->onKeyUp(keyCode) > 0;
+    if (!frame || frame->isDialogOpen()) return false;
+    const platform::os::DialogOwnerScope owner(frame->getDialogOwner());
+    return frame->onKeyUp(keyCode) > 0;
 }
 
 bool AEffGUIEditor::onWheel(float distance) {
     if (!frame || frame->isDialogOpen()) return false;
+    const platform::os::DialogOwnerScope owner(frame->getDialogOwner());
     CPoint where;
     frame->getCurrentLocation(where);
     return frame->onMouseWheel(where, distance);
@@ -142,13 +150,22 @@ bool AEffGUIEditor::loadAsUserEdit(const std::function<bool()>& load) {
         const float after = effect->getParameter(index);
         if (after == before[size_t(index)]) continue;
         changed = true;
-        // Nothing is open: each value goes in a gesture of its own (begin, automate, end).
-        automateEdit(index, after, before[size_t(index)]);
+        tellLoaded(index, after);
     }
     // Loaded with nothing changed still asks: the program's name may be new.
     if (loaded || changed)
         if (auto* x = dynamic_cast<AudioEffectX*>(effect)) x->updateDisplay();
     return loaded;
+}
+
+void AEffGUIEditor::tellLoaded(long index, float value) {
+    // The load set the value; setting it again would not be the same: a value read back and set
+    // need not give the same bits, and a set moves what follows it (a linked twin, a derived
+    // level). So the host is only told, in a gesture of its own.
+    Gesture gesture;
+    tellBegin(index, gesture);
+    effect->tellAutomated(VstInt32(index), value);
+    tellEnd(index, gesture);
 }
 
 void AEffGUIEditor::doIdleStuff() {

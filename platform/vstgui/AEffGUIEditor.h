@@ -25,9 +25,12 @@ public:
     // Redraws what is dirty, unless a mouse loop is already inside doIdleStuff, and hands the
     // answer of the frame's dialog on once it has come (on the editor's thread).
     void idle() override;
+    // Keys and the wheel the host passes on; what they ask or show belongs to the frame.
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
     bool onWheel(float distance) override;
+    // The frame's dialog owner (null without a frame).
+    platform::os::DialogOwner* dialogOwner() override { return frame ? frame->getDialogOwner() : nullptr; }
     // The knob mode of every editor of the process: 0 circular, 1 relative circular, 2 linear.
     bool setKnobMode(VstInt32 val) override;
 
@@ -53,7 +56,8 @@ public:
     // Runs a load the user asked for in the editor (a preset from a menu, the arrows or a file
     // dialog) and tells the host what it changed as user edits: every host parameter whose value,
     // as the host reads it, differs afterwards is automated with its new value in a gesture of its
-    // own, then the host is asked once to read everything again. Gestures still open end first:
+    // own, then the host is asked once to read everything again. Nothing is set after the load, so
+    // it leaves the state a host's load of the same file leaves. Gestures still open end first:
     // the load is an action of its own. Returns what `load` returned. Editor thread only.
     bool loadAsUserEdit(const std::function<bool()>& load);
     // Called by the controls' mouse loops: idle of the frame and of the host.
@@ -86,6 +90,8 @@ private:
     };
     void tellBegin(long index, Gesture& gesture);
     void tellEnd(long index, const Gesture& gesture);
+    // A value a load set, told to the host in a gesture of its own.
+    void tellLoaded(long index, float value);
 
     // Open edit gestures by index.
     std::map<long, Gesture> openEdits;

@@ -1,5 +1,6 @@
 #include "platform/vstgui/CFrame.h"
 
+#include "platform/os/modal_dialog.h"
 #include "platform/vstgui/headless/HeadlessFrame.h"
 
 #include <cairo.h>
@@ -103,11 +104,12 @@ void CFrame::idle() {
 }
 
 bool CFrame::isDialogOpen() const {
-    return platform && platform->isDialogOpen();
+    const platform::os::DialogOwner* owner = getDialogOwner();
+    return owner != nullptr && owner->DialogOpen();
 }
 
 void CFrame::cancelDialog() {
-    if (platform) platform->cancelDialog();
+    if (platform::os::DialogOwner* owner = getDialogOwner()) owner->CancelDialog();
 }
 
 void CFrame::redraw() {

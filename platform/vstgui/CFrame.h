@@ -78,8 +78,10 @@ public:
     bool popupOpening(CMenuPopup* popup) override;
     bool itemHighlighted(CMenuPopup* popup, long position) override;
 
-    // The frame's dialog (see IPlatformFrame): open, and ended unanswered (before the editor
-    // frees what its answer would reach). The frame's idle polls it.
+    // The frame's dialog (see IPlatformFrame::dialogOwner): its owner (null: none), whether one is
+    // open, and ending it unanswered (before the editor frees what its answer would reach). The
+    // frame's idle polls it.
+    platform::os::DialogOwner* getDialogOwner() const { return platform ? platform->dialogOwner() : nullptr; }
     bool isDialogOpen() const;
     void cancelDialog();
 

@@ -16,6 +16,10 @@
 class CFrame;
 class CMenuPopup;
 
+namespace platform::os {
+class DialogOwner;
+}
+
 // Mouse buttons and modifier keys as one bit set.
 enum CButton {
     kLButton = 1 << 0,
@@ -157,12 +161,13 @@ public:
 
     virtual IMenuPresenter* getMenuPresenter() = 0;
     virtual IFileDialog* getFileDialog() = 0;
-    // The frame's open dialog (a file dialog, a message box), which runs beside the host: the
-    // frame's idle looks at it without waiting and hands its answer on; closing the frame ends
-    // it unanswered. While it is open the frame's presses, wheel and keys start no edit.
+    // What the frame's dialogs (file dialogs, questions, notices) belong to: the one place that
+    // starts them and knows whether one is open (null: the frame shows none). They run beside the
+    // host: the frame's idle looks at the open one without waiting (pollDialog) and hands its
+    // answer on; closing the frame ends it unanswered. While it is open the frame's presses,
+    // wheel and keys start no edit.
+    virtual platform::os::DialogOwner* dialogOwner() { return nullptr; }
     virtual void pollDialog() {}
-    virtual bool isDialogOpen() const { return false; }
-    virtual void cancelDialog() {}
     virtual std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) = 0;
 
     // True while the pointer is over this frame's own window (not over a window on top of it, such

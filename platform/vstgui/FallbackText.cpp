@@ -87,9 +87,9 @@ private:
 std::mutex cacheMutex;
 
 FallbackFonts& fontsFor(const FontRequest& font) {
-    // Kept for the life of the process and never destroyed: at exit Cairo's and fontconfig's own
-    // data may be gone before this object's destructor would run.
-    static auto& cache = *new std::map<std::string, std::unique_ptr<FallbackFonts>>;
+    // Freed with the library: a host that unloads the plug-in and loads it again gets a new one.
+    // Cairo and fontconfig keep their own data until the process ends, so it is still there.
+    static std::map<std::string, std::unique_ptr<FallbackFonts>> cache;
     const std::string key =
         std::string(font.family ? font.family : "") + '\n' + char('0' + font.slant) + char('0' + font.weight);
     auto& entry = cache[key];
@@ -129,7 +129,7 @@ std::vector<Run> splitRuns(const FontRequest& font, const std::string& text) {
 }  // namespace
 
 std::string cleanUtf8(const std::string& bytes) {
-    return platform::os::Utf8FromWindows1252(bytes);
+    return platform::os::CleanUtf8(bytes);
 }
 
 void selectFont(cairo_t* cr, const FontRequest& font, double size) {

@@ -38,10 +38,8 @@ std::vector<std::string> SystemFileDialog::zenityArguments(const CFileDialogRequ
                                                            unsigned long parentWindow) {
     std::vector<std::string> args{"zenity", "--file-selection"};
     if (!request.title.empty()) args.push_back("--title=" + request.title);
-    if (parentWindow != 0) {
-        args.emplace_back("--modal");
-        args.push_back("--attach=" + std::to_string(parentWindow));
-    }
+    // With its window, but not modal: the host's other windows keep their keys.
+    if (parentWindow != 0) args.push_back("--attach=" + std::to_string(parentWindow));
     switch (request.kind) {
         case CFileDialogRequest::kSaveFile:
             args.push_back("--save");

@@ -265,11 +265,9 @@ void CParameterEdit::valueChanged(CDrawContext*, CControl* control) {
             float n = 0.0f;
             {
                 Naldor_vst::PresetReader preset(*fx);
-                std::string typed = GetValueText();
-                for (char& c : typed) {
-                    if (c == ',') c = '.';  // a decimal comma reads as a point
-                }
-                parsed = preset->TextToValue(index, typed, &value);
+                // As typed: the reader takes a decimal comma and refuses "1,000", which could be
+                // a thousand or one.
+                parsed = preset->TextToValue(index, GetValueText(), &value);
                 if (parsed) n = preset->ToNormalized(index, value);
             }
             if (parsed) mainEditor->automateEdit(index, n);

@@ -1,4 +1,5 @@
 // The value texts under the knobs, the program-name field and the info display.
+#include "platform/os/utf8_text.h"
 #include "reverb/editor/EditorControls.h"
 #include "reverb/editor/NaldorEditor.h"
 #include "reverb/shell/Naldor_vst.h"
@@ -91,7 +92,7 @@ void NaldorEditor::UpdatePresetName(const std::string& name) {
 void NaldorEditor::DispatchRename() {
     CTextEdit2* field = controls->presetNameField;
     if (field == nullptr) return;
-    std::string name = field->GetText().substr(0, kMaxProgramName);
+    std::string name = platform::os::KeptText(field->GetText(), kMaxProgramName);
     field->SetText(name);
     browser.ClearCurrentPresetPath();
     SetPresetModified(true);

@@ -87,7 +87,7 @@ bool CVstDisplayStandard<T>::TypedTextToValue(const std::string& text, std::stri
     if (out == nullptr) return false;
     if (!IsPlainParseFormat(parseFormat_, std::is_floating_point_v<T>)) return TextToValue(text, out);
     // A unit kept in a single-byte code page (the degree sign) is typed in UTF-8 on this system.
-    const std::string utf8Unit = platform::os::Utf8FromWindows1252(std::string(unit));
+    const std::string utf8Unit = platform::os::CleanUtf8(std::string(unit));
     const std::optional<double> number = platform::os::ParseTypedNumber(text, {unit, utf8Unit});
     if (!number) return false;
     const double value = *number;

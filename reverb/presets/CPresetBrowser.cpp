@@ -7,6 +7,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "platform/vstgui/CFileSelector.h"
+#include "platform/vstgui/CFrame.h"
 #include "reverb/presets/CPresetOptionMenu.h"
 #include "reverb/presets/PresetPaths.h"
 #include "reverb/programs/CPreset.h"
@@ -154,27 +155,27 @@ void CPresetBrowser::MarkCurrentFile(const std::string& path) {
     if (presetMenu != nullptr) presetMenu->SetCurrentFile(path);
 }
 
+bool CPresetBrowser::IsDialogOpen() const {
+    const CFrame* frame = owner.GetDialogFrame();
+    return frame != nullptr && frame->isDialogOpen();
+}
+
 bool CPresetBrowser::StartDialog(const CFileDialogRequest& request,
                                  std::function<void(const std::string& chosen)> answered) {
-    if (dialogOpen) return false;
     // The answer may come at once or from a later idle; it continues here only while this
-    // browser still waits for it (not after EndDialogs, not after the browser went).
-    auto done = [this, alive = std::weak_ptr<const bool>(dialogLife),
+    // browser still waits for it (not after EndDialogs, not after the browser went). The frame
+    // refuses a dialog while it has one open.
+    auto done = [alive = std::weak_ptr<const bool>(dialogLife),
                  answered = std::move(answered)](std::vector<std::string> paths) {
         if (alive.expired()) return;
-        dialogOpen = false;
         answered(paths.empty() ? std::string() : paths.front());
     };
-    dialogOpen = true;
     CFileSelector selector(owner.GetPresetEffect(), owner.GetDialogFrame());
-    if (selector.start(request, std::move(done))) return true;
-    dialogOpen = false;
-    return false;
+    return selector.start(request, std::move(done));
 }
 
 void CPresetBrowser::EndDialogs() {
     dialogLife = std::make_shared<const bool>(true);
-    dialogOpen = false;
 }
 
 void CPresetBrowser::SavePresetDialog(Kelmora::CPreset* current) {

@@ -6,7 +6,8 @@
 //
 // The dialogs run beside the host: each is started and returns at once; its answer continues the
 // action later, from the editor's idle (or at once, when the dialog answers before its start
-// returns). One dialog at a time; an answer never reaches a browser that ended its dialogs.
+// returns). They are the dialog frame's: one at a time, and whether one is open is the frame's
+// to say. An answer never reaches a browser that ended its dialogs.
 //
 // Paths are generic ("/" between elements). Everything runs on the editor's (GUI) thread.
 #include <functional>
@@ -42,7 +43,8 @@ public:
     virtual bool IsPresetProtected() = 0;
     // Makes the folder the user preset folder and stores it (the folder chooser's result).
     virtual void ApplyUserFolder(const boost::filesystem::path& folder) = 0;
-    // The frame whose dialogs are used (null: the process's default dialog).
+    // The frame whose dialogs are used and which knows whether one is open (null: the process's
+    // default dialog).
     virtual CFrame* GetDialogFrame() = 0;
     // Redraws the whole editor window.
     virtual void InvalidateEditor() = 0;
@@ -70,12 +72,12 @@ public:
     bool SavePresetFile(const std::string& path, bool rememberFolder);
 
     // Open their dialog and return; the chosen file is saved or loaded, the chosen folder applied
-    // when the answer comes. Nothing opens while another dialog of this browser is open.
+    // when the answer comes. Nothing opens while a dialog of the frame is open.
     void SavePresetDialog(Kelmora::CPreset* current);
     void LoadPresetDialog();
     void ChooseUserPath();
-    // A dialog is open: its answer is still to come.
-    bool IsDialogOpen() const { return dialogOpen; }
+    // A dialog of the frame is open (its answer is still to come): the frame's watcher says.
+    bool IsDialogOpen() const;
     // The answer of an open dialog is dropped when it comes (the window closes): nothing of it
     // is written or applied.
     void EndDialogs();
@@ -106,7 +108,7 @@ private:
     void RememberFolder(int flagKey, const std::string& file, std::string* startFolder);
     void MarkCurrentFile(const std::string& path);
     // Opens a file or folder dialog whose first chosen path ("" when cancelled) goes to
-    // `answered`. False when it could not be opened (one is open already).
+    // `answered`. False when it could not be opened (the frame has one open already).
     bool StartDialog(const CFileDialogRequest& request,
                      std::function<void(const std::string& chosen)> answered);
     void SaveChosenFile(const std::string& chosen);
@@ -117,7 +119,6 @@ private:
     std::string currentPresetPath;
     std::string loadFolder;
     std::string saveFolder;
-    bool dialogOpen = false;
     // Answers hold it weakly: replaced by EndDialogs and gone with the browser, it drops them.
     std::shared_ptr<const bool> dialogLife = std::make_shared<const bool>(true);
 };

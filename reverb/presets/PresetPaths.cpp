@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/os/utf8_text.h"
+
 namespace Kelmora::GUI {
 
 const std::string kInvalidFileNameChars = "\"/\\:?<>|";
@@ -14,15 +16,6 @@ constexpr std::size_t kMaxProposedNameLength = 255;
 std::string WithoutTrailingSeparators(std::string text) {
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
-}
-
-// The length of the longest prefix of `text` not above `limit` bytes that ends on a UTF-8
-// character boundary.
-std::size_t Utf8Prefix(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text.size();
-    std::size_t n = limit;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return n;
 }
 
 }  // namespace
@@ -83,7 +76,7 @@ std::string ProgramNameFromFile(const std::string& path) {
 }
 
 std::string ProposedFileName(const std::string& programName) {
-    std::string name = programName.substr(0, Utf8Prefix(programName, kMaxProposedNameLength));
+    std::string name = programName.substr(0, platform::os::CutLength(programName, kMaxProposedNameLength));
     for (char& c : name) {
         if (kInvalidFileNameChars.find(c) != std::string::npos) c = '_';
     }

@@ -4,9 +4,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/os/utf8_text.h"
+
 namespace Kelmora {
 
-CPreset::CPreset(const std::string& name) : name_(name.substr(0, kMaxNameLength)) {}
+CPreset::CPreset(const std::string& name) : name_(platform::os::KeptText(name, kMaxNameLength)) {}
 
 CPreset::CPreset(const CPreset& source) : name_(source.name_) {
     *this = source;
@@ -41,7 +43,7 @@ CPreset* CPreset::CloneWithName(const std::string& name) const {
 }
 
 void CPreset::SetName(const std::string& name) {
-    name_ = name.substr(0, kMaxNameLength);
+    name_ = platform::os::KeptText(name, kMaxNameLength);
 }
 
 void CPreset::DeleteParameters() {

@@ -22,11 +22,13 @@ public:
     CPreset& operator=(const CPreset& source);
     ~CPreset();
 
-    // Deep copies; the caller owns them. CloneWithName cuts the new name to 512 characters.
+    // Deep copies; the caller owns them. CloneWithName names the copy as SetName does.
     CPreset* Clone() const;
     CPreset* CloneWithName(const std::string& name) const;
 
     const std::string& GetName() const { return name_; }
+    // Names come from hosts, chunks, files and the editor: kept as platform::os::KeptText with
+    // kMaxNameLength bytes (a UTF-8 name cut between characters).
     void SetName(const std::string& name);
 
     // Takes ownership. A parameter whose index is already held is destroyed and nothing changes.

@@ -13,6 +13,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "platform/os/atomic_file.h"
+#include "platform/os/utf8_text.h"
 
 namespace fs = boost::filesystem;
 
@@ -90,8 +91,9 @@ std::vector<char> BuildProgramFile(const std::vector<char>& chunk, const Program
     PutBigEndian(h + 16, kReverbId);
     PutBigEndian(h + 20, info.pluginVersion);
     PutBigEndian(h + 24, info.parameterCount);
-    // The name field holds at most 27 characters, copied as a C string, and a NUL.
-    const std::string name = info.programName.substr(0, kNameFieldSize - 1);
+    // The name field holds at most 27 bytes, copied as a C string, and a NUL: a UTF-8 name is cut
+    // between characters.
+    const std::string name = platform::os::KeptText(info.programName, kNameFieldSize - 1);
     std::strncpy(h + 28, name.c_str(), kNameFieldSize - 1);
     PutBigEndian(h + 56, chunkSize);
     std::copy(chunk.begin(), chunk.end(), image.begin() + kHeaderSize);

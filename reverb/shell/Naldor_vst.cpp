@@ -303,8 +303,9 @@ void Naldor_vst::setBlockSizeAndSampleRate(VstInt32 size, float rate) {
 
 void Naldor_vst::SetPresetName(const std::string& name) {
     ParameterSection lock(*this);
-    if (name == currentPreset->GetName()) return;
+    const std::string before = currentPreset->GetName();
     currentPreset->SetName(name);
+    if (currentPreset->GetName() == before) return;
     editorChanges.Mark(kPresetNameIndex);
     if (effectEditor != nullptr) effectEditor->setParameter(kPresetNameIndex, 1.0f);
 }

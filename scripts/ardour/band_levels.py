@@ -2,7 +2,8 @@
 """Average level (dB) of WAV files around a few frequencies, Welch-style (frames of 4096 samples,
 Hann window, three neighbouring bins), left channel. Plain Python: no numpy on the machine.
   band_levels.py FILE.wav [FILE2.wav ...]              one column of levels per file
-  band_levels.py --changes BEFORE AFTER [BEFORE AFTER]  one column of AFTER - BEFORE per pair"""
+  band_levels.py --changes BEFORE AFTER [BEFORE AFTER]  one column of AFTER - BEFORE per pair
+  band_levels.py --difference A B                      RMS of A, of B and of A - B, every channel"""
 import math, struct, sys
 
 FREQS = [40, 60, 100, 200, 400, 1000, 2000, 4000, 8000]
@@ -11,6 +12,13 @@ N = 4096
 
 def samples(path):
     """Left channel of a RIFF WAV file (16-bit, 32-bit integer or 32-bit float) and its rate."""
+    values, channels, rate = frames(path)
+    return values[0::channels], rate
+
+
+def frames(path):
+    """Every sample of a RIFF WAV file (16-bit, 32-bit integer or 32-bit float), channels
+    interleaved, scaled to -1..1; with the channel count and the rate."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
@@ -35,7 +43,7 @@ def samples(path):
         values, scale = struct.unpack("<%di" % (len(body) // 4), body), 2147483648.0
     else:
         raise SystemExit("%s: unsupported format %d/%d bits" % (path, kind, bits))
-    return [v / scale for v in values[0::channels]], rate
+    return [v / scale for v in values], channels, rate
 
 
 def level(x, rate, f):
@@ -55,8 +63,25 @@ def level(x, rate, f):
     return 10 * math.log10(total / max(count, 1) + 1e-30)
 
 
+def rms(values):
+    return math.sqrt(sum(v * v for v in values) / max(len(values), 1))
+
+
+def difference(a_path, b_path):
+    (a, a_channels, _), (b, b_channels, _) = frames(a_path), frames(b_path)
+    if a_channels != b_channels:
+        raise SystemExit("%d channels against %d" % (a_channels, b_channels))
+    n = min(len(a), len(b))
+    print("RMS %.6f (%s), %.6f (%s), difference RMS %.6f over %d frames" %
+          (rms(a[:n]), a_path.split("/")[-1], rms(b[:n]), b_path.split("/")[-1],
+           rms([x - y for x, y in zip(a[:n], b[:n])]), n // a_channels))
+
+
 def main():
     args = sys.argv[1:]
+    if args[:1] == ["--difference"] and len(args) == 3:
+        difference(args[1], args[2])
+        return
     changes = args[:1] == ["--changes"]
     files = args[1:] if changes else args
     data = [samples(p) for p in files]

@@ -91,20 +91,11 @@ bool HeldDialog::answer(int n, const std::string& output, int code) const {
     return written;
 }
 
-bool PollingOwner::StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) {
-    return watcher.Start(args, std::move(done));
-}
-
-void PollingOwner::poll() {
-    const platform::os::DialogOwnerScope scope(this);
-    watcher.Poll();
-}
-
 bool PollingOwner::pollUntilClosed(int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         poll();
-        if (!watcher.Busy()) return true;
+        if (!DialogOpen()) return true;
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -43,13 +43,10 @@ private:
 class PollingOwner : public platform::os::DialogOwner {
 public:
     unsigned long window = 0;  // what DialogParentWindow answers
-    platform::os::DialogWatcher watcher;
 
     unsigned long DialogParentWindow() override { return window; }
-    bool StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) override;
-    bool DialogOpen() const override { return watcher.Busy(); }
     // One look at the dialog, as the owner's idle takes it (the owner is the current one meanwhile).
-    void poll();
+    void poll() { PollDialog(); }
     // Polls every millisecond until no dialog is open; false when one still is after timeoutMs.
     bool pollUntilClosed(int timeoutMs = 10000);
 };

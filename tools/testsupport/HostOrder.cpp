@@ -161,6 +161,16 @@ std::vector<ProgramNameCase> SingleByteProgramNames() {
     return {{"Caf\xE9", "Caf\u00e9"}, {"\xB0\xB0\xB0\xB0", "\u00b0\u00b0\u00b0\u00b0"}};
 }
 
+std::vector<ProgramNameCase> CutProgramNames() {
+    const std::string a22(22, 'a'), chorale = "Chorale \u00e9t\u00e9 en hiver";  // 22 bytes each
+    return {
+        {a22 + "\u20ac", a22},
+        {chorale + "\u2026", chorale},
+        {a22 + "\xE2\x82", a22},  // the first two of the euro's three bytes
+        {chorale + "\xE2\x80", chorale},
+    };
+}
+
 std::vector<std::string> ProgramNamesNotReadBack(AEffect* effect, const std::vector<ProgramNameCase>& cases,
                                                  int other) {
     std::vector<std::string> faults;

@@ -67,6 +67,11 @@ struct ProgramNameCase {
 // signs (0xB0), each to be read back whole in UTF-8.
 std::vector<ProgramNameCase> SingleByteProgramNames();
 
+// UTF-8 names longer than a program name (25 bytes, the last character across the 24th byte) and
+// the same names as a host hands them over, already cut at 24 bytes inside that character: each
+// is to be read back without the cut character.
+std::vector<ProgramNameCase> CutProgramNames();
+
 // Gives each case's name to the current program and reads it back, as the current program's name
 // and as its indexed name once the host has switched to program `other` (the switch stores the
 // current program back where a plug-in keeps it apart), into buffers larger than the plug-in may

@@ -29,16 +29,3 @@ void registerTestPictures() {
 }
 
 }  // namespace kittest
-
-namespace {
-
-// Cairo and fontconfig keep process-wide font caches; freeing them at the end keeps leak
-// checkers quiet about memory that is not ours.
-class FontCacheCleanup : public ::testing::Environment {
-public:
-    void TearDown() override { cairo_debug_reset_static_data(); }
-};
-
-const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new FontCacheCleanup);
-
-}  // namespace

@@ -200,7 +200,7 @@ namespace {
 // Texts from older plug-ins may come in an 8-bit code page (a degree sign as the single byte
 // 0xB0): shown in UTF-8, so a terminal shows them as intended.
 std::string forTerminal(const std::string& text) {
-    return platform::os::Utf8FromWindows1252(text);
+    return platform::os::CleanUtf8(text);
 }
 
 }  // namespace

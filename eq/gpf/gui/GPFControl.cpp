@@ -115,7 +115,11 @@ int32_t GPFControl::EditValue(CDrawContext* context, CPoint& where) {
     if (context) centre += context->getOffset();
     if (!RunEntryBox(context, centre, 1, "888.888", text)) return 1;
     const float before = parameter->GetVstValue();
-    parameter->SetValue(ParseText(text));
+    const float held = parameter->GetValue();
+    // A refused or unchanged text changes nothing (see GPFMultiControl::EditValue).
+    const float typed = ParseText(text);
+    if (typed == held) return 1;
+    parameter->SetValue(typed);
     control->setValue(parameter->GetNormalized());
     parameter->SetChanged(true);
     ParameterFromControl(context, control, int32_t(control->getTag()), before);

@@ -16,11 +16,9 @@ namespace GenericPluginFramework {
 // Value entry
 
 std::string GPFEditBoxResultText(const std::string& field) {
-    // The field accepts 63 characters; all of them are read back.
-    std::string result = field.substr(0, size_t(StEditDialogKit::kMaxWidth));
-    const size_t comma = result.find(',');
-    if (comma != std::string::npos) result[comma] = '.';
-    return result;
+    // The field accepts 63 characters; all of them are read back as typed. A decimal comma is the
+    // reader's to judge ("1,5" or the refused "1,000"), so it is not turned into a point here.
+    return field.substr(0, size_t(StEditDialogKit::kMaxWidth));
 }
 
 StEditDialogKit::StEditDialogKit(const char* t) {

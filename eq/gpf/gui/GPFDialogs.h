@@ -81,8 +81,8 @@ private:
     CRect beside;
 };
 
-// What the box does with the field's text when it closes: at most 63 characters are read and
-// the first ',' becomes '.', so a decimal comma is accepted.
+// What the box does with the field's text when it closes: at most 63 characters are read, as
+// typed; the parameter's reader takes a decimal comma (platform/os typed_number).
 std::string GPFEditBoxResultText(const std::string& field);
 
 class GPFEditDialog : public StEditDialog {

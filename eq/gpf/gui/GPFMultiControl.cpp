@@ -77,7 +77,12 @@ int32_t GPFMultiControl::EditValue(CDrawContext* context, CPoint& where) {
     FormatItemValue(parameter, text, parameter->GetValue());
     if (!RunEntryBox(context, where, 1, "888.888", text)) return 1;
     const float before = parameter->GetVstValue();
-    parameter->SetValue(ParseItemText(parameter, text));
+    const float held = parameter->GetValue();
+    // A refused or unchanged text changes nothing: a value passed on again through the control
+    // may come back a little different.
+    const float typed = ParseItemText(parameter, text);
+    if (typed == held) return 1;
+    parameter->SetValue(typed);
     GetItem(item)->setValue(parameter->GetNormalized());
     parameter->SetChanged(true);
     ParameterFromControl(context, GetItem(item), int32_t(GetTag(item)), before);

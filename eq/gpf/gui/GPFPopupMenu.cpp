@@ -1,6 +1,7 @@
 #include "eq/gpf/gui/GPFPopupMenu.h"
 
 #include "eq/common/CommonResult.h"
+#include "platform/os/utf8_text.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
 
@@ -33,8 +34,8 @@ GPFPopupMenuItem* GPFPopupMenuItem::CreateItem(const char* t, long f, long id) {
 }
 
 void GPFPopupMenuItem::SetText(const char* t) {
-    text.assign(t ? t : "");
-    if (text.size() > kMaxText) text.resize(kMaxText);
+    // Items show file names too: a UTF-8 text is cut between characters.
+    text = platform::os::KeptText(t ? t : "", kMaxText);
 }
 
 void* GPFPopupMenuItem::GetOwnerWindow() const {

@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "eq/gpf/GPFEmbeddedConfig.h"
+#include "platform/os/typed_number.h"
 
 GPF_DEFINE_EMBEDDED_CONFIGURATION(
     "effectName=GPFTest,productString=GPF Framework Test,shortVendorString=GPF TESTS,1in1out=1,1in2out=1,"
@@ -29,10 +30,10 @@ void GPFTestDbScaler::Format(GPFScaledFloat* parameter, char* text) {
 }
 
 int32_t GPFTestDbScaler::Parse(GPFScaledFloat* parameter, const char* text) {
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text || !std::isfinite(value)) return 0;
-    parameter->SetValue(value);
+    // Read as the product's parameters read typed numbers (a decimal comma, refused "1,000").
+    const std::optional<double> value = platform::os::ParseTypedNumber(text, {"dB"});
+    if (!value) return 0;
+    parameter->SetValue(static_cast<float>(*value));
     return 1;
 }
 

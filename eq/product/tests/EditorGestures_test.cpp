@@ -35,9 +35,15 @@ protected:
         editor->idle();
         trevkatest::TakeEvents();
     }
-    // The host's record since the last call, after the clock moved on (no double clicks).
+    // The host closes the window; its frame goes with it.
+    void CloseEditor() {
+        editor->close();
+        frame = nullptr;
+    }
+    // The host's record since the last call, after the clock of an open window moved on (no
+    // double clicks).
     std::string Events() {
-        frame->advanceClock(1000);
+        if (frame != nullptr) frame->advanceClock(1000);
         return trevkatest::TakeEvents();
     }
 };
@@ -202,7 +208,7 @@ TEST_F(GestureTest, HostAutomationOfASwitchIsNotSentBack) {
 TEST_F(GestureTest, NothingReachesTheHostWithoutAUserAction) {
     // The host sets the right levels to the bottom before the window opens: opening, drawing and
     // idling write nothing back, and the levels stay what the host set.
-    editor->close();
+    CloseEditor();
     eq->effect->setParameter(kParamInRight, 0.0f);
     eq->effect->setParameter(kParamOutRight, 0.0f);
     const float inRight = eq->effect->getParameter(kParamInRight);
@@ -238,7 +244,7 @@ TEST_F(GestureTest, NothingReachesTheHostWithoutAUserAction) {
     EXPECT_EQ(Events(), "");
 
     // Closed, after a program change the editor never showed: one band switch moves alone.
-    editor->close();
+    CloseEditor();
     eq->effect->setProgram(9);
     const float twin = eq->effect->getParameter(BandParameter(3, kKindActiveR));
     eq->effect->setParameter(BandParameter(3, kKindActiveL), 0.0f);
@@ -304,6 +310,7 @@ std::ostream& operator<<(std::ostream& out, const GestureRow& row) {
 
 class GestureTable : public GestureTest, public ::testing::WithParamInterface<GestureRow> {
 public:
+    using GestureTest::CloseEditor;
     using GestureTest::Events;
     using GestureTest::SetLink;
     headless::HeadlessFrame& Frame() { return *frame; }
@@ -552,7 +559,7 @@ const GestureRow kGestureRows[] = {
          t.Frame().hold(at);
          t.Frame().moveHeld(CPoint(at.h, at.v - 10));
          t.Frame().moveHeld(CPoint(at.h, at.v - 20));
-         t.Editor().close();
+         t.CloseEditor();
      },
      {19, 20}},
 };

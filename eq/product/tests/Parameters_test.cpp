@@ -5,18 +5,28 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "eq/common/CommonStream.h"
 #include "eq/gpf/GPFVstPreset.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/TrevkaEQText.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
+#include "platform/vst2/HostText.h"
 
 using namespace GenericPluginFramework;
 using trevkatest::Instance;
 
 namespace {
+
+// A parameter's name as a host asks for it, into the buffer hosts give.
+std::string HostName(AEffect* a, int index) {
+    char text[vst2::HostTextSize(vst2::HostText::kParameterName)] = {};
+    a->dispatcher(a, effGetParamName, index, 0, text, 0.0f);
+    return text;
+}
 
 std::string DisplayOf(GPFVstPreset& program, int index) {
     char text[128] = {};
@@ -29,17 +39,35 @@ std::string DisplayOf(GPFVstPreset& program, int index) {
 TEST(Parameters, HostSeesSixtyNamedParameters) {
     Instance eq;
     ASSERT_TRUE(eq.effect);
-    EXPECT_EQ(eq.effect->getAeffect()->numParams, 60);
+    AEffect* a = eq.effect->getAeffect();
+    EXPECT_EQ(a->numParams, 60);
     EXPECT_EQ(eq.Program().GetParameterCount(), 82);
-    const char* bandNames[7] = {"ActiveL", "ActiveR", "Type", "Freq", "Width", "GainL", "GainR"};
-    const char* otherNames[11] = {
-        "In Left: ", "In Right: ", "Out Left: ", "Out Right: ",  "SoftSat",      "Joystick",
-        "Loudness",  "Treble",     "Link",       "LR In DifPar", "LR Out DifPar"};
-    char text[64];
+    // Hosts keep and list parameters by the name they ask for: the seven bands' parameters carry
+    // their band, so no two of the 60 share a name, and every name fits a narrow parameter list.
+    std::set<std::string> seen;
     for (int i = 0; i < 60; ++i) {
-        eq.effect->getParameterName(i, text);
-        EXPECT_STREQ(text, i < 49 ? bandNames[i % 7] : otherNames[i - 49]) << i;
+        const std::string name = HostName(a, i);
+        EXPECT_TRUE(seen.insert(name).second) << "a second parameter named \"" << name << "\": " << i;
+        EXPECT_LT(name.size(), 16u) << name;
+        VstParameterProperties properties{};
+        if (a->dispatcher(a, effGetParameterProperties, i, 0, &properties, 0.0f) != 0) {
+            EXPECT_EQ(std::string(properties.label), name) << i;
+        }
     }
+    const std::pair<int, const char*> names[] = {
+        {0, "B1 ActiveL"},    {1, "B1 ActiveR"},   {2, "B1 Type"},    {3, "B1 Freq"},
+        {4, "B1 Width"},      {5, "B1 GainL"},     {6, "B1 GainR"},   {10, "B2 Freq"},
+        {42, "B7 ActiveL"},   {48, "B7 GainR"},    {49, "In Left: "}, {50, "In Right: "},
+        {51, "Out Left: "},   {52, "Out Right: "}, {53, "SoftSat"},   {54, "Joystick"},
+        {55, "Loudness"},     {56, "Treble"},      {57, "Link"},      {58, "LR In DifPar"},
+        {59, "LR Out DifPar"}};
+    for (const auto& [index, name] : names) EXPECT_EQ(HostName(a, index), name) << index;
+    // The parameters keep their own names, which stored settings are keyed by.
+    char text[64];
+    eq.Program().GetParameter(10)->GetName(text);
+    EXPECT_STREQ(text, "Freq");
+    eq.effect->MakeSettingKeyName(text, eq.Program().GetParameter(3));
+    EXPECT_STREQ(text, "Freq@0003");
     eq.effect->getParameterLabel(3, text);
     EXPECT_STREQ(text, "Hz");
     eq.effect->getParameterLabel(5, text);

@@ -209,6 +209,22 @@ TEST(Plugin, EveryTextForTheHostIsUtf8) {
     EXPECT_EQ(testsupport::TextsThatAreNotUtf8(a), std::vector<std::string>{});
 }
 
+// A name cut inside a character, by the host or to fit the program's 23 bytes, reads back without
+// that character, never as another code page; the program's chunk then holds the name as UTF-8.
+TEST(Plugin, NamesCutInsideACharacterLoseOnlyThatCharacter) {
+    Instance eq;
+    ASSERT_TRUE(eq.effect);
+    const std::vector<testsupport::ProgramNameCase> cases = testsupport::CutProgramNames();
+    EXPECT_EQ(testsupport::ProgramNamesNotReadBack(eq.effect->getAeffect(), cases, 4),
+              std::vector<std::string>{});
+    // The last name given (a host-cut one) stays the program's: in the chunk with its length and NUL.
+    const std::string name = cases.back().readBack + '\0';
+    const std::string length{'\0', '\0', '\0', char(name.size())};
+    const std::vector<char> bytes = testsupport::ProgramChunk(eq.effect->getAeffect());
+    const std::string chunk(bytes.begin(), bytes.end());
+    EXPECT_NE(chunk.find(length + name), std::string::npos);
+}
+
 // Program names reach the host as UTF-8 with every character its 24 bytes hold, as the current
 // and as the indexed name, although a program keeps only 23 bytes of a name: a single-byte name
 // grows when made UTF-8, and a host's UTF-8 name is kept without a character cut in two.

@@ -184,10 +184,12 @@ TEST(DesktopMessageBox, AQuestionIsAnsweredLaterAndANoticeNeverWaits) {
         ASSERT_TRUE(held.waitForStart(1));  // came back while the question is open
         EXPECT_TRUE(answers.empty());
         const std::vector<std::string> args = held.arguments(1);
+        // With its window, not modal: the host's other windows keep their keys.
         const std::vector<std::string> parent = std::string(program) == "zenity"
-                                                    ? std::vector<std::string>{"--modal", "--attach=4242"}
+                                                    ? std::vector<std::string>{"--attach=4242"}
                                                     : std::vector<std::string>{"--attach", "4242"};
         EXPECT_NE(std::search(args.begin(), args.end(), parent.begin(), parent.end()), args.end());
+        EXPECT_EQ(std::count(args.begin(), args.end(), "--modal"), 0);
 
         // Behind it, a question cannot be asked (Cancel at once); a notice is shown on its own.
         ShowMessageBox(nullptr, "Replace it?", "Save", kMessageBoxYesNo,
@@ -222,7 +224,7 @@ TEST(DesktopMessageBox, AQuestionIsAnsweredLaterAndANoticeNeverWaits) {
         // stays on screen by itself.
         PollingOwner owner;
         const DialogOwnerScope scope(&owner);
-        ShowMessageBox(nullptr, "Saved.", "Save", 0, [&](int id) { answers.push_back(id); });
+        ShowMessageBox(nullptr, "Saved as b.", "Save", 0, [&](int id) { answers.push_back(id); });
         EXPECT_EQ(answers.back(), kMessageBoxIdOk);
         ASSERT_TRUE(held.waitForStart(2));
         EXPECT_TRUE(owner.DialogOpen());
@@ -230,7 +232,7 @@ TEST(DesktopMessageBox, AQuestionIsAnsweredLaterAndANoticeNeverWaits) {
                        [&](int id) { answers.push_back(id); });
         ASSERT_TRUE(held.waitForStart(3));
         EXPECT_EQ(answers.size(), 3u);
-        EXPECT_EQ(owner.watcher.ProcessId(), held.processId(3));
+        EXPECT_EQ(owner.DialogProcessId(), held.processId(3));
         EXPECT_TRUE(testsupport::ProcessExists(held.processId(2)));
         EXPECT_TRUE(held.answer(1, "", 0));
         EXPECT_TRUE(held.answer(2, "", 0));

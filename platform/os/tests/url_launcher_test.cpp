@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "tools/testsupport/ScopedEnv.h"
@@ -62,6 +67,22 @@ TEST(UrlLauncher, FailsWithoutXdgOpenAndTestsCanRecordInstead) {
     EXPECT_TRUE(OpenUrl("https://example.org/"));
     platform::os::SetUrlOpener(before);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/"});
+}
+
+// The program runs on by itself: it is no child of ours (nothing to reap, no zombie) and no thread
+// waits for it (a host may unload the library the next moment).
+TEST(Process, SpawnDetachedLeavesNoChildAndNoThreadBehind) {
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = threads();
+    ASSERT_TRUE(platform::os::SpawnDetached({"sleep", "1"}));
+    EXPECT_EQ(threads(), before);
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_FALSE(platform::os::SpawnDetached({"no-such-program-here"}));
 }
 
 TEST(Process, ProgramOnPath) {

@@ -36,4 +36,31 @@ TEST(Utf8Text, CopiesCutBetweenCharactersAndReadOldTextsAsWindows1252) {
     }
 }
 
+// A text from outside that is UTF-8 up to a last character cut short (by a host's buffer or a
+// store's size) loses that character, never read as Windows-1252; a single-byte text whose last
+// letter is accented is still one. Shown (CleanUtf8) and kept (KeptText, single-byte kept as is).
+TEST(Utf8Text, ALastCharacterCutShortIsDroppedAndOnlyThat) {
+    const std::string a22(22, 'a');
+    std::string thirty;
+    for (int i = 0; i < 30; ++i) thirty += "\u00e9";
+    struct Case {
+        std::string text;
+        std::string shown;  // CleanUtf8
+        std::string kept;   // KeptText, 23 bytes
+    };
+    const Case cases[] = {
+        {a22 + "\xE2\x82", a22, a22},                                // two of the euro's three bytes
+        {"\u00e9t\u00e9 \xE2", "\u00e9t\u00e9 ", "\u00e9t\u00e9 "},  // a lead byte after whole characters
+        {"x\xF0\x9F\x8E", "x", "x"},                                 // three of four
+        {"Caf\xE9", "Caf\u00e9", "Caf\xE9"},                         // single-byte, accented at the end
+        {"\xE2\x82x", "\u00e2\u201ax", "\xE2\x82x"},                 // not cut: not UTF-8 at all
+        {a22 + "\u20ac", a22 + "\u20ac", a22},                       // whole, cut between characters
+        {std::string(30, '\xE9'), thirty, std::string(23, '\xE9')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::os::CleanUtf8(c.text), c.shown) << c.text;
+        EXPECT_EQ(platform::os::KeptText(c.text, 23), c.kept) << c.text;
+    }
+}
+
 }  // namespace

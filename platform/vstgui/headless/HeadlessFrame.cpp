@@ -80,28 +80,39 @@ long ScriptedMenuPresenter::track(CMenuPopup& root, const CPoint& at, CMenuObser
     return result;
 }
 
+ScriptedFileDialog::ScriptedFileDialog(platform::os::DialogOwner* o) {
+    if (o == nullptr) ownOwner = std::make_unique<platform::os::DialogOwner>();
+    owner = o != nullptr ? o : ownOwner.get();
+}
+
 bool ScriptedFileDialog::start(const CFileDialogRequest& request, Done done) {
-    if (open) return false;  // one dialog at a time
+    auto pending = std::make_shared<Pending>();
+    const bool started = owner->StartHeldDialog(
+        [pending, done = std::move(done)](std::optional<platform::os::ProgramResult> ended) {
+            done(ended ? std::move(pending->paths) : std::nullopt);
+        });
+    if (!started) return false;  // one dialog at a time
+    open = pending;
     asked.push_back(request);
-    if (holding) {
-        open = std::move(done);
-        return true;
-    }
+    if (holding) return true;
     std::optional<std::vector<std::string>> paths;
     if (!answers.empty()) {
         paths = std::move(answers.front());
         answers.pop_front();
     }
-    done(std::move(paths));
+    release(std::move(paths));
     return true;
 }
 
 bool ScriptedFileDialog::release(std::optional<std::vector<std::string>> paths) {
-    if (!open) return false;
-    Done done = std::move(open);
-    open = nullptr;
-    done(std::move(paths));
-    return true;
+    const std::shared_ptr<Pending> pending = open.lock();
+    if (!pending) return false;
+    pending->paths = std::move(paths);
+    return owner->AnswerHeldDialog(platform::os::ProgramResult{});
+}
+
+void ScriptedFileDialog::cancel() {
+    if (isOpen()) owner->CancelDialog();
 }
 
 int ScriptedValueEntryBox::run(const CValueEntryRequest& request, std::string& text) {
@@ -178,6 +189,7 @@ void HeadlessTextEdit::type(const std::string& characters) {
 HeadlessFrame::HeadlessFrame(CFrame& f) : frame(f) {}
 
 HeadlessFrame::~HeadlessFrame() {
+    CancelDialog();  // before the scripted dialog goes
     for (HeadlessTextEdit* edit : textEdits) static_cast<TrackedTextEdit*>(edit)->owner = nullptr;
 }
 
@@ -185,25 +197,10 @@ HeadlessFrame* HeadlessFrame::of(CFrame& frame) {
     return dynamic_cast<HeadlessFrame*>(frame.getPlatform());
 }
 
-bool HeadlessFrame::StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) {
-    if (fileDialog.isOpen()) return false;
-    return watcher.Start(args, std::move(done));
-}
-
-void HeadlessFrame::pollDialog() {
-    const platform::os::DialogOwnerScope scope(this);
-    watcher.Poll();  // may destroy this object (the answer closes the editor): nothing follows
-}
-
-void HeadlessFrame::cancelDialog() {
-    fileDialog.cancel();
-    watcher.Cancel();
-}
-
 void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then) {
     state = {where, buttons};
     // A dialog of the frame is open: the press starts no edit.
-    if (isDialogOpen()) return;
+    if (DialogOpen()) return;
     const platform::os::DialogOwnerScope scope(this);
     script.assign(then.begin(), then.end());
     scripted = true;
@@ -254,7 +251,7 @@ void HeadlessFrame::release() {
 
 bool HeadlessFrame::wheel(const CPoint& where, float distance, long modifiers) {
     state = {where, modifiers};
-    if (isDialogOpen()) return false;
+    if (DialogOpen()) return false;
     const platform::os::DialogOwnerScope scope(this);
     return frame.deliverWheelNotch(where, distance);
 }

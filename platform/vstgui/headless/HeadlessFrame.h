@@ -52,26 +52,36 @@ private:
 };
 
 // Answers file dialogs from a queue, at once; records what was asked. Held (hold(true)), a
-// dialog stays open until the test releases it with its answer; a second one meanwhile is
-// refused, as a frame refuses a second dialog.
+// dialog stays open until the test releases it with its answer. Its dialogs are its owner's (the
+// headless frame's): started, refused while another is open and ended as a frame's dialog
+// programs are -- the script is what runs in place of the program.
 class ScriptedFileDialog : public IFileDialog {
 public:
+    // owner: the frame the dialogs belong to; null: an owner of its own (a dialog without frame).
+    explicit ScriptedFileDialog(platform::os::DialogOwner* owner = nullptr);
     void answer(std::optional<std::vector<std::string>> paths) { answers.push_back(std::move(paths)); }
     bool start(const CFileDialogRequest& request, Done done) override;
     const std::vector<CFileDialogRequest>& requests() const { return asked; }
 
     void hold(bool on) { holding = on; }
-    bool isOpen() const { return static_cast<bool>(open); }
+    bool isOpen() const { return !open.expired(); }
     // Answers the open dialog (nothing: cancelled); false when none is open.
     bool release(std::optional<std::vector<std::string>> paths);
     // Ends the open dialog unanswered (its frame closed).
-    void cancel() { open = nullptr; }
+    void cancel();
 
 private:
+    // The answer a held dialog hands on; the owner's dialog holds it, so it goes with the dialog.
+    struct Pending {
+        std::optional<std::vector<std::string>> paths;
+    };
+
+    std::unique_ptr<platform::os::DialogOwner> ownOwner;
+    platform::os::DialogOwner* owner;
     std::deque<std::optional<std::vector<std::string>>> answers;
     std::vector<CFileDialogRequest> asked;
     bool holding = false;
-    Done open;
+    std::weak_ptr<Pending> open;
 };
 
 // Answers value-entry boxes from a queue of (result, typed text); records what was asked. With
@@ -160,7 +170,7 @@ private:
 };
 
 // Owns the dialogs started while it handles a press, a wheel notch or its idle, as a window's
-// frame does: a scripted file dialog held open, or a dialog program (DialogOwner) watched from
+// frame does (DialogOwner): a scripted file dialog held open, or a dialog program watched from
 // its idle; while one is open, presses and wheel notches start nothing.
 class HeadlessFrame : public IPlatformFrame, public platform::os::DialogOwner {
 public:
@@ -227,21 +237,13 @@ public:
     void pollEvents() override;
     IMenuPresenter* getMenuPresenter() override { return &menuPresenter; }
     IFileDialog* getFileDialog() override { return &fileDialog; }
-    void pollDialog() override;
-    bool isDialogOpen() const override { return fileDialog.isOpen() || watcher.Busy(); }
-    void cancelDialog() override;
+    platform::os::DialogOwner* dialogOwner() override { return this; }
+    void pollDialog() override { PollDialog(); }
     std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) override;
     bool isPointerOverWindow() override;
     IValueEntryBox* getValueEntryBox() override { return &valueEntryBox; }
     CPoint frameToScreen(const CPoint& where) override { return where + screenOrigin; }
     CRect getScreenArea() override { return screenArea; }
-
-    // DialogOwner
-    unsigned long DialogParentWindow() override { return 0; }
-    bool StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) override;
-    bool DialogOpen() const override { return isDialogOpen(); }
-    // The process id of the open dialog program, 0 when none.
-    int dialogProcessId() const { return watcher.ProcessId(); }
 
 private:
     void advance();
@@ -259,9 +261,8 @@ private:
     CCursorType currentCursor = kCursorDefault;
     int presents = 0;
     ScriptedMenuPresenter menuPresenter;
-    ScriptedFileDialog fileDialog;
+    ScriptedFileDialog fileDialog{this};
     ScriptedValueEntryBox valueEntryBox;
-    platform::os::DialogWatcher watcher;
     std::optional<bool> overWindow;
     CPoint screenOrigin;
     CRect screenArea;

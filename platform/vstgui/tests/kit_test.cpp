@@ -312,7 +312,7 @@ TEST(FallbackText, NamesInAnyEncodingOrScriptDraw) {
     EXPECT_EQ(kittext::cleanUtf8("Caf\xe9.fxp"), "Caf\xc3\xa9.fxp");          // Latin-1
     EXPECT_EQ(kittext::cleanUtf8("\xe5\xa4\xa7 Hall"), "\xe5\xa4\xa7 Hall");  // valid UTF-8 stays
     EXPECT_EQ(kittext::cleanUtf8("\x81"), "\xef\xbf\xbd");                    // undefined in Windows-1252
-    EXPECT_EQ(kittext::cleanUtf8("\xe5\xa4"), "\xc3\xa5\xc2\xa4");            // a cut-off sequence
+    EXPECT_EQ(kittext::cleanUtf8("Hall \xe5\xa4"), "Hall ");  // a last character cut short is left out
 
     const std::vector<std::uint32_t> blank = DrawnText("");
     // The standard font has no CJK and no music signs: they must not draw as the box of a

@@ -38,10 +38,10 @@ TEST(SystemFileDialog, EachKindGivesItsArgumentVector) {
                     "*.fxp|Preset  old    File"}));
     EXPECT_EQ(SystemFileDialog::kdialogArguments(request(CFileDialogRequest::kFolder, "/p")),
               (Args{"kdialog", "--title", "-Load | \"it\"", "--getexistingdirectory", "/p"}));
-    // Modal for the window it belongs to.
+    // With the window it belongs to, but not modal: the host's other windows keep their keys.
     EXPECT_EQ(SystemFileDialog::zenityArguments(request(CFileDialogRequest::kFolder, "/p"), 77),
-              (Args{"zenity", "--file-selection", "--title=-Load | \"it\"", "--modal", "--attach=77",
-                    "--directory", "--filename=/p/"}));
+              (Args{"zenity", "--file-selection", "--title=-Load | \"it\"", "--attach=77", "--directory",
+                    "--filename=/p/"}));
     EXPECT_EQ(
         SystemFileDialog::kdialogArguments(request(CFileDialogRequest::kFolder, "/p"), 77),
         (Args{"kdialog", "--attach", "77", "--title", "-Load | \"it\"", "--getexistingdirectory", "/p"}));

@@ -228,7 +228,7 @@ std::unique_ptr<Frame> Frame::create(CFrame& kitFrame, Window parentWindow) {
 
 Frame::~Frame() {
     *alive = false;
-    dialog.Cancel();
+    CancelDialog();
     valueBox.reset();
     menus.reset();
     Display* d = conn->display();
@@ -339,6 +339,9 @@ void Frame::present(const CRect& area) {
 
 void Frame::pump() {
     const std::shared_ptr<bool> token = alive;
+    // Everything read here is this frame's (its window, text fields and menus are on its own
+    // connection): whatever dialog it leads to belongs to the frame's window.
+    const platform::os::DialogOwnerScope dialogOwner(this);
     Display* d = display();
     while (XPending(d) > 0) {
         XEvent event;
@@ -347,7 +350,7 @@ void Frame::pump() {
         conn->dispatch(event);
         if (!*token) return;
     }
-    while (inputDepth == 0 && !deferred.empty() && !dialog.Busy()) {
+    while (inputDepth == 0 && !deferred.empty() && !DialogOpen()) {
         XEvent event = deferred.front();
         deferred.pop_front();
         handleInput(event);
@@ -381,7 +384,7 @@ void Frame::handleEvent(XEvent& event) {
         case KeyPress:
             // The frame's dialog is open: what the user does to the editor meanwhile starts
             // nothing; a click brings the dialog back to the front.
-            if (dialog.Busy()) {
+            if (DialogOpen()) {
                 if (event.type == ButtonPress) raiseDialog();
                 break;
             }
@@ -393,7 +396,7 @@ void Frame::handleEvent(XEvent& event) {
             handleInput(event);
             break;
         case KeyRelease: {
-            if (inputDepth > 0 || dialog.Busy()) break;
+            if (inputDepth > 0 || DialogOpen()) break;
             VstKeyCode code{};
             char text[32];
             if (keyCodeOf(event.xkey, code, text, sizeof text, nullptr)) frame.onKeyUp(code);
@@ -500,18 +503,19 @@ unsigned long Frame::DialogParentWindow() {
     return trap.failed() ? 0 : w;
 }
 
-bool Frame::StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) {
-    if (destroyed) return false;
-    return dialog.Start(args, std::move(done));
+void Frame::DialogStarted(int processId) {
+    dialogParent = DialogParentWindow();
+    dialogProcess = dialogParent != 0 ? processId : 0;
+    // Input queued behind the action that opened the dialog was meant for the editor as it was
+    // before: it is dropped, not replayed once the dialog has closed.
+    deferred.clear();
 }
 
 void Frame::pollDialog() {
     // An answer is handed on between the user's actions, never inside one (a mouse loop).
-    if (!dialog.Busy() || inputDepth > 0) return;
+    if (!DialogOpen() || inputDepth > 0) return;
     if (dialogProcess != 0 && !destroyed && keepDialogInFront()) dialogProcess = 0;
-    // What the answer asks next (the replace question after a save) belongs to this frame too.
-    const platform::os::DialogOwnerScope scope(this);
-    dialog.Poll();  // may destroy this object (the answer closes the editor): nothing follows
+    PollDialog();  // may destroy this object (the answer closes the editor): nothing follows
 }
 
 std::vector<Window> Frame::windowsOfProcess(int processId) {
@@ -569,7 +573,7 @@ bool Frame::keepDialogInFront() {
 
 void Frame::raiseDialog() {
     if (destroyed) return;
-    const std::vector<Window> windows = windowsOfProcess(dialog.ProcessId());
+    const std::vector<Window> windows = windowsOfProcess(DialogProcessId());
     Display* d = display();
     ErrorTrap trap(d);
     for (const Window client : windows) {

@@ -24,9 +24,10 @@ class MenuPresenter;
 class ValueEntryBox;
 
 // The dialogs a frame starts (file dialogs, message boxes) run beside the host, in front of the
-// host's top-level window around the frame. The frame holds one at a time and looks at it from its
-// idle without waiting; while one is open a press raises it and starts no edit, and the editor
-// keeps idling and drawing.
+// host's top-level window around the frame. The frame is their owner: it holds one at a time and
+// looks at it from its idle without waiting; while one is open a press raises it and starts no
+// edit, input that came before it opened or while it is open is dropped, and the editor keeps
+// idling and drawing.
 class Frame : public IPlatformFrame, public EventTarget, public platform::os::DialogOwner {
 public:
     // Null when the parent is not a window of the display.
@@ -56,9 +57,8 @@ public:
     void dispatchPendingEvents() override { pump(); }
     IMenuPresenter* getMenuPresenter() override;
     IFileDialog* getFileDialog() override;
+    platform::os::DialogOwner* dialogOwner() override { return this; }
     void pollDialog() override;
-    bool isDialogOpen() const override { return dialog.Busy(); }
-    void cancelDialog() override { dialog.Cancel(); }
     std::unique_ptr<IPlatformTextEdit> createTextEdit(ITextEditListener& listener) override;
     bool isPointerOverWindow() override;
     IValueEntryBox* getValueEntryBox() override;
@@ -70,8 +70,10 @@ public:
 
     // DialogOwner
     unsigned long DialogParentWindow() override;
-    bool StartDialog(const std::vector<std::string>& args, platform::os::DialogDone done) override;
-    bool DialogOpen() const override { return dialog.Busy(); }
+
+protected:
+    bool CanShowDialog() override { return !destroyed; }
+    void DialogStarted(int processId) override;
 
 private:
     Frame(CFrame& frame, std::unique_ptr<Connection> connection);
@@ -108,10 +110,6 @@ private:
     std::unique_ptr<MenuPresenter> menus;
     std::unique_ptr<SystemFileDialog> files;
     std::unique_ptr<ValueEntryBox> valueBox;
-    platform::os::DialogWatcher dialog{[this](int processId) {
-        dialogParent = DialogParentWindow();
-        dialogProcess = dialogParent != 0 ? processId : 0;
-    }};
 };
 
 // Kit button bits of an X button and modifier state.

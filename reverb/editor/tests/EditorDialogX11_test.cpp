@@ -13,19 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "tools/testsupport/DrawingLibraries.h"
 #include "tools/testsupport/HeldDialog.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 #include "tools/testsupport/VirtualDisplay.h"
 #include "tools/vsthost/Plugin.h"
-
-// Under AddressSanitizer: memory errors are reported, leaks are not. The plug-in is unloaded
-// before the leak check runs, so what its libraries keep for the process (fontconfig's caches)
-// shows up as leaks of an unknown module that no suppression can name; leaks over the editor's
-// open/close cycles are checked by vsthost's --cycles tests instead.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
-}
 
 namespace {
 
@@ -57,6 +50,7 @@ struct Scene {
         path = std::make_unique<testsupport::ScopedEnv>("PATH", zenity.binFolder());
         data = std::make_unique<testsupport::ScopedEnv>("XDG_DATA_HOME", folder.makeFolder("data"));
         config = std::make_unique<testsupport::ScopedEnv>("XDG_CONFIG_HOME", folder.makeFolder("config"));
+        testsupport::KeepDrawingLibrariesLoaded();
         plugin = vsthost::Plugin::load(KELMORA_PLUGIN);
         void* window = server.createHostWindow(750, 465);
         if (window == nullptr) return false;

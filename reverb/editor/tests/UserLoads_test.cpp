@@ -7,12 +7,14 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
 
 #include "EditorFixture.h"
 #include "PresetTestSupport.h"
+#include "reverb/shell/FxpFile.h"
 #include "reverb/shell/Preference.h"
 #include "tools/testsupport/GestureChecker.h"
 #include "tools/testsupport/TempFolder.h"
@@ -82,9 +84,29 @@ std::string UserLoadFaults(const std::string& record, const std::set<int>& chang
     return faults.str();
 }
 
+// The program chunk the effect gives a host now (a text document), byte for byte.
+std::string ProgramChunk(Naldor_vst& effect) {
+    void* data = nullptr;
+    const VstInt32 size = effect.getChunk(&data, true);
+    return std::string(static_cast<const char*>(data), size_t(size));
+}
+
+// A program chunk as a host gives it to a new instance (a preset file's chunk, a reopened project).
+struct HostLoad {
+    explicit HostLoad(std::string chunk) : effect(&RecordingHost, &Naldor_Reverb::CreateNaldorEditor) {
+        effect.setSampleRate(44100.0f);
+        effect.setBlockSize(512);
+        effect.resume();
+        effect.setChunk(chunk.data(), VstInt32(chunk.size()), true);
+    }
+    Naldor_vst effect;
+};
+
 // The values two preset files hold where they differ from the program the editor starts with.
 const std::map<int, float> kBigHall = {{kDecay, 0.8f}, {kAttack, 0.15f}, {kModulation, 0.6f}};
 const std::map<int, float> kMine = {{kPredelay, 0.7f}, {kDensity, 0.35f}};
+// A file whose one change is below a millionth (Attack 0.00005 %): the host still hears it.
+const std::map<int, float> kSlight = {{kAttack, 5e-7f}};
 
 class UserLoads : public EditorTest {
 protected:
@@ -99,6 +121,7 @@ protected:
         temp.makeFolder("Factory/Halls");
         WritePreset(factory + "/Halls/Big Hall.fxp", kBigHall);
         WritePreset(user + "/Mine.fxp", kMine);
+        WritePreset(user + "/Slight.fxp", kSlight);
         presettest::SetPathPreference(Persistence::kPresetPath, factory);
         presettest::SetPathPreference(Persistence::kUserPath, user);
     }
@@ -107,7 +130,7 @@ protected:
         presettest::SetPathPreference(Persistence::kPresetPath, "not set");
         presettest::SetPathPreference(Persistence::kUserPath, "not set");
     }
-    // The starting program with these values, saved as a preset file.
+    // The starting program with these values, named as the file, saved as a preset file.
     void WritePreset(const std::string& path, const std::map<int, float>& values) {
         RestoreStart();
         for (const auto& [index, value] : values) {
@@ -115,8 +138,17 @@ protected:
             effect->setParameter(index, value);
         }
         boost::filesystem::path file(path);
+        effect->SetPresetName(file.stem().string());
         ASSERT_NE(effect->EditorCommand(kCommandSavePreset, &file, sizeof(void*)), 0);
+        files[file.stem().string()] = path;
         RestoreStart();
+    }
+    // What a host's load of the preset file (its chunk, into a new instance) leaves.
+    std::string HostLoadOf(const std::string& preset) {
+        std::vector<char> chunk;
+        EXPECT_TRUE(fxp::ReadProgramFile(&chunk, files.at(preset), nullptr));
+        HostLoad host(std::string(chunk.begin(), chunk.end()));
+        return ProgramChunk(host.effect);
     }
     // The program the editor started with, set as a host sets a chunk.
     void RestoreStart() { effect->setChunk(start.data(), VstInt32(start.size()), true); }
@@ -124,6 +156,7 @@ protected:
 
     testsupport::TempFolder temp{"kelmora-user-loads"};
     std::string factory, user;
+    std::map<std::string, std::string> files;  // by preset name
     std::vector<char> start;
 };
 
@@ -153,7 +186,9 @@ public:
     std::string MineFile() const { return user + "/Mine.fxp"; }
 };
 
-TEST_P(UserLoadTable, EachChangedParameterIsOneGestureThenOneDisplayUpdate) {
+// The load leaves the program a host's load of the same file leaves, bit for bit, and the host
+// hears each changed parameter in one gesture, then one display update.
+TEST_P(UserLoadTable, LeavesTheHostsStateAndTellsEachChangedParameterOnce) {
     const LoadRow& row = GetParam();
     Open();
     Idle(2);
@@ -178,6 +213,13 @@ TEST_P(UserLoadTable, EachChangedParameterIsOneGestureThenOneDisplayUpdate) {
     EXPECT_EQ(Preset()->GetName(), row.preset);
     EXPECT_EQ(UserLoadFaults(record, changed, after), "") << record;
     EXPECT_FALSE(editor->IsPresetModified());
+    const std::string loaded = ProgramChunk(*effect);
+    EXPECT_EQ(loaded, HostLoadOf(row.preset));
+
+    // What the host saves (its project keeps the chunk) and reopens is what was loaded.
+    HostLoad reopened(loaded);
+    EXPECT_EQ(ProgramChunk(reopened.effect), loaded);
+    EXPECT_EQ(HostValues(reopened.effect), after);
 }
 
 const LoadRow kLoadRows[] = {
@@ -191,6 +233,11 @@ const LoadRow kLoadRows[] = {
          t.Choose({"User", "Mine"});
      },
      "Mine", &kMine},
+    {"UserMenuEntrySlightChange", nullptr,
+     [](UserLoadTable& t) {
+         t.Choose({"User", "Slight"});
+     },
+     "Slight", &kSlight},
     {"NextArrow", nullptr, [](UserLoadTable& t) { t.Click(kNextPresetTag); }, "Big Hall", &kBigHall},
     {"PreviousArrow",
      [](UserLoadTable& t) {

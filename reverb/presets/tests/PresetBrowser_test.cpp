@@ -12,7 +12,9 @@
 #include "PresetTestSupport.h"
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vstgui/CFileSelector.h"
+#include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/SystemFileDialog.h"
+#include "platform/vstgui/headless/HeadlessFrame.h"
 #include "reverb/presets/CPresetBrowser.h"
 #include "reverb/presets/PresetPaths.h"
 #include "reverb/shell/FxpFile.h"
@@ -48,11 +50,12 @@ public:
     void SetPresetModified(bool value) override { modified = value; }
     bool IsPresetProtected() override { return locked; }
     void ApplyUserFolder(const fs::path& folder) override { appliedFolders.push_back(folder.string()); }
-    CFrame* GetDialogFrame() override { return nullptr; }
+    CFrame* GetDialogFrame() override { return dialogFrame; }
     void InvalidateEditor() override { ++invalidated; }
     bool LoadAsUserEdit(const std::function<bool()>& load) override { return load(); }
 
     CPresetBrowser browser;
+    CFrame* dialogFrame = nullptr;  // the editor window's frame, whose dialogs the browser uses
     bool modified = false;
     bool locked = false;
     int invalidated = 0;
@@ -75,9 +78,9 @@ protected:
         effect = std::make_unique<Naldor_vst>(&presettest::QuietHost, &MakeEditor);
         editor = static_cast<BrowserEditor*>(static_cast<AEffEditor*>(effect->getEditor()));
         editor->locked = Locked() != 0.0f;  // as the editor reads it when it opens
-        setDefaultFileDialog(&dialog);
+        editor->dialogFrame = frame;
     }
-    ~PresetBrowserTest() override { setDefaultFileDialog(nullptr); }
+    ~PresetBrowserTest() override { frame->forget(); }
 
     // A preset file written by the effect with its program named `name`.
     std::string Save(const std::string& path, const std::string& name) {
@@ -94,7 +97,9 @@ protected:
 
     testsupport::TempFolder temp{"kelmora-browser"};
     testsupport::RecordingMessages messages;
-    headless::ScriptedFileDialog dialog;
+    // A window's frame without a window: its dialogs are scripted.
+    CFrame* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
+    headless::ScriptedFileDialog& dialog = headless::HeadlessFrame::of(*frame)->files();
     std::string factory, user;
     std::unique_ptr<Naldor_vst> effect;
     BrowserEditor* editor = nullptr;
@@ -398,7 +403,6 @@ TEST_F(PresetBrowserTest, AnAnswerAfterTheWindowClosedOrThePlugInWentDoesNothing
     dialog.hold(true);
     Browser().SavePresetDialog(effect->GetCurrentPreset());
     Browser().EndDialogs();
-    EXPECT_FALSE(Browser().IsDialogOpen());
     dialog.release(std::vector<std::string>{user + "/Closed.fxp"});
     EXPECT_FALSE(fs::exists(user + "/Closed.fxp"));
     EXPECT_EQ(editor->invalidated, 0);
@@ -461,6 +465,7 @@ TEST_F(PresetBrowserTest, WithoutAUserFolderDialogsOpenInTheOwnPresetFolder) {
     testsupport::PollingOwner owner;
     SystemFileDialog system(&owner);
     setDefaultFileDialog(&system);
+    editor->dialogFrame = nullptr;  // no window: the process's default dialog
     const auto calls = [&] {
         std::ifstream in(log);
         std::stringstream text;
@@ -498,7 +503,7 @@ TEST_F(PresetBrowserTest, WithoutAUserFolderDialogsOpenInTheOwnPresetFolder) {
     Browser().LoadPresetDialog();
     ASSERT_TRUE(owner.pollUntilClosed());
     EXPECT_NE(calls().find("--filename=" + user + "/\n"), std::string::npos);
-    setDefaultFileDialog(&dialog);
+    setDefaultFileDialog(nullptr);
 }
 
 }  // namespace

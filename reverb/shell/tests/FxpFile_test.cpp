@@ -65,6 +65,10 @@ TEST_F(FxpFileTest, WritesTheHeaderBigEndianWithTheNameCutTo27Characters) {
     // A short name leaves the rest of the field zero.
     const std::vector<char> image2 = fxp::BuildProgramFile(chunk, Info("ab"));
     EXPECT_EQ(std::string(image2.begin() + 28, image2.begin() + 56), "ab" + std::string(26, '\0'));
+    // A UTF-8 name is cut between characters: its "\u00e9" would end past the 27th byte.
+    const std::vector<char> image3 = fxp::BuildProgramFile(chunk, Info(std::string(26, 'N') + "\u00e9"));
+    EXPECT_EQ(std::string(image3.begin() + 28, image3.begin() + 56),
+              std::string(26, 'N') + std::string(2, '\0'));
 }
 
 TEST_F(FxpFileTest, ReadsBackExactlyTheAnnouncedChunkAndIgnoresUnreadFields) {

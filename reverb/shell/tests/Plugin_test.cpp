@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/vsthost/Session.h"
+#include "tools/testsupport/DrawingLibraries.h"
 #include "tools/testsupport/HostOrder.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
@@ -17,7 +18,10 @@ namespace {
 // The plug-in reads its preferences from a test folder, never from the user's own.
 class PluginTest : public ::testing::Test {
 protected:
-    PluginTest() { temp.makeFolder("user/Kelmora/Reverb/Presets"); }
+    PluginTest() {
+        temp.makeFolder("user/Kelmora/Reverb/Presets");
+        testsupport::KeepDrawingLibrariesLoaded();
+    }
     testsupport::TempFolder temp;
     testsupport::ScopedEnv dataHome{"XDG_DATA_HOME", temp.file("user")};
     testsupport::ScopedEnv dataDirs{"XDG_DATA_DIRS", temp.file("common")};
@@ -86,6 +90,20 @@ TEST_F(PluginTest, ProgramNamesReachTheHostWholeUpToItsBuffer) {
                                   {std::string(13, '\xE9'), twelve},  // 26 bytes made UTF-8: 12 fit
                               });
     EXPECT_EQ(testsupport::ProgramNamesNotReadBack(plugin->effect(), cases, 4), std::vector<std::string>{});
+}
+
+// A name cut inside a character, by the host or to fit the host's buffer, reads back without that
+// character, never as another code page; the program's chunk then holds the name as UTF-8.
+TEST_F(PluginTest, NamesCutInsideACharacterLoseOnlyThatCharacter) {
+    auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+    const std::vector<testsupport::ProgramNameCase> cases = testsupport::CutProgramNames();
+    EXPECT_EQ(testsupport::ProgramNamesNotReadBack(plugin->effect(), cases, 4), std::vector<std::string>{});
+    // The last name given (a host-cut one) stays the program's.
+    const std::vector<char> bytes = testsupport::ProgramChunk(plugin->effect());
+    const std::string chunk(bytes.begin(), bytes.end());
+    EXPECT_TRUE(testsupport::IsUtf8(chunk)) << chunk;
+    EXPECT_NE(chunk.find("<PresetName>" + cases.back().readBack + "</PresetName>"), std::string::npos)
+        << chunk;
 }
 
 // Seconds until the smoothed energy of the left output has fallen `dB` below its peak.

@@ -4,7 +4,6 @@
 // process runs, the other editor keeps drawing, and the answer completes the save (replace
 // question included); closing the editor or deleting the plug-in ends the dialog's process and
 // writes nothing.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/testsupport/DrawingLibraries.h"
 #include "tools/testsupport/HeldDialog.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
@@ -24,12 +24,6 @@
 #include "tools/vsthost/Plugin.h"
 // Xlib's macros (None, Bool) would spoil gtest's names: after it.
 #include <X11/Xlib.h>
-
-// Under AddressSanitizer, the leak check leaves out what fontconfig keeps for good (as the
-// vsthost tests' lsan.supp does for their child processes).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
 
 namespace vsthost {
 namespace {
@@ -62,10 +56,7 @@ struct TwoEditors {
         log = std::make_unique<testsupport::ScopedEnv>("TESTKIT_LOG", folder.file("editor.log"));
         host = XOpenDisplay(server.display().c_str());
         if (!host) return false;
-        // The plug-in stays mapped after the last instance goes, so that the leak check at the
-        // end can still name what its libraries allocated.
-        static void* const kept = dlopen(TESTKITPLUGIN_PATH, RTLD_NOW | RTLD_NODELETE);
-        (void)kept;
+        testsupport::KeepDrawingLibrariesLoaded();
         for (int i = 0; i < 2; ++i) {
             plugins[i] = Plugin::load(TESTKITPLUGIN_PATH);
             windows[i] = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, i * kSecondTop, kEditorWidth,

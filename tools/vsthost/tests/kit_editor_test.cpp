@@ -25,21 +25,13 @@ struct Session {
     std::string log;     // the editor's own account
 };
 
-// Under AddressSanitizer, the leak check leaves out what fontconfig keeps for good.
-std::string leakOptions() {
-    const char* source = std::getenv("PROJECT_SOURCE_DIR");
-    return source ? "LSAN_OPTIONS=suppressions=" +
-                        quote(std::string(source) + "/tools/vsthost/tests/lsan.supp") + " "
-                  : std::string();
-}
-
 // Opens the test editor with scripted input; extra goes before the command (environment).
 Session openEditor(const std::string& steps, const std::string& extra = "") {
     testsupport::TempFolder dir{"vsthost-x11"};
     const std::string log = dir.file("editor.log");
     const std::string server = std::to_string(300 + getpid() % 500);
-    const auto r = run(extra + " " + leakOptions() + "TESTKIT_LOG=" + quote(log) + " xvfb-run -a -n " +
-                       server + " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " +
+    const auto r = run(extra + " TESTKIT_LOG=" + quote(log) + " xvfb-run -a -n " + server +
+                       " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) + " editor " +
                        quote(TESTKITPLUGIN_PATH) + " --print-edits --input " + quote(steps));
     std::ifstream in(log);
     std::stringstream text;
@@ -192,9 +184,9 @@ TEST(KitEditor, FileDialogRunsZenityWithAnArgumentVector) {
     std::stringstream text;
     text << in.rdbuf();
     // The title and the proposed name with quotes, spaces and shell characters each stay one argument;
-    // the dialog is modal for the host's window.
+    // the dialog stays with the host's window without being modal for it.
     const std::string expected =
-        "--file-selection\n--title=Save \"preset\"; $(x)\n--modal\n--attach=ID\n--save\n"
+        "--file-selection\n--title=Save \"preset\"; $(x)\n--attach=ID\n--save\n"
         "--confirm-overwrite\n--filename=/tmp/my presets/Hall $1.fxp\n"
         "--file-filter=Preset File | *.fxp\n--file-filter=All files | *\n";
     std::string arguments = text.str();
@@ -230,8 +222,8 @@ TEST(KitEditor, FiftyOpenAndCloseCyclesLeaveNothingOpen) {
     SKIP_WITHOUT_XVFB();
     // In an AddressSanitizer build the leak checker also fails the run for memory left behind.
     const std::string server = std::to_string(300 + getpid() % 500);
-    const auto r = run(leakOptions() + "xvfb-run -a -n " + server + " -s '-screen 0 1024x768x24' " +
-                       quote(VSTHOST_PATH) + " editor " + quote(TESTKITPLUGIN_PATH) + " --cycles 50");
+    const auto r = run("xvfb-run -a -n " + server + " -s '-screen 0 1024x768x24' " + quote(VSTHOST_PATH) +
+                       " editor " + quote(TESTKITPLUGIN_PATH) + " --cycles 50");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("opened and closed the editor 50 times"), std::string::npos) << r.output;
 }

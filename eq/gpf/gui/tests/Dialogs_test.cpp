@@ -35,9 +35,11 @@ TEST_F(DialogTest, EntryBoxWidthIsTheSampleWithinThreeToSixtyThree) {
     }
 }
 
-TEST_F(DialogTest, EntryBoxTakesTheFirstCommaAsDecimalPoint) {
-    EXPECT_EQ(GPFEditBoxResultText("1,5"), "1.5");
-    EXPECT_EQ(GPFEditBoxResultText("1,5,2"), "1.5,2");
+// The box hands over what was typed, commas and all: the parameter's reader judges them ("1,5" is
+// one and a half, "1,000" could be a thousand and is refused).
+TEST_F(DialogTest, EntryBoxHandsOverTheTextAsTyped) {
+    EXPECT_EQ(GPFEditBoxResultText("1,5"), "1,5");
+    EXPECT_EQ(GPFEditBoxResultText("1,000 Hz"), "1,000 Hz");
     EXPECT_EQ(GPFEditBoxResultText(std::string(70, '7')), std::string(63, '7')) << "all the field takes";
 
     GPFEditDialog box(1);
@@ -45,16 +47,16 @@ TEST_F(DialogTest, EntryBoxTakesTheFirstCommaAsDecimalPoint) {
     box.SetText("0.0");
     host->valueEntries().answer(1, "-3,25");
     EXPECT_EQ(box.Run(0, 0, 1, "888.888"), 1);
-    EXPECT_STREQ(box.GetText(), "-3.25");
+    EXPECT_STREQ(box.GetText(), "-3,25");
     EXPECT_EQ(host->valueEntries().requests().back().text, "0.0");
     EXPECT_EQ(host->valueEntries().requests().back().request.maxLength, 63u);
 
     host->valueEntries().answer(2);
     EXPECT_EQ(box.Run(0, 0, 1, "888.888"), 2);
-    EXPECT_STREQ(box.GetText(), "-3.25") << "cancel leaves the text";
+    EXPECT_STREQ(box.GetText(), "-3,25") << "cancel leaves the text";
     host->valueEntries().answer(-1);
     EXPECT_EQ(box.Run(0, 0, 1, "888.888"), -1);
-    EXPECT_STREQ(box.GetText(), "-3.25");
+    EXPECT_STREQ(box.GetText(), "-3,25");
 }
 
 TEST_F(DialogTest, EntryBoxRunsOneAtATimeAndNeedsAnImplementation) {

@@ -14,11 +14,6 @@
 
 using namespace GenericPluginFramework;
 
-// Under AddressSanitizer: fontconfig keeps its caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
 namespace {
 
 class DialogLifetimeTest : public trevkatest::EditorFixture {

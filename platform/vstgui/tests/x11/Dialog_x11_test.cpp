@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,9 +31,11 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kHeight = 60;
 
-// A bar whose length the editor's idle moves, as a level meter does.
+// A bar whose length the editor's idle moves, as a level meter does; it counts the presses on it.
 struct Meter : CView {
     int level = 0;
+    int presses = 0;
+    void mouse(CDrawContext*, CPoint&, long) override { ++presses; }
     Meter() : CView(CRect(100, 0, kWidth, kHeight)) {}
     void draw(CDrawContext* context) override {
         context->setFillColor(kWhiteCColor);
@@ -53,6 +56,7 @@ struct SaveResult {
 struct SaveButton : CView {
     int presses = 0;
     bool opened = false;
+    std::function<void()> beforeOpening;  // what happens while the press is handled, before the dialog
     std::shared_ptr<SaveResult> result = std::make_shared<SaveResult>();
     SaveButton() : CView(CRect(0, 0, 100, kHeight)) {}
     void draw(CDrawContext* context) override {
@@ -62,6 +66,7 @@ struct SaveButton : CView {
     }
     void mouse(CDrawContext*, CPoint&, long) override {
         ++presses;
+        if (beforeOpening) beforeOpening();
         VstFileType type{};
         std::snprintf(type.name, sizeof type.name, "Preset File");
         std::snprintf(type.dosType, sizeof type.dosType, "fxp");
@@ -281,6 +286,50 @@ TEST(DialogX11, AFrameClosedWhileItsDialogIsOpenEndsItAndHearsNoAnswer) {
         EXPECT_EQ(result->answers, 0);
         EXPECT_FALSE(scene.folder.exists("presets/My.fxp"));
     }
+}
+
+// A press that came while the press opening a dialog was still being handled was meant for the
+// editor as it was before the dialog: it is dropped, not replayed once the dialog has closed.
+// Presses after the dialog closed are the editor's again.
+TEST(DialogX11, InputQueuedBehindThePressThatOpenedADialogIsDroppedNotReplayed) {
+    if (!testsupport::VirtualDisplay::available())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    DialogScene scene;
+    ASSERT_TRUE(scene.open()) << "no Xvfb could be started";
+    testsupport::PointerHand hand(scene.server.display());
+    if (!hand.ready()) GTEST_SKIP() << "the X server has no XTest";
+    const auto click = [&](int x, int y) {
+        hand.moveTo(x, y);
+        hand.press(1);
+        hand.release(1);
+    };
+    // Host idles, 5 ms apart, until `until` holds (at most 2 s).
+    const auto idleUntil = [&](const std::function<bool()>& until) {
+        for (int i = 0; i < 400 && !until(); ++i) {
+            scene.frame->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return until();
+    };
+    scene.button->beforeOpening = [&] {
+        click(200, 30);  // on the meter, while the save button's press is being handled
+        // The frame reads it meanwhile (a mouse loop's pass does): it waits its turn.
+        for (int i = 0; i < 40; ++i) scene.frame->getPlatform()->pollEvents();
+    };
+
+    click(50, 30);
+    ASSERT_TRUE(idleUntil([&] { return scene.button->opened; }));
+    ASSERT_TRUE(scene.zenity.waitForStart(1));
+    scene.button->beforeOpening = nullptr;
+    ASSERT_TRUE(scene.zenity.answer(1, "", 1));  // cancelled
+    ASSERT_TRUE(idleUntil([&] { return scene.button->result->answers == 1; }));
+    idleUntil([] { return false; });  // 2 s of idles after the dialog closed
+    EXPECT_EQ(scene.meter->presses, 0) << "the press queued before the dialog opened was replayed";
+
+    click(200, 30);
+    EXPECT_TRUE(idleUntil([&] { return scene.meter->presses == 1; }));
+    EXPECT_EQ(scene.button->presses, 1);
+    EXPECT_EQ(scene.zenity.starts(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A manual trial of TrevkaEQ in Audacity 3.2 as a new user meets it (not a CI test, so audacity,
+# openbox and xdotool are not in packages.txt): a fresh HOME filled as scripts/run.sh fills it,
+# Audacity on an Xvfb of its own with openbox and its scripting pipe (mod-script-pipe) enabled.
+# Through the pipe it makes 4 s of white noise in a stereo track and exports it. Then, by hand on
+# the DISPLAY it prints (a VNC viewer, or xdotool and scrot): Effect > TrevkaEQ..., the editor's
+# PRESET > Bassdrum, Apply, and Enter. It exports the result, renders the same noise through vsthost
+# with program 1 ("Bassdrum") and prints the difference (RMS). Everything it started ends with Enter.
+#   scripts/try_audacity.sh   (apt-get install -y audacity openbox xdotool; build first)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+for tool in audacity openbox Xvfb xdotool python3; do
+  command -v $tool >/dev/null || { echo "needs $tool: apt-get install -y audacity openbox xvfb xdotool" >&2; exit 1; }
+done
+module=/usr/lib/audacity/modules/mod-script-pipe.so
+[ -f $module ] || { echo "needs Audacity's $module" >&2; exit 1; }
+home=$(mktemp -d /tmp/try_audacity.XXXXXX)
+mkdir -p "$home/.vst" "$home/.config/audacity"
+cp build/reverb/shell/KelmoraReverb.so build/eq/product/TrevkaEQ.so "$home/.vst/"
+HOME=$home build/reverb/shell/kelmora-setup reverb/presets/factory >/dev/null
+HOME=$home build/eq/product/trevkaeq-setup "$home/.local/share/TrevkaWorks/TrevkaEQ/Presets"
+# The scripting module enabled (Audacity asks about a module it has not seen), and unsaved
+# projects kept in the HOME (by default per user in /var/tmp, offered for recovery in every later
+# trial).
+cat >"$home/.config/audacity/audacity.cfg" <<EOF
+[Directories]
+TempDir=$home/temp
+[Module]
+mod-script-pipe=1
+[ModulePath]
+mod-script-pipe=$module
+[ModuleDateTime]
+mod-script-pipe=$(date -r $module +%Y-%m-%dT%H:%M:%S)
+EOF
+
+pids=()
+finish() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap finish EXIT
+display=:$((90 + RANDOM % 9))
+export DISPLAY=$display HOME=$home
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
+pids+=($!)
+sleep 1
+openbox >"$home/openbox.log" 2>&1 &
+pids+=($!)
+pipe() { timeout 180 python3 "$root/scripts/audacity/pipe.py" "$@" >>"$home/pipe.log"; }
+close() { for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do xdotool windowclose "$w" || true; done; }
+# Audacity serves its pipe from the second start of a new profile on: the first scans every plug-in
+# (a progress window, then notes on the first-run and on plug-ins it could not load) and is closed.
+registry=$home/.config/audacity/pluginregistry.cfg
+(cd "$home" && exec audacity) >"$home/audacity-scan.log" 2>&1 &
+scan=$!
+pids=($scan "${pids[@]}")
+for _ in $(seq 1 300); do
+  grep -qs "TrevkaEQ.so" "$registry" && break
+  sleep 1
+done
+sleep 5
+close "New Plugins"
+close "Welcome to Audacity!"
+close Audacity
+for _ in $(seq 1 20); do kill -0 $scan 2>/dev/null || break; sleep 1; done
+kill $scan 2>/dev/null || true
+rm -rf "$home/temp"  # its empty project, which the next start would offer to recover
+grep -A12 "TrevkaEQ.so" "$registry" | grep -E "^(Name|Enabled|Valid)=" | tr '\n' ' ' | sed 's/^/registered: /'
+echo
+touch "$home/started"
+(cd "$home" && exec audacity) >"$home/audacity.log" 2>&1 &
+pids=($! "${pids[@]}")
+echo "Audacity runs on DISPLAY=$display with HOME=$home (logs there)."
+# The pipes of an earlier Audacity stay in /tmp: wait for this one's.
+for _ in $(seq 1 60); do
+  [ /tmp/audacity_script_pipe.from.$(id -u) -nt "$home/started" ] && break
+  sleep 1
+done
+sleep 3
+close "Welcome to Audacity!"
+pipe 'NewStereoTrack:' 'SelectTime: Start=0 End=4 RelativeTo=ProjectStart' \
+  'SelectTracks: Track=0 TrackCount=1 Mode=Set' 'Noise: Type=White Amplitude=0.5' \
+  "Export2: Filename=$home/noise.wav NumChannels=2"
+
+echo "Now: Effect > TrevkaEQ..., PRESET (bottom left) > Bassdrum, Apply. Enter when applied."
+read -r _ || true
+pipe "Export2: Filename=$home/applied.wav NumChannels=2"
+build/tools/vsthost/vsthost render build/eq/product/TrevkaEQ.so "$home/noise.wav" "$home/vsthost.wav" \
+  --program 1 --format float >/dev/null
+echo "Bassdrum applied by Audacity against the project's host:"
+python3 scripts/ardour/band_levels.py --difference "$home/applied.wav" "$home/vsthost.wav"
+echo "Reopen the effect: the bands show Bassdrum as applied. Enter ends the trial."
+read -r _ || true
