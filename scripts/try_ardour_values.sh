@@ -77,10 +77,11 @@ trial_click $((qx + 48)) $((qy + 320))
 trial_click $((qx + 48 + 74)) $((qy + 320 + 77))
 sleep 1
 trial_shot ardour_values_presets
-# What a host's load of the same preset gives: the reverb's file as a program chunk, the equalizer's
-# program 12; each saved again as a program chunk.
+# What a host's load of the same preset gives: the reverb's file as a program chunk into a running
+# instance, as Ardour's is (the reverb derives its cut switches from the cut frequencies only while
+# it runs), the equalizer's program 12; each saved again as a program chunk.
 tail -c +61 "$home/.local/share/Kelmora/Reverb/Presets/Halls/Concert Hall.fxp" >"$home/preset.chunk"
-"$vsthost" chunk load "$reverb_so" "$home/preset.chunk" --save "$home/reverb_host.chunk" >/dev/null
+"$vsthost" chunk load "$reverb_so" "$home/preset.chunk" --resume --save "$home/reverb_host.chunk" >/dev/null
 "$vsthost" chunk save "$eq_so" "$home/eq_host.chunk" --program 12 >/dev/null
 host_values() { "$vsthost" chunk load "$1" "$2" | grep -E '^ +[0-9]+ '; }
 loaded_reverb=$(saved "Kelmora Reverb" "$reverb_so")

@@ -25,7 +25,7 @@ const char kUsage[] =
     "  vsthost render PLUGIN.so IN.wav OUT.wav [--block N] [--rate HZ] [--tail SECONDS]\n"
     "                 [--format float|pcm16|pcm24] [SETTINGS]\n"
     "  vsthost chunk save PLUGIN.so FILE [--bank] [SETTINGS]\n"
-    "  vsthost chunk load PLUGIN.so FILE [--bank] [--save FILE2]\n"
+    "  vsthost chunk load PLUGIN.so FILE [--bank] [--resume] [--save FILE2]\n"
     "  vsthost bench  PLUGIN.so [PLUGIN2.so] [--rate HZ] [--block N] [--seconds S] [SETTINGS] [SETTINGS2]\n"
     "  vsthost editor PLUGIN.so [--seconds S] [--screenshot OUT.png] [--input STEPS] [--print-edits] "
     "[--play-sine DBFS[:HZ]] [SETTINGS]\n"
@@ -61,7 +61,7 @@ struct Args {
 // Options that stand alone; every other --option takes the next argument as its value.
 bool isSwitch(const std::string& name) {
     return name == "--bank" || name == "--bank-chunk" || name == "--bank-chunk2" || name == "--print-edits" ||
-           name == "--time-calls";
+           name == "--time-calls" || name == "--resume";
 }
 
 Args parse(int argc, char** argv, int first) {
@@ -165,6 +165,9 @@ int chunkCommand(const Args& args) {
     }
     if (action == "load") {
         const std::vector<uint8_t> chunk = readBinaryFile(args.positional[2]);
+        // --resume: loaded as into a playing host's instance (switched on), whose state may differ
+        // from a stopped one's where a plug-in derives values only while it runs.
+        if (args.has("--resume")) plugin->resume();
         const VstIntPtr taken = plugin->setChunk(chunk, isPreset);
         std::cout << "loaded " << (isPreset ? "program" : "bank") << " chunk of " << chunk.size()
                   << " bytes (plug-in answered " << taken << ")\n";
