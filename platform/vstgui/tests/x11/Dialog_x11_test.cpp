@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,13 +162,28 @@ struct DialogScene {
     }
 };
 
-TEST(DialogX11, TheHostsIdleReturnsWhileTheDialogIsOpenAndItsAnswerContinuesTheSave) {
-    if (!testsupport::VirtualDisplay::available())
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    DialogScene scene;
-    ASSERT_TRUE(scene.open()) << "no Xvfb could be started";
-    testsupport::PointerHand hand(scene.server.display());
-    if (!hand.ready()) GTEST_SKIP() << "the X server has no XTest";
+// A scene on a virtual X server with the real pointer to drive it (XTest).
+class DialogX11Pointer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::VirtualDisplay::available())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+        ownScene = std::make_unique<DialogScene>();
+        ASSERT_TRUE(ownScene->open()) << "no Xvfb could be started";
+        pointer = std::make_unique<testsupport::PointerHand>(ownScene->server.display());
+        if (!pointer->ready()) GTEST_SKIP() << "the X server has no XTest";
+    }
+    void TearDown() override {
+        pointer.reset();
+        ownScene.reset();
+    }
+    std::unique_ptr<DialogScene> ownScene;
+    std::unique_ptr<testsupport::PointerHand> pointer;
+};
+
+TEST_F(DialogX11Pointer, TheHostsIdleReturnsWhileTheDialogIsOpenAndItsAnswerContinuesTheSave) {
+    DialogScene& scene = *ownScene;
+    testsupport::PointerHand& hand = *pointer;
     // The chosen name is "My" in a folder where "My.fxp" exists: the save asks about replacing it.
     scene.folder.write("presets/My.fxp", "old");
     const testsupport::HeldDialog& zenity = scene.zenity;
@@ -291,13 +307,9 @@ TEST(DialogX11, AFrameClosedWhileItsDialogIsOpenEndsItAndHearsNoAnswer) {
 // A press that came while the press opening a dialog was still being handled was meant for the
 // editor as it was before the dialog: it is dropped, not replayed once the dialog has closed.
 // Presses after the dialog closed are the editor's again.
-TEST(DialogX11, InputQueuedBehindThePressThatOpenedADialogIsDroppedNotReplayed) {
-    if (!testsupport::VirtualDisplay::available())
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    DialogScene scene;
-    ASSERT_TRUE(scene.open()) << "no Xvfb could be started";
-    testsupport::PointerHand hand(scene.server.display());
-    if (!hand.ready()) GTEST_SKIP() << "the X server has no XTest";
+TEST_F(DialogX11Pointer, InputQueuedBehindThePressThatOpenedADialogIsDroppedNotReplayed) {
+    DialogScene& scene = *ownScene;
+    testsupport::PointerHand& hand = *pointer;
     const auto click = [&](int x, int y) {
         hand.moveTo(x, y);
         hand.press(1);
