@@ -81,7 +81,11 @@ fi
 # the target asan_tests. Child processes (vsthost, the setup tools) inherit the options.
 if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_SANITIZER=address >/dev/null &&
    cmake --build build-asan --target asan_tests; then
-  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" run_stage asan build-asan -L asan
+  # use_tls=0: this toolchain's leak checker misreads a plug-in's dynamic thread-local block (a
+  # bogus range) and its tracer crashes at exit ("Tracer caught signal 11"). Not scanning
+  # thread-locals as roots can only report more as leaked, never hide a leak.
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:use_tls=0" \
+    run_stage asan build-asan -L asan
 else
   failed_stages+=("asan (build)")
 fi
