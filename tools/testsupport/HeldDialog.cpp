@@ -102,16 +102,27 @@ bool PollingOwner::pollUntilClosed(int timeoutMs) {
 }
 
 bool ProcessRuns(int processId) {
-    if (!ProcessExists(processId)) return false;
+    if (processId <= 0) return false;
+    // Read with plain calls that never throw: the process may end and be reaped between the open
+    // and the read (ESRCH), and a process that is gone is a process that no longer runs.
+    const std::string path = "/proc/" + std::to_string(processId) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {}
+    ::close(fd);
+    if (got <= 0) return false;
     // "<pid> (<name>) <state> ...": the state follows the last ')'.
-    const std::string stat = readFile("/proc/" + std::to_string(processId) + "/stat");
+    const std::string stat(buffer, size_t(got));
     const size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
            stat[close + 2] != 'X';
 }
 
 bool ProcessExists(int processId) {
-    return processId > 0 && std::filesystem::exists("/proc/" + std::to_string(processId));
+    std::error_code ignored;
+    return processId > 0 && std::filesystem::exists("/proc/" + std::to_string(processId), ignored);
 }
 
 }  // namespace testsupport

@@ -19,6 +19,7 @@
 
 #include "tools/testsupport/Command.h"
 #include "tools/testsupport/GestureChecker.h"
+#include "tools/testsupport/HeldDialog.h"
 #include "tools/testsupport/TempFolder.h"
 
 namespace {
@@ -325,7 +326,7 @@ TEST_F(SavePresetX11, ClosingTheEditorEndsTheOpenDialogAndWritesNothing) {
     const std::vector<std::string> calls = Calls();
     ASSERT_EQ(calls.size(), 1u) << "the dialog was open when the editor closed";
     const std::string pid = calls[0].substr(6);
-    EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << "the stand-in " << pid << " still runs";
+    EXPECT_FALSE(testsupport::ProcessExists(std::stoi(pid))) << "the stand-in " << pid << " still runs";
     std::ofstream(release) << "late";
     EXPECT_FALSE(std::filesystem::exists(folder.file("presets/Mine.gpf")));
 }
