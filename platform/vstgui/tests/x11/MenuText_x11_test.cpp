@@ -76,16 +76,29 @@ Popup FindPopup(const std::vector<std::uint32_t>& shown, size_t rows) {
     return p;
 }
 
-TEST(MenuTextX11, EveryRowDrawsWhateverTheNamesEncodingOrScript) {
-    if (!testsupport::VirtualDisplay::available())
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    testsupport::VirtualDisplay server(kScreenWidth, kScreenHeight);
-    ASSERT_TRUE(server.isRunning()) << "no Xvfb could be started";
-    testsupport::ScopedEnv displayVariable("DISPLAY", server.display());
-    testsupport::PointerHand hand(server.display());
+// A virtual X server of the test's own with a host window on it, DISPLAY naming it; skipped
+// without Xvfb.
+class VirtualScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::VirtualDisplay::available())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+        server = std::make_unique<testsupport::VirtualDisplay>(kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(server->isRunning()) << "no Xvfb could be started";
+        displayVariable = std::make_unique<testsupport::ScopedEnv>("DISPLAY", server->display());
+        host = server->createHostWindow(kScreenWidth, kScreenHeight);
+        ASSERT_NE(host, nullptr);
+    }
+    std::unique_ptr<testsupport::VirtualDisplay> server;
+    std::unique_ptr<testsupport::ScopedEnv> displayVariable;
+    void* host = nullptr;
+};
+using MenuTextX11 = VirtualScreen;
+using PopupWindowX11 = VirtualScreen;
+
+TEST_F(MenuTextX11, EveryRowDrawsWhateverTheNamesEncodingOrScript) {
+    testsupport::PointerHand hand(server->display());
     if (!hand.ready()) GTEST_SKIP() << "the X server has no XTest";
-    void* host = server.createHostWindow(kScreenWidth, kScreenHeight);
-    ASSERT_NE(host, nullptr);
 
     Editor editor;
     auto* frame = new CFrame(CRect(0, 0, kScreenWidth, kScreenHeight), host, &editor);
@@ -114,7 +127,7 @@ TEST(MenuTextX11, EveryRowDrawsWhateverTheNamesEncodingOrScript) {
         hand.release(1);
         // The screen is read until every row of the popup shows text (at most 5 s).
         for (int i = 0; i < 250; ++i) {
-            shown = testsupport::CaptureScreen(server.display(), 0, 0, kScreenWidth, kScreenHeight);
+            shown = testsupport::CaptureScreen(server->display(), 0, 0, kScreenWidth, kScreenHeight);
             const Popup p = FindPopup(shown, names.size());
             if (!p.ink.empty() && *std::min_element(p.ink.begin(), p.ink.end()) > 20) break;
             pause(20);
@@ -146,20 +159,13 @@ TEST(MenuTextX11, EveryRowDrawsWhateverTheNamesEncodingOrScript) {
 
 // The reverb's value window is titled with its parameter's unit, which may be a single-byte text
 // (its degree sign, 0xB0): the window manager reads _NET_WM_NAME as UTF-8 and gets UTF-8.
-TEST(PopupWindowX11, TheTitleReachesTheWindowManagerAsUtf8) {
-    if (!testsupport::VirtualDisplay::available())
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    testsupport::VirtualDisplay server(kScreenWidth, kScreenHeight);
-    ASSERT_TRUE(server.isRunning()) << "no Xvfb could be started";
-    testsupport::ScopedEnv displayVariable("DISPLAY", server.display());
-    void* host = server.createHostWindow(kScreenWidth, kScreenHeight);
-    ASSERT_NE(host, nullptr);
+TEST_F(PopupWindowX11, TheTitleReachesTheWindowManagerAsUtf8) {
     std::unique_ptr<IPlatformPopupWindow> popup = createPopupWindow(host, 100, 50, nullptr);
     ASSERT_NE(popup->getSystemWindow(), nullptr);
     popup->setTitle("Room Width [ \xB0 ]");
     EXPECT_EQ(popup->getTitle(), "Room Width [ \xB0 ]");
 
-    Display* d = XOpenDisplay(server.display().c_str());
+    Display* d = XOpenDisplay(server->display().c_str());
     ASSERT_NE(d, nullptr);
     Atom type = None;
     int format = 0;
