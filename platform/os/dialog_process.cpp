@@ -57,8 +57,7 @@ constexpr int kOutput = 3;
 constexpr int kStatus = 4;
 constexpr int kLifeline = 5;
 
-constexpr int kFailedAtOnceMs = 1000;  // a program that ends with an error this soon showed nothing
-constexpr int kTermGraceMs = 200;      // what the guardian gives SIGTERM before SIGKILL
+constexpr int kTermGraceMs = 200;  // what the guardian gives SIGTERM before SIGKILL
 
 long MillisecondsSince(const timespec& start) {
     timespec now{};
@@ -175,8 +174,6 @@ void Guard(const void* context) {
     ReportProgram(dialog);
     if (dialog < 0) _exit(1);
     close(kOutput);  // the program holds it now: its end is the end of the output
-    timespec started{};
-    clock_gettime(CLOCK_MONOTONIC, &started);
 
     pid_t current = dialog;
     bool fellBack = false;
@@ -192,9 +189,10 @@ void Guard(const void* context) {
                 EndGroupAndExit(dialog, current);
         }
         if (processFd >= 0) close(processFd);
-        const bool failedAtOnce =
-            info.si_code == CLD_EXITED && info.si_status != 0 && MillisecondsSince(started) < kFailedAtOnceMs;
-        if (failedAtOnce && plan.fallback != nullptr && !fellBack) {
+        // A notice's program answers every way a user closes it with 0 (NoticeScope's
+        // environment): an error exit means it could not show the notice.
+        const bool couldNotShow = info.si_code == CLD_EXITED && info.si_status != 0;
+        if (couldNotShow && plan.fallback != nullptr && !fellBack) {
             // The program's zombie still holds its group: the fallback joins it, so whoever ends
             // the group ends the fallback.
             const pid_t next = StartChild(*plan.fallback, dialog, -1);

@@ -74,8 +74,9 @@ private:
 
 // While it lives, the dialog program this thread starts is a notice: it counts as on screen under
 // `key` (its text) until it ends, it gets the "NAME=value" entries of `environment` in its
-// environment, and `fallback` (may be empty) is shown in its place when it fails at once (ends
-// with an error within a second, as zenity does when it cannot open its display). Message boxes
+// environment (those that make it end with 0 however the user closes it), and `fallback` (may be
+// empty) is shown in its place when it could not show the notice: it ended with an error exit,
+// as zenity does when it cannot open its display, however long it took to find out. Message boxes
 // set it around starting a notice, through an owner or on its own. The key is claimed as the
 // scope is made, so that two threads showing the same text show it once; from the first claim
 // on, the library stays loaded (the notices on screen must be known to a later load of it).

@@ -146,9 +146,10 @@ private:
                                                                 : "--info";
             args = {"zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text};
             AddZenityParent(args);
-            // Closed unanswered (Escape, the close button), zenity ends with $ZENITY_ESC, else 1: the
-            // code it also ends with when it cannot open its display. 0 here: that notice was shown.
-            environment = {"ZENITY_ESC=0"};
+            // zenity ends with $ZENITY_OK when its OK button closes it and with $ZENITY_ESC when it
+            // is closed unanswered (Escape, the close button; 1 when unset: the code it also ends
+            // with when it cannot open its display). Both 0: an error exit means it showed nothing.
+            environment = {"ZENITY_OK=0", "ZENITY_ESC=0"};
         } else {
             args = std::move(xmessage);
             xmessage.clear();

@@ -146,7 +146,7 @@ ProcessStat ReadStat(int processId) {
     if (close == std::string::npos || close + 2 >= stat.size()) return {};
     ProcessStat result;
     result.state = stat[close + 2];
-    result.parent = std::atoi(stat.c_str() + close + 3);
+    result.parent = int(std::strtol(stat.c_str() + close + 3, nullptr, 10));
     return result;
 }
 
@@ -168,7 +168,7 @@ int ZombieChildrenOf(int processId) {
          entry.increment(ignored)) {
         const std::string name = entry->path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const ProcessStat stat = ReadStat(std::atoi(name.c_str()));
+        const ProcessStat stat = ReadStat(int(std::strtol(name.c_str(), nullptr, 10)));
         if (stat.parent == processId && stat.state == 'Z') ++zombies;
     }
     return zombies;

@@ -142,17 +142,24 @@ TEST(DialogLifetime, AProgramThatWritesWithoutEndFailsAndIsEnded) {
     EXPECT_FALSE(ProcessRuns(pid));
 }
 
-// A zenity that fails at once (it cannot open its display): the notice is shown by xmessage, with
-// an owner or without one. A question that cannot be asked answers Cancel.
+// A zenity that cannot show the notice (it cannot open its display): the notice is shown by
+// xmessage, with an owner or without one, and also when zenity is slow to find that out (a loaded
+// machine). A question that cannot be asked answers Cancel.
 TEST(DialogLifetime, ANoticeZenityCannotShowIsShownByXmessage) {
     MessageBoxPresenter* before = SetMessageBoxPresenter(nullptr);
     testsupport::ScopedEnv display("DISPLAY", ":77");
-    for (const bool withOwner : {false, true}) {
-        SCOPED_TRACE(withOwner ? "owner" : "no owner");
+    const struct {
+        bool withOwner;
+        const char* delay;  // before zenity gives up
+    } cases[] = {{false, "0"}, {true, "0"}, {false, "1.5"}};
+    for (const auto& c : cases) {
+        const bool withOwner = c.withOwner;
+        SCOPED_TRACE(std::string(withOwner ? "owner" : "no owner") + ", failing after " + c.delay + " s");
         testsupport::TempFolder folder("dialog-fallback");
         HeldDialog xmessage(folder, "xmessage");
         const std::string zenity =
-            folder.write("bin/zenity", "#!/bin/sh\necho \"cannot open display\" >&2\necho x >> '" +
+            folder.write("bin/zenity", "#!/bin/sh\n/bin/sleep " + std::string(c.delay) +
+                                           "\necho \"cannot open display\" >&2\necho x >> '" +
                                            folder.file("tried") + "'\nexit 1\n");
         chmod(zenity.c_str(), 0755);
         testsupport::ScopedEnv path("PATH", xmessage.binFolder());
@@ -165,7 +172,7 @@ TEST(DialogLifetime, ANoticeZenityCannotShowIsShownByXmessage) {
         }
         EXPECT_EQ(question, kMessageBoxIdCancel);
 
-        const std::string text = withOwner ? "b.fxp is not a preset" : "a.fxp is not a preset";
+        const std::string text = std::string(withOwner ? "b" : "a") + c.delay + ".fxp is not a preset";
         ShowMessageBox(nullptr, text, "Load", kMessageBoxIconError);
         ASSERT_TRUE(xmessage.waitForStart(1));
         EXPECT_TRUE(folder.exists("tried"));
