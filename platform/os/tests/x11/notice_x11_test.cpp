@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tools/testsupport/HeldDialog.h"
@@ -52,7 +53,10 @@ TEST_F(NoticeX11, ANoticeDismissedAtOnceIsNotShownAgainByTheFallback) {
 }
 
 TEST_F(NoticeX11, ANoticeZenityCannotShowIsShownByTheFallback) {
-    const testsupport::ScopedEnv display("DISPLAY", ":77");  // no server there
+    // A display no server has: the machine may run other X servers (tests, desktops) at low numbers.
+    int free = 6000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+    const testsupport::ScopedEnv display("DISPLAY", ":" + std::to_string(free));
     testsupport::PollingOwner owner;
     const DialogOwnerScope scope(&owner);
     ShowMessageBox(nullptr, "broken.fxp is not a preset", "Load", kMessageBoxIconError);
