@@ -233,13 +233,15 @@ TEST(DialogLifetime, ANoticeOnScreenIsNotShownAgainUntilAnswered) {
     ASSERT_TRUE(held.waitForStart(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(held.starts(), 2);
-    const int guardian = ParentProcessOf(held.processId(1));
-    ASSERT_TRUE(held.answer(1, ""));
+    // The two programs number themselves as they come up, not as they were started.
+    const int broken = held.arguments(1).back() == "--text=broken.fxp is not a preset" ? 1 : 2;
+    const int guardian = ParentProcessOf(held.processId(broken));
+    ASSERT_TRUE(held.answer(broken, ""));
     ASSERT_TRUE(endsWithin(guardian, 5000));  // it has reported the notice's end
     ShowMessageBox(nullptr, "broken.fxp is not a preset", "Load", kMessageBoxIconError);
     ASSERT_TRUE(held.waitForStart(3));
-    EXPECT_EQ(held.arguments(3), held.arguments(1));
-    EXPECT_TRUE(held.answer(2, ""));
+    EXPECT_EQ(held.arguments(3), held.arguments(broken));
+    EXPECT_TRUE(held.answer(3 - broken, ""));
     EXPECT_TRUE(held.answer(3, ""));
     SetMessageBoxPresenter(before);
 }
