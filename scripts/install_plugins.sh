@@ -42,7 +42,7 @@ plugin_put() {
   local target=$vst_dir/$2
   if cmp -s "$1" "$target"; then
     echo "install: $target is up to date"
-    return
+    return 0
   fi
   as_root install -d -m 755 "$vst_dir"
   # The temporary name does not end in .so, so a host scanning meanwhile passes it by.

@@ -122,12 +122,12 @@ try_ardour() {
   # shellcheck disable=SC2046
   xdotool mousemove $(trial_at "$main_window" 330 245) sleep 0.3 click --repeat 2 --delay 80 1
   local question qx qy
-  question=$(trial_wait_window '^Discover VST Plugins\?$' 15) || { finding 0 "Ardour did not offer to scan"; return; }
+  question=$(trial_wait_window '^Discover VST Plugins\?$' 15) || { finding 0 "Ardour did not offer to scan"; return 0; }
   shot ardour_scan_question
   read -r qx qy < <(origin "$question")
   trial_click $((qx + 358)) $((qy + 149))
   local selector sx sy manager
-  selector=$(trial_wait_window '^Plugin Selector$' 600) || { finding 0 "Ardour's plug-in selector did not open"; return; }
+  selector=$(trial_wait_window '^Plugin Selector$' 600) || { finding 0 "Ardour's plug-in selector did not open"; return 0; }
   # The scan leaves its Plugin Manager open, over the selector a few seconds later.
   if manager=$(trial_wait_window '^Plugin Manager$' 10); then close "$manager"; fi
   xdotool windowactivate --sync "$selector"
@@ -194,7 +194,7 @@ try_audacity() {
     grep -qs '^Name=TrevkaEQ$' "$registry" && grep -qs '^Name=Kelmora Reverb$' "$registry" && break
     sleep 1
   done
-  audacity_window=$(trial_wait_window '^Audacity$' 60) || { finding 0 "Audacity did not start"; return; }
+  audacity_window=$(trial_wait_window '^Audacity$' 60) || { finding 0 "Audacity did not start"; return 0; }
   sleep 5
   local note
   for note in '^New Plugins$' '^Welcome to Audacity!$'; do
@@ -232,7 +232,7 @@ try_audacity() {
   trial_click $((ax + 353)) $((ay + 10))
   trial_click $((ax + 370)) $((ay + 112))
   local noise nx ny window
-  noise=$(trial_wait_window '^Noise$' 10) || { finding 0 "Audacity's Noise dialog did not open"; return; }
+  noise=$(trial_wait_window '^Noise$' 10) || { finding 0 "Audacity's Noise dialog did not open"; return 0; }
   read -r nx ny < <(origin "$noise")
   trial_click $((nx + 329)) $((ny + 21))
   sleep 2
@@ -276,17 +276,17 @@ try_qtractor() {
   local qtractor=$!
   host_pids+=("$qtractor")
   local main error
-  main=$(trial_wait_window '^Untitled' 60) || { finding 0 "Qtractor did not start"; return; }
+  main=$(trial_wait_window '^Untitled' 60) || { finding 0 "Qtractor did not start"; return 0; }
   if error=$(trial_wait_window '^Error' 10); then close "$error"; fi
   sleep 2
   xdotool windowmove "$main" 0 0
   # Track > Add Track (Shift+Insert): an audio track (Alt+A), its Plugins tab (Ctrl+Tab), Add (Alt+A).
   xdotool windowactivate --sync "$main" key shift+Insert
   local track plugins px py
-  track=$(trial_wait_window '^Track' 10) || { finding 0 "Qtractor's Track dialog did not open"; return; }
+  track=$(trial_wait_window '^Track' 10) || { finding 0 "Qtractor's Track dialog did not open"; return 0; }
   sleep 1
   xdotool windowactivate --sync "$track" key alt+a sleep 0.5 key ctrl+Tab sleep 0.5 key alt+a
-  plugins=$(trial_wait_window '^Plugins' 10) || { finding 0 "Qtractor's plug-in list did not open"; return; }
+  plugins=$(trial_wait_window '^Plugins' 10) || { finding 0 "Qtractor's plug-in list did not open"; return 0; }
   xdotool windowsize "$plugins" 900 500
   sleep 1
   read -r px py < <(origin "$plugins")
