@@ -188,7 +188,8 @@ try_audacity() {
   mkdir -p "$ahome/.config/audacity"
   printf '[Directories]\nTempDir=%s/temp\n' "$ahome" >"$ahome/.config/audacity/audacity.cfg"
   (cd "$ahome" && HOME=$ahome exec audacity) >"$ahome/audacity.log" 2>&1 &
-  host_pids+=("$!")
+  local audacity=$!
+  host_pids+=("$audacity")
   # The first start scans every plug-in, then notes the ones it could not load and welcomes.
   for _ in $(seq 300); do
     grep -qs '^Name=TrevkaEQ$' "$registry" && grep -qs '^Name=Kelmora Reverb$' "$registry" && break
@@ -251,6 +252,7 @@ try_audacity() {
   else
     finding 0 "Kelmora Reverb's editor did not open in Audacity"
   fi
+  stop "$audacity"
 }
 
 # stop PID: ends the process PID (a host that asks about its unsaved work included).
@@ -293,12 +295,14 @@ try_qtractor() {
   # Its type list on (Any): the VST plug-ins are scanned then, into the scan cache.
   trial_click $((px + 855)) $((py + 14))
   xdotool key Home sleep 0.3 key Return
-  # Done when the cache it writes as it goes has not grown for five seconds.
-  local size=-1 still=0
-  for _ in $(seq 600); do
-    if [ "$(stat -c %s "$cache" 2>/dev/null || echo 0)" = "$size" ]; then still=$((still + 1)); else still=0; fi
-    size=$(stat -c %s "$cache" 2>/dev/null || echo 0)
-    [ "$size" -gt 0 ] && [ $still -ge 10 ] && break
+  # A progress bar at the list's foot shows the scan; done when its place shows the dialog's plain
+  # background for three seconds.
+  local quiet=0 colour
+  sleep 2
+  for _ in $(seq 1200); do
+    colour=$(import -window root -crop "1x1+$((px + 285))+$((py + 483))" txt:- | tail -1 | grep -o '#[0-9A-F]*' || true)
+    if [ "$colour" = "#EFEFEFEFEFEF" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    [ $quiet -lt 6 ] || break
     sleep 0.5
   done
   trial_click $((px + 400)) $((py + 14))
