@@ -7,7 +7,8 @@
 # processor's Presets menu with its window open, the session saved, then quit and opened again five
 # times, saved each time: the state Ardour keeps (the equalizer's bank chunk) stays the same byte for
 # byte, and its "Bassdrum" holds In Left, In Right, Out Left and Out Right at exactly 0 dB.
-# Each trial checks that Ardour runs the plug-ins of TREE's build (the files it mapped).
+# Each run checks that Ardour runs the plug-ins of TREE's build (the files it mapped), which the trial
+# installs where a user's Ardour finds them (scripts/ardour/trial_lib.sh).
 #   scripts/try_ardour_host_values.sh [TREE]   (TREE/build holds the plug-ins; default this tree;
 #                                               TRIAL_DISPLAY=N: the X display :N, 145 unless given;
 #                                               apt-get install -y ardour openbox xdotool x11-utils imagemagick)
@@ -26,16 +27,15 @@ trap "exit 1" INT TERM
 # plug-ins it runs are this build's.
 start_with() {
   trial_prepare "$tree"
-  trial_display "${TRIAL_DISPLAY:-145}"
+  trial_on_display "${TRIAL_DISPLAY:-145}"
   export LANG=$1
   unset LC_ALL LC_CTYPE LC_MESSAGES LC_NUMERIC
   trial_start
-  local built so loaded
-  for built in "$tree/build/reverb/shell/KelmoraReverb.so" "$tree/build/eq/product/TrevkaEQ.so"; do
-    so=$(basename "$built")
+  local so loaded
+  for so in "${plugin_names[@]}"; do
     loaded=$(trial_loaded_from "$so")
-    finding "$([ "$loaded" = "$home/.vst/$so" ] && cmp -s "$loaded" "$built" && echo 1)" \
-      "LANG=$1: Ardour runs $so from ${loaded:-nowhere}, this build's copy"
+    finding "$([ "$loaded" = "$vst_dir/$so" ] && cmp -s "$loaded" "$(plugin_build "$tree" "$so")" && echo 1)" \
+      "LANG=$1: Ardour runs $so from ${loaded:-nowhere}, the same bytes as this build's"
   done
 }
 

@@ -14,7 +14,7 @@ audacity_first_start() {
   local scan
   (cd "$1" && exec audacity) >"$1/audacity-scan.log" 2>&1 &
   scan=$!
-  pids=($scan "${pids[@]}")
+  pids=("$scan" "${pids[@]}")
   for _ in $(seq 1 300); do
     grep -qs "TrevkaEQ.so" "$1/.config/audacity/pluginregistry.cfg" && break
     sleep 1
