@@ -105,10 +105,17 @@ std::vector<std::string> ValuesMovedByEchoes(AEffect* effect, int echoes, EchoTh
         else
             fn();
     };
-    // On the audio thread a value the host sets is taken at the start of the next block.
+    // On the audio thread a value the host sets is taken at the start of the next block, unless
+    // another thread holds the plug-in's parameters then (the reverb's engine builder does after
+    // a quality change); that holder applies it when it lets go. The host's look at the control's
+    // text, from a control thread, waits for that, so the value the echoes start from is the one
+    // in effect, not one still on its way (a stepped value read back before it was rounded).
     const auto set = [&](int index, float value) {
         effect->setParameter(effect, index, value);
-        if (audio) RunBlock(effect);
+        if (audio) {
+            RunBlock(effect);
+            control([&] { Text(effect, effGetParamDisplay, index); });
+        }
     };
     const auto echo = [&](int index, int times) {
         for (int n = 0; n < times; ++n) {
