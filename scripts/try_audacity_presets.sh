@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A scripted trial in Audacity 3.2 (not a CI test; apt-get install -y audacity openbox xvfb xdotool
-# imagemagick): what Audacity keeps of TrevkaEQ's values. On a fresh HOME that lists only this build's
-# plug-ins (VST_PATH), Audacity opens two seconds of noise; in TrevkaEQ's dialog (Effect > TrevkaEQ...)
+# imagemagick): what Audacity keeps of TrevkaEQ's values. On a fresh HOME, with this build's plug-ins
+# installed where a user's Audacity finds them (what was there is put back at the end), Audacity
+# opens two seconds of noise; in TrevkaEQ's dialog (Effect > TrevkaEQ...)
 # Presets & settings > Factory Presets > Bassdrum, Apply; the dialog again, Save Preset... under a
 # name, that user preset chosen from User Presets, Apply. After each step it reads the program chunks
 # Audacity keeps in its settings (pluginsettings.cfg: CurrentSettings, UserPresets/NAME) and prints
@@ -17,6 +18,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/ardour/trial_lib.sh" # finding, trial_wait_window
 # shellcheck source=audacity/audacity_lib.sh
 source "$here/audacity/audacity_lib.sh"
+# shellcheck source=install_plugins.sh
+source "$here/install_plugins.sh"
 tree=$(cd "${1:-$here/..}" && pwd)
 artifacts=$tree/build/artifacts
 mkdir -p "$artifacts"
@@ -26,10 +29,8 @@ for tool in audacity openbox Xvfb xdotool import python3; do
 done
 
 home=$(mktemp -d /tmp/audacity_trial.XXXXXX)
-mkdir -p "$home/.vst" "$home/.config/audacity" "$home/chunks"
+mkdir -p "$home/.config/audacity" "$home/chunks"
 built=$tree/build/eq/product/TrevkaEQ.so
-cp "$built" "$home/.vst/"
-HOME=$home "$tree/build/eq/product/trevkaeq-setup" "$home/.local/share/TrevkaWorks/TrevkaEQ/Presets" >/dev/null
 "$tree/build/tools/vsthost/vsthost" gen noise "$home/noise.wav" --seconds 2 --channels 2 >/dev/null
 # Unsaved projects in the HOME, not offered for recovery by the next start.
 printf '[Directories]\nTempDir=%s/temp\n' "$home" >"$home/.config/audacity/audacity.cfg"
@@ -39,11 +40,15 @@ pids=()
 finish() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  plugins_put_back "$tree" "$home/replaced"
   if [ "${KEEP:-0}" = 1 ]; then echo "kept $home"; else sleep 1 && rm -rf "$home"; fi
 }
 trap finish EXIT
 trap "exit 1" INT TERM
-export DISPLAY=:${TRIAL_DISPLAY:-145} HOME=$home VST_PATH=$home/.vst
+# This tree's build where a user's Audacity finds it, the presets for the fresh HOME.
+HOME=$home plugins_swap_in "$tree" "$home/replaced" | sed 's/^/  /'
+unset VST_PATH
+export DISPLAY=:${TRIAL_DISPLAY:-145} HOME=$home
 Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
 pids+=($!)
 sleep 1
@@ -93,8 +98,8 @@ stored() {
 # Bassdrum from the factory presets, applied.
 dialog
 loaded=$(grep -o "/[^ ]*/TrevkaEQ.so\$" "/proc/$audacity_pid/maps" | sort -u)
-finding "$([ "$loaded" = "$home/.vst/TrevkaEQ.so" ] && cmp -s "$loaded" "$built" && echo 1)" \
-  "Audacity runs TrevkaEQ.so from ${loaded:-nowhere}, this build's copy"
+finding "$([ "$loaded" = "$vst_dir/TrevkaEQ.so" ] && cmp -s "$loaded" "$built" && echo 1)" \
+  "Audacity runs TrevkaEQ.so from ${loaded:-nowhere}, the same bytes as this build's"
 preset_menu 112 175 162 # Factory Presets > Bassdrum
 sleep 2
 import -window root "$artifacts/audacity_bassdrum.png"
