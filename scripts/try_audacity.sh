@@ -13,6 +13,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# shellcheck source=audacity/audacity_lib.sh
+source "$root/scripts/audacity/audacity_lib.sh"
 for tool in audacity openbox Xvfb xdotool python3; do
   command -v $tool >/dev/null || { echo "needs $tool: apt-get install -y audacity openbox xvfb xdotool" >&2; exit 1; }
 done
@@ -51,24 +53,10 @@ sleep 1
 openbox >"$home/openbox.log" 2>&1 &
 pids+=($!)
 pipe() { timeout 180 python3 "$root/scripts/audacity/pipe.py" "$@" >>"$home/pipe.log"; }
-close() { for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do xdotool windowclose "$w" || true; done; }
-# Audacity serves its pipe from the second start of a new profile on: the first scans every plug-in
-# (a progress window, then notes on the first-run and on plug-ins it could not load) and is closed.
+close() { audacity_close "$1"; }
+# Audacity serves its pipe from the second start of a new profile on.
+audacity_first_start "$home"
 registry=$home/.config/audacity/pluginregistry.cfg
-(cd "$home" && exec audacity) >"$home/audacity-scan.log" 2>&1 &
-scan=$!
-pids=("$scan" "${pids[@]}")
-for _ in $(seq 1 300); do
-  grep -qs "TrevkaEQ.so" "$registry" && break
-  sleep 1
-done
-sleep 5
-close "New Plugins"
-close "Welcome to Audacity!"
-close Audacity
-for _ in $(seq 1 20); do kill -0 $scan 2>/dev/null || break; sleep 1; done
-kill $scan 2>/dev/null || true
-rm -rf "$home/temp"  # its empty project, which the next start would offer to recover
 grep -A12 "TrevkaEQ.so" "$registry" | grep -E "^(Name|Enabled|Valid)=" | tr '\n' ' ' | sed 's/^/registered: /'
 echo
 touch "$home/started"

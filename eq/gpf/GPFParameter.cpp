@@ -205,6 +205,21 @@ void GPFStdParameter<T>::SetNormalized(float x) {
 }
 
 template <class T>
+void GPFStdParameter<T>::SetVstValue(float x) {
+    // Hosts read values and set them back (saving, restoring, feeding back their controls), and
+    // the framework passes a value it has just set on as its host value. The value handed out
+    // stands for the plain value held, not only for the plain value it maps to: taken back it is
+    // set as that plain value, so no echo, however often repeated, moves a value that no position
+    // maps to exactly (a factory frequency, a typed level, a level from a chunk).
+    if (x == GetVstValue()) {
+        const T held = Value();
+        SetValueClamped(&held);
+        return;
+    }
+    SetNormalized(x);
+}
+
+template <class T>
 float GPFStdParameter<T>::GetNormalized() const {
     return PlainToNormalized(Value());
 }

@@ -146,7 +146,8 @@ public:
     void CopyFrom(const GPFParameterBase& other) override;
     void SetNormalized(float x) override;
     float GetNormalized() const override;
-    void SetVstValue(float x) override { SetNormalized(x); }
+    // A host's value; the value GetVstValue hands out, set back, keeps the plain value held.
+    void SetVstValue(float x) override;
     float GetVstValue() const override { return GetNormalized(); }
     void FormatValue(char* text, float plain) override;
     void GetDisplay(char* text) override;

@@ -19,6 +19,13 @@ namespace {
 
 constexpr size_t kText = 64;
 
+// The two halves of the level travel. Both directions compute in double and round once, with the
+// same constants (divided by, never multiplied by a rounded reciprocal): a position's level taken
+// back gives that position again, so no level creeps when a host sets back what it read.
+constexpr double kLevelLogScale = 19.93;    // dB per decade, lower half
+constexpr double kLevelLinearScale = 24.0;  // dB per unit of travel, upper half
+constexpr double kLevelLinearOffset = 18.0;
+
 // A typed number, limited to the range; the parameter's unit may follow it ("-3 dB", "440 Hz").
 int32_t ParsePlain(GPFScaledFloat* parameter, const char* text, std::string_view unit) {
     float value;
@@ -55,13 +62,14 @@ void FormatPlain(GPFScaledFloat* parameter, char* text, const char* fallback) {
 
 float LevelScaler::ToPlain(GPFScaledFloat*, float n) {
     if (!(n > 0.0f)) return -96.0f;
-    if (n < 0.5f) return 19.93f * std::log10(n);
-    return 24.0f * n - 18.0f;
+    if (n < 0.5f) return static_cast<float>(kLevelLogScale * std::log10(static_cast<double>(n)));
+    return static_cast<float>(kLevelLinearScale * static_cast<double>(n) - kLevelLinearOffset);
 }
 
 float LevelScaler::ToNormalized(GPFScaledFloat*, float v) {
-    const float n = v < -6.0f ? std::pow(10.0f, v * 0.0501756f) : (v + 18.0f) * 0.0416667f;
-    return std::clamp(n, 0.0f, 1.0f);
+    const double n = v < -6.0f ? std::pow(10.0, static_cast<double>(v) / kLevelLogScale)
+                               : (static_cast<double>(v) + kLevelLinearOffset) / kLevelLinearScale;
+    return static_cast<float>(std::clamp(n, 0.0, 1.0));
 }
 
 void LevelScaler::Format(GPFScaledFloat* parameter, char* text) {
@@ -83,7 +91,8 @@ float LogScaler::ToPlain(GPFScaledFloat*, float n) {
 
 float LogScaler::ToNormalized(GPFScaledFloat*, float v) {
     if (!(v > 0.0f)) return 0.0f;
-    return static_cast<float>(std::log(v / min) / k_);
+    // In double throughout, as ToPlain: a position's frequency taken back gives that position.
+    return static_cast<float>(std::log(static_cast<double>(v) / min) / k_);
 }
 
 void LogScaler::Format(GPFScaledFloat* parameter, char* text) {

@@ -231,7 +231,14 @@ float AudioEffect::getParameterClass(AEffect* e, VstInt32 index) {
 }
 
 void AudioEffect::setParameterClass(AEffect* e, VstInt32 index, float value) {
-    if (AudioEffect* self = effectOf(e)) self->setParameter(index, value);
+    AudioEffect* self = effectOf(e);
+    if (self == nullptr) return;
+    // Hosts set back what they read (on saving, restoring, feeding back their controls): the
+    // value getParameter hands out, a posted one included, is already in effect or on its way,
+    // so it is no change and nothing of the plug-in runs for it. getParameter neither locks nor
+    // waits, so this holds on the audio thread too.
+    if (value == self->getParameter(index)) return;
+    self->setParameter(index, value);
 }
 
 void AudioEffect::processClass(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames) {

@@ -1,7 +1,9 @@
 #pragma once
-// Texts a plug-in hands to its host, one conversion for every plug-in: UTF-8 (older single-byte
-// texts read as Windows-1252), cut to the buffer the host gives for that kind of text, and only
-// ever between characters.
+// Texts a plug-in hands to its host, one conversion for every plug-in, cut to the buffer the host
+// gives for that kind of text. Program names (the user's) are UTF-8 (older single-byte texts read
+// as Windows-1252), cut only ever between characters. Parameter names, labels and value texts are
+// plain ASCII: hosts cut them to a few bytes and some read them in the C locale, so a unit's symbol
+// is spelt out ("deg" for the degree sign) and any other character that is not ASCII becomes '?'.
 #include <cstddef>
 #include <string>
 

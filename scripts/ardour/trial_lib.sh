@@ -247,3 +247,17 @@ trial_shot() {
 trial_osc() {
   python3 "$trial_here/osc_query.py" "$osc_port" "$1"
 }
+
+# trial_on_display N: moves a prepared trial to the X display :N, with Ardour's OSC port after it
+# (call between trial_prepare and trial_start, for a display no other trial on the machine takes).
+trial_on_display() {
+  display_number=$1
+  osc_port=$((38000 + $1 % 1000))
+  sed -i "s#<Option name=\"osc-port\" value=\"[0-9]*\"/>#<Option name=\"osc-port\" value=\"$osc_port\"/>#" \
+    "$home/.config/ardour7/config"
+}
+
+# trial_loaded_from FILE.so: the path the running Ardour mapped FILE.so from (one line per path).
+trial_loaded_from() {
+  grep -o "/[^ ]*/$1\$" "/proc/$ardour_pid/maps" | sort -u
+}

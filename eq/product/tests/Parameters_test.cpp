@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "eq/common/CommonStream.h"
 #include "eq/gpf/GPFVstPreset.h"
@@ -377,5 +379,83 @@ TEST(Parameters, EveryShownBandAndLevelTextIsTakenBack) {
             EXPECT_EQ(p.SetFromDisplay(i, shown.c_str()), 1) << program << " " << i << " '" << shown << "'";
             EXPECT_EQ(DisplayOf(p, i), shown) << program << " " << i;
         }
+    }
+}
+
+// Each conversion takes back what the other gives: a position's plain value gives that position
+// again, and a plain value's position gives that plain value's position again, so a value a host
+// reads and sets back never creeps. Positions over the whole travel with the floats beside them,
+// plain values over each range and those of every program, for all 82 parameters.
+TEST(Parameters, EachConversionTakesBackWhatTheOtherGives) {
+    Instance eq;
+    std::vector<float> positions;
+    for (int k = 0; k <= 256; ++k) {
+        const float n = float(k) / 256.0f;
+        positions.insert(positions.end(), {std::nextafter(n, 0.0f), n, std::nextafter(n, 1.0f)});
+    }
+    const auto isLevel = [](int i) {
+        return (i >= kParamInLeft && i <= kParamOutRight) || (i >= 73 && i <= 76);
+    };
+    for (int program = 0; program < eq.effect->getAeffect()->numPrograms; ++program) {
+        eq.effect->setProgram(program);
+        GPFVstPreset& p = eq.Program();
+        for (int i = 0; i < kTrevkaEQParameterCount; ++i) {
+            GPFParameterBase* parameter = p.GetParameter(i);
+            ASSERT_NE(parameter, nullptr);
+            const uint32_t own = parameter->GetBits();
+            // Plain values: the program's own, and a sweep of the range.
+            std::vector<float> plains{parameter->GetValue()};
+            for (int k = 0; k <= 64; ++k)
+                plains.push_back(parameter->GetMin() +
+                                 (parameter->GetMax() - parameter->GetMin()) * float(k) / 64.0f);
+            for (const float v : plains) {
+                parameter->SetValue(v);
+                const float n = parameter->GetNormalized();
+                parameter->SetNormalized(n);
+                EXPECT_EQ(parameter->GetNormalized(), n)
+                    << "program " << program << ", parameter " << i << " at " << v;
+            }
+            if (program > 0) continue;  // positions map alike in every program
+            for (const float n : positions) {
+                // Just below the middle the levels' lower (logarithmic) half ends at -5.9995 dB,
+                // above the -6 dB where the upper half begins: those few levels are the upper
+                // half's too, and come back as its positions.
+                if (isLevel(i) && n > 0.49997f && n < 0.5f) continue;
+                parameter->SetNormalized(n);
+                const uint32_t plain = parameter->GetBits();
+                const float back = parameter->GetNormalized();
+                parameter->SetNormalized(back);
+                EXPECT_EQ(parameter->GetBits(), plain) << "parameter " << i << " at " << n;
+                EXPECT_EQ(parameter->GetNormalized(), back) << "parameter " << i << " at " << n;
+            }
+            parameter->SetRawData(&own, 4);
+        }
+    }
+}
+
+// A value a host types is kept as typed, not as the plain value of its position: a level of 0 dB
+// is 0 dB exactly, a factory frequency stays that frequency.
+TEST(Parameters, TypedValuesAreKeptAsTyped) {
+    Instance eq;
+    AEffect* a = eq.effect->getAeffect();
+    const struct Case {
+        int index;
+        const char* text;
+        float plain;
+    } cases[] = {
+        {kParamInLeft, "0", 0.0f},
+        {kParamOutRight, "+0.0", 0.0f},
+        {kParamInRight, "-10.4", -10.4f},
+        {kParamOutLeft, "3.6", 3.6f},
+        {3, "80", 80.0f},
+        {24, "1100", 1100.0f},
+        {45, "4.2k", 4200.0f},
+        {12, "7.0", 7.0f},
+        {kParamInDifference, "-10.4", -10.4f},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(a->dispatcher(a, effString2Parameter, c.index, 0, text.data(), 0.0f), 1) << c.text;
+        EXPECT_EQ(eq.Program().GetValue(c.index), c.plain) << c.index << " " << c.text;
     }
 }

@@ -96,7 +96,11 @@ struct Probe : AudioEffectX {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < frames; ++i) out[c][i] = 2.0f * in[c][i];
     }
-    void setParameter(VstInt32 i, float v) override { params[i] = v; }
+    int sets = 0;
+    void setParameter(VstInt32 i, float v) override {
+        params[i] = v;
+        ++sets;
+    }
     float getParameter(VstInt32 i) override { return params[i]; }
     void setProgram(VstInt32 p) override {
         log.push_back("setProgram " + std::to_string(p));
@@ -193,6 +197,18 @@ TEST_F(Vst2Effect, OpcodesReachTheirCallbacks) {
 
     effect->setParameter(effect, 1, 0.25f);
     EXPECT_EQ(effect->getParameter(effect, 1), 0.25f);
+}
+
+// A host setting back the value it read calls nothing in the plug-in; any other value reaches it.
+TEST_F(Vst2Effect, AnEchoedValueIsNoChange) {
+    probe->params[0] = 0.75f;
+    effect->setParameter(effect, 0, effect->getParameter(effect, 0));
+    effect->setParameter(effect, 0, 0.75f);
+    EXPECT_EQ(probe->sets, 0);
+    effect->setParameter(effect, 0, 0.5f);
+    effect->setParameter(effect, 0, 0.75f);
+    EXPECT_EQ(probe->sets, 2);
+    EXPECT_EQ(effect->getParameter(effect, 0), 0.75f);
 }
 
 TEST_F(Vst2Effect, EditorOpcodes) {

@@ -7,17 +7,14 @@
 
 namespace {
 
-// Each kind of text fills the host's buffer for that kind to the last character that fits, and a
-// character straddling the end is left out whole, however many bytes it has.
-TEST(HostText, EachKindKeepsEveryCharacterItsBufferHoldsAndCutsBetweenCharacters) {
+// A program name fills the host's buffer to the last character that fits, and a character
+// straddling the end is left out whole, however many bytes it has.
+TEST(HostText, ProgramNamesKeepEveryCharacterTheirBufferHoldsAndCutBetweenCharacters) {
     struct Kind {
         vst2::HostText kind;
         std::size_t size;  // the host's buffer, NUL included
     };
-    const Kind kinds[] = {{vst2::HostText::kProgramName, 25},
-                          {vst2::HostText::kParameterName, 32},
-                          {vst2::HostText::kParameterLabel, 32},
-                          {vst2::HostText::kParameterDisplay, 32}};
+    const Kind kinds[] = {{vst2::HostText::kProgramName, 25}};
     for (const Kind& k : kinds) {
         ASSERT_EQ(vst2::HostTextSize(k.kind), k.size);
         const auto a = [](std::size_t n) { return std::string(n, 'a'); };
@@ -41,6 +38,32 @@ TEST(HostText, EachKindKeepsEveryCharacterItsBufferHoldsAndCutsBetweenCharacters
             vst2::CopyHostText(c.text, buffer.data(), k.kind);
             EXPECT_EQ(std::string(buffer.data()), c.copied) << "buffer of " << k.size << ": " << c.text;
             EXPECT_EQ(buffer[k.size], 'Z') << "wrote past the buffer of " << k.size << ": " << c.text;
+        }
+    }
+}
+
+// Parameter names, labels and value texts reach the host in plain ASCII, whatever code page they
+// come in: a unit's symbol spelt out, other characters as '?', filled to the host's 32 bytes.
+TEST(HostText, ParameterTextsArePlainAscii) {
+    struct Case {
+        std::string text, copied;
+    };
+    const std::string a29(29, 'a'), a31(31, 'a');
+    const Case cases[] = {
+        {"\xB0", "deg"},  // the degree sign in a single-byte code page
+        {"\u00b0", "deg"},      {"160 \u00b0C", "160 degC"},
+        {"Caf\xE9", "Caf?"},    {"\u20ac \U0001F600!", "? ?!"},
+        {"-inf dB", "-inf dB"}, {a29 + "\u00b0", a29 + "de"},
+        {a31 + "b", a31},
+    };
+    for (const vst2::HostText kind : {vst2::HostText::kParameterName, vst2::HostText::kParameterLabel,
+                                      vst2::HostText::kParameterDisplay}) {
+        ASSERT_EQ(vst2::HostTextSize(kind), 32u);
+        for (const Case& c : cases) {
+            std::vector<char> buffer(40, 'Z');
+            vst2::CopyHostText(c.text, buffer.data(), kind);
+            EXPECT_EQ(std::string(buffer.data()), c.copied) << c.text;
+            EXPECT_EQ(buffer[32], 'Z') << "wrote past the buffer: " << c.text;
         }
     }
 }

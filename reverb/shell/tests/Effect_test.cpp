@@ -69,7 +69,7 @@ TEST_F(EffectObject, ParameterNamesTextsAndLabelsOfTheInitialProgram) {
         {9, "Predelay", "0", "ms"},
         {10, "Hi Ratio", "0.60", "x"},
         {13, "Cross Lo-Mid", "  800", "Hz"},
-        {15, "Room Width", "160", "\u00b0"},
+        {15, "Room Width", "160", "deg"},
         {16, "Modulation", " 10", "%"},
         {17, "Echo Int", "off", "%"},
         {19, "Lo Cut", "off", "Hz"},

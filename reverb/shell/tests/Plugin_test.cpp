@@ -9,6 +9,7 @@
 
 #include "tools/vsthost/Session.h"
 #include "tools/testsupport/DrawingLibraries.h"
+#include "tools/testsupport/HostEcho.h"
 #include "tools/testsupport/HostOrder.h"
 #include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
@@ -62,7 +63,6 @@ TEST_F(PluginTest, RefusesAHostWithoutVersionAndDescribesItselfToOthers) {
 TEST_F(PluginTest, EveryTextForTheHostIsUtf8) {
     auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
     EXPECT_EQ(testsupport::TextsThatAreNotUtf8(plugin->effect()), std::vector<std::string>{});
-    EXPECT_EQ(plugin->parameterLabel(15), "\u00b0");  // Room Width's degree sign, two bytes
     // A program name in a single-byte code page (as older preset files hold them) reaches the host
     // as UTF-8, and one cut by the host's buffer size is cut between characters.
     AEffect* a = plugin->effect();
@@ -71,6 +71,32 @@ TEST_F(PluginTest, EveryTextForTheHostIsUtf8) {
     char name[kVstMaxProgNameLen + 1] = {};
     a->dispatcher(a, effGetProgramName, 0, 0, name, 0.0f);
     EXPECT_STREQ(name, "Caf\u00e9 au lait, sch\u00f6n: ");  // the last character would not fit
+}
+
+// Hosts cut labels to a few bytes and some read them in the C locale: Room Width's degree sign
+// reaches them spelt out, and nothing else a host shows is other than plain ASCII.
+TEST_F(PluginTest, HostTextsArePlainAscii) {
+    auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+    EXPECT_EQ(plugin->parameterLabel(15), "deg");
+    EXPECT_EQ(plugin->parameterDisplay(15), "160");
+    EXPECT_EQ(testsupport::HostTextsThatAreNotAscii(plugin->effect(), 16), std::vector<std::string>{});
+}
+
+// A host reads values and sets them back (on saving, restoring, feeding back its controls): in
+// every program, however often, on a control thread or the audio thread, whether the value is a
+// program's own or one the host set, nothing moves.
+TEST_F(PluginTest, EchoedValuesStayAsTheyAre) {
+    auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+    plugin->resume();
+    using testsupport::EchoThread;
+    EXPECT_EQ(testsupport::ValuesMovedByEchoes(plugin->effect(), 10000, EchoThread::kControl),
+              std::vector<std::string>{});
+    EXPECT_EQ(testsupport::ValuesMovedByEchoes(plugin->effect(), 20, EchoThread::kAudio, {0.0f, 0.3f, 1.0f}),
+              std::vector<std::string>{});
+    std::vector<float> sweep;
+    for (int s = 0; s <= 16; ++s) sweep.push_back(float(s) / 16.0f + (s % 2 == 0 ? 0.0f : 1e-4f));
+    EXPECT_EQ(testsupport::ValuesMovedByEchoes(plugin->effect(), 100, EchoThread::kControl, sweep),
+              std::vector<std::string>{});
 }
 
 // Program names reach the host as UTF-8 with every character its 24 bytes hold, as the current
