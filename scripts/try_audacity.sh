@@ -37,11 +37,16 @@ EOF
 pids=()
 finish() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap finish EXIT
-display=:$((90 + RANDOM % 9))
+# A display no other X server uses; an Xvfb that found it taken meanwhile has ended, and every step
+# after would act on another's windows.
+number=$((90 + RANDOM % 9))
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((90 + RANDOM % 9)); done
+display=:$number
 export DISPLAY=$display HOME=$home
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
 pids+=($!)
 sleep 1
+kill -0 "$!" 2>/dev/null || { echo "Xvfb could not take $display (see $home/xvfb.log)" >&2; exit 1; }
 openbox >"$home/openbox.log" 2>&1 &
 pids+=($!)
 pipe() { timeout 180 python3 "$root/scripts/audacity/pipe.py" "$@" >>"$home/pipe.log"; }
@@ -51,7 +56,7 @@ close() { for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); d
 registry=$home/.config/audacity/pluginregistry.cfg
 (cd "$home" && exec audacity) >"$home/audacity-scan.log" 2>&1 &
 scan=$!
-pids=($scan "${pids[@]}")
+pids=("$scan" "${pids[@]}")
 for _ in $(seq 1 300); do
   grep -qs "TrevkaEQ.so" "$registry" && break
   sleep 1
@@ -71,7 +76,7 @@ pids=($! "${pids[@]}")
 echo "Audacity runs on DISPLAY=$display with HOME=$home (logs there)."
 # The pipes of an earlier Audacity stay in /tmp: wait for this one's.
 for _ in $(seq 1 60); do
-  [ /tmp/audacity_script_pipe.from.$(id -u) -nt "$home/started" ] && break
+  [ "/tmp/audacity_script_pipe.from.$(id -u)" -nt "$home/started" ] && break
   sleep 1
 done
 sleep 3
