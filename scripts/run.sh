@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, installs the reverb and equalizer plug-ins into ~/.vst, renders
-# demo audio through the plug-ins with vsthost into out/, and starts the control panel when there
-# is a display.
+# The main job: installs what is missing, builds, installs the reverb and equalizer plug-ins into
+# /usr/local/lib/vst for every user's hosts (as root; through sudo when not root), renders demo
+# audio through the plug-ins with vsthost into out/, and starts the control panel when there is a
+# display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,25 +16,17 @@ mkdir -p out
 "$host" info build/tools/testplugin/TestGain.so
 "$host" render build/tools/testplugin/TestGain.so out/demo-input.wav out/demo-testgain.wav --program 1 --tail 0.5
 
-# KelmoraReverb: installed where Linux VST 2 hosts look, with its preset folders, then the demo
-# phrase rendered through its first program with the dry signal mixed in.
-mkdir -p "$HOME/.vst"
-cp build/reverb/shell/KelmoraReverb.so "$HOME/.vst/"
-# The factory programs go into the factory folder the editor's Factory menu lists
-# (${XDG_DATA_HOME:-~/.local/share}/Kelmora/Reverb/Presets); a user folder not chosen yet becomes
-# "User Presets" beside it, where the first Save lands and which the User menu lists.
-build/reverb/shell/kelmora-setup reverb/presets/factory
-"$host" info "$HOME/.vst/KelmoraReverb.so"
-"$host" render "$HOME/.vst/KelmoraReverb.so" out/demo-input.wav out/demo-kelmora.wav --tail 3 \
+# Both plug-ins installed where every user's VST 2 hosts find them (/usr/local/lib/vst), with
+# their presets for this user (scripts/install_plugins.sh); then the demo phrase rendered through
+# the reverb's first program with the dry signal mixed in, and through the equalizer's "Bright Sax".
+# shellcheck source=install_plugins.sh
+source "$root/scripts/install_plugins.sh"
+install_tree "$root"
+"$host" info "$vst_dir/KelmoraReverb.so"
+"$host" render "$vst_dir/KelmoraReverb.so" out/demo-input.wav out/demo-kelmora.wav --tail 3 \
   --param DryLevel=0.708 --param Decay=0.4
-# TrevkaEQ: installed beside the reverb; its preset folder gets the factory programs as preset files
-# and is recorded in the preference store the editor's preset menu reads. The demo phrase goes
-# through the "Bright Sax" program.
-trevka_presets="${XDG_DATA_HOME:-$HOME/.local/share}/TrevkaWorks/TrevkaEQ/Presets"
-cp build/eq/product/TrevkaEQ.so "$HOME/.vst/"
-build/eq/product/trevkaeq-setup "$trevka_presets"
-"$host" info "$HOME/.vst/TrevkaEQ.so"
-"$host" render "$HOME/.vst/TrevkaEQ.so" out/demo-input.wav out/demo-trevkaeq.wav --program 4
+"$host" info "$vst_dir/TrevkaEQ.so"
+"$host" render "$vst_dir/TrevkaEQ.so" out/demo-input.wav out/demo-trevkaeq.wav --program 4
 echo "run: demo audio in out/ (demo-input.wav, demo-testgain.wav, demo-kelmora.wav, demo-trevkaeq.wav)"
 
 # ZelvoPanel keeps its INI files in its working folder. With the interface plugged in it uses the

@@ -4,27 +4,32 @@
 # whose audio is Ardour's bundled noise generator, once followed by TrevkaEQ with its program
 # "Bassdrum" and once without it; exports both with ardour7-export and prints how much the equalizer
 # changed the level around a few frequencies, next to the change vsthost measures for the same program.
-#   scripts/try_ardour.sh [PATH/TO/TrevkaEQ.so]     (as root: the plug-in goes into /usr/lib/lxvst, the
-#                                                   only place Ardour lists LXVST plug-ins from, for the
-#                                                   trial only; KEEP=1 leaves it and the sessions there)
+#   scripts/try_ardour.sh [TREE]   (TREE/build holds TrevkaEQ and vsthost; default this tree. Ardour,
+#                                  run by a new user with no path set, finds the plug-in where the run
+#                                  command installs it: TREE's build goes into /usr/local/lib/vst for
+#                                  the trial, as root or through sudo, and what was there before is
+#                                  put back. KEEP=1 keeps the sessions and exports.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-plugin=$(realpath "${1:-$root/build/eq/product/TrevkaEQ.so}")
-vsthost=$root/build/tools/vsthost/vsthost
+tree=$(cd "${1:-$root}" && pwd)
+# shellcheck source=ardour/trial_lib.sh
+source "$root/scripts/ardour/trial_lib.sh"
+plugin=$tree/build/eq/product/TrevkaEQ.so
+vsthost=$tree/build/tools/vsthost/vsthost
 command -v ardour7-lua >/dev/null || { echo "needs Ardour 7: apt-get install -y ardour" >&2; exit 1; }
 [ -x "$vsthost" ] || { echo "build vsthost first (cmake --build build --target vsthost)" >&2; exit 1; }
 work=$(mktemp -d /tmp/try_ardour.XXXXXX)
 cleanup() {
+  plugins_put_back "$tree" "$work/replaced"
   if [ "${KEEP:-0}" = 1 ]; then echo "sessions and exports kept in $work"; return; fi
-  rm -rf "$work" /usr/lib/lxvst/TrevkaEQ.so
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
-install -D -m 755 "$plugin" /usr/lib/lxvst/TrevkaEQ.so
-# Ardour lists only scanned plug-ins: its scanner writes the cache the sessions read, and Ardour
-# trusts that cache only when it is strictly newer than the plug-in file.
-touch -d '-1 minute' /usr/lib/lxvst/TrevkaEQ.so
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -f -q /usr/lib/lxvst/TrevkaEQ.so
+export HOME=$work/home
+mkdir -p "$HOME"
+plugins_swap_in "$tree" "$work/replaced" >/dev/null
+trial_scan
 
 # session NAME [dry]: makes, saves and exports the session NAME into $work/NAME.wav.
 session() {

@@ -4,7 +4,9 @@
 # transport (asked over OSC) and leave the dialog's name as it was; Ctrl+Q must bring Ardour's own
 # question; the dialog must stay above the plug-in window (openbox's stacking order). The name is
 # read from the file the dialog saves at the end (Return in it).
-#   scripts/try_ardour_dialog.sh [TREE]   (TREE/build holds the plug-ins; default this tree.
+#   scripts/try_ardour_dialog.sh [TREE]   (TREE/build holds the plug-ins; default this tree. They are
+#                                          installed where the run command installs them for the trial
+#                                          (see scripts/ardour/trial_lib.sh; as root or through sudo).
 #                                          apt-get install -y ardour openbox xdotool x11-utils imagemagick)
 # Prints one PASS or FAIL line per point and exits 1 if any failed; screenshots in TREE/build/artifacts.
 set -euo pipefail

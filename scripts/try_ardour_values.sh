@@ -7,7 +7,10 @@
 # values stored), and the same after Ardour quits and opens the session again. Values are read from
 # the plug-in state Ardour saves in the session, decoded with vsthost.
 #   scripts/try_ardour_values.sh [TREE]   (TREE/build holds the plug-ins and vsthost; default this
-#                                          tree. apt-get install -y ardour openbox xdotool x11-utils imagemagick)
+#                                          tree. The plug-ins are installed where the run command
+#                                          installs them for the trial (see scripts/ardour/trial_lib.sh;
+#                                          as root or through sudo).
+#                                          apt-get install -y ardour openbox xdotool x11-utils imagemagick)
 # Prints one PASS or FAIL line per point and exits 1 if any failed; screenshots in TREE/build/artifacts.
 set -euo pipefail
 # shellcheck source=ardour/trial_lib.sh

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A manual trial of TrevkaEQ in Audacity 3.2 as a new user meets it (not a CI test, so audacity,
-# openbox and xdotool are not in packages.txt): a fresh HOME filled as scripts/run.sh fills it,
-# Audacity on an Xvfb of its own with openbox and its scripting pipe (mod-script-pipe) enabled.
+# openbox and xdotool are not in packages.txt): a fresh HOME with the plug-ins installed as
+# scripts/run.sh installs them (this tree's build goes into /usr/local/lib/vst for the trial, as
+# root or through sudo, and what was there before is put back at its end; Audacity finds it there
+# with no path set), Audacity on an Xvfb of its own with openbox and its scripting pipe
+# (mod-script-pipe) enabled.
 # Through the pipe it makes 4 s of white noise in a stereo track and exports it. Then, by hand on
 # the DISPLAY it prints (a VNC viewer, or xdotool and scrot): Effect > TrevkaEQ..., the editor's
 # PRESET > Bassdrum, Apply, and Enter. It exports the result, renders the same noise through vsthost
@@ -15,11 +18,17 @@ for tool in audacity openbox Xvfb xdotool python3; do
 done
 module=/usr/lib/audacity/modules/mod-script-pipe.so
 [ -f $module ] || { echo "needs Audacity's $module" >&2; exit 1; }
+# shellcheck source=install_plugins.sh
+source "$root/scripts/install_plugins.sh"
 home=$(mktemp -d /tmp/try_audacity.XXXXXX)
-mkdir -p "$home/.vst" "$home/.config/audacity"
-cp build/reverb/shell/KelmoraReverb.so build/eq/product/TrevkaEQ.so "$home/.vst/"
-HOME=$home build/reverb/shell/kelmora-setup reverb/presets/factory >/dev/null
-HOME=$home build/eq/product/trevkaeq-setup "$home/.local/share/TrevkaWorks/TrevkaEQ/Presets"
+mkdir -p "$home/.config/audacity"
+pids=()
+finish() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  plugins_put_back "$root" "$home/replaced"
+}
+trap finish EXIT
+HOME=$home plugins_swap_in "$root" "$home/replaced"
 # The scripting module enabled (Audacity asks about a module it has not seen), and unsaved
 # projects kept in the HOME (by default per user in /var/tmp, offered for recovery in every later
 # trial).
@@ -34,9 +43,6 @@ mod-script-pipe=$module
 mod-script-pipe=$(date -r $module +%Y-%m-%dT%H:%M:%S)
 EOF
 
-pids=()
-finish() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap finish EXIT
 # A display no other X server uses; an Xvfb that found it taken meanwhile has ended, and every step
 # after would act on another's windows.
 number=$((90 + RANDOM % 9))

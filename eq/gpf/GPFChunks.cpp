@@ -157,7 +157,7 @@ CommonResult GPFAudioEffectX::WritePresetBody(ICommonStream* stream, int32_t pro
         GPFVstPreset* program = programs_ ? programs_->Get(programIndex) : nullptr;
         if (program == nullptr || stream == nullptr) return CommonCode::OutOfMemory;
         char name[kGPFPresetNameSize];
-        program->GetName(name);
+        program->GetNameUtf8(name);
         const int32_t nameLength = static_cast<int32_t>(std::strlen(name)) + 1;
         WriteBE(stream, 24);
         WriteBE(stream, cEffect.uniqueID);

@@ -48,7 +48,7 @@ std::string GPFPresetDefinitionsText(GPFAudioEffectX* effect) {
         GPFVstPreset* program = array->Get(i);
         if (program == nullptr) continue;
         char name[kGPFPresetNameSize];
-        program->GetName(name);
+        program->GetNameUtf8(name);
         text += Separator(82);
         text += Format("// Preset: \"%s\"\n", name);
         text += Separator(82);

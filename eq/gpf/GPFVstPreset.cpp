@@ -125,6 +125,11 @@ void GPFVstPreset::GetName(char* out) const {
     out[kGPFPresetNameSize - 1] = '\0';
 }
 
+void GPFVstPreset::GetNameUtf8(char* out) const {
+    // A name that is not UTF-8 is kept as it came (see SetName) and written read as Windows-1252.
+    platform::os::CopyUtf8(std::string(name_, strnlen(name_, sizeof(name_))), out, kGPFPresetNameSize);
+}
+
 void GPFVstPreset::SetName(const char* text) {
     if (text == nullptr) return;
     // Names come from hosts, chunks and files: a UTF-8 name is cut between characters.

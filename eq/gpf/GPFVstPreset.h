@@ -60,6 +60,8 @@ public:
 
     void GetName(char* out) const;   // out: 24 bytes
     void SetName(const char* text);  // keeps platform::os::KeptText(text, 23)
+    // The name as chunks and files hold it: UTF-8 (platform::os::CopyUtf8), at most 23 bytes.
+    void GetNameUtf8(char* out) const;  // out: 24 bytes
     void SetArray(GPFVstPresetArray* array) { array_ = array; }
     GPFVstPresetArray* GetArray() const { return array_; }
 

@@ -1,16 +1,20 @@
 #include "platform/os/dialog_process.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -20,6 +24,20 @@ namespace {
 
 int ExitCodeOf(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits up to `timeoutMs` for `fd` to have something to read (or its end); true when it has. A
+// signal does not cut the wait short: it goes on with the time that is left.
+bool WaitReadable(int fd, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd watched{fd, POLLIN, 0};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const int ready = poll(&watched, 1, left.count() > 0 ? int(left.count()) : 0);
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR || left.count() <= 0) return false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -39,8 +57,7 @@ constexpr int kOutput = 3;
 constexpr int kStatus = 4;
 constexpr int kLifeline = 5;
 
-constexpr int kFailedAtOnceMs = 1000;  // a program that ends with an error this soon showed nothing
-constexpr int kTermGraceMs = 200;      // what the guardian gives SIGTERM before SIGKILL
+constexpr int kTermGraceMs = 200;  // what the guardian gives SIGTERM before SIGKILL
 
 long MillisecondsSince(const timespec& start) {
     timespec now{};
@@ -49,8 +66,8 @@ long MillisecondsSince(const timespec& start) {
 }
 
 void PauseOneMillisecond() {
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
+    timespec pause{0, 1000000};
+    while (nanosleep(&pause, &pause) < 0 && errno == EINTR) {}
 }
 
 // True once `child` has ended; it stays a zombie (its group stays reachable) until it is reaped.
@@ -66,12 +83,43 @@ int Reap(pid_t child) {
 }
 
 void WriteAll(int fd, const void* data, size_t size) {
-    while (write(fd, data, size) < 0 && errno == EINTR) {}
+    const char* left = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = write(fd, left, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // the host is gone: nobody to tell
+        left += written;
+        size -= size_t(written);
+    }
+}
+
+// The guardian's first report: the program's pid (-1: it did not start), with a pidfd of the
+// guardian itself. A host that adopts its guardians (it reaps orphans) reaps this one through it,
+// and so never a process that got the guardian's number after it.
+void ReportProgram(pid_t program) {
+    const int self = int(syscall(SYS_pidfd_open, getpid(), 0));
+    iovec data{&program, sizeof program};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (self >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &self, sizeof self);
+    }
+    while (sendmsg(kStatus, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {}
+    if (self >= 0) close(self);
 }
 
 // Starts `program`, in the process group `group` (0: a group of its own), its standard output
 // `output` (-1: /dev/null). Spawned, not forked: the guardian is a copy of the host, and its memory
-// is not copied again. The program's pid, or -1 when it did not start.
+// is not copied again. The program ends with the guardian, however the guardian ends. Its pid, or
+// -1 when it did not start.
 pid_t StartChild(const PreparedProgram& program, pid_t group, int output) {
     if (output >= 0) dup2(output, STDOUT_FILENO);
     const pid_t child = program.SpawnFromChild(group);
@@ -86,8 +134,10 @@ pid_t StartChild(const PreparedProgram& program, pid_t group, int output) {
 // Ends the program's group: SIGTERM, a moment's grace, SIGKILL; then reaps the program.
 [[noreturn]] void EndGroupAndExit(pid_t group, pid_t current) {
     kill(-group, SIGTERM);
+    timespec asked{};
+    clock_gettime(CLOCK_MONOTONIC, &asked);
     siginfo_t info{};
-    for (int ms = 0; ms < kTermGraceMs && !HasEnded(current, &info); ++ms) PauseOneMillisecond();
+    while (MillisecondsSince(asked) < kTermGraceMs && !HasEnded(current, &info)) PauseOneMillisecond();
     kill(-group, SIGKILL);
     Reap(current);
     _exit(0);
@@ -121,17 +171,15 @@ void Guard(const void* context) {
     for (const int s : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT}) sigaction(s, &ignore, nullptr);
 
     const pid_t dialog = StartChild(*plan.program, 0, kOutput);
-    WriteAll(kStatus, &dialog, sizeof dialog);
+    ReportProgram(dialog);
     if (dialog < 0) _exit(1);
     close(kOutput);  // the program holds it now: its end is the end of the output
-    timespec started{};
-    clock_gettime(CLOCK_MONOTONIC, &started);
 
     pid_t current = dialog;
     bool fellBack = false;
     for (;;) {
         // Woken when the program ends (pidfd) or the lifeline closes; a short timeout where the
-        // kernel has no pidfd.
+        // kernel has no pidfd. A signal only means another look.
         const int processFd = int(syscall(SYS_pidfd_open, current, 0));
         pollfd watched[2] = {{kLifeline, POLLIN, 0}, {processFd, POLLIN, 0}};
         siginfo_t info{};
@@ -141,9 +189,10 @@ void Guard(const void* context) {
                 EndGroupAndExit(dialog, current);
         }
         if (processFd >= 0) close(processFd);
-        const bool failedAtOnce =
-            info.si_code == CLD_EXITED && info.si_status != 0 && MillisecondsSince(started) < kFailedAtOnceMs;
-        if (failedAtOnce && plan.fallback != nullptr && !fellBack) {
+        // A notice's program answers every way a user closes it with 0 (NoticeScope's
+        // environment): an error exit means it could not show the notice.
+        const bool couldNotShow = info.si_code == CLD_EXITED && info.si_status != 0;
+        if (couldNotShow && plan.fallback != nullptr && !fellBack) {
             // The program's zombie still holds its group: the fallback joins it, so whoever ends
             // the group ends the fallback.
             const pid_t next = StartChild(*plan.fallback, dialog, -1);
@@ -165,39 +214,90 @@ void Guard(const void* context) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Guardians the host adopted. A host that reaps orphans (PR_SET_CHILD_SUBREAPER) becomes the
+// guardian's parent when the intermediate ends; nobody else will reap it then. The guardian's own
+// pidfd (from its first report) tells whether it is the host's child, and reaps it, and only it.
+
+constexpr int kGuardianExitMs = 500;  // a guardian that has reported its end is gone by then
+
+// `pidfd` when its process is a child of this one (running or ended), else -1 (closed).
+int KeepIfOwnChild(int pidfd) {
+    if (pidfd < 0) return -1;
+    siginfo_t info{};
+    if (waitid(idtype_t(P_PIDFD), id_t(pidfd), &info, WEXITED | WNOHANG | WNOWAIT) == 0) return pidfd;
+    close(pidfd);
+    return -1;
+}
+
+// Reaps the guardian once it has ended, without waiting; true (and the pidfd closed) once it is
+// reaped, or is not ours to reap.
+bool TryReap(int& pidfd) {
+    if (pidfd < 0) return true;
+    siginfo_t info{};
+    info.si_pid = 0;
+    const int got = waitid(idtype_t(P_PIDFD), id_t(pidfd), &info, WEXITED | WNOHANG);
+    if ((got == 0 && info.si_pid == 0) || (got < 0 && errno == EINTR)) return false;  // still running
+    close(pidfd);
+    pidfd = -1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The process-wide table of guardians still of interest: notices on screen (by the hash of their
-// text) and detached notices, whose lifelines the table keeps open so that they still end with the
-// host. Plain data, never destroyed: a host may unload the library while notices are on screen,
-// and their lifelines must stay open until the host process ends. An entry goes when its status
-// pipe shows the program has ended (checked at the next start); no thread watches it.
+// text), detached notices, whose lifelines the table keeps open so that they still end with the
+// host, and adopted guardians left to reap. No thread watches it: an entry goes when its status
+// channel shows the program has ended and its guardian, when the host adopted it, is reaped
+// (checked at the next start). Plain data, never destroyed; and from the first notice on, the
+// library that holds it stays loaded: a host may unload the library while notices are on screen,
+// their lifelines must stay open until the host process ends, and a later load must see them.
 
 struct Guarded {
-    int pid = 0;  // 0: a free entry; -1: a notice claimed by `claimant`, not started yet
+    int pid = 0;  // 0: a free entry; see kClaimed, kReaping
     size_t keyHash = 0;
-    int statusWatch = -1;  // a reading end of the guardian's status pipe, only polled
+    int statusWatch = -1;  // a reading end of the guardian's status channel, only polled
     int lifeline = -1;     // held for a detached program
+    int guardian = -1;     // the pidfd of a guardian the host adopted
     const NoticeScope* claimant = nullptr;
 };
-constexpr int kClaimed = -1;
+constexpr int kClaimed = -1;  // a notice claimed by `claimant`, not started yet
+constexpr int kReaping = -2;  // an ended program whose adopted guardian is still to be reaped
 
 constexpr size_t kTableSize = 64;
 std::mutex tableLock;  // trivially destructible: nothing runs at unload
 std::array<Guarded, kTableSize> table;
+
+// Keeps the library that holds this code (a plug-in) loaded until the host process ends: a host's
+// dlclose no longer unmaps it. Where the code is part of the program itself, there is nothing to
+// keep and the call does nothing.
+void KeepLibraryLoaded() {
+    static std::atomic<bool> kept{false};
+    if (kept.exchange(true)) return;
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&KeepLibraryLoaded), &self) == 0 || self.dli_fname == nullptr) return;
+    // The handle is never closed: RTLD_NODELETE is all it is for.
+    dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 size_t HashOf(const std::string& key) {
     const size_t hash = std::hash<std::string>{}(key);
     return hash == 0 ? 1 : hash;
 }
 
-// Under tableLock: drops the entries whose program has ended.
+bool Readable(int fd) {
+    pollfd watched{fd, POLLIN, 0};
+    return poll(&watched, 1, 0) > 0;
+}
+
+// Under tableLock: drops the entries whose program has ended and whose guardian, when the host
+// adopted it, is reaped.
 void SweepLocked() {
     for (Guarded& g : table) {
-        if (g.pid == 0 || g.pid == kClaimed) continue;
-        pollfd status{g.statusWatch, POLLIN, 0};
-        if (poll(&status, 1, 0) == 0) continue;  // still on screen
-        close(g.statusWatch);
-        if (g.lifeline >= 0) close(g.lifeline);
-        g = Guarded{};
+        if (g.pid > 0 && Readable(g.statusWatch)) {
+            close(g.statusWatch);
+            if (g.lifeline >= 0) close(g.lifeline);
+            g = Guarded{kReaping, 0, -1, -1, g.guardian, nullptr};
+        }
+        if (g.pid == kReaping && TryReap(g.guardian)) g = Guarded{};
     }
 }
 
@@ -215,23 +315,24 @@ Guarded* FreeEntryLocked() {
 // A notice's text is claimed before its program starts, so that two threads showing the same text
 // at once show it once. True when this scope may show it.
 bool ClaimNotice(const std::string& key, const NoticeScope* scope) {
+    KeepLibraryLoaded();
     const size_t hash = HashOf(key);
     const std::lock_guard<std::mutex> lock(tableLock);
     SweepLocked();
     for (const Guarded& g : table)
         if (g.pid != 0 && g.keyHash == hash) return false;
     Guarded* entry = FindLocked(0);
-    if (entry != nullptr) *entry = Guarded{kClaimed, hash, -1, -1, scope};
+    if (entry != nullptr) *entry = Guarded{kClaimed, hash, -1, -1, -1, scope};
     return true;  // a full table shows it all the same
 }
 
-// The claimed notice runs: it is on screen until its status pipe says otherwise.
+// The claimed notice runs: it is on screen until its status channel says otherwise.
 void RememberNotice(int pid, int statusFd, const NoticeScope* scope) {
     const std::lock_guard<std::mutex> lock(tableLock);
     for (Guarded& g : table) {
         if (g.pid != kClaimed || g.claimant != scope) continue;
         const int watch = fcntl(statusFd, F_DUPFD_CLOEXEC, 0);
-        g = watch >= 0 ? Guarded{pid, g.keyHash, watch, -1, nullptr} : Guarded{};
+        g = watch >= 0 ? Guarded{pid, g.keyHash, watch, -1, -1, nullptr} : Guarded{};
         return;
     }
 }
@@ -243,19 +344,40 @@ void ReleaseClaim(const NoticeScope* scope) {
         if (g.pid == kClaimed && g.claimant == scope) g = Guarded{};
 }
 
-// Takes the lifeline and the status pipe of a detached program; false (nothing taken) when the
-// table is full.
-bool KeepDetached(int pid, int statusFd, int lifelineFd) {
+// Takes the lifeline, the status channel and the adopted guardian's pidfd (may be -1) of a
+// detached program; false (nothing taken) when the table is full.
+bool KeepDetached(int pid, int statusFd, int lifelineFd, int guardianFd) {
+    KeepLibraryLoaded();
     const std::lock_guard<std::mutex> lock(tableLock);
     if (Guarded* known = FindLocked(pid)) {
         known->lifeline = lifelineFd;
+        known->guardian = guardianFd;
         close(statusFd);
         return true;
     }
     Guarded* entry = FreeEntryLocked();
     if (entry == nullptr) return false;
-    *entry = Guarded{pid, 0, statusFd, lifelineFd, nullptr};
+    *entry = Guarded{pid, 0, statusFd, lifelineFd, guardianFd, nullptr};
     return true;
+}
+
+// An adopted guardian that has not ended yet is reaped at a later sweep.
+void ReapLater(int& guardianFd) {
+    KeepLibraryLoaded();
+    const std::lock_guard<std::mutex> lock(tableLock);
+    if (Guarded* entry = FreeEntryLocked())
+        *entry = Guarded{kReaping, 0, -1, -1, guardianFd, nullptr};
+    else
+        close(guardianFd);  // no room: it stays a zombie rather than hold up the host
+    guardianFd = -1;
+}
+
+// Reaps an adopted guardian that is ending: waits for it (kGuardianExitMs at most) when `ending`,
+// else leaves it to a later sweep if it has not ended yet.
+void FinishGuardian(int& guardianFd, bool ending) {
+    if (TryReap(guardianFd)) return;
+    if (ending && WaitReadable(guardianFd, kGuardianExitMs) && TryReap(guardianFd)) return;
+    ReapLater(guardianFd);
 }
 
 void Sweep() {
@@ -265,14 +387,29 @@ void Sweep() {
 
 thread_local const NoticeScope* currentNotice = nullptr;
 
-// Reads the program's pid, which the guardian reports once the program runs (or -1).
-int ReadProcessId(int statusFd) {
-    pollfd status{statusFd, POLLIN, 0};
-    // Forks and an exec: milliseconds. The bound only guards against a guardian that hangs.
-    if (poll(&status, 1, 5000) <= 0) return -1;
+// Reads the guardian's first report: the program's pid (-1: it did not start), and the guardian's
+// pidfd in `guardianFd` (-1 without one). Forks and an exec: milliseconds. The bound only guards
+// against a guardian that hangs.
+int ReadProcessId(int statusFd, int& guardianFd) {
+    guardianFd = -1;
+    if (!WaitReadable(statusFd, 5000)) return -1;
     int pid = -1;
+    iovec data{&pid, sizeof pid};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     ssize_t got = 0;
-    while ((got = read(statusFd, &pid, sizeof pid)) < 0 && errno == EINTR) {}
+    while ((got = recvmsg(statusFd, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {}
+    if (got >= 0 && message.msg_controllen > 0) {
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+             header = CMSG_NXTHDR(&message, header))
+            if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+                header->cmsg_len == CMSG_LEN(sizeof(int)))
+                std::memcpy(&guardianFd, CMSG_DATA(header), sizeof guardianFd);
+    }
     return got == sizeof pid ? pid : -1;
 }
 
@@ -284,7 +421,8 @@ void CloseFd(int& fd) {
 }  // namespace
 
 std::unique_ptr<DialogProcess> DialogProcess::Start(const std::vector<std::string>& args) {
-    const std::unique_ptr<PreparedProgram> program = PreparedProgram::Of(args);
+    const std::unique_ptr<PreparedProgram> program = PreparedProgram::Of(
+        args, currentNotice != nullptr ? currentNotice->Environment() : std::vector<std::string>{});
     if (!program) return nullptr;
     std::unique_ptr<PreparedProgram> fallback;
     if (currentNotice != nullptr) fallback = PreparedProgram::Of(currentNotice->Fallback());
@@ -292,7 +430,8 @@ std::unique_ptr<DialogProcess> DialogProcess::Start(const std::vector<std::strin
     int status[2];
     int lifeline[2];
     if (pipe2(output, O_CLOEXEC) != 0) return nullptr;
-    if (pipe2(status, O_CLOEXEC) != 0) {
+    // A socket, so that the guardian can hand its pidfd over with its first report.
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, status) != 0) {
         close(output[0]);
         close(output[1]);
         return nullptr;
@@ -307,22 +446,28 @@ std::unique_ptr<DialogProcess> DialogProcess::Start(const std::vector<std::strin
     close(output[1]);
     close(status[1]);
     close(lifeline[0]);
-    const int pid = started ? ReadProcessId(status[0]) : -1;
+    int guardian = -1;
+    const int pid = started ? ReadProcessId(status[0], guardian) : -1;
+    // The intermediate is reaped, so whoever adopted the guardian has done so.
+    guardian = KeepIfOwnChild(guardian);
     if (pid <= 0) {
         for (const int fd : {output[0], status[0], lifeline[1]}) close(fd);
+        FinishGuardian(guardian, true);
         return nullptr;
     }
     for (const int fd : {output[0], status[0]}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     if (currentNotice != nullptr)
         RememberNotice(pid, status[0], currentNotice);
     else
-        Sweep();  // detached notices that have ended let go of their lifelines
-    return std::unique_ptr<DialogProcess>(new DialogProcess(pid, output[0], status[0], lifeline[1]));
+        Sweep();  // detached notices that have ended let go of their lifelines and guardians
+    return std::unique_ptr<DialogProcess>(
+        new DialogProcess(pid, output[0], status[0], lifeline[1], guardian));
 }
 
 DialogProcess::~DialogProcess() {
     if (!ended) End();
     CloseAll();
+    FinishGuardian(guardianFd, guardianEnding);
 }
 
 void DialogProcess::CloseAll() {
@@ -336,8 +481,10 @@ bool DialogProcess::ReadStatus() {
     ssize_t got = 0;
     while ((got = read(statusFd, &status, sizeof status)) < 0 && errno == EINTR) {}
     if (got < 0 && errno == EAGAIN) return false;
-    // A status, or the guardian gone without one (it was killed): either way the program is over.
+    // A status, or the guardian gone without one (it was killed): either way the program is over,
+    // and the guardian is gone or about to go.
     ended = true;
+    guardianEnding = true;
     if (got == sizeof status) {
         result.exitCode = ExitCodeOf(status);
     } else {
@@ -347,6 +494,22 @@ bool DialogProcess::ReadStatus() {
     return true;
 }
 
+bool DialogProcess::WaitForGuardian(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char drain[16];
+    for (;;) {
+        const ssize_t got = read(statusFd, drain, sizeof drain);
+        if (got == 0) {
+            guardianEnding = true;
+            return true;
+        }
+        if (got > 0 || errno == EINTR) continue;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitReadable(statusFd, int(left.count()))) return false;
+    }
+}
+
 void DialogProcess::End() {
     ended = true;
     if (ReadStatus()) return;  // it had ended already: its group may be someone else's now
@@ -354,23 +517,9 @@ void DialogProcess::End() {
     CloseFd(lifelineFd);  // the guardian ends the group too, and reaps the program
     // A dialog program goes at once on SIGTERM; 2 ms are given before SIGKILL. Waiting for the
     // guardian to end means the program is reaped when this returns.
-    const auto waitForGuardian = [this](std::chrono::milliseconds limit) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        char drain[16];
-        for (;;) {
-            const ssize_t got = read(statusFd, drain, sizeof drain);
-            if (got == 0) return true;
-            if (got > 0 || errno == EINTR) continue;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd status{statusFd, POLLIN, 0};
-            poll(&status, 1, int(left.count()));
-        }
-    };
-    if (!waitForGuardian(std::chrono::milliseconds(2))) {
+    if (!WaitForGuardian(2)) {
         kill(-pid, SIGKILL);
-        waitForGuardian(std::chrono::milliseconds(500));
+        WaitForGuardian(500);
     }
 }
 
@@ -378,13 +527,14 @@ void DialogProcess::Detach() {
     if (ended) return;
     CloseFd(outputFd);
     if (ReadStatus()) return;
-    if (!KeepDetached(pid, statusFd, lifelineFd)) {
+    if (!KeepDetached(pid, statusFd, lifelineFd, guardianFd)) {
         End();  // no room to keep it: it goes now rather than outlive the host
         return;
     }
     ended = true;
     statusFd = -1;
     lifelineFd = -1;
+    guardianFd = -1;
 }
 
 void DialogProcess::ReadAvailable() {
@@ -405,27 +555,33 @@ void DialogProcess::ReadAvailable() {
 }
 
 bool DialogProcess::Poll() {
-    if (ended) return true;
-    ReadAvailable();
-    if (result.output.size() > kMaxOutput) {
-        End();
-        failed = true;
-        result = ProgramResult{};
-        CloseAll();
-        return true;
+    if (!ended) {
+        ReadAvailable();
+        if (result.output.size() > kMaxOutput) {
+            End();
+            failed = true;
+            result = ProgramResult{};
+            CloseAll();
+        } else {
+            if (!ReadStatus()) return false;
+            ReadAvailable();  // what it wrote before it ended
+            if (result.output.size() > kMaxOutput) {
+                failed = true;
+                result = ProgramResult{};
+            }
+            CloseAll();
+        }
     }
-    if (!ReadStatus()) return false;
-    ReadAvailable();  // what it wrote before it ended
-    if (result.output.size() > kMaxOutput) {
-        failed = true;
-        result = ProgramResult{};
-    }
-    CloseAll();
-    return true;
+    // Over once an adopted guardian is reaped too (at once, or at a later look).
+    return TryReap(guardianFd);
 }
 
-NoticeScope::NoticeScope(const std::string& key, std::vector<std::string> fallback)
-    : fallback(std::move(fallback)), previous(currentNotice), claimed(ClaimNotice(key, this)) {
+NoticeScope::NoticeScope(const std::string& key, std::vector<std::string> fallback,
+                         std::vector<std::string> environment)
+    : fallback(std::move(fallback)),
+      environment(std::move(environment)),
+      previous(currentNotice),
+      claimed(ClaimNotice(key, this)) {
     currentNotice = this;
 }
 

@@ -128,7 +128,7 @@ private:
     // owner, and gives way to a later dialog of the owner), else it runs on its own; either way it
     // ends with the host process. A notice whose text is on screen already is not shown again
     // until that one is answered (one broken file, one notice, however many instances a host
-    // makes). When zenity cannot show it, xmessage does.
+    // makes). When zenity cannot show it, xmessage does; a notice the user dismissed was shown.
     static void Notify(const MessageBoxRequest& r, const MessageBoxAnswer& answered) {
         if (HasDisplay()) ShowNotice(r);
         Answer(answered, kMessageBoxIdOk);
@@ -138,6 +138,7 @@ private:
         std::vector<std::string> xmessage = {"xmessage", "-center", "-title", r.caption,
                                              "-buttons", "OK",      r.text};
         std::vector<std::string> args;
+        std::vector<std::string> environment;
         if (ProgramOnPath("zenity")) {
             const unsigned icon = r.style & kMessageBoxIconMask;
             const char* kind = icon == kMessageBoxIconError     ? "--error"
@@ -145,11 +146,15 @@ private:
                                                                 : "--info";
             args = {"zenity", kind, "--no-wrap", "--no-markup", "--title=" + r.caption, "--text=" + r.text};
             AddZenityParent(args);
+            // zenity ends with $ZENITY_OK when its OK button closes it and with $ZENITY_ESC when it
+            // is closed unanswered (Escape, the close button; 1 when unset: the code it also ends
+            // with when it cannot open its display). Both 0: an error exit means it showed nothing.
+            environment = {"ZENITY_OK=0", "ZENITY_ESC=0"};
         } else {
             args = std::move(xmessage);
             xmessage.clear();
         }
-        const NoticeScope notice(r.caption + "\n" + r.text, std::move(xmessage));
+        const NoticeScope notice(r.caption + "\n" + r.text, std::move(xmessage), std::move(environment));
         if (!notice.Claimed()) return;
         if (StartDialogProgram(args, {})) return;
         if (std::unique_ptr<DialogProcess> own = DialogProcess::Start(args)) own->Detach();

@@ -1,10 +1,13 @@
 #include "platform/os/process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,9 +54,57 @@ void ExecDetached(const void* context) {
     program->ExecInChild();
 }
 
+// The name part of a "NAME=value" entry, with its '='.
+std::string NameOf(const std::string& entry) {
+    const size_t equals = entry.find('=');
+    return equals == std::string::npos ? entry + "=" : entry.substr(0, equals + 1);
+}
+
+// What a program started by SpawnFromChild does between the clone and its exec. It shares the
+// starter's memory meanwhile (the starter is suspended until the exec), so it makes raw system
+// calls only: no library state, no sanitizer's bookkeeping, nothing that could be left half done
+// in the starter's memory.
+struct SpawnPlan {
+    const char* path;
+    char* const* argv;
+    char* const* envp;
+    pid_t group;
+    pid_t starter;
+    volatile int failed;  // set by the child before it gives up
+};
+
+// The kernel's sigaction record (x86-64, arm64): no restorer is needed for SIG_DFL.
+struct KernelSigaction {
+    void* handler;
+    unsigned long flags;
+    void* restorer;
+    unsigned long mask;
+};
+
+__attribute__((no_sanitize("address", "thread", "undefined"))) int RunSpawned(void* context) {
+    auto* plan = static_cast<SpawnPlan*>(context);
+    // Killed with its starter, however that ends. A starter killed before the line took effect
+    // left this child to someone else already: it goes at once.
+    if (syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0 ||
+        syscall(SYS_getppid) != plan->starter || syscall(SYS_setpgid, 0, plan->group) != 0) {
+        plan->failed = 1;
+        syscall(SYS_exit_group, 127);
+    }
+    // Default signals (an ignored one would stay ignored across the exec), none blocked.
+    const KernelSigaction defaults{nullptr, 0, nullptr, 0};
+    for (long s = 1; s <= 64; ++s) syscall(SYS_rt_sigaction, s, &defaults, nullptr, sizeof defaults.mask);
+    const unsigned long none = 0;
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+    syscall(SYS_execve, plan->path, plan->argv, plan->envp);
+    plan->failed = 1;
+    syscall(SYS_exit_group, 127);
+    return 127;
+}
+
 }  // namespace
 
-std::unique_ptr<PreparedProgram> PreparedProgram::Of(const std::vector<std::string>& args) {
+std::unique_ptr<PreparedProgram> PreparedProgram::Of(const std::vector<std::string>& args,
+                                                     const std::vector<std::string>& environment) {
     if (args.empty()) return nullptr;
     std::string path = FindProgram(args[0]);
     if (path.empty()) return nullptr;
@@ -63,6 +114,17 @@ std::unique_ptr<PreparedProgram> PreparedProgram::Of(const std::vector<std::stri
     for (const std::string& a : program->args) program->argv.push_back(const_cast<char*>(a.c_str()));
     program->argv.push_back(nullptr);
     program->envp = environ;
+    if (environment.empty()) return program;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string own(*entry);
+        bool replaced = false;
+        for (const std::string& e : environment) replaced = replaced || NameOf(e) == NameOf(own);
+        if (!replaced) program->environment.push_back(own);
+    }
+    program->environment.insert(program->environment.end(), environment.begin(), environment.end());
+    for (std::string& e : program->environment) program->environmentPointers.push_back(e.data());
+    program->environmentPointers.push_back(nullptr);
+    program->envp = program->environmentPointers.data();
     return program;
 }
 
@@ -72,22 +134,23 @@ void PreparedProgram::ExecInChild() const {
 }
 
 int PreparedProgram::SpawnFromChild(int group) const {
-    // Attributes only: file actions would allocate.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigset_t none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, group);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), envp);
-    posix_spawnattr_destroy(&attributes);
-    return failed == 0 ? int(pid) : -1;
+    // The child runs on a stack of its own until its exec, as posix_spawn's does.
+    constexpr size_t kStackSize = 64 * 1024;
+    void* stack =
+        mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) return -1;
+    SpawnPlan plan{path.c_str(), argv.data(), envp, pid_t(group), getpid(), 0};
+    // CLONE_VFORK: this returns once the child has exec'd or given up.
+    const pid_t child =
+        clone(&RunSpawned, static_cast<char*>(stack) + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+    munmap(stack, kStackSize);
+    if (child < 0) return -1;
+    if (plan.failed != 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        return -1;
+    }
+    return int(child);
 }
 
 void ResetSignalsInChild() {

@@ -32,17 +32,20 @@ bool ProgramOnPath(const std::string& name);
 class PreparedProgram {
 public:
     // Null when `args` is empty or args[0] names no executable file (a name with a '/' is taken
-    // as a path, any other is looked for on PATH).
-    static std::unique_ptr<PreparedProgram> Of(const std::vector<std::string>& args);
+    // as a path, any other is looked for on PATH). It gets the caller's environment, with the
+    // "NAME=value" entries of `environment` in place of (or beside) the caller's.
+    static std::unique_ptr<PreparedProgram> Of(const std::vector<std::string>& args,
+                                               const std::vector<std::string>& environment = {});
     PreparedProgram(const PreparedProgram&) = delete;
     PreparedProgram& operator=(const PreparedProgram&) = delete;
 
     // In a forked child: runs the program in place of the child; _exit(127) when that fails.
     [[noreturn]] void ExecInChild() const;
     // In a forked child that has no other thread: starts the program as its child without copying
-    // its memory (posix_spawn), in the process group `group` (0: a group of its own), with default
-    // signals. It inherits the caller's descriptors 0-2 and those without FD_CLOEXEC. Its pid, or
-    // -1 when it could not be started.
+    // its memory (a vfork-like clone, as posix_spawn), in the process group `group` (0: a group of
+    // its own), with default signals. It is killed (SIGKILL) when the caller ends, however the
+    // caller ends. It inherits the caller's descriptors 0-2 and those without FD_CLOEXEC. Its pid,
+    // or -1 when it could not be started.
     int SpawnFromChild(int group) const;
 
 private:
@@ -50,7 +53,9 @@ private:
     std::string path;
     std::vector<std::string> args;
     std::vector<char*> argv;
-    char** envp = nullptr;
+    std::vector<std::string> environment;  // kept only when it differs from the caller's
+    std::vector<char*> environmentPointers;
+    char* const* envp = nullptr;
 };
 
 // Async-signal-safe steps for forked children. Signals back to their defaults and none blocked

@@ -423,7 +423,10 @@ bool UserRegistry::update(const std::function<bool(RegistryKey&)>& change) {
     RegistryKey hkcu(kRoot);
     parseRegistryText(*text, hkcu);
     if (!change(hkcu)) return false;
-    return writeAtomically(*path, printRegistryText(hkcu));
+    const std::string updated = printRegistryText(hkcu);
+    // A change that leaves the store as it was writes nothing: the file keeps its time.
+    if (!text->empty() && updated == *text) return true;
+    return writeAtomically(*path, updated);
 }
 
 }  // namespace platform::os

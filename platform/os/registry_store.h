@@ -65,7 +65,8 @@ public:
     // A missing file is an empty registry; false only when the file exists and cannot be read.
     static bool read(RegistryKey& hkcu);
     // Reads the current file, applies `change` and writes the result back atomically, all under
-    // one exclusive lock. Nothing is written when `change` returns false.
+    // one exclusive lock. Nothing is written when `change` returns false or leaves the text as it
+    // was.
     static bool update(const std::function<bool(RegistryKey& hkcu)>& change);
 };
 

@@ -30,6 +30,26 @@ struct Utf8Scan {
     bool cutShort = false;
 };
 
+// The bytes that may follow a lead byte in well-formed UTF-8 (RFC 3629): the first continuation's
+// range rules out overlong forms (E0 80..9F, F0 80..8F), encoded surrogates (ED A0..BF) and code
+// points above U+10FFFF (F4 90..BF); `more` is 0 for a byte that starts no character (a
+// continuation byte, C0, C1, F5..FF).
+struct LeadByte {
+    int more = 0;
+    unsigned char low = 0x80, high = 0xBF;
+};
+
+LeadByte ReadLead(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return {1};
+    if (lead == 0xE0) return {2, 0xA0, 0xBF};
+    if (lead == 0xED) return {2, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF) return {2};
+    if (lead == 0xF0) return {3, 0x90, 0xBF};
+    if (lead == 0xF4) return {3, 0x80, 0x8F};
+    if (lead >= 0xF1 && lead <= 0xF3) return {3};
+    return {};
+}
+
 Utf8Scan ScanUtf8(const std::string& text) {
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = begin + text.size();
@@ -41,17 +61,18 @@ Utf8Scan ScanUtf8(const std::string& text) {
             continue;
         }
         const auto* start = s;
-        int more = (*s & 0xE0) == 0xC0 ? 1 : (*s & 0xF0) == 0xE0 ? 2 : (*s & 0xF8) == 0xF0 ? 3 : -1;
-        if (more < 0 || *s == 0xC0 || *s == 0xC1 || *s > 0xF4) return {std::size_t(start - begin), false};
+        const LeadByte lead = ReadLead(*s);
+        if (lead.more == 0) return {std::size_t(start - begin), false};
         ++s;
-        for (; more > 0; --more, ++s) {
+        for (int k = 0; k < lead.more; ++k, ++s) {
             if (s >= end) {
                 // A lone lead byte after plain ASCII is how a single-byte text ends in an accented
                 // letter ("Caf\xE9"); a lead byte with part of its tail, or one after whole UTF-8
                 // characters, is UTF-8 cut to a byte count.
                 return {std::size_t(start - begin), multiByte || s - start > 1};
             }
-            if ((*s & 0xC0) != 0x80) return {std::size_t(start - begin), false};
+            const unsigned char low = k == 0 ? lead.low : 0x80, high = k == 0 ? lead.high : 0xBF;
+            if (*s < low || *s > high) return {std::size_t(start - begin), false};
         }
         multiByte = true;
     }

@@ -1,8 +1,11 @@
 #pragma once
-// Texts handed to hosts and drawn by the GUI kit are UTF-8. Older texts (preset files, names typed
-// on other systems) may come in a single-byte code page instead; they are read as Windows-1252.
-// A text someone else cut to a byte count may end inside a character: that character is lost,
-// the rest stays UTF-8.
+// Texts handed to hosts, written into chunks and files and drawn by the GUI kit are UTF-8, and
+// "UTF-8" here is always well-formed UTF-8 (RFC 3629): no overlong forms, no encoded surrogates,
+// nothing above U+10FFFF, no stray continuation bytes. Noncharacters (U+FFFE, U+FDD0..) are
+// well-formed and pass. Older texts (preset files, names typed on other systems) may come in a
+// single-byte code page instead; they are read as Windows-1252, and so is any other text that is
+// not UTF-8. A text someone else cut to a byte count may end inside a character: that character
+// is lost, the rest stays UTF-8.
 #include <cstddef>
 #include <string>
 
@@ -17,8 +20,8 @@ std::string CleanUtf8(const std::string& bytes);
 
 // What a store of maxBytes bytes keeps of a text from outside (a name from a host, a chunk, a file):
 // UTF-8, and UTF-8 whose last character was cut short without that character, cut between two
-// characters; a single-byte text as it is, cut to maxBytes, to be shown through CleanUtf8 (stored
-// files keep their names byte for byte).
+// characters; any other text as it is, cut to maxBytes, to be shown, handed on and written through
+// CleanUtf8 (or CopyUtf8).
 std::string KeptText(const std::string& text, std::size_t maxBytes);
 
 // The length of the longest start of text that has at most maxBytes bytes and ends between two

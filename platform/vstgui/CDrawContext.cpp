@@ -52,8 +52,17 @@ void CDrawContext::attachSurface(cairo_surface_t* target) {
     setFont(kNormalFont);
 }
 
+void CDrawContext::renewIfFailed() {
+    if (!cr || cairo_status(cr) == CAIRO_STATUS_SUCCESS) return;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return;
+    // Every state of ours is set again for each item: a new context on the same surface serves.
+    cairo_destroy(cr);
+    cr = cairo_create(surface);
+}
+
 void CDrawContext::applyClip() {
     ++drawCount;  // every shape, path and fill starts here
+    renewIfFailed();
     cairo_reset_clip(cr);
     cairo_rectangle(cr, double(clipRect.left), double(clipRect.top), double(clipRect.width()),
                     double(clipRect.height()));
@@ -385,6 +394,7 @@ void CDrawContext::selectFont() {
 
 long CDrawContext::getStringWidth(const char* text) {
     if (!cr || !text) return 0;
+    renewIfFailed();
     selectFont();
     const cairo_text_extents_t extents = kittext::textExtents(cr, fontRequest(), text);
     return long(std::lround(extents.x_advance));
@@ -393,6 +403,7 @@ long CDrawContext::getStringWidth(const char* text) {
 void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, long hAlign) {
     if (!cr || !text || rect.isEmpty()) return;
     ++drawCount;
+    renewIfFailed();
     selectFont();
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
@@ -480,6 +491,7 @@ void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& rect, cons
                                 double alpha, bool opaque) {
     if (!cr || !source) return;
     ++drawCount;
+    renewIfFailed();
     CRect dest(rect);
     dest.offset(offset.h, offset.v);
     dest.bound(clipRect);
@@ -546,6 +558,7 @@ void COffscreenContext::copyFrom(CDrawContext* dest, CRect destRect, CPoint srcO
 
 void COffscreenContext::copyTo(CDrawContext* src, CRect& srcRect, CPoint destOffset) {
     if (!src || !src->getSurface() || !getCairo()) return;
+    renewIfFailed();
     cairo_surface_flush(src->getSurface());
     cairo_t* c = getCairo();
     cairo_save(c);

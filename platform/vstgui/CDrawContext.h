@@ -115,6 +115,9 @@ public:
 protected:
     CDrawContext(CFrame* frame);
     void attachSurface(cairo_surface_t* target);
+    // Cairo keeps a context that failed once (a refused text, a singular transform) failed, and it
+    // draws nothing more; every item starts here, so a failed one never blanks those after it.
+    void renewIfFailed();
 
 private:
     void applyClip();

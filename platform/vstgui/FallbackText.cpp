@@ -129,7 +129,19 @@ std::vector<Run> splitRuns(const FontRequest& font, const std::string& text) {
 }  // namespace
 
 std::string cleanUtf8(const std::string& bytes) {
-    return platform::os::CleanUtf8(bytes);
+    const std::string text = platform::os::CleanUtf8(bytes);
+    // Noncharacters are well-formed UTF-8, which hosts may keep, yet Cairo refuses them.
+    std::string drawn;
+    drawn.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = nextCodePoint(text, i);
+        if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
+            drawn += "\xEF\xBF\xBD";  // U+FFFD
+        else
+            drawn.append(text, start, i - start);
+    }
+    return drawn;
 }
 
 void selectFont(cairo_t* cr, const FontRequest& font, double size) {

@@ -1,9 +1,10 @@
 // Text as the kit draws it: names come from files and hosts, so they may be in an 8-bit code
 // page rather than UTF-8 and may hold characters (CJK, symbols) that the kit's fonts lack.
-// Cairo's own text calls draw nothing for invalid UTF-8 (and put the context into an error state
-// that blanks everything drawn after) and draw a missing character as a box. These helpers draw
-// each character with the first installed font, in fontconfig's order for the requested family,
-// that has it.
+// Cairo's own text calls draw nothing for text they refuse -- anything but well-formed UTF-8, and
+// noncharacters (U+FFFE, U+FDD0..) too -- and put the context into an error state that blanks
+// everything drawn after; a missing character they draw as a box. These helpers hand Cairo only
+// text it takes and draw each character with the first installed font, in fontconfig's order for
+// the requested family, that has it.
 #pragma once
 
 #include <cairo.h>
@@ -19,8 +20,9 @@ struct FontRequest {
     cairo_font_weight_t weight = CAIRO_FONT_WEIGHT_NORMAL;
 };
 
-// Valid UTF-8 passes unchanged; anything else is read as Windows-1252 (Latin-1 in the upper half),
-// its undefined bytes as U+FFFD. The raw bytes stay with the caller (file paths need them).
+// The text as it is drawn: platform::os::CleanUtf8 (well-formed UTF-8 passes, a last character cut
+// short goes, anything else is read as Windows-1252), with every noncharacter as U+FFFD. The raw
+// bytes stay with the caller (file paths need them).
 std::string cleanUtf8(const std::string& bytes);
 
 // Selects the requested face and size on cr (the face the text's own characters are drawn in).

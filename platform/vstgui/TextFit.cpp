@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/FallbackText.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ std::string WithEllipsis(const std::string& text, std::size_t length) {
 
 }  // namespace
 
-std::string FitTextWithEllipsis(CDrawContext& context, const std::string& text, long width) {
+std::string FitTextWithEllipsis(CDrawContext& context, const std::string& raw, long width) {
+    // The text as it is drawn: a single-byte name cut as it is would end in a broken character
+    // and, with the ellipsis after it, be drawn as another code page's letters.
+    const std::string text = kittext::cleanUtf8(raw);
     if (context.getStringWidth(text.c_str()) <= width) return text;
     // Character boundaries, then the longest start (found by halving) that fits with the ellipsis.
     std::vector<std::size_t> ends;

@@ -9,6 +9,7 @@
 
 #include <tinyxml.h>
 
+#include "platform/os/utf8_text.h"
 #include "reverb/shell/FxpFile.h"
 #include "reverb/shell/Naldor_vst.h"
 #include "reverb/shell/Preference.h"
@@ -96,7 +97,8 @@ void Naldor_vst::WritePresetXml(const CPreset& preset, TiXmlElement* parent) {
         presetElement.InsertEndChild(element);
     }
     TiXmlElement name("PresetName");
-    name.InsertEndChild(TiXmlText(preset.GetName()));
+    // The program keeps a name that is not UTF-8 as it came; the document holds it as UTF-8.
+    name.InsertEndChild(TiXmlText(platform::os::CleanUtf8(preset.GetName())));
     presetElement.InsertEndChild(name);
     parent->InsertEndChild(presetElement);
 }

@@ -91,10 +91,8 @@ std::vector<char> BuildProgramFile(const std::vector<char>& chunk, const Program
     PutBigEndian(h + 16, kReverbId);
     PutBigEndian(h + 20, info.pluginVersion);
     PutBigEndian(h + 24, info.parameterCount);
-    // The name field holds at most 27 bytes, copied as a C string, and a NUL: a UTF-8 name is cut
-    // between characters.
-    const std::string name = platform::os::KeptText(info.programName, kNameFieldSize - 1);
-    std::strncpy(h + 28, name.c_str(), kNameFieldSize - 1);
+    // The name field holds at most 27 bytes of the name as UTF-8, cut between characters, and a NUL.
+    platform::os::CopyUtf8(info.programName, h + 28, kNameFieldSize);
     PutBigEndian(h + 56, chunkSize);
     std::copy(chunk.begin(), chunk.end(), image.begin() + kHeaderSize);
     return image;

@@ -17,7 +17,7 @@ track:add_processor_by_index(noise, 0, nil, true)
 
 if mode ~= "dry" then
   local eq = ARDOUR.LuaAPI.new_plugin(s, "TrevkaEQ", ARDOUR.PluginType.LXVST, "")
-  assert(not eq:isnil(), "Ardour does not list TrevkaEQ (is it in /usr/lib/lxvst and scanned?)")
+  assert(not eq:isnil(), "Ardour does not list TrevkaEQ (installed and scanned?)")
   track:add_processor_by_index(eq, 1, nil, true)
   local plugin = eq:to_insert():plugin(0)
   local preset = plugin:preset_by_label("Bassdrum")

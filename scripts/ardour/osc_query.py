@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Asks a running Ardour one OSC query (e.g. /transport_speed, /transport_sample) and prints the
-first argument of its answer; exits 1 when Ardour does not answer within two seconds.
-    osc_query.py PORT ADDRESS"""
+first argument of its answer; exits 1 when Ardour does not answer within two seconds. With TEXT,
+sends ADDRESS with TEXT as its one string argument and waits for nothing (e.g. /access_action
+Window/toggle-plugin-manager runs that action of Ardour's menus).
+    osc_query.py PORT ADDRESS [TEXT]"""
 import socket
 import struct
 import sys
@@ -41,6 +43,9 @@ def arguments(data):
 def main():
     port, address = int(sys.argv[1]), sys.argv[2]
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        if len(sys.argv) > 3:
+            s.sendto(padded(address) + padded(",s") + padded(sys.argv[3]), ("127.0.0.1", port))
+            return 0
         s.bind(("127.0.0.1", 0))
         s.settimeout(2.0)
         s.sendto(padded(address) + padded(","), ("127.0.0.1", port))

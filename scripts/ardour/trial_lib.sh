@@ -1,18 +1,23 @@
 # shellcheck shell=bash
-# The set-up the Ardour 7 window trials share (sourced, not run): a fresh HOME filled as
-# scripts/run.sh fills it, a session whose track plays Ardour's noise generator into KelmoraReverb
-# and TrevkaEQ, and Ardour's own GUI on an Xvfb of its own with openbox (Ardour's dialogs need a
-# window manager), plus the few xdotool steps the scripted trials take in it.
+# The set-up the Ardour 7 window trials share (sourced, not run): a fresh HOME with the plug-ins
+# installed as scripts/run.sh installs them, a session whose track plays Ardour's noise generator
+# into KelmoraReverb and TrevkaEQ, and Ardour's own GUI on an Xvfb of its own with openbox
+# (Ardour's dialogs need a window manager), plus the few xdotool steps the scripted trials take in it.
 #   source scripts/ardour/trial_lib.sh; trial_run TREE; ...   (everything started ends on exit)
-# The plug-ins are the build in TREE/build; they stay in the fresh HOME (~/.vst, via LXVST_PATH).
-
+# Ardour finds the plug-ins where a user's Ardour does, with no path set: the build in TREE is
+# installed into /usr/local/lib/vst for the trial (scripts/install_plugins.sh; as root, or through
+# sudo) and what was there before is put back at its end. Trials of different trees therefore do
+# not run at the same time.
 trial_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=install_plugins.sh
+source "$trial_here/../install_plugins.sh"
 
-# trial_prepare TREE: the fresh HOME ($home) with the plug-ins, their presets and the session
-# $home/Trial, and an Ardour configuration that starts the "None (Dummy)" engine by itself, opens on
-# the mixer with its window where the trials click, and answers OSC queries on $osc_port.
-trial_prepare() {
-  local tree plugin
+# trial_home TREE: the fresh HOME ($home) with TREE's plug-ins installed and their presets, and an
+# Ardour configuration that starts the "None (Dummy)" engine by itself (the engine a user picks in
+# its Audio/MIDI Setup; no plug-in path is set), opens on the mixer with its window where the trials
+# click, and answers OSC on $osc_port.
+trial_home() {
+  local tree
   tree=$(cd "$1" && pwd)
   local tool
   for tool in ardour ardour7-lua openbox Xvfb xdotool xprop xwininfo import; do
@@ -29,19 +34,41 @@ trial_prepare() {
     display_number=$((70 + RANDOM % 10))
   done
   osc_port=$((38190 + display_number))
-  mkdir -p "$home/.vst"
-  cp "$tree/build/reverb/shell/KelmoraReverb.so" "$tree/build/eq/product/TrevkaEQ.so" "$home/.vst/"
-  HOME=$home "$tree/build/reverb/shell/kelmora-setup" "$tree/reverb/presets/factory"
-  HOME=$home "$tree/build/eq/product/trevkaeq-setup" "$home/.local/share/TrevkaWorks/TrevkaEQ/Presets"
-  # Ardour lists only scanned plug-ins and trusts its cache only when it is newer than the plug-in.
-  for plugin in "$home"/.vst/*.so; do
-    touch -d '-1 minute' "$plugin"
-    HOME=$home LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -f -q "$plugin"
+  trial_tree=$tree
+  HOME=$home plugins_swap_in "$tree" "$home/replaced" | sed 's/^/  /'
+  trial_config
+}
+
+# trial_scan: Ardour's scan of the two installed plug-ins for the user $HOME, what its Plugin
+# Manager's "Discover New/Updated" runs for each new file (Ardour lists only scanned plug-ins).
+trial_scan() {
+  local name file
+  for name in "${plugin_names[@]}"; do
+    file=$vst_dir/$name
+    # Ardour trusts a scan only when it is newer than the plug-in file, to the second.
+    while [ "$(stat -c %Y "$file")" -ge "$(date +%s)" ]; do sleep 0.2; done
+    LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -f -q "$file"
   done
-  HOME=$home LXVST_PATH=$home/.vst ardour7-lua "$trial_here/editor_session.lua" "$home/Trial" Trial 2>&1 |
+}
+
+# trial_session [bare]: trial_scan, then the session $home/Trial: a track "Voice" playing ACE Noise
+# into Kelmora Reverb and TrevkaEQ (bare: ACE Noise only, and no scan), with OSC on.
+trial_session() {
+  [ "${1:-}" = bare ] || HOME=$home trial_scan
+  rm -rf "$home/Trial"
+  HOME=$home ardour7-lua "$trial_here/editor_session.lua" "$home/Trial" Trial "${1:-}" 2>&1 |
     grep -E "^(saved|Error)"
   sed -i 's#<Protocol name="Open Sound Control (OSC)" active="0"/>#<Protocol name="Open Sound Control (OSC)" active="1" address-only="0"/>#' \
     "$home/Trial/Trial.ardour"
+}
+
+# trial_prepare TREE: trial_home and trial_session.
+trial_prepare() {
+  trial_home "$1"
+  trial_session
+}
+
+trial_config() {
   # Been here before (no first-run wizard); the engine as a user sets it once in the Audio/MIDI Setup.
   local config=$home/.config/ardour7
   mkdir -p "$config"
@@ -78,9 +105,9 @@ trial_run() {
   mkdir -p "$artifacts"
   # shellcheck disable=SC2034 # the trials end with it as their exit status
   failed=0
-  trial_prepare "$tree"
   trap trial_stop EXIT
   trap "exit 1" INT TERM
+  trial_prepare "$tree"
   trial_start
 }
 
@@ -90,9 +117,9 @@ finding() {
   if [ "$1" = 1 ]; then echo "PASS $2"; else echo "FAIL $2"; failed=1; fi
 }
 
-# trial_start: Xvfb, openbox and Ardour on the session; returns when Ardour's main window is up.
-trial_start() {
-  export DISPLAY=:$display_number HOME=$home LXVST_PATH=$home/.vst
+# trial_display: Xvfb and openbox on :$display_number (once), as DISPLAY.
+trial_display() {
+  export DISPLAY=:$display_number
   if [ ${#trial_pids[@]} = 0 ]; then
     Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
     trial_pids+=("$!")
@@ -102,6 +129,12 @@ trial_start() {
     openbox >"$home/openbox.log" 2>&1 &
     trial_pids+=("$!")
   fi
+}
+
+# trial_start: Xvfb, openbox and Ardour on the session; returns when Ardour's main window is up.
+trial_start() {
+  trial_display
+  export HOME=$home
   (cd "$home" && exec ardour -n -a "$home/Trial") >>"$home/ardour.log" 2>&1 &
   ardour_pid=$!
   trial_pids+=("$ardour_pid")
@@ -127,6 +160,8 @@ trial_stop() {
   local pid
   for pid in "${trial_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   trial_pids=()
+  [ -n "${home:-}" ] || return 0
+  [ -z "${trial_tree:-}" ] || plugins_put_back "$trial_tree" "$home/replaced" | sed 's/^/  /'
   if [ "${KEEP:-0}" = 1 ]; then echo "kept $home"; else sleep 1 && rm -rf "$home"; fi
 }
 

@@ -14,6 +14,24 @@
 #include <thread>
 
 namespace testsupport {
+namespace {
+
+// Reads a small file of /proc with plain calls that never throw: the process may end and be
+// reaped between the open and the read (ESRCH). False when it could not be read.
+bool ReadProcFile(const std::string& path, std::string& text) {
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {}
+    ::close(fd);
+    if (got < 0) return false;
+    text.assign(buffer, size_t(got));
+    return true;
+}
+
+}  // namespace
 
 HeldDialog::HeldDialog(const TempFolder& folder, const std::string& name)
     : held(folder.makeFolder("held")), bin(folder.makeFolder("bin")) {
@@ -46,6 +64,15 @@ bool HeldDialog::waitForStart(int n, int timeoutMs) const {
     while (!std::filesystem::exists(call)) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The call file is there once its `mv` ran; the script reaps it and then waits. The kernel
+    // lists a process's children (none: empty); a process gone, or a kernel without the list,
+    // leaves nothing to wait for.
+    const std::string pid = std::to_string(processId(n));
+    std::string children;
+    while (ReadProcFile("/proc/" + pid + "/task/" + pid + "/children", children) && !children.empty()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -101,23 +128,50 @@ bool PollingOwner::pollUntilClosed(int timeoutMs) {
     }
 }
 
-bool ProcessRuns(int processId) {
-    if (processId <= 0) return false;
-    // Read with plain calls that never throw: the process may end and be reaped between the open
-    // and the read (ESRCH), and a process that is gone is a process that no longer runs.
-    const std::string path = "/proc/" + std::to_string(processId) + "/stat";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {}
-    ::close(fd);
-    if (got <= 0) return false;
-    // "<pid> (<name>) <state> ...": the state follows the last ')'.
-    const std::string stat(buffer, size_t(got));
+namespace {
+
+// What /proc/<id>/stat says of a process: its state letter and its parent.
+struct ProcessStat {
+    char state = 0;  // 0: gone
+    int parent = 0;
+};
+
+// A process that is gone (reaped between two reads included) is a process that no longer runs.
+ProcessStat ReadStat(int processId) {
+    std::string stat;
+    if (processId <= 0 || !ReadProcFile("/proc/" + std::to_string(processId) + "/stat", stat)) return {};
+    // "<pid> (<name>) <state> <parent> ...": the name may hold anything, so the fields are read
+    // after its last ')'.
     const size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
-           stat[close + 2] != 'X';
+    if (close == std::string::npos || close + 2 >= stat.size()) return {};
+    ProcessStat result;
+    result.state = stat[close + 2];
+    result.parent = int(std::strtol(stat.c_str() + close + 3, nullptr, 10));
+    return result;
+}
+
+}  // namespace
+
+bool ProcessRuns(int processId) {
+    const char state = ReadStat(processId).state;
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+int ParentProcessOf(int processId) {
+    return ReadStat(processId).parent;
+}
+
+int ZombieChildrenOf(int processId) {
+    int zombies = 0;
+    std::error_code ignored;
+    for (std::filesystem::directory_iterator entry("/proc", ignored), end; !ignored && entry != end;
+         entry.increment(ignored)) {
+        const std::string name = entry->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const ProcessStat stat = ReadStat(int(std::strtol(name.c_str(), nullptr, 10)));
+        if (stat.parent == processId && stat.state == 'Z') ++zombies;
+    }
+    return zombies;
 }
 
 bool ProcessExists(int processId) {

@@ -22,7 +22,9 @@ public:
     explicit HeldDialog(const TempFolder& folder, const std::string& name = "zenity");
     // The folder to put first on PATH.
     std::string binFolder() const { return bin; }
-    // Waits (polling; at most timeoutMs) until start n has written its call; false when it has not.
+    // Waits (polling; at most timeoutMs) until start n has written its call and waits for its
+    // answer (no helper of its own left running, so ending it now orphans none); false when it
+    // has not.
     bool waitForStart(int n, int timeoutMs = 10000) const;
     // How many starts have written their call so far.
     int starts() const;
@@ -56,5 +58,9 @@ bool ProcessExists(int processId);
 // True while a process with this id runs: it exists and is no zombie (an orphan's zombie waits
 // for whoever reaps orphans, which in a container may be nobody).
 bool ProcessRuns(int processId);
+// The process id of its parent (a dialog program's guardian); 0 once it has gone.
+int ParentProcessOf(int processId);
+// How many zombies wait for `processId` to reap them.
+int ZombieChildrenOf(int processId);
 
 }  // namespace testsupport

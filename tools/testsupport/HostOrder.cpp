@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -171,22 +172,86 @@ std::vector<ProgramNameCase> CutProgramNames() {
     };
 }
 
+std::vector<ProgramNameCase> MalformedProgramNames() {
+    return {
+        {"Hall \xED\xA0\x80 A", "Hall \u00ed\u00a0\u20ac A"},            // U+D800, a surrogate
+        {"Hall \xE0\x81\x81 A", "Hall \u00e0\ufffd\ufffd A"},            // 'A' in three bytes
+        {"Hall \xF4\x90\x80\x80 A", "Hall \u00f4\ufffd\u20ac\u20ac A"},  // U+110000
+        {"Hall \x80 A", "Hall \u20ac A"},                                // a lone continuation byte
+        {"Hall \xEF\xBF\xBE A", "Hall \xEF\xBF\xBE A"},                  // U+FFFE, a noncharacter
+    };
+}
+
+namespace {
+
+void SetProgramName(AEffect* effect, const std::string& text) {
+    std::vector<char> name(text.begin(), text.end());
+    name.push_back('\0');
+    effect->dispatcher(effect, effSetProgramName, 0, 0, name.data(), 0.0f);
+}
+
+// The current program's name as the host reads it, current and indexed (once another program was
+// selected and this one again), as "current | indexed".
+std::string ReadBack(AEffect* effect, VstInt32 program, int other) {
+    const std::string current = Text(effect, effGetProgramName);
+    effect->dispatcher(effect, effSetProgram, 0, other, nullptr, 0.0f);
+    const std::string indexed = Text(effect, effGetProgramNameIndexed, program);
+    effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
+    return current + " | " + indexed;
+}
+
+VstInt32 CurrentProgram(AEffect* effect) {
+    return static_cast<VstInt32>(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f));
+}
+
+}  // namespace
+
 std::vector<std::string> ProgramNamesNotReadBack(AEffect* effect, const std::vector<ProgramNameCase>& cases,
                                                  int other) {
     std::vector<std::string> faults;
     OnControlThread([&] {
-        const auto program =
-            static_cast<VstInt32>(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f));
+        const VstInt32 program = CurrentProgram(effect);
         for (const ProgramNameCase& c : cases) {
-            std::vector<char> name(c.set.begin(), c.set.end());
-            name.push_back('\0');
-            effect->dispatcher(effect, effSetProgramName, 0, 0, name.data(), 0.0f);
-            const std::string current = Text(effect, effGetProgramName);
-            effect->dispatcher(effect, effSetProgram, 0, other, nullptr, 0.0f);
-            const std::string indexed = Text(effect, effGetProgramNameIndexed, program);
-            effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0f);
-            if (current != c.readBack || indexed != c.readBack)
-                faults.push_back(c.set + ": " + current + " | " + indexed);
+            SetProgramName(effect, c.set);
+            const std::string seen = ReadBack(effect, program, other);
+            if (seen != c.readBack + " | " + c.readBack) faults.push_back(c.set + ": " + seen);
+        }
+    });
+    return faults;
+}
+
+std::vector<std::string> ProgramNamesNotReadBackAndWritten(AEffect* effect,
+                                                           const std::vector<ProgramNameCase>& cases,
+                                                           int other) {
+    std::vector<std::string> faults;
+    OnControlThread([&] {
+        const VstInt32 program = CurrentProgram(effect);
+        const auto check = [&](const std::string& route, const ProgramNameCase& c) {
+            std::string seen = ReadBack(effect, program, other);
+            const std::vector<char> bytes = ProgramChunk(effect);
+            const std::string chunk(bytes.begin(), bytes.end());
+            const bool written = chunk.find(c.readBack) != std::string::npos &&
+                                 (c.set == c.readBack || chunk.find(c.set) == std::string::npos);
+            if (seen != c.readBack + " | " + c.readBack || !written)
+                faults.push_back(route + " " + c.set + ": " + seen + (written ? "" : " | not in the chunk"));
+        };
+        for (const ProgramNameCase& c : cases) {
+            SetProgramName(effect, c.set);
+            check("host", c);
+            // A chunk the plug-in wrote, with a placeholder name of the same size replaced by the
+            // case's bytes, so that every length and count in it stays right.
+            const std::string placeholder(c.set.size(), 'q');
+            SetProgramName(effect, placeholder);
+            std::vector<char> chunk = ProgramChunk(effect);
+            const auto at = std::search(chunk.begin(), chunk.end(), placeholder.begin(), placeholder.end());
+            if (at == chunk.end()) {
+                faults.push_back("chunk " + c.set + ": no placeholder in the chunk");
+                continue;
+            }
+            std::copy(c.set.begin(), c.set.end(), at);
+            effect->dispatcher(effect, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(),
+                               0.0f);
+            check("chunk", c);
         }
     });
     return faults;

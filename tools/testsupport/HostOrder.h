@@ -80,6 +80,20 @@ std::vector<ProgramNameCase> CutProgramNames();
 std::vector<std::string> ProgramNamesNotReadBack(AEffect* effect, const std::vector<ProgramNameCase>& cases,
                                                  int other);
 
+// Names that are not UTF-8 though each looks like it (an encoded surrogate, an overlong form, a code
+// point above U+10FFFF, a lone continuation byte), each to be read back as the single-byte text it
+// is (Windows-1252), and one holding a noncharacter, which is UTF-8 and reads back unchanged.
+std::vector<ProgramNameCase> MalformedProgramNames();
+
+// Gives each case's name to the current program twice: through the host (effSetProgramName) and
+// through a program chunk (effSetChunk) the plug-in wrote, the name replaced byte for byte. Each
+// time reads it back as ProgramNamesNotReadBack does and looks at the program chunk written then,
+// which must hold the read-back name and not the bytes set, unless they are the same. Returns the
+// faults, as "host|chunk set: current | indexed[ | not in the chunk]".
+std::vector<std::string> ProgramNamesNotReadBackAndWritten(AEffect* effect,
+                                                           const std::vector<ProgramNameCase>& cases,
+                                                           int other);
+
 }  // namespace testsupport
 
 #include <thread>

@@ -4,9 +4,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <X11/Xatom.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -126,6 +130,66 @@ void PointerHand::release(int button) {
     if (!ready()) return;
     XTestFakeButtonEvent(connection->display, unsigned(button), False, 0);
     XFlush(connection->display);
+}
+
+namespace {
+
+// The shown top-level window whose _NET_WM_PID is `processId`; 0 when there is none (yet).
+Window ShownWindowOf(Display* d, int processId) {
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &data) == Success &&
+            data != nullptr && format == 32 && items == 1 &&
+            *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(processId)) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
+                found = children[i];
+        }
+        if (data != nullptr) XFree(data);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;  // the window may go away between the look and the focus
+}
+
+}  // namespace
+
+bool TypeKeyInWindowOf(const std::string& display, int processId, const std::string& keysym, int timeoutMs) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysym.c_str()));
+    bool typed = false;
+    if (key != 0 && XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor)) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        Window window = 0;
+        while ((window = ShownWindowOf(d, processId)) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (window != 0) {
+            const XErrorHandler before = XSetErrorHandler(&IgnoreXError);
+            XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
+            XTestFakeKeyEvent(d, key, True, 0);
+            XTestFakeKeyEvent(d, key, False, 0);
+            XSync(d, False);
+            XSetErrorHandler(before);
+            typed = true;
+        }
+    }
+    XCloseDisplay(d);
+    return typed;
 }
 
 std::vector<std::uint32_t> CaptureScreen(const std::string& display, int x, int y, int width, int height) {

@@ -54,6 +54,12 @@ private:
     std::unique_ptr<Connection> connection;
 };
 
+// Gives the keyboard focus to the shown top-level window of process `processId` (its
+// _NET_WM_PID), waiting up to `timeoutMs` for it to show, and types the key `keysym` ("Escape")
+// there through XTest, as a user does. False when no such window showed or there is no XTest.
+bool TypeKeyInWindowOf(const std::string& display, int processId, const std::string& keysym,
+                       int timeoutMs = 10000);
+
 // What the screen shows in a rectangle, as 0xRRGGBB row by row, read from a connection of its own
 // (so any thread may ask while another sits in a modal loop); empty when it cannot be read.
 std::vector<std::uint32_t> CaptureScreen(const std::string& display, int x, int y, int width, int height);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "StoreFixture.h"
@@ -82,6 +84,27 @@ TEST_F(RegistryBackEnd, DeletedKeysLeaveTheRegistry) {
     EXPECT_EQ(file.find("\\A\\Inner]"), std::string::npos);
     EXPECT_NE(file.find("\\Store\\A]\r\n\"TYPE\"=dword:676e4c4b"), std::string::npos);
     EXPECT_NE(file.find("\\Store\\B]"), std::string::npos);
+}
+
+// A save that changes nothing (a set-up tool run again, a plug-in storing what it read) leaves
+// the file as it is, its time included; a changed value is written.
+TEST_F(RegistryBackEnd, SavingTheSameValuesAgainLeavesTheFileAlone) {
+    REGKeyHandle* path = Create(nullptr, "Path", REGType::String);
+    store->SetValue(path, "C:\\Presets", 10);
+    ASSERT_EQ(access->Save("Store", 1), 0);
+    const std::filesystem::path file = temp_.file("user-registry.reg");
+    const auto earlier = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, earlier);
+
+    ASSERT_EQ(access->Load("Store", 1), 0);
+    ASSERT_EQ(access->Save("Store", 1), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(file), earlier);
+
+    ASSERT_EQ(store->OpenKey(nullptr, "Path", REGType::String, &path), 0);
+    store->SetValue(path, "C:\\Other", 8);
+    ASSERT_EQ(access->Save("Store", 1), 0);
+    EXPECT_NE(std::filesystem::last_write_time(file), earlier);
+    EXPECT_NE(File().find("\"VALUE\"=hex:43,3a,5c,4f,74,68,65,72"), std::string::npos);
 }
 
 TEST_F(RegistryBackEnd, UnknownSubkeysStayWhenTheirKeyIsDeleted) {

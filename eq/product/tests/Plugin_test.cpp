@@ -225,6 +225,17 @@ TEST(Plugin, NamesCutInsideACharacterLoseOnlyThatCharacter) {
     EXPECT_NE(chunk.find(length + name), std::string::npos);
 }
 
+// Names that only look like UTF-8 (a surrogate, an overlong form, above U+10FFFF, a lone
+// continuation byte) and one holding a noncharacter, from the host and from a chunk: the host
+// reads each back as UTF-8, current and indexed, and the chunk written next holds it so.
+TEST(Plugin, NamesThatOnlyLookLikeUtf8ReachHostsAndChunksAsUtf8) {
+    Instance eq;
+    ASSERT_TRUE(eq.effect);
+    EXPECT_EQ(testsupport::ProgramNamesNotReadBackAndWritten(eq.effect->getAeffect(),
+                                                             testsupport::MalformedProgramNames(), 4),
+              std::vector<std::string>{});
+}
+
 // Program names reach the host as UTF-8 with every character its 24 bytes hold, as the current
 // and as the indexed name, although a program keeps only 23 bytes of a name: a single-byte name
 // grows when made UTF-8, and a host's UTF-8 name is kept without a character cut in two.

@@ -75,7 +75,12 @@ TEST(DialogProcess, DestroyedWhileOpenLeavesNothingRunningAndNoZombie) {
         ASSERT_TRUE(process);
         const int pid = process->ProcessId();
         if (program == stubborn) {
-            for (int i = 0; i < 5000 && !folder.exists("started"); ++i) process->Poll();
+            // A shell's start under load can take a while: a deadline, not a count of polls.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!folder.exists("started") && std::chrono::steady_clock::now() < until) {
+                process->Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             ASSERT_TRUE(folder.exists("started"));
         } else {
             ASSERT_TRUE(held.waitForStart(1));

@@ -63,4 +63,46 @@ TEST(Utf8Text, ALastCharacterCutShortIsDroppedAndOnlyThat) {
     }
 }
 
+// Only well-formed UTF-8 passes as UTF-8: an overlong form, an encoded surrogate, a code point
+// above U+10FFFF or a stray continuation byte makes the text a single-byte one, read as
+// Windows-1252 (0x81, 0x8F, 0x90 are unassigned there: U+FFFD). The code points on each side of
+// an excluded range pass, and so do noncharacters, which are well-formed. A text ending in the
+// start of a character that could never be whole is not taken for one cut short.
+TEST(Utf8Text, OnlyWellFormedUtf8PassesAsUtf8) {
+    struct Case {
+        std::string text;
+        bool utf8;
+        std::string shown;  // CleanUtf8
+    };
+    const Case cases[] = {
+        {"\xED\x9F\xBF", true, "\xED\x9F\xBF"},                            // U+D7FF
+        {"\xED\xA0\x80", false, "\u00ed\u00a0\u20ac"},                     // U+D800, a surrogate
+        {"\xED\xBF\xBF", false, "\u00ed\u00bf\u00bf"},                     // U+DFFF
+        {"\xEE\x80\x80", true, "\xEE\x80\x80"},                            // U+E000
+        {"\xE0\xA0\x80", true, "\xE0\xA0\x80"},                            // U+0800
+        {"\xE0\x81\x81", false, "\u00e0\ufffd\ufffd"},                     // 'A' in three bytes
+        {"\xE0\x9F\xBF", false, "\u00e0\u0178\u00bf"},                     // U+07FF in three bytes
+        {"\xC0\xAF", false, "\u00c0\u00af"},                               // '/' in two bytes
+        {"\xF0\x90\x80\x80", true, "\xF0\x90\x80\x80"},                    // U+10000
+        {"\xF0\x8F\xBF\xBF", false, "\u00f0\ufffd\u00bf\u00bf"},           // U+FFFF in four bytes
+        {"\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF"},                    // U+10FFFF
+        {"\xF4\x90\x80\x80", false, "\u00f4\ufffd\u20ac\u20ac"},           // U+110000
+        {"\xF5\x80\x80\x80", false, "\u00f5\u20ac\u20ac\u20ac"},           // no lead byte at all
+        {"a\x80z", false, "a\u20acz"},                                     // a lone continuation byte
+        {"\u00e9\xBF", false, "\u00c3\u00a9\u00bf"},                       // one too many after a character
+        {"\xEF\xBF\xBE \xEF\xBF\xBF", true, "\xEF\xBF\xBE \xEF\xBF\xBF"},  // U+FFFE, U+FFFF
+        {"\xEF\xB7\x90\xF4\x8F\xBF\xBE", true, "\xEF\xB7\x90\xF4\x8F\xBF\xBE"},  // U+FDD0, U+10FFFE
+        {"x\xED\x9F", false, "x"},                                               // U+D7FF cut short
+        {"x\xED\xA0", false, "x\u00ed\u00a0"},                  // a surrogate's start: never whole
+        {"\u00e9\xF4\x90", false, "\u00c3\u00a9\u00f4\ufffd"},  // the start of one above U+10FFFF
+        {"\u00e9\xE0\x9F", false, "\u00c3\u00a9\u00e0\u0178"},  // the start of an overlong form
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::os::IsUtf8(c.text), c.utf8) << c.text;
+        EXPECT_EQ(platform::os::CleanUtf8(c.text), c.shown) << c.text;
+        // A store keeps what is shown the same way (a text that is not UTF-8 as it is).
+        EXPECT_EQ(platform::os::CleanUtf8(platform::os::KeptText(c.text, 64)), c.shown) << c.text;
+    }
+}
+
 }  // namespace

@@ -327,6 +327,49 @@ TEST(FallbackText, NamesInAnyEncodingOrScriptDraw) {
     EXPECT_NE(DrawnText("\xff\xfe A"), blank);
 }
 
+// Any text, drawn and measured through a draw context, leaves it drawing: Cairo refuses texts that
+// are not well-formed UTF-8 and noncharacters, and a context it has refused one draws nothing
+// more. The rectangle filled after each text must show.
+TEST_F(KitTest, AnyTextLeavesTheContextDrawingWhatFollows) {
+    const std::string texts[] = {
+        "Hall \xED\xA0\x80 A",                                    // an encoded surrogate
+        "Hall \xE0\x81\x81 A",                                    // an overlong form
+        "Hall \xF4\x90\x80\x80 A",                                // above U+10FFFF
+        "Hall \x80 A",                                            // a lone continuation byte
+        "Hall \xEF\xBF\xBE A",                                    // U+FFFE, a noncharacter
+        "\xEF\xBF\xBF\xEF\xB7\x90\xF0\x9F\xBF\xBE \xE5\xA4\xA7",  // U+FFFF, U+FDD0, U+1FFFE among CJK
+    };
+    const CColor red{200, 0, 0, 255};
+    for (const std::string& text : texts) {
+        CDrawContext context(frame, nullptr);
+        context.setFont(kNormalFont);
+        context.setFontColor(kBlackCColor);
+        EXPECT_GT(context.getStringWidth(text.c_str()), 0) << text;
+        context.drawString(text.c_str(), CRect(0, 0, 200, 20), true);
+        EXPECT_EQ(cairo_status(context.getCairo()), CAIRO_STATUS_SUCCESS) << text;
+        context.setFillColor(red);
+        context.fillRect(CRect(10, 30, 20, 40));
+        EXPECT_EQ(context.getPoint(CPoint(15, 35)), red) << text;
+        context.setFillColor(kWhiteCColor);
+        context.fillRect(CRect(10, 30, 20, 40));
+    }
+    // A noncharacter is drawn as the replacement character.
+    EXPECT_EQ(kittext::cleanUtf8("A\xEF\xBF\xBE\xEF\xB7\xAFZ"), "A\xEF\xBF\xBD\xEF\xBF\xBDZ");
+}
+
+// Whatever fails in one item (here a singular transform, put on the context from outside) leaves
+// the items after it drawn.
+TEST_F(KitTest, AFailedItemBlanksNothingAfterIt) {
+    CDrawContext context(frame, nullptr);
+    cairo_scale(context.getCairo(), 0, 0);
+    ASSERT_NE(cairo_status(context.getCairo()), CAIRO_STATUS_SUCCESS);
+    const CColor blue{0, 0, 200, 255};
+    context.setFillColor(blue);
+    context.fillRect(CRect(10, 30, 20, 40));
+    EXPECT_EQ(context.getPoint(CPoint(15, 35)), blue);
+    EXPECT_EQ(cairo_status(context.getCairo()), CAIRO_STATUS_SUCCESS);
+}
+
 TEST(Containers, PageOutlivingItsFrameLetsGoOfItsViewsSafely) {
     auto* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
     auto* page = new CViewContainer(CRect(0, 0, 100, 100), frame);

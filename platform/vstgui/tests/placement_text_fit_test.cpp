@@ -3,6 +3,7 @@
 
 #include "platform/vstgui/BoxPlacement.h"
 #include "platform/vstgui/TextFit.h"
+#include "platform/os/utf8_text.h"
 
 using namespace kittest;
 
@@ -61,6 +62,25 @@ TEST_F(KitTest, LongTextsEndInAnEllipsisAndKeepTheirStart) {
         context.getStringWidth("\xC3\xA9\xC3\xA9\xC3\xA9") + context.getStringWidth(ellipsis.c_str());
     const std::string cut = FitTextWithEllipsis(context, accents, few);
     EXPECT_EQ(cut, "\xC3\xA9\xC3\xA9\xC3\xA9" + ellipsis);
+}
+
+// A long name that is not UTF-8 (an old single-byte one, one holding an encoded surrogate) is cut
+// as it is drawn, read as Windows-1252: the ellipsis follows whole characters of that reading.
+TEST_F(KitTest, LongNamesThatAreNotUtf8AreCutAsTheyAreDrawn) {
+    CDrawContext context(frame, nullptr);
+    context.setFont(kNormalFont);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    for (const std::string name : {"Caf\xE9 au lait, sch\xF6n und gr\xFCn, und so weiter",
+                                   "Hall \xED\xA0\x80 with a name that goes on and on"}) {
+        const std::string shown = kittext::cleanUtf8(name);
+        const std::string fitted = FitTextWithEllipsis(context, name, 120);
+        ASSERT_GT(fitted.size(), ellipsis.size()) << name;
+        const std::string start = fitted.substr(0, fitted.size() - ellipsis.size());
+        EXPECT_EQ(fitted.substr(start.size()), ellipsis) << fitted;
+        EXPECT_EQ(shown.compare(0, start.size(), start), 0) << fitted;
+        EXPECT_TRUE(platform::os::IsUtf8(fitted)) << fitted;
+        EXPECT_LE(context.getStringWidth(fitted.c_str()), 120);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Top-level popup windows of the X11 backend: a managed window with a title and a close box,
 // transient for the host's top-level window, hidden until shown.
+#include "platform/os/utf8_text.h"
 #include "platform/vstgui/x11/X11Connection.h"
 #include "platform/vstgui/x11/X11Platform.h"
 
@@ -51,8 +52,11 @@ public:
         title = t;
         Display* d = conn->display();
         XStoreName(d, win, t.c_str());
+        // A title may hold a plug-in's single-byte text (the reverb's degree sign): the property
+        // says UTF-8, so it gets UTF-8.
+        const std::string utf8 = platform::os::CleanUtf8(t);
         XChangeProperty(d, win, conn->atom("_NET_WM_NAME"), conn->atom("UTF8_STRING"), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(t.data()), int(t.size()));
+                        reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
         XFlush(d);
     }
     std::string getTitle() const override { return title; }

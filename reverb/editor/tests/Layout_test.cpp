@@ -1,8 +1,13 @@
 // The editor's window: size, both pages with every control at its place, opening and closing.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <cairo.h>
 
 #include "EditorFixture.h"
 #include "reverb/editor/CParameterEdit.h"
+#include "reverb/editor/ReverbLayout.h"
 
 using namespace Kelmora;
 
@@ -123,6 +128,66 @@ TEST_F(EditorTest, CloseAndOpenBuildsEverythingAnew) {
     EXPECT_NE(Control(kDecay), nullptr);
     EXPECT_NE(editor->GetParameterEdit(), nullptr);
     (void)first;
+}
+
+// The main page drawn by an editor opened on a program chunk (one the effect wrote) whose name is
+// replaced byte for byte by `name`.
+struct Picture {
+    int width = 0;
+    std::vector<uint32_t> pixels;
+};
+
+Picture MainPageWithName(std::unique_ptr<Naldor_vst>& effect, Naldor_Reverb::NaldorEditor*& editor,
+                         const std::string& name) {
+    effect = std::make_unique<Naldor_vst>(&RecordingHost, &Naldor_Reverb::CreateNaldorEditor);
+    editor = static_cast<Naldor_Reverb::NaldorEditor*>(static_cast<AEffEditor*>(effect->getEditor()));
+    const std::string placeholder(name.size(), 'q');
+    effect->SetPresetName(placeholder);
+    void* data = nullptr;
+    const VstInt32 size = effect->getChunk(&data, true);
+    std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
+    const size_t at = chunk.find(placeholder);
+    if (at == std::string::npos) return {};
+    chunk.replace(at, name.size(), name);
+    if (effect->setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), true) != 1) return {};
+    editor->open(nullptr);
+    headless::HeadlessFrame* host = headless::HeadlessFrame::of(*editor->getFrame());
+    for (int i = 0; i < 2; ++i) editor->idle();
+    host->pixel(0, 0);  // draws what is dirty
+    cairo_surface_t* picture = editor->getFrame()->getBackingSurface();
+    cairo_surface_flush(picture);
+    const int width = cairo_image_surface_get_width(picture),
+              height = cairo_image_surface_get_height(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* bytes = cairo_image_surface_get_data(picture);
+    Picture drawn{width, {}};
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bytes + ptrdiff_t(y) * stride);
+        drawn.pixels.insert(drawn.pixels.end(), row, row + width);
+    }
+    editor->close();
+    return drawn;
+}
+
+// A program name Cairo refuses as it is (an encoded surrogate, a noncharacter) leaves the rest of
+// the editor drawn as with a plain name: curves, handles and buttons. Only the name's own field
+// may differ.
+TEST_F(EditorTest, AnyProgramNameLeavesTheRestOfThePageDrawn) {
+    const Picture plain = MainPageWithName(effect, editor, "Hall xyz A");
+    ASSERT_FALSE(plain.pixels.empty());
+    const reverb_layout::Box field = reverb_layout::kPresetName;
+    for (const std::string name :
+         {"Hall \xED\xA0\x80 A", "Hall \xEF\xBF\xBE A", "\xEF\xBF\xBF\xF4\x90\x80\x80"}) {
+        const Picture drawn = MainPageWithName(effect, editor, name);
+        ASSERT_EQ(drawn.pixels.size(), plain.pixels.size()) << name;
+        long differing = 0;
+        for (size_t i = 0; i < drawn.pixels.size(); ++i) {
+            const long x = long(i % size_t(plain.width)), y = long(i / size_t(plain.width));
+            const bool inField = x >= field.left && x < field.right && y >= field.top && y < field.bottom;
+            if (!inField && drawn.pixels[i] != plain.pixels[i]) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,36 @@ TEST(NewUser, TheRunCommandKeepsAChosenUserFolder) {
         EXPECT_EQ(UserPathText(home), chosen);
         EXPECT_FALSE(fs::exists(home + "/Kelmora/Reverb/User Presets"));
     }
+}
+
+// The run command again: factory presets that are as installed are not written again (they keep
+// their time); one that differs from the factory file gets the factory file back.
+TEST(NewUser, TheRunCommandAgainRewritesOnlyChangedFactoryPresets) {
+    testsupport::TempFolder temp{"kelmora-new-user"};
+    const std::string home = temp.file("data");
+    ASSERT_EQ(RunCommandStep(home).status, 0);
+    const fs::path factory = home + "/Kelmora/Reverb/Presets";
+    const std::time_t earlier = std::time(nullptr) - 3600;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(factory), end; it != end; ++it) {
+        if (!fs::is_regular_file(it->path())) continue;
+        files.push_back(it->path());
+        fs::last_write_time(it->path(), earlier);
+    }
+    ASSERT_EQ(files.size(), 10u);
+    const fs::path changed = factory / "Halls/Concert Hall.fxp";
+    testsupport::writeFile(changed.string(), "changed");
+    fs::last_write_time(changed, earlier);
+
+    const testsupport::CommandResult again = RunCommandStep(home);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("(10 factory presets, 1 copied)"), std::string::npos) << again.output;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(fs::last_write_time(file) == earlier, file != changed);
+    }
+    EXPECT_EQ(testsupport::readFile(changed.string()),
+              testsupport::readFile(std::string(KELMORA_FACTORY_SOURCE) + "/Halls/Concert Hall.fxp"));
 }
 
 }  // namespace

@@ -106,6 +106,18 @@ TEST_F(PluginTest, NamesCutInsideACharacterLoseOnlyThatCharacter) {
         << chunk;
 }
 
+// Names that only look like UTF-8 (a surrogate, an overlong form, above U+10FFFF, a lone
+// continuation byte) and one holding a noncharacter, from the host and from a chunk: the host
+// reads each back as UTF-8, current and indexed, and the chunk written next holds it so.
+TEST_F(PluginTest, NamesThatOnlyLookLikeUtf8ReachHostsAndChunksAsUtf8) {
+    auto plugin = vsthost::Plugin::load(KELMORA_REVERB_PATH);
+    const std::vector<testsupport::ProgramNameCase> cases = testsupport::MalformedProgramNames();
+    EXPECT_EQ(testsupport::ProgramNamesNotReadBackAndWritten(plugin->effect(), cases, 4),
+              std::vector<std::string>{});
+    const std::vector<char> bytes = testsupport::ProgramChunk(plugin->effect());
+    EXPECT_TRUE(testsupport::IsUtf8(std::string(bytes.begin(), bytes.end())));
+}
+
 // Seconds until the smoothed energy of the left output has fallen `dB` below its peak.
 double DecayTime(const vsthost::AudioBuffer& audio, double dB) {
     const std::vector<float>& x = audio.channels[0];

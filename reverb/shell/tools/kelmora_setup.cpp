@@ -1,10 +1,13 @@
 // kelmora-setup FACTORY_SOURCE: installs a user's KelmoraReverb preset folders. Copies the factory
 // preset files found below FACTORY_SOURCE (subfolders kept) into the reverb's factory folder
-// ($XDG_DATA_HOME/Kelmora/Reverb/Presets), then opens the preference store the way the plug-in
-// does: it creates "Preference.xml" when there is none and gives a user folder that is still
-// "not set" the "User Presets" folder beside the factory folder. A user folder already chosen is
-// kept.
+// ($XDG_DATA_HOME/Kelmora/Reverb/Presets), leaving those already there unchanged alone, then opens
+// the preference store the way the plug-in does: it creates "Preference.xml" when there is none and
+// gives a user folder that is still "not set" the "User Presets" folder beside the factory folder.
+// A user folder already chosen is kept.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +22,22 @@ using namespace Kelmora::Persistence;
 
 namespace {
 
-// Copies every ".fxp" file below `source` into `target`, at the same place; false on a failure.
-bool CopyFactoryPresets(const fs::path& source, const fs::path& target, int* copied) {
+// Whether the files `a` and `b` both exist and hold the same bytes.
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    boost::system::error_code error;
+    const auto size = fs::file_size(a, error);
+    if (error || fs::file_size(b, error) != size || error) return false;
+    std::ifstream first(a.string(), std::ios::binary);
+    std::ifstream second(b.string(), std::ios::binary);
+    return first && second &&
+           std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+// Copies every ".fxp" file below `source` into `target`, at the same place, unless the same file is
+// there already (a second run rewrites nothing); counts the files found and copied; false on a
+// failure.
+bool CopyFactoryPresets(const fs::path& source, const fs::path& target, int* found, int* copied) {
     boost::system::error_code error;
     for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
         if (!fs::is_regular_file(it->path(), error) || it->path().extension() != ".fxp") continue;
@@ -28,6 +45,8 @@ bool CopyFactoryPresets(const fs::path& source, const fs::path& target, int* cop
         if (error) return false;
         fs::create_directories((target / relative).parent_path(), error);
         if (error) return false;
+        ++*found;
+        if (SameBytes(it->path(), target / relative)) continue;
         fs::copy_file(it->path(), target / relative, fs::copy_options::overwrite_existing, error);
         if (error) return false;
         ++*copied;
@@ -50,8 +69,9 @@ int main(int argc, char** argv) {
     const fs::path factory = fs::path(JoinPath(*data, "/Kelmora/Reverb/Presets"));
     boost::system::error_code error;
     fs::create_directories(factory, error);
+    int found = 0;
     int copied = 0;
-    if (error || !CopyFactoryPresets(fs::path(argv[1]), factory, &copied)) {
+    if (error || !CopyFactoryPresets(fs::path(argv[1]), factory, &found, &copied)) {
         std::fprintf(stderr, "kelmora-setup: cannot copy the factory presets from %s to %s\n", argv[1],
                      factory.c_str());
         return 1;
@@ -63,7 +83,7 @@ int main(int argc, char** argv) {
                      factory.parent_path().c_str());
         return 1;
     }
-    std::printf("KelmoraReverb presets: %s (%d factory presets), user folder %s\n", factory.c_str(), copied,
-                user.c_str());
+    std::printf("KelmoraReverb presets: %s (%d factory presets, %d copied), user folder %s\n",
+                factory.c_str(), found, copied, user.c_str());
     return 0;
 }
