@@ -76,9 +76,10 @@ function(project_add_fuzzer)
   endif()
   add_test(NAME ${F_NAME}
     COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=10 ${work} ${seed})
-  # The leak check leaves out what the asan stage's does: system libraries' one-time allocations.
+  # The leak check leaves out what the asan stage's does: the functions that make system
+  # libraries' lasting data, found on whole allocation stacks.
   set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp;ASAN_OPTIONS=fast_unwind_on_malloc=0")
 endfunction()
 
 function(project_finish_test_groups)

@@ -10,7 +10,7 @@
 #   4. the tests labelled asan again under AddressSanitizer with leak checking (build-asan/, target
 #      asan_tests): every test that drives an editor, a dialog, a preset file or a host thread of
 #      either plug-in, the kit or the framework, X11 editor tests included; scripts/lsan.supp names
-#      the one-time allocations of system libraries that the leak check leaves out.
+#      the functions that make the lasting data of system libraries that the leak check leaves out.
 # Every stage runs even when an earlier one failed; the last line counts the tests of all stages
 # (from ctest's JUnit reports), and the script fails when any stage failed.
 set -euo pipefail
@@ -84,7 +84,9 @@ if cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT
   # use_tls=0: this toolchain's leak checker misreads a plug-in's dynamic thread-local block (a
   # bogus range) and its tracer crashes at exit ("Tracer caught signal 11"). Not scanning
   # thread-locals as roots can only report more as leaked, never hide a leak.
-  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:use_tls=0" \
+  # fast_unwind_on_malloc=0: whole allocation stacks, through libraries without frame pointers,
+  # so that lsan.supp can name the functions that make a library's lasting data.
+  ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:use_tls=0" \
     run_stage asan build-asan -L asan
 else
   failed_stages+=("asan (build)")

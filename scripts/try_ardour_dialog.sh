@@ -28,7 +28,7 @@ trial_click $((ex + 498)) $((ey + 13))      # the preset menu ...
 trial_click $((ex + 498 + 44)) $((ey + 51)) # ... its "Save Preset"
 dialog=$(trial_wait_window '^Save Preset$' 10) || { echo "FAIL the Save Preset dialog did not open"; exit 1; }
 sleep 1
-echo "  dialog: $(pgrep -a zenity | cut -c1-140)"
+echo "  dialog: $(trial_processes zenity | cut -c1-140)"
 if above "$dialog" "$reverb"; then finding 1 "dialog above the plug-in window when it opens"; else
   finding 0 "dialog not above the plug-in window when it opens"; fi
 

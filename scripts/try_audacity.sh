@@ -45,11 +45,16 @@ mod-script-pipe=$module
 mod-script-pipe=$(date -r $module +%Y-%m-%dT%H:%M:%S)
 EOF
 
-display=:$((90 + RANDOM % 9))
+# A display no other X server uses; an Xvfb that found it taken meanwhile has ended, and every step
+# after would act on another's windows.
+number=$((90 + RANDOM % 9))
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((90 + RANDOM % 9)); done
+display=:$number
 export DISPLAY=$display HOME=$home
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
 pids+=($!)
 sleep 1
+kill -0 "$!" 2>/dev/null || { echo "Xvfb could not take $display (see $home/xvfb.log)" >&2; exit 1; }
 openbox >"$home/openbox.log" 2>&1 &
 pids+=($!)
 pipe() { timeout 180 python3 "$root/scripts/audacity/pipe.py" "$@" >>"$home/pipe.log"; }

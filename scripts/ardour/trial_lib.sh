@@ -27,9 +27,12 @@ trial_home() {
     }
   done
   home=$(mktemp -d /tmp/ardour_trial.XXXXXX)
-  # A display no other X server uses (another trial or test may run beside this one).
+  # A display no other X server uses (another trial or test may run beside this one); trial_start
+  # stops the trial if another server takes it first.
   display_number=$((70 + RANDOM % 10))
-  while [ -e "/tmp/.X11-unix/X$display_number" ]; do display_number=$((70 + RANDOM % 10)); done
+  while [ -e "/tmp/.X11-unix/X$display_number" ] || [ -e "/tmp/.X$display_number-lock" ]; do
+    display_number=$((70 + RANDOM % 10))
+  done
   osc_port=$((38190 + display_number))
   trial_tree=$tree
   HOME=$home plugins_swap_in "$tree" "$home/replaced" | sed 's/^/  /'
@@ -110,6 +113,7 @@ trial_run() {
 
 # finding OK TEXT: one line of the trial's result; a failure makes the trial's exit status 1.
 finding() {
+  # shellcheck disable=SC2034 # read by the trial that sources this file
   if [ "$1" = 1 ]; then echo "PASS $2"; else echo "FAIL $2"; failed=1; fi
 }
 
@@ -120,6 +124,8 @@ trial_display() {
     Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
     trial_pids+=("$!")
     sleep 1
+    # An Xvfb that found its display taken has ended: every step after would act on another's.
+    kill -0 "$!" 2>/dev/null || { echo "Xvfb could not take $DISPLAY (see $home/xvfb.log)" >&2; return 1; }
     openbox >"$home/openbox.log" 2>&1 &
     trial_pids+=("$!")
   fi
@@ -157,6 +163,20 @@ trial_stop() {
   [ -n "${home:-}" ] || return 0
   [ -z "${trial_tree:-}" ] || plugins_put_back "$trial_tree" "$home/replaced" | sed 's/^/  /'
   if [ "${KEEP:-0}" = 1 ]; then echo "kept $home"; else sleep 1 && rm -rf "$home"; fi
+}
+
+# trial_processes NAME: "pid command line" of each process named NAME on the trial's display (as
+# its environment's DISPLAY says), one a line; those of other displays are not the trial's. A
+# process that ends meanwhile is left out.
+trial_processes() {
+  local pid environment command
+  for pid in $(pgrep -u "$(id -u)" -x "$1"); do
+    environment=$(tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ") || continue
+    grep -qxF "DISPLAY=$DISPLAY" <<<"$environment" || continue
+    command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || continue
+    [ -n "$command" ] && echo "$pid $command"
+  done
+  return 0
 }
 
 # trial_wait_window TITLE-REGEX SECONDS: prints the first visible window so named, once there.

@@ -29,7 +29,10 @@ using testsupport::quote;
 using testsupport::run;
 
 // options: more of vsthost's editor options, already quoted where needed; environment: more
-// variables for the host, already quoted (an XDG_CONFIG_HOME there replaces the fresh one).
+// variables for the host, already quoted (an XDG_CONFIG_HOME there replaces the fresh one). In a
+// drag, "waitidle 3" after the press and after each move lets the editor take that step before the
+// next (a loaded machine can hold its idle back longer than a step's pause); so does one before the
+// release of a click with modifiers.
 CommandResult OpenEditor(const std::string& steps, const std::string& options = "",
                          const std::string& environment = "") {
     testsupport::TempFolder config("trevkaeq-x11");
@@ -93,7 +96,9 @@ float LastValue(const std::vector<std::string>& edits) {
 TEST(TrevkaEQEditorX11, DraggingAGainSliderAutomatesTheBandsGain) {
     SKIP_WITHOUT_XVFB();
     // Band 0's left gain slider: its handle rests at the middle (0 dB); drag it up.
-    const auto r = OpenEditor("move 259 246; down 1; move 259 236; move 259 226; up 1; waitedit endEdit 5");
+    const auto r = OpenEditor(
+        "move 259 246; down 1; waitidle 3; move 259 236; waitidle 3; move 259 226; waitidle 3; up 1; "
+        "waitedit endEdit 5");
     ASSERT_EQ(r.status, 0) << r.output;
     const size_t begin = r.output.find("beginEdit 5\n");
     const size_t automate = r.output.find("automate 5 ");
@@ -142,8 +147,8 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     SKIP_WITHOUT_XVFB();
     // Alt held: a fine drag of band 0's left gain, 20 rows up move a fifth of what they would.
     auto r = OpenEditor(
-        "move 259 246; keydown Alt_L; down 1; move 259 236; move 259 226; up 1; keyup Alt_L; "
-        "waitedit endEdit 5");
+        "move 259 246; keydown Alt_L; down 1; waitidle 3; move 259 236; waitidle 3; move 259 226; "
+        "waitidle 3; up 1; keyup Alt_L; waitedit endEdit 5");
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> edits = EditsOf(r.output, 5);
     ExpectOneGesture(edits, 5);
@@ -151,11 +156,10 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     EXPECT_LT(LastValue(edits), 0.60f) << r.output;
 
     // Shift+Ctrl on band 0's width text (a low shelf at a 3 dB slope): the reset to a shelf's usual
-    // width, 6 dB. (down and up apart: a click's release could reach the editor before it reads
-    // the press.)
+    // width, 6 dB. (The press is taken before the release and the modifiers' release.)
     r = OpenEditor(
-        "move 267 183; keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; "
-        "waitedit endEdit 4",
+        "move 267 183; keydown Shift_L; keydown Control_L; down 1; waitidle 3; up 1; keyup Control_L; "
+        "keyup Shift_L; waitedit endEdit 4",
         "--param 4=0.1");
     ASSERT_EQ(r.status, 0) << r.output;
     edits = EditsOf(r.output, 4);
@@ -164,8 +168,8 @@ TEST(TrevkaEQEditorX11, ModifierGesturesAreOneGestureEach) {
     // Shift+Ctrl+Alt+left, the support menu's click, with the support menu switched off: the gain
     // slider under it takes it as one (fine) drag.
     r = OpenEditor(
-        "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; move 259 236; up 1; "
-        "keyup Alt_L; keyup Control_L; keyup Shift_L; waitedit endEdit 5");
+        "move 259 246; keydown Shift_L; keydown Control_L; keydown Alt_L; down 1; waitidle 3; move 259 236; "
+        "waitidle 3; up 1; keyup Alt_L; keyup Control_L; keyup Shift_L; waitedit endEdit 5");
     ASSERT_EQ(r.status, 0) << r.output;
     ExpectOneGesture(EditsOf(r.output, 5), 5);
 }
@@ -182,7 +186,8 @@ std::set<int> GestureIndexes(const std::string& record) {
 TEST(TrevkaEQEditorX11, TheHostHearsOneGesturePerChangedParameterAndNothingElse) {
     SKIP_WITHOUT_XVFB();
     // Band 1's gain sliders are 12 (left, x 296-312) and 13; their handles rest at rows 230-265.
-    const std::string raiseLeftGain = "move 304 248; down 1; move 304 230; up 1; waitedit endEdit 12; ";
+    const std::string raiseLeftGain =
+        "move 304 248; down 1; waitidle 3; move 304 230; waitidle 3; up 1; waitedit endEdit 12; ";
     const struct {
         const char* name;
         std::string steps, options;
@@ -191,8 +196,8 @@ TEST(TrevkaEQEditorX11, TheHostHearsOneGesturePerChangedParameterAndNothingElse)
         // Opening with the host's right levels at the bottom: the editor writes nothing back.
         {"open", "waitidle 3", "--param 50=0 --param 52=0", {}},
         {"linked gain drag",
-         "move 304 248; down 1; move 304 241; move 304 234; move 304 227; move 304 220; up 1; "
-         "waitedit endEdit 12",
+         "move 304 248; down 1; waitidle 3; move 304 241; waitidle 3; move 304 234; waitidle 3; "
+         "move 304 227; waitidle 3; move 304 220; waitidle 3; up 1; waitedit endEdit 12",
          "",
          {12, 13}},
         {"click on a gain handle", "move 304 248; down 1; up 1; waitidle 3", "", {}},
@@ -211,7 +216,8 @@ TEST(TrevkaEQEditorX11, TheHostHearsOneGesturePerChangedParameterAndNothingElse)
          {9, 11}},
         {"Shift+Ctrl reset with Link on",
          raiseLeftGain +
-             "keydown Shift_L; keydown Control_L; down 1; up 1; keyup Control_L; keyup Shift_L; waitidle 3",
+             "keydown Shift_L; keydown Control_L; down 1; waitidle 3; up 1; keyup Control_L; keyup Shift_L; "
+             "waitidle 3",
          "",
          {12, 13}},
         {"right-click on a level fader",

@@ -104,7 +104,10 @@ protected:
     }
 
     // Opens the editor in vsthost with scripted input; the output lists the host's edit gestures
-    // and automation.
+    // and automation. In a drag, "waitidle 3" after the press and after each move lets the editor
+    // take that step before the next: a loaded machine can hold its idle back longer than a step's
+    // pause, and a press read after the release is a click without movement. So does one before a
+    // modifier of a click goes up.
     Result Editor(const std::string& arguments) {
         const std::string server = std::to_string(200 + getpid() % 700);
         return testsupport::run("XDG_DATA_HOME=" + quote(temp.file("data")) + " xvfb-run -a -n " + server +
@@ -140,9 +143,9 @@ TEST_F(EditorX11Test, SetupButtonShowsTheOptionsPage) {
 }
 
 TEST_F(EditorX11Test, KnobDragAutomatesBetweenBeginAndEndEdit) {
-    const Result r = Editor(
-        "--input " +
-        quote("waitidle 2; move 630 380; down 1; move 630 360; move 630 340; up 1; waitedit endEdit 16"));
+    const Result r = Editor("--input " + quote("waitidle 2; move 630 380; down 1; waitidle 3; "
+                                               "move 630 360; waitidle 3; move 630 340; waitidle 3; "
+                                               "up 1; waitedit endEdit 16"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::size_t begin = r.output.find("beginEdit 16\nautomate 16 ");
     ASSERT_NE(begin, std::string::npos) << r.output;
@@ -156,7 +159,8 @@ TEST_F(EditorX11Test, DoubleClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
         "--input " +
         quote("waitidle 2; move 630 380; click 1; click 1; waitwindow Kelmora Reverb Modulation [ % ]; "
               "movein 70 92 Kelmora Reverb Modulation [ % ]; click 1; waitedit automate 16 0.200; closebox "
-              "Kelmora Reverb Modulation [ % ]; waitidle 2; move 174 196; down 1; move 184 196; up 1; "
+              "Kelmora Reverb Modulation [ % ]; waitidle 2; move 174 196; down 1; waitidle 3; "
+              "move 184 196; waitidle 3; up 1; "
               "waitedit endEdit 4"));
     ASSERT_EQ(r.status, 0) << r.output;
     const std::size_t popup = r.output.find("beginEdit 16\nautomate 16 0.200\nendEdit 16");
@@ -295,25 +299,32 @@ TEST_F(EditorX11Test, EveryActionSendsOneGesturePerParameterItChanges) {
          "waitidle 2; move 188 290; click 1; click 1; waitwindow Kelmora Reverb Density [ % ]; waitidle 2",
          ""},
         {"knob drag then Ctrl-click", "",
-         "waitidle 2; move 115 380; down 1; move 115 360; up 1; waitedit endEdit 1; wait 600; keydown "
-         "Control_L; "
-         "click 1; keyup Control_L; waitedit endEdit 1",
+         "waitidle 2; move 115 380; down 1; waitidle 3; move 115 360; waitidle 3; up 1; "
+         "waitedit endEdit 1; wait 600; keydown Control_L; click 1; waitidle 3; keyup Control_L; "
+         "waitedit endEdit 1",
          "1", false},
         {"Decay slider drag then Ctrl-click", "",
-         "waitidle 2; move 231 57; down 1; move 246 57; move 261 57; up 1; waitedit endEdit 3; wait 600; "
-         "keydown Control_L; click 1; keyup Control_L; waitedit endEdit 3",
+         "waitidle 2; move 231 57; down 1; waitidle 3; move 246 57; waitidle 3; move 261 57; "
+         "waitidle 3; up 1; waitedit endEdit 3; wait 600; "
+         "keydown Control_L; click 1; waitidle 3; keyup Control_L; waitedit endEdit 3",
          "3", false},
         {"Alt-click on Dry mutes it", "",
-         "waitidle 2; move 56 380; keydown Alt_L; click 1; keyup Alt_L; waitedit endEdit 22", "22"},
+         "waitidle 2; move 56 380; keydown Alt_L; click 1; waitidle 3; keyup Alt_L; waitedit endEdit 22",
+         "22"},
         {"LO CUT marker drag", "",
-         "waitidle 2; move 430 286; down 1; move 455 286; move 480 286; up 1; waitedit endEdit 19", "19"},
+         "waitidle 2; move 430 286; down 1; waitidle 3; move 455 286; waitidle 3; move 480 286; waitidle 3; "
+         "up 1; waitedit endEdit 19",
+         "19"},
         {"HI CUT marker drag", "",
-         "waitidle 2; move 652 286; down 1; move 630 286; move 610 286; up 1; waitedit endEdit 20", "20"},
+         "waitidle 2; move 652 286; down 1; waitidle 3; move 630 286; waitidle 3; move 610 286; waitidle 3; "
+         "up 1; waitedit endEdit 20",
+         "20"},
         {"room-type arrow", "", "waitidle 2; move 379 160; click 1; waitedit endEdit 2", "2"},
         {"wheel on a knob and a slider", "",
          "waitidle 2; move 630 380; wheel 1; move 188 290; wheel -1; waitidle 3", "16 6"},
         {"Shift-drag on a knob", "",
-         "waitidle 2; move 630 380; keydown Shift_L; down 1; move 630 350; move 630 320; up 1; keyup "
+         "waitidle 2; move 630 380; keydown Shift_L; down 1; waitidle 3; move 630 350; waitidle 3; "
+         "move 630 320; waitidle 3; up 1; keyup "
          "Shift_L; "
          "waitedit endEdit 16",
          "16"},

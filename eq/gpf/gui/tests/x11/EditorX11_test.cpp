@@ -16,7 +16,9 @@ using testsupport::run;
 
 using testsupport::TempFolder;
 
-// vsthost's output: the edit gestures and automation the editor sent the host.
+// vsthost's output: the edit gestures and automation the editor sent the host. In a drag,
+// "waitidle 3" after the press and after each move lets the editor take that step before the next
+// (a loaded machine can hold its idle back longer than a step's pause).
 CommandResult openEditor(const std::string& options) {
     TempFolder config;
     const std::string server = std::to_string(200 + getpid() % 500);
@@ -71,7 +73,8 @@ TEST(GPFEditorX11, DragOnTheGainTextIsOneGesture) {
     SKIP_WITHOUT_XVFB();
     // 0 dB is 0.667; 20 pixels up add 0.2 of the range.
     const auto r = openEditor(
-        "--print-edits --input 'move 70 128; down 1; move 70 118; move 70 108; up 1; waitedit endEdit 0'");
+        "--print-edits --input 'move 70 128; down 1; waitidle 3; move 70 118; waitidle 3; "
+        "move 70 108; waitidle 3; up 1; waitedit endEdit 0'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("beginEdit 0\nautomate 0 0.767\nautomate 0 0.867\nendEdit 0\n"),
               std::string::npos)
