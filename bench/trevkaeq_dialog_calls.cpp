@@ -3,7 +3,8 @@
 // made by trevkaeq-setup. Save Preset is chosen from the preset button (the file dialog answers at
 // once with the name of an existing preset), so the replace question opens as a real dialog
 // program that stays open for the given time and then answers Yes. Meanwhile the host calls the
-// editor's idle every 10 ms. Reports the press that opened it, the longest and median idle while
+// editor's idle every 10 ms, and the idle of a second instance's editor, open beside it, on the
+// same thread. Reports the press that opened it, the longest and median idle of each editor while
 // the program ran, and when the file was written.
 //
 //   build/bench/bench_trevkaeq_dialog_calls [seconds the question stays open, default 2]
@@ -34,6 +35,20 @@ double Milli(hoststress::Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// How long `idle` took, added to `times`.
+template <class Idle>
+void Timed(std::vector<double>& times, Idle idle) {
+    const auto start = hoststress::Clock::now();
+    idle();
+    times.push_back(Milli(hoststress::Clock::now() - start));
+}
+
+void PrintIdles(const char* which, std::vector<double> idles) {
+    std::sort(idles.begin(), idles.end());
+    std::printf("%s: %zu idles, longest %.3f ms, median %.3f ms; ", which, idles.size(),
+                idles.empty() ? 0.0 : idles.back(), idles.empty() ? 0.0 : idles[idles.size() / 2]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +76,11 @@ int main(int argc, char** argv) {
     if (!editor || !editor->open(nullptr)) return 1;
     headless::HeadlessFrame* frame = headless::HeadlessFrame::of(*editor->getFrame());
     editor->idle();
+    // A second instance with its editor open, idled by the same host thread.
+    auto* other = new TrevkaEQPlugin(&Host);
+    if (other->Initialize() < 0 || !other->getEditor() || !other->getEditor()->open(nullptr)) return 1;
+    AEffEditor* otherEditor = other->getEditor();
+    otherEditor->idle();
 
     const std::filesystem::path file = presets / "Flat.gpf";
     const auto before = std::filesystem::last_write_time(file);
@@ -71,12 +91,11 @@ int main(int argc, char** argv) {
     frame->click(CPoint(button.left + button.width() / 2, button.top + button.height() / 2));
     const double press = Milli(hoststress::Clock::now() - pressed);
 
-    std::vector<double> idles;
+    std::vector<double> idles, otherIdles;
     double written = -1;
     while (Milli(hoststress::Clock::now() - pressed) < openSeconds * 1000.0 + 2000.0) {
-        const auto start = hoststress::Clock::now();
-        editor->idle();
-        idles.push_back(Milli(hoststress::Clock::now() - start));
+        Timed(idles, [&] { editor->idle(); });
+        Timed(otherIdles, [&] { otherEditor->idle(); });
         if (written < 0 && std::filesystem::last_write_time(file) != before) {
             written = Milli(hoststress::Clock::now() - pressed);
             break;
@@ -84,14 +103,14 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     editor->close();
+    otherEditor->close();
     delete effect;
+    delete other;
     std::filesystem::remove_all(home);
 
-    std::vector<double> sorted = idles;
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("question open %.1f s: press %.3f ms; %zu idles, longest %.3f ms, median %.3f ms; ",
-                openSeconds, press, idles.size(), sorted.empty() ? 0.0 : sorted.back(),
-                sorted.empty() ? 0.0 : sorted[sorted.size() / 2]);
+    std::printf("question open %.1f s: press %.3f ms; ", openSeconds, press);
+    PrintIdles("its editor", idles);
+    PrintIdles("the other editor", otherIdles);
     if (written < 0)
         std::printf("file not written\n");
     else
