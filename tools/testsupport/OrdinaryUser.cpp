@@ -17,6 +17,12 @@ void shareWithOrdinaryUser(const std::filesystem::path& folder) {
     if (runningAsRoot()) ::chmod(folder.c_str(), 0777);
 }
 
+bool becomeOrdinaryUser() {
+    return !runningAsRoot() || (::setgroups(0, nullptr) == 0 &&
+                                ::setresgid(kOrdinaryUserId, kOrdinaryUserId, kOrdinaryUserId) == 0 &&
+                                ::setresuid(kOrdinaryUserId, kOrdinaryUserId, kOrdinaryUserId) == 0);
+}
+
 std::string asOrdinaryUser(const std::function<std::string()>& body) {
     int pipe[2];
     if (::pipe(pipe) != 0) return "no pipe";
@@ -24,14 +30,7 @@ std::string asOrdinaryUser(const std::function<std::string()>& body) {
     if (child < 0) return "no fork";
     if (child == 0) {
         ::close(pipe[0]);
-        std::string result;
-        if (runningAsRoot() && (::setgroups(0, nullptr) != 0 ||
-                                ::setresgid(kOrdinaryUserId, kOrdinaryUserId, kOrdinaryUserId) != 0 ||
-                                ::setresuid(kOrdinaryUserId, kOrdinaryUserId, kOrdinaryUserId) != 0)) {
-            result = "could not become user 65534";
-        } else {
-            result = body();
-        }
+        const std::string result = becomeOrdinaryUser() ? body() : "could not become user 65534";
         const char* p = result.data();
         std::size_t left = result.size();
         while (left > 0) {

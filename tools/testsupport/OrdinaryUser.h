@@ -18,6 +18,9 @@ std::string asOrdinaryUser(const std::function<std::string()>& body);
 // running as root; nothing to do otherwise).
 void shareWithOrdinaryUser(const std::filesystem::path& folder);
 
+// In a forked child: becomes that user when running as root (true when done or not needed).
+bool becomeOrdinaryUser();
+
 // True when the tests run as root, so that asOrdinaryUser really changes the user.
 bool runningAsRoot();
 
