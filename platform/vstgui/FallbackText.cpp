@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace kittext {
@@ -30,26 +31,18 @@ char32_t nextCodePoint(const std::string& text, size_t& i) {
 // when it adds characters the ones before it lack.
 class FallbackFonts {
 public:
-    explicit FallbackFonts(const FontRequest& font) {
-        pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.family));
-        FcPatternAddInteger(pattern, FC_SLANT,
-                            font.slant == CAIRO_FONT_SLANT_NORMAL   ? FC_SLANT_ROMAN
-                            : font.slant == CAIRO_FONT_SLANT_ITALIC ? FC_SLANT_ITALIC
-                                                                    : FC_SLANT_OBLIQUE);
-        FcPatternAddInteger(pattern, FC_WEIGHT,
-                            font.weight == CAIRO_FONT_WEIGHT_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+    explicit FallbackFonts(const FontRequest& font)
+        : family(font.family ? font.family : ""), slant(font.slant), weight(font.weight) {
+        FcPattern* pattern = requestPattern();
         FcResult result = FcResultNoMatch;
         set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        FcPatternDestroy(pattern);
         if (set != nullptr) faces.assign(size_t(set->nfont), nullptr);
     }
     ~FallbackFonts() {
         for (cairo_font_face_t* face : faces)
             if (face != nullptr) cairo_font_face_destroy(face);
         if (set != nullptr) FcFontSetDestroy(set);
-        FcPatternDestroy(pattern);
     }
     FallbackFonts(const FallbackFonts&) = delete;
     FallbackFonts& operator=(const FallbackFonts&) = delete;
@@ -70,7 +63,9 @@ public:
     cairo_font_face_t* face(int i) {
         if (set == nullptr || i <= 0 || i >= set->nfont) return nullptr;
         if (faces[size_t(i)] == nullptr) {
-            FcPattern* prepared = FcFontRenderPrepare(nullptr, pattern, set->fonts[i]);
+            FcPattern* request = requestPattern();
+            FcPattern* prepared = FcFontRenderPrepare(nullptr, request, set->fonts[i]);
+            FcPatternDestroy(request);
             if (prepared == nullptr) return nullptr;
             faces[size_t(i)] = cairo_ft_font_face_create_for_pattern(prepared);
             FcPatternDestroy(prepared);
@@ -79,7 +74,28 @@ public:
     }
 
 private:
-    FcPattern* pattern = nullptr;
+    // The request as fontconfig completes it, made anew for each use rather than kept: fontconfig
+    // holds a pattern's values at offsets from the pattern, which a leak checker cannot follow, so
+    // a kept pattern shows as leaked in any check while the program runs (libFuzzer's between
+    // inputs).
+    FcPattern* requestPattern() const {
+        FcPattern* pattern = FcPatternCreate();
+        if (!family.empty())
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pattern, FC_SLANT,
+                            slant == CAIRO_FONT_SLANT_NORMAL   ? FC_SLANT_ROMAN
+                            : slant == CAIRO_FONT_SLANT_ITALIC ? FC_SLANT_ITALIC
+                                                               : FC_SLANT_OBLIQUE);
+        FcPatternAddInteger(pattern, FC_WEIGHT,
+                            weight == CAIRO_FONT_WEIGHT_BOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        return pattern;
+    }
+
+    std::string family;
+    cairo_font_slant_t slant;
+    cairo_font_weight_t weight;
     FcFontSet* set = nullptr;
     std::vector<cairo_font_face_t*> faces;
 };
