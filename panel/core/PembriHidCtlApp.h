@@ -18,9 +18,8 @@ class CPembriHid_CtlDlg;
 
 class CPembriHid_CtlApp {
 public:
-    // `lockFolder` empty: the user's private runtime folder.
-    explicit CPembriHid_CtlApp(PanelContext context, std::string instanceName = "ZelvoPanel",
-                               std::filesystem::path lockFolder = {});
+    // `instanceName` names the per-user lock that keeps a second copy from starting.
+    explicit CPembriHid_CtlApp(PanelContext context, std::string instanceName = "ZelvoPanel");
 
     // Runs once the dialog exists and before it is shown: a front end attaches itself here.
     std::function<void(host::DialogHost&, CPembriHid_CtlDlg&)> onDialogCreated;
@@ -34,8 +33,8 @@ public:
 private:
     PanelContext context_;
     std::string instanceName_;
-    std::filesystem::path lockFolder_;
-    // Held for the program's life; the system drops it when the process ends.
+    // Held for the program's life; the system drops it when the process ends. Empty when no
+    // lock could be made and the program runs without it.
     std::optional<platform::os::SingleInstanceLock> app_count;
     std::optional<int> exitCode_;
 };

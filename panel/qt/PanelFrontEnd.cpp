@@ -31,7 +31,7 @@ int PanelFrontEnd::run() {
                                &notifier_,
                                options_.libraryFolder,
                                options_.workingFolder};
-    core::CPembriHid_CtlApp app(context, options_.instanceName, options_.lockFolder);
+    core::CPembriHid_CtlApp app(context, options_.instanceName);
     app.onDialogCreated = [this](host::DialogHost& host, core::CPembriHid_CtlDlg& dialog) {
         window_ = std::make_unique<DialogWindow>(host, [&dialog](int id) { return dialog.OnCtlColor(id); });
         desktop_.setMainWindow(&host);

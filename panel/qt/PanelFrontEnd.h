@@ -22,8 +22,8 @@ struct FrontEndOptions {
     std::filesystem::path libraryFolder = platform::hid::programFolder();
     // Where the INI files live: the working directory.
     std::filesystem::path workingFolder = ".";
+    // Names the per-user lock against a second copy.
     std::string instanceName = "ZelvoPanel";
-    std::filesystem::path lockFolder;  // empty: the user's runtime folder
     // The virtual audio driver; null: the system's (on Linux: none present).
     platform::vaudio::DriverAccess* driver = nullptr;
 };

@@ -16,16 +16,14 @@ protected:
     }
     std::string current() { return readIni(file("setting.ini"), "setting", "CurrentConfig"); }
 
-    // Runs `body` as an ordinary user (see runAsOrdinaryUser), in the working folder handed to
-    // that user; its checks are the test's.
+    // Runs `body` as an ordinary user (see testsupport::asOrdinaryUser); its checks are the
+    // test's, printed by the child as they fail.
     void asOrdinaryUser(const std::function<void()>& body) {
-        EXPECT_EQ(testsupport::runAsOrdinaryUser({work.path()},
-                                                 [&] {
-                                                     body();
-                                                     return !::testing::Test::HasFailure();
-                                                 }),
-                  0)
-            << "the ordinary user's part failed (its failures are printed above)";
+        EXPECT_EQ(testsupport::asOrdinaryUser([&] {
+                      body();
+                      return std::string(::testing::Test::HasFailure() ? "failed (see above)" : "");
+                  }),
+                  "");
     }
     // The settings bytes of the last settings command the device received.
     std::array<uint8_t, 8> lastSent() {
@@ -188,9 +186,43 @@ TEST_F(PanelConfigs, ResetWithNoConfigurationSelectedChangesNothing) {
     EXPECT_TRUE(sim.commands().empty());
 }
 
-TEST_F(PanelConfigs, UnwritableWorkingFolderNeverSendsZeros) {
+TEST_F(PanelConfigs, ReadOnlyConfigurationIsKeptAndTheUserIsToldOnce) {
+    testsupport::shareWithOrdinaryUser(work.path());
     asOrdinaryUser([&] {
-        ::chmod(work.path().c_str(), 0555);
+        start();
+        ::chmod(file("UserConfig_1.ini").c_str(), 0444);
+        const std::string before = testsupport::readFile(file("UserConfig_1.ini"));
+        spin(idc::kMonitorSpin, true);
+        EXPECT_EQ(lastSent()[4], 0xBD);  // the device gets the change all the same
+        spin(idc::kMonitorSpin, true);
+        EXPECT_EQ(lastSent()[4], 0xBE);
+        // A reset sends the factory bytes, not what the protected file holds.
+        click(idc::kHardwareReset);
+        EXPECT_EQ(lastSent(), kHardwareBytes);
+        EXPECT_EQ(testsupport::readFile(file("UserConfig_1.ini")), before);
+        EXPECT_EQ(std::filesystem::status(file("UserConfig_1.ini")).permissions(),
+                  std::filesystem::perms(0444));
+        expectOneSaveNotice(file("UserConfig_1.ini"));
+    });
+}
+
+TEST_F(PanelConfigs, LinkedConfigurationStaysLinkedAndItsTargetTakesTheChange) {
+    TempFolder shared;
+    start();
+    const std::filesystem::path preset = shared.path() / "preset.ini";
+    std::filesystem::copy_file(file("UserConfig_1.ini"), preset);
+    std::filesystem::remove(file("UserConfig_1.ini"));
+    std::filesystem::create_symlink(preset, file("UserConfig_1.ini"));
+    spin(idc::kMonitorSpin, true);
+    EXPECT_TRUE(std::filesystem::is_symlink(file("UserConfig_1.ini")));
+    EXPECT_EQ(readIni(preset, "setting", "settingToVoice"), "0f0f4f15bd2c2c3e");
+    EXPECT_EQ(readIni(preset, "moshi", "settingToVoiceYing"), "1");
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+TEST_F(PanelConfigs, UnwritableWorkingFolderNeverSendsZeros) {
+    ::chmod(work.path().c_str(), 0555);
+    asOrdinaryUser([&] {
         start();
         ASSERT_TRUE(dlg->deviceOpen());
         sim.clearOutputs();

@@ -353,24 +353,28 @@ TEST_F(PanelScenario, RestartedTaskbarGetsTheIconBack) {
     EXPECT_EQ(std::string(desktop.notifications[0].data.tip.data()), "Hestra控制面板");
 }
 
+// Each test's own lock name, so that parallel runs and a panel the user runs never meet.
+std::string instanceNameFor(const TempFolder& folder) {
+    return "ZelvoPanel-" + folder.path().filename().string();
+}
+
 TEST_F(PanelScenario, SecondInstanceIsRefusedWithAWarning) {
-    TempFolder locks;
-    auto first = platform::os::SingleInstanceLock::acquireIn(locks.path(), "ZelvoPanel");
-    ASSERT_TRUE(first.has_value());
-    core::CPembriHid_CtlApp app({clock, desktop, driver, nullptr, libraryFolder, work.path()}, "ZelvoPanel",
-                                locks.path());
+    const std::string name = instanceNameFor(work);
+    auto first = platform::os::SingleInstanceLock::acquire(name);
+    ASSERT_TRUE(first.lock.has_value());
+    core::CPembriHid_CtlApp app({clock, desktop, driver, nullptr, libraryFolder, work.path()}, name);
     EXPECT_FALSE(app.InitInstance());
     ASSERT_EQ(desktop.boxes.size(), 1u);
     EXPECT_EQ(desktop.boxes[0].text, "已经启动一个应用程序");
     EXPECT_EQ(desktop.boxes[0].caption, "警告");
     EXPECT_FALSE(desktop.boxes[0].owned);
     EXPECT_FALSE(app.exitCode().has_value());
+    EXPECT_FALSE(std::filesystem::exists(file("setting.ini")));
 }
 
 TEST_F(PanelScenario, ApplicationRunsTheDialogUntilTheTrayExit) {
-    TempFolder locks;
-    core::CPembriHid_CtlApp app({clock, desktop, driver, nullptr, libraryFolder, work.path()}, "ZelvoPanel",
-                                locks.path());
+    const std::string name = instanceNameFor(work);
+    core::CPembriHid_CtlApp app({clock, desktop, driver, nullptr, libraryFolder, work.path()}, name);
     desktop.menuChoice = idc::kExitCommand;
     app.onDialogCreated = [&](host::DialogHost& h, core::CPembriHid_CtlDlg&) {
         clock.after(2000, [&h] { h.post(core::kTrayCallbackMessage, idc::kTrayIconId, host::WM_RBUTTONUP); });
@@ -382,7 +386,26 @@ TEST_F(PanelScenario, ApplicationRunsTheDialogUntilTheTrayExit) {
     EXPECT_TRUE(desktop.menus[0].items[0].isDefault);
     EXPECT_EQ(readIni(file("setting.ini"), "setting", "CurrentConfig"), "1");
     // The lock is held for as long as the application object lives.
-    EXPECT_FALSE(platform::os::SingleInstanceLock::acquireIn(locks.path(), "ZelvoPanel").has_value());
+    EXPECT_EQ(platform::os::SingleInstanceLock::acquire(name).outcome,
+              platform::os::SingleInstanceLock::Outcome::HeldByAnotherCopy);
+}
+
+// Without a lock the program cannot tell whether it runs twice; refusing would leave no panel.
+TEST_F(PanelScenario, ALockThatCannotBeMadeStillLetsTheProgramStart) {
+    core::CPembriHid_CtlApp app({clock, desktop, driver, nullptr, libraryFolder, work.path()},
+                                std::string(120, 'Z'));  // longer than a socket name may be
+    desktop.menuChoice = idc::kExitCommand;
+    app.onDialogCreated = [&](host::DialogHost& h, core::CPembriHid_CtlDlg&) {
+        clock.after(2000, [&h] { h.post(core::kTrayCallbackMessage, idc::kTrayIconId, host::WM_RBUTTONUP); });
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(app.InitInstance());
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(desktop.boxes.empty());
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(readIni(file("setting.ini"), "setting", "CurrentConfig"), "1");
+    EXPECT_NE(errors.find("cannot make sure that only one copy runs"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("too long"), std::string::npos) << errors;
 }
 
 }  // namespace

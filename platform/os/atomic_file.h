@@ -9,10 +9,18 @@
 
 namespace platform::os {
 
-// Writes `size` bytes into a fresh temporary file beside `path` (never an existing file or link),
-// checks every write, syncs and closes it, then renames it over `path`. The new file keeps the
-// permissions of the file it replaces (a new one gets 0644) unless `mode` is given. On any failure
-// the temporary file is removed, an existing `path` is untouched and the result is false.
+// Writes `size` bytes into a fresh temporary file in the folder of the file they replace (never
+// an existing file or link), checks every write, syncs and closes it, renames it over that file
+// and syncs the folder, so a power cut leaves either the old contents or the new.
+// - A symbolic link at `path` is followed to its final target, which is replaced (or created,
+//   when only its folder exists); the link stays.
+// - An existing file this user may not write (by its mode, or because another user owns it:
+//   renaming would take it over) is left byte for byte and the result is false. Root may write
+//   any file, as with any editor, and the file keeps its owner and group.
+// - The new file keeps the permissions of the file it replaces (a new one gets 0644) unless
+//   `mode` is given.
+// On any failure the temporary file is removed, an existing file is untouched and the result is
+// false.
 bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size,
                          std::optional<mode_t> mode = std::nullopt);
 

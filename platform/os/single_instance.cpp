@@ -1,56 +1,92 @@
 #include "platform/os/single_instance.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 namespace platform::os {
 
 namespace {
 
-// A folder is safe for the lock when it is a real directory (no symlink) that belongs to us
-// and that nobody else may write into.
-bool isPrivateFolder(const std::filesystem::path& folder) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+using Result = SingleInstanceLock::Result;
+using Outcome = SingleInstanceLock::Outcome;
+
+// A holder binds and then listens: a connection refused right after a bind is retried briefly
+// before the name counts as held by something that is not a copy of ours.
+constexpr int kConnectTries = 20;
+constexpr auto kConnectPause = std::chrono::milliseconds(5);
+
+std::optional<std::pair<sockaddr_un, socklen_t>> abstractAddress(const std::string& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() + 1 > sizeof(address.sun_path)) return std::nullopt;
+    address.sun_path[0] = '\0';
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    return std::make_pair(address, static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size()));
+}
+
+std::string errorText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Whether the process listening on `address` runs as this user. An empty text means yes; else
+// what was found instead.
+std::string holderIsUs(const sockaddr_un& address, socklen_t length) {
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return errorText("cannot check the holder");
+        int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+        while (result != 0 && errno == EINTR)
+            result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+        const int connectError = result == 0 ? 0 : errno;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        const bool known = result == 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+        ::close(fd);
+        if (known) {
+            if (peer.uid == ::geteuid()) return {};
+            return "the name is held by a process of user " + std::to_string(peer.uid);
+        }
+        if (attempt + 1 == kConnectTries)
+            return std::string("the name is held by a process that cannot be asked who it is (") +
+                   std::strerror(connectError) + ")";
+        std::this_thread::sleep_for(kConnectPause);
+    }
 }
 
 }  // namespace
 
-std::filesystem::path userRuntimeFolder(const std::string& name) {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        std::filesystem::path folder(runtime);
-        if (folder.is_absolute() && isPrivateFolder(folder)) return folder;
-    }
-    std::filesystem::path folder = std::filesystem::path("/tmp") / (name + "-" + std::to_string(::getuid()));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    return isPrivateFolder(folder) ? folder : std::filesystem::path();
+std::string SingleInstanceLock::socketName(const std::string& name) {
+    return name + ".single-instance." + std::to_string(::geteuid());
 }
 
-std::optional<SingleInstanceLock> SingleInstanceLock::acquire(const std::string& name) {
-    std::filesystem::path folder = userRuntimeFolder(name);
-    if (folder.empty()) return std::nullopt;
-    return acquireIn(folder, name);
-}
-
-std::optional<SingleInstanceLock> SingleInstanceLock::acquireIn(const std::filesystem::path& folder,
-                                                                const std::string& name) {
-    std::filesystem::path path = folder / (name + ".lock");
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return std::nullopt;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+Result SingleInstanceLock::acquire(const std::string& name) {
+    const std::string socket = socketName(name);
+    const auto address = abstractAddress(socket);
+    if (!address) return {Outcome::Unavailable, std::nullopt, "the name \"" + socket + "\" is too long"};
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return {Outcome::Unavailable, std::nullopt, errorText("cannot make a unix socket")};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address->first), address->second) == 0) {
+        if (::listen(fd, SOMAXCONN) == 0) return {Outcome::Acquired, SingleInstanceLock(fd), {}};
+        std::string reason = errorText("cannot listen");
         ::close(fd);
-        return std::nullopt;
+        return {Outcome::Unavailable, std::nullopt, std::move(reason)};
     }
-    return SingleInstanceLock(fd, std::move(path));
+    std::string reason = errorText("cannot bind the abstract socket");
+    const bool inUse = errno == EADDRINUSE;
+    ::close(fd);
+    if (!inUse) return {Outcome::Unavailable, std::nullopt, std::move(reason)};
+    reason = holderIsUs(address->first, address->second);
+    if (reason.empty()) return {Outcome::HeldByAnotherCopy, std::nullopt, {}};
+    return {Outcome::Unavailable, std::nullopt, std::move(reason)};
 }
 
-SingleInstanceLock::SingleInstanceLock(SingleInstanceLock&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)) {
+SingleInstanceLock::SingleInstanceLock(SingleInstanceLock&& other) noexcept : fd_(other.fd_) {
     other.fd_ = -1;
 }
 
@@ -58,14 +94,13 @@ SingleInstanceLock& SingleInstanceLock::operator=(SingleInstanceLock&& other) no
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = other.fd_;
-        path_ = std::move(other.path_);
         other.fd_ = -1;
     }
     return *this;
 }
 
 SingleInstanceLock::~SingleInstanceLock() {
-    // Closing drops the lock; the file stays, so a new holder never races with an unlink.
+    // Closing releases the name at once.
     if (fd_ >= 0) ::close(fd_);
 }
 

@@ -1,39 +1,53 @@
 #pragma once
-// A per-user "only one copy runs" guard: an exclusive advisory lock on a file that the kernel
-// drops when the holding process ends, however it ends. Testing and taking the lock is one
-// atomic step, so two programs started at the same moment cannot both pass.
-#include <filesystem>
+// A per-user "only one copy runs" guard that needs no environment and no file: a listening
+// unix socket in the abstract namespace, named by the program and the user id. The kernel drops
+// the name when the holding process ends, however it ends, and binding it is one atomic step, so
+// two copies started at the same moment cannot both pass. Whatever XDG_RUNTIME_DIR, HOME or the
+// working folder say, every copy of one user meets the same name.
+//
+// The abstract namespace has no permissions: another user can bind our name first. The holder
+// is therefore only taken for our own copy when its credentials (SO_PEERCRED) say it runs as
+// this user; a name held by anyone else leaves the guard unavailable, which never stops the
+// program from starting.
 #include <optional>
 #include <string>
 
 namespace platform::os {
 
+enum class InstanceOutcome {
+    Acquired,           // this is the only copy; the lock is held until it is destroyed
+    HeldByAnotherCopy,  // another process of this user holds it
+    Unavailable,        // no lock could be made (see reason): run without the guarantee
+};
+
+struct InstanceLockResult;
+
 class SingleInstanceLock {
 public:
+    using Outcome = InstanceOutcome;
+    using Result = InstanceLockResult;
+
     SingleInstanceLock(SingleInstanceLock&& other) noexcept;
     SingleInstanceLock& operator=(SingleInstanceLock&& other) noexcept;
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
     ~SingleInstanceLock();
 
-    // Takes the lock named `name` in the user's private runtime folder ($XDG_RUNTIME_DIR,
-    // or a 0700 folder /tmp/<name>-<uid> owned by the user). Empty when another process of
-    // the same user holds it, or when no safe place for the lock file exists.
-    static std::optional<SingleInstanceLock> acquire(const std::string& name);
+    // Takes the lock `name` for the effective user.
+    static Result acquire(const std::string& name);
 
-    // The same in a given folder (tests, or a caller with its own place).
-    static std::optional<SingleInstanceLock> acquireIn(const std::filesystem::path& folder,
-                                                       const std::string& name);
-
-    const std::filesystem::path& path() const { return path_; }
+    // The abstract socket name (without its leading NUL) that acquire(name) binds.
+    static std::string socketName(const std::string& name);
 
 private:
-    SingleInstanceLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    explicit SingleInstanceLock(int fd) : fd_(fd) {}
     int fd_ = -1;
-    std::filesystem::path path_;
 };
 
-// The folder acquire() uses; empty when none is safe to use.
-std::filesystem::path userRuntimeFolder(const std::string& name);
+struct InstanceLockResult {
+    InstanceOutcome outcome;
+    std::optional<SingleInstanceLock> lock;  // set when acquired
+    std::string reason;                      // why it is unavailable
+};
 
 }  // namespace platform::os

@@ -102,10 +102,8 @@ bool WriteProgramFile(const std::vector<char>* chunk, const fs::path& file, cons
                       UserMessage::WindowHandle owner) {
     if (chunk == nullptr) return false;
     const std::vector<char> image = BuildProgramFile(*chunk, info);
-    // The new file replaces the old one by renaming, which a write-protected file would not
-    // stop: a file that we could not open for writing is refused as such.
-    const bool writeProtected = ::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0;
-    if (writeProtected || !platform::os::ReplaceFileContents(file.string(), image.data(), image.size())) {
+    // A write-protected file is refused there too, and a linked one written through the link.
+    if (!platform::os::ReplaceFileContents(file.string(), image.data(), image.size())) {
         ShowTableMessage(owner, kMsgPresetCreateFailed, kMsgPresetSaveCaption, file.filename().string());
         return false;
     }

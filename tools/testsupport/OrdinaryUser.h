@@ -1,20 +1,27 @@
 #pragma once
-// Runs part of a test as an ordinary user. Root writes through every permission, so a test of
-// what a user may not write runs that part in a forked child that, when the tests run as root
-// (as CI does), first drops to nobody (65534). Run by an ordinary user, the child stays that
-// user. Failures the child's checks report are printed by the child as they happen.
+// Runs part of a test as an ordinary user. Root may write any file, so checks of permissions only
+// mean something without it: as root (CI), `body` runs in a forked child that has become
+// nobody (65534); as anyone else it runs in a forked child unchanged. Files the body touches
+// must lie where that user can reach them (see shareWithOrdinaryUser).
 #include <filesystem>
 #include <functional>
-#include <vector>
+#include <string>
 
 namespace testsupport {
 
-inline constexpr unsigned kNobody = 65534;
+constexpr unsigned kOrdinaryUserId = 65534;
 
-// Hands `folders` to the user the child will be (nothing to do unless root), forks, and runs
-// `body` in the child, which ends with body's result. Returns 0 when body returned true, 1 when
-// it returned false, 2 when the child could not become the ordinary user and -1 when it did
-// not end normally.
-int runAsOrdinaryUser(const std::vector<std::filesystem::path>& folders, const std::function<bool()>& body);
+// What `body` returned in the child (empty: all was well), or why the child did not finish.
+std::string asOrdinaryUser(const std::function<std::string()>& body);
+
+// Lets the ordinary user of asOrdinaryUser create and remove files in `folder` (mode 0777 when
+// running as root; nothing to do otherwise).
+void shareWithOrdinaryUser(const std::filesystem::path& folder);
+
+// In a forked child: becomes that user when running as root (true when done or not needed).
+bool becomeOrdinaryUser();
+
+// True when the tests run as root, so that asOrdinaryUser really changes the user.
+bool runningAsRoot();
 
 }  // namespace testsupport

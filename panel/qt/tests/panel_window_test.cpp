@@ -41,7 +41,7 @@ class PanelWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         options.workingFolder = work.path();
-        options.lockFolder = work.path();
+        options.instanceName = "ZelvoPanel-" + work.path().filename().string();
     }
 
     int run(PanelFrontEnd& frontEnd, Script& script) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -19,17 +20,20 @@ namespace {
 
 class Program {
 public:
-    // Starts ZelvoPanel with `folder` as its working folder and its private runtime folder
-    // (where the single-instance lock lives); its error output goes to `errors`.
-    Program(const std::filesystem::path& folder, const std::filesystem::path& errors) {
-        const std::string exe = (platform::hid::programFolder() / "ZelvoPanel").string();
+    // Starts the program `exe` with `folder` as its working folder and XDG_RUNTIME_DIR as
+    // given (unset when empty); its error output goes to `errors`.
+    Program(const std::filesystem::path& exe, const std::filesystem::path& folder,
+            const std::filesystem::path& errors, const std::optional<std::filesystem::path>& runtime) {
         pid_ = ::fork();
         if (pid_ == 0) {
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) ::dup2(fd, 2);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+            if (runtime)
+                ::setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
             ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -77,23 +81,70 @@ bool waitForFile(const std::filesystem::path& p, std::chrono::milliseconds limit
 
 using testsupport::readFile;
 
+// ZelvoPanel under a name of this test's own, beside the simulated device library. The program
+// locks out a second copy of the same program file for the user, so the copy keeps this test
+// apart from other tests and from a panel the user runs.
+class ProgramCopy {
+public:
+    explicit ProgramCopy(const std::string& name) : path_(platform::hid::programFolder() / name) {
+        std::filesystem::remove(path_);
+        std::filesystem::copy_file(platform::hid::programFolder() / "ZelvoPanel", path_);
+    }
+    ~ProgramCopy() { std::filesystem::remove(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string nameFor(const TempFolder& folder) {
+    return "ZelvoPanel-" + folder.path().filename().string();
+}
+
 }  // namespace
 
+// However a second copy is started (its own runtime folder, none, another working folder), it
+// shows the warning and starts nothing.
 TEST(ZelvoPanelProgram, ASecondStartWarnsAndEndsWhileTheFirstRuns) {
     TempFolder work;
-    Program first(work.path(), work.path() / "first.err");
+    const ProgramCopy exe(nameFor(work));
+    Program first(exe.path(), work.path(), work.path() / "first.err", work.path());
     ASSERT_TRUE(waitForFile(work.path() / "UserConfig_4.ini", 10s)) << readFile(work.path() / "first.err");
     EXPECT_NE(readFile(work.path() / "setting.ini").find("CurrentConfig=1"), std::string::npos);
 
-    Program second(work.path(), work.path() / "second.err");
-    EXPECT_EQ(second.waitForExit(10s), 0);
-    EXPECT_NE(readFile(work.path() / "second.err").find("警告: 已经启动一个应用程序"), std::string::npos);
+    TempFolder other;
+    const std::optional<std::filesystem::path> runtimes[] = {work.path(), other.path(), std::nullopt};
+    for (const auto& runtime : runtimes) {
+        SCOPED_TRACE(runtime ? runtime->string() : "no XDG_RUNTIME_DIR");
+        for (const auto* folder : {&work, &other}) {
+            const auto errors = other.path() / "second.err";
+            Program second(exe.path(), folder->path(), errors, runtime);
+            EXPECT_EQ(second.waitForExit(10s), 0);
+            EXPECT_NE(readFile(errors).find("警告: 已经启动一个应用程序"), std::string::npos)
+                << readFile(errors);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(other.path() / "setting.ini")) << "the second copy started";
     EXPECT_EQ(first.waitForExit(100ms), -1) << "the first one keeps running";
 
     // A stop request ends it cleanly; then a new start runs: it gets past the instance check and
     // writes the settings file anew.
     EXPECT_EQ(first.stop(), 0);
     std::filesystem::remove(work.path() / "setting.ini");
-    Program third(work.path(), work.path() / "third.err");
+    Program third(exe.path(), work.path(), work.path() / "third.err", std::nullopt);
     EXPECT_TRUE(waitForFile(work.path() / "setting.ini", 10s)) << readFile(work.path() / "third.err");
+}
+
+// A program whose lock cannot be made (here its name is too long for a socket's) still starts,
+// and says why it could not make sure that it is the only copy.
+TEST(ZelvoPanelProgram, ALockThatCannotBeMadeStillLetsTheOnlyCopyStart) {
+    TempFolder work;
+    const ProgramCopy exe(nameFor(work) + std::string(120, 'x'));
+    Program only(exe.path(), work.path(), work.path() / "only.err", work.path());
+    ASSERT_TRUE(waitForFile(work.path() / "UserConfig_4.ini", 10s)) << readFile(work.path() / "only.err");
+    EXPECT_EQ(only.waitForExit(100ms), -1);
+    EXPECT_EQ(only.stop(), 0);
+    const std::string errors = readFile(work.path() / "only.err");
+    EXPECT_NE(errors.find("cannot make sure that only one copy runs"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("已经启动一个应用程序"), std::string::npos) << errors;
 }

@@ -1,37 +1,58 @@
 #include "platform/os/single_instance.h"
+#include "tools/testsupport/OrdinaryUser.h"
+#include "tools/testsupport/ScopedEnv.h"
 #include "tools/testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
-class SingleInstanceTest : public ::testing::Test {
-protected:
-    testsupport::TempFolder temp_{"single_instance_test"};
-    const std::filesystem::path& folder_ = temp_.path();
-};
+using platform::os::SingleInstanceLock;
+using Outcome = SingleInstanceLock::Outcome;
 
-TEST_F(SingleInstanceTest, SecondHolderIsRefusedUntilTheFirstEnds) {
-    auto first = platform::os::SingleInstanceLock::acquireIn(folder_, "panel");
-    ASSERT_TRUE(first.has_value());
-    EXPECT_FALSE(platform::os::SingleInstanceLock::acquireIn(folder_, "panel").has_value());
-    EXPECT_TRUE(platform::os::SingleInstanceLock::acquireIn(folder_, "other").has_value());
-    first.reset();
-    EXPECT_TRUE(platform::os::SingleInstanceLock::acquireIn(folder_, "panel").has_value());
+// Names of this test process only, so that parallel runs never meet.
+std::string uniqueName(const char* what) {
+    return std::string("single_instance_test.") + what + "." + std::to_string(::getpid());
 }
 
-TEST_F(SingleInstanceTest, LockDiesWithItsProcess) {
+TEST(SingleInstance, ASecondHolderOfTheUserIsRefusedWhateverItsEnvironment) {
+    const std::string name = uniqueName("panel");
+    auto first = SingleInstanceLock::acquire(name);
+    ASSERT_EQ(first.outcome, Outcome::Acquired) << first.reason;
+    ASSERT_TRUE(first.lock.has_value());
+
+    testsupport::TempFolder elsewhere("single_instance_test");
+    const std::optional<std::string> runtimeFolders[] = {elsewhere.path().string(), std::nullopt};
+    for (const auto& runtime : runtimeFolders) {
+        testsupport::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+        testsupport::ScopedEnv home("HOME", runtime);
+        const auto second = SingleInstanceLock::acquire(name);
+        EXPECT_EQ(second.outcome, Outcome::HeldByAnotherCopy) << second.reason;
+        EXPECT_FALSE(second.lock.has_value());
+    }
+    EXPECT_EQ(SingleInstanceLock::acquire(uniqueName("other")).outcome, Outcome::Acquired);
+
+    first.lock.reset();
+    EXPECT_EQ(SingleInstanceLock::acquire(name).outcome, Outcome::Acquired);
+}
+
+TEST(SingleInstance, TheLockDiesWithItsProcess) {
+    const std::string name = uniqueName("killed");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
+    const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto lock = platform::os::SingleInstanceLock::acquireIn(folder_, "panel");
-        char c = lock ? '1' : '0';
+        const auto lock = SingleInstanceLock::acquire(name);
+        const char c = lock.outcome == Outcome::Acquired ? '1' : '0';
         (void)!::write(ready[1], &c, 1);
         ::pause();  // killed below while holding the lock
         ::_exit(0);
@@ -39,28 +60,62 @@ TEST_F(SingleInstanceTest, LockDiesWithItsProcess) {
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, '1');
-    EXPECT_FALSE(platform::os::SingleInstanceLock::acquireIn(folder_, "panel").has_value());
+    EXPECT_EQ(SingleInstanceLock::acquire(name).outcome, Outcome::HeldByAnotherCopy);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    EXPECT_TRUE(platform::os::SingleInstanceLock::acquireIn(folder_, "panel").has_value());
+    EXPECT_EQ(SingleInstanceLock::acquire(name).outcome, Outcome::Acquired);
     ::close(ready[0]);
     ::close(ready[1]);
 }
 
-TEST_F(SingleInstanceTest, SymlinkedLockFileIsNotFollowed) {
-    std::filesystem::create_symlink(folder_ / "target", folder_ / "evil.lock");
-    EXPECT_FALSE(platform::os::SingleInstanceLock::acquireIn(folder_, "evil").has_value());
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "target"));
+// The abstract namespace has no owners: any user can bind our name first. That must neither pass
+// for a running copy (the program would not start) nor be taken over.
+TEST(SingleInstance, ANameHeldByAnotherUserLeavesTheLockUnavailable) {
+    if (!testsupport::runningAsRoot()) GTEST_SKIP() << "needs a second user to hold the name";
+    const std::string name = uniqueName("squatted");
+    const std::string socketName = SingleInstanceLock::socketName(name);  // as this user names it
+    for (const bool listening : {true, false}) {
+        SCOPED_TRACE(listening ? "listening" : "bound only");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t squatter = ::fork();
+        ASSERT_GE(squatter, 0);
+        if (squatter == 0) {
+            if (!testsupport::becomeOrdinaryUser()) ::_exit(1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, socketName.data(), socketName.size());
+            const auto length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketName.size());
+            const bool held = ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                              (!listening || ::listen(fd, 4) == 0);
+            const char c = held ? '1' : '0';
+            (void)!::write(ready[1], &c, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ASSERT_EQ(c, '1');
+        const auto result = SingleInstanceLock::acquire(name);
+        EXPECT_EQ(result.outcome, Outcome::Unavailable);
+        EXPECT_FALSE(result.lock.has_value());
+        if (listening) {
+            EXPECT_NE(result.reason.find("user 65534"), std::string::npos) << result.reason;
+        }
+        ::kill(squatter, SIGKILL);
+        ::waitpid(squatter, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        EXPECT_EQ(SingleInstanceLock::acquire(name).outcome, Outcome::Acquired);
+    }
 }
 
-TEST_F(SingleInstanceTest, RuntimeFolderIsPrivate) {
-    auto folder = platform::os::userRuntimeFolder("single_instance_probe");
-    ASSERT_FALSE(folder.empty());
-    auto perms = std::filesystem::status(folder).permissions();
-    using P = std::filesystem::perms;
-    EXPECT_EQ(perms & (P::group_write | P::others_write), P::none);
-    if (folder.filename().string().rfind("single_instance_probe-", 0) == 0)
-        std::filesystem::remove_all(folder);
+TEST(SingleInstance, ANameTooLongForASocketIsUnavailable) {
+    const auto result = SingleInstanceLock::acquire(std::string(120, 'n'));
+    EXPECT_EQ(result.outcome, Outcome::Unavailable);
+    EXPECT_NE(result.reason.find("too long"), std::string::npos) << result.reason;
 }
 
 }  // namespace
