@@ -42,6 +42,10 @@ void CPembriHid_CtlDlg::SetSpinAndReg(const host::NmUpDown& notify, int lower, i
     if (delta != 0) host_.setText(field, std::to_string(v));
     settingToMachine();
     if (muteToggle != 0) sendVolume(field, muteToggle, code);
+    // Clicks that reached the queue after the wait's last dispatch (while the command gave up,
+    // or while the driver was told) were made while this one ran: they are lost too, not
+    // delivered once the flag is down.
+    host_.discardUpDownClicks();
     m_bSpinBusy = false;
 }
 

@@ -80,6 +80,10 @@ intptr_t CPembriHid_CtlDlg::windowProc(uint32_t message, uintptr_t wParam, intpt
         return 0;
     }
     if (message == kTrayCallbackMessage) return OnTrayNotification(wParam, lParam);
+    if (message == kSaveNoticeMessage) {
+        OnSaveNotice();
+        return 0;
+    }
     if (message == taskbarCreatedMessage()) return OnTaskBarCreated(wParam, lParam);
     return Dialog::windowProc(message, wParam, lParam);
 }
@@ -421,6 +425,28 @@ intptr_t CPembriHid_CtlDlg::OnTrayNotification(uintptr_t wParam, intptr_t lParam
 void CPembriHid_CtlDlg::OnMenuitem32771() {
     m_bExit = true;
     host_.postQuit(0);
+}
+
+void CPembriHid_CtlDlg::saveProfileString(const std::filesystem::path& file, std::string_view section,
+                                          std::string_view key, std::string_view value) {
+    if (writePrivateProfileString(file, section, key, value) || m_bSaveNoticePosted) return;
+    m_unsavedFile = file;
+    m_bSaveNoticePosted = true;
+    host_.post(kSaveNoticeMessage);
+}
+
+void CPembriHid_CtlDlg::OnSaveNotice() {
+    // A message box waits for the user: inside a command's wait it would hold the device's
+    // reply and acknowledgement back, so it waits for the command to end.
+    if (m_bCommandPending) {
+        host_.post(kSaveNoticeMessage);
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::path shown = std::filesystem::absolute(m_unsavedFile, ec);
+    if (ec) shown = m_unsavedFile;
+    host_.messageBox(kSaveNoticeText + "\n" + shown.lexically_normal().string(), kSaveNoticeCaption,
+                     MB_OK | MB_ICONWARNING);
 }
 
 int CPembriHid_CtlDlg::AfxMessageBox(const std::string& text) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace panel::core {
 
@@ -140,8 +141,14 @@ private:
     void sendReport(const Report& report);
     void sendAcknowledgement();
     void postOpenClick();
-    void selectConfiguration(int number);
+    // `stored`: the bytes just written into the configuration's file, used as they are rather
+    // than read back (the file may not have taken them); null reads the file.
+    void selectConfiguration(int number, const SettingBytes* stored = nullptr);
     void factoryReset(const SettingBytes& bytes, int mode);
+    // Writes one INI value for the user's settings; a failure is told to the user (once).
+    void saveProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                           std::string_view value);
+    void OnSaveNotice();
     int fieldValue(int field) const;
     uint8_t volumeRequest(int field, int muteToggle) const;
     void sendVolume(int field, int muteToggle, uint32_t code);
@@ -183,6 +190,10 @@ private:
     bool m_bCommandPending = false;
     bool m_bSettingsDeferred = false;
     std::optional<host::Point> m_paintedIconAt;
+    // The first settings file that could not be written, and whether the user has been told;
+    // the notice comes once per run.
+    std::filesystem::path m_unsavedFile;
+    bool m_bSaveNoticePosted = false;
 };
 
 }  // namespace panel::core

@@ -99,8 +99,16 @@ std::string limitBytes(std::string_view s, size_t limit) {
 std::string getPrivateProfileString(const std::filesystem::path& file, std::string_view section,
                                     std::string_view key, std::string_view fallback, size_t bufferSize) {
     const size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
+    return readPrivateProfileString(file, section, key, fallback, bufferSize)
+        .value_or(limitBytes(fallback, limit));
+}
+
+std::optional<std::string> readPrivateProfileString(const std::filesystem::path& file,
+                                                    std::string_view section, std::string_view key,
+                                                    std::string_view fallback, size_t bufferSize) {
+    const size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
     std::optional<std::string> data = readFile(file);
-    if (!data) return limitBytes(fallback, limit);
+    if (!data) return std::nullopt;
     bool inSection = false;
     for (std::string_view line : splitLines(*data)) {
         if (auto name = sectionName(line)) {

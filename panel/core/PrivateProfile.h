@@ -6,6 +6,7 @@
 // file atomically, so a crash never leaves half a file.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace panel::core {
 // The value of `key` in `section`, or `fallback` when the file, section or key is missing.
 std::string getPrivateProfileString(const std::filesystem::path& file, std::string_view section,
                                     std::string_view key, std::string_view fallback, size_t bufferSize);
+// The same, but nothing when the file itself cannot be read (missing, or not readable by this
+// user), so a caller can tell a file it cannot read from a key the file lacks.
+std::optional<std::string> readPrivateProfileString(const std::filesystem::path& file,
+                                                    std::string_view section, std::string_view key,
+                                                    std::string_view fallback, size_t bufferSize);
 
 // Writes `key`=`value` into `section`, creating the file and section as needed.
 bool writePrivateProfileString(const std::filesystem::path& file, std::string_view section,

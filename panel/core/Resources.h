@@ -13,6 +13,12 @@ inline const std::string g_strVID = "0c45";
 inline const std::string g_strPID = "207D";
 inline const std::string kTrayTip = "Hestra控制面板";
 inline constexpr uint32_t kTrayCallbackMessage = 0x466;
+// Posted to the dialog when a settings file could not be written; the notice is shown from the
+// message loop, never inside a command's wait.
+inline constexpr uint32_t kSaveNoticeMessage = 0x467;
+inline const std::string kSaveNoticeCaption = "警告";
+// Followed by the file's path on a line of its own.
+inline const std::string kSaveNoticeText = "设置无法保存，下面的文件不能写入：";
 
 // Menu resources by number; 143 is the tray menu: pop-up "菜单" with "退出".
 std::optional<host::MenuResource> loadMenuResource(unsigned id);

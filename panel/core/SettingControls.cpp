@@ -91,7 +91,7 @@ void CPembriHid_CtlDlg::settingToMachine() {
         const std::string text = settingsToConfigText(d);
         for (int n = 1; n <= 4; ++n)
             if (host_.checked(kConfigToggles[n - 1]))
-                writePrivateProfileString(configPath(n), "setting", "settingToVoice", text);
+                saveProfileString(configPath(n), "setting", "settingToVoice", text);
 
         if (nested) {
             m_bSettingsDeferred = true;

@@ -25,14 +25,18 @@ void CPembriHid_CtlDlg::IniOperation() {
         for (int n = 2; n <= 4; ++n) copyFileReplacing(configPath(1), configPath(n));
 }
 
-void CPembriHid_CtlDlg::selectConfiguration(int number) {
+void CPembriHid_CtlDlg::selectConfiguration(int number, const SettingBytes* stored) {
     for (int n = 1; n <= 4; ++n) host_.setChecked(kConfigToggles[n - 1], n == number);
-    const std::string text =
-        getPrivateProfileString(configPath(number), "setting", "settingToVoice", "", 128);
-    const SettingBytes bytes = configTextToSettings(text);
-    test(bytes.data());
+    if (stored) {
+        test(stored->data());
+    } else if (const std::optional<std::string> text =
+                   readPrivateProfileString(configPath(number), "setting", "settingToVoice", "", 128)) {
+        test(configTextToSettings(*text).data());
+    }
+    // A file that cannot be read holds no settings of the user's: the controls keep the ones in
+    // effect, which are stored into it (where it can be written) and sent.
     settingToMachine();
-    writePrivateProfileString(iniPath("setting.ini"), "setting", "CurrentConfig", std::to_string(number));
+    saveProfileString(iniPath("setting.ini"), "setting", "CurrentConfig", std::to_string(number));
 }
 
 void CPembriHid_CtlDlg::OnBUTTONchangyong1() {
@@ -53,7 +57,7 @@ void CPembriHid_CtlDlg::SetRuanOrYing(int mode) {
     for (int n = 1; n <= 4; ++n)
         if (host_.checked(kConfigToggles[n - 1])) selected = n;
     if (selected == 0) return;
-    writePrivateProfileString(configPath(selected), "moshi", "settingToVoiceYing", std::to_string(mode));
+    saveProfileString(configPath(selected), "moshi", "settingToVoiceYing", std::to_string(mode));
 }
 
 void CPembriHid_CtlDlg::factoryReset(const SettingBytes& bytes, int mode) {
@@ -61,8 +65,9 @@ void CPembriHid_CtlDlg::factoryReset(const SettingBytes& bytes, int mode) {
     const std::string text = settingsToConfigText(bytes);
     for (int n = 1; n <= 4; ++n) {
         if (!host_.checked(kConfigToggles[n - 1])) continue;
-        writePrivateProfileString(configPath(n), "setting", "settingToVoice", text);
-        selectConfiguration(n);  // turns the others off: at most one configuration is reset
+        saveProfileString(configPath(n), "setting", "settingToVoice", text);
+        // The factory bytes go to the device as they are, whether or not the file took them.
+        selectConfiguration(n, &bytes);  // turns the others off: at most one configuration is reset
     }
     SetRuanOrYing(mode);
 }

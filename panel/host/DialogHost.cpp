@@ -153,6 +153,10 @@ bool DialogHost::userUpDown(int id, bool upArrow) {
     return true;
 }
 
+void DialogHost::discardUpDownClicks() {
+    queue_.discard([](const Message& m) { return m.message == WM_HOST_USERDELTA; });
+}
+
 bool DialogHost::userEdit(int id, const std::string& text) {
     const Control* c = find(id);
     if (!takesInput(c) || c->kind != ControlKind::Edit) return false;

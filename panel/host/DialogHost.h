@@ -80,6 +80,9 @@ public:
     bool userClick(int id);
     bool userUpDown(int id, bool upArrow);
     bool userEdit(int id, const std::string& text);
+    // Drops the up-down clicks still queued: a handler that must ignore the clicks made while
+    // it ran calls it before it ends, so none of them is delivered afterwards.
+    void discardUpDownClicks();
     void userCancel() { post(WM_COMMAND, makeWParam(IDCANCEL, BN_CLICKED)); }
     void userSysCommand(uint32_t command) { post(WM_SYSCOMMAND, command); }
 

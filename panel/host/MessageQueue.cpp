@@ -26,6 +26,13 @@ std::optional<Message> MessageQueue::take() {
     return m;
 }
 
+size_t MessageQueue::discard(const std::function<bool(const Message&)>& match) {
+    std::lock_guard lock(mutex_);
+    const size_t before = messages_.size();
+    std::erase_if(messages_, match);
+    return before - messages_.size();
+}
+
 bool MessageQueue::empty() const {
     std::lock_guard lock(mutex_);
     return messages_.empty();

@@ -26,6 +26,8 @@ public:
     std::optional<Message> take();
     bool empty() const;
     size_t size() const;
+    // Removes every queued message that `match` selects; returns how many.
+    size_t discard(const std::function<bool(const Message&)>& match);
     // Blocks until a message is queued or the timeout passes.
     void waitForMessage(std::optional<std::chrono::milliseconds> timeout);
     // Called after every post, on the posting thread: lets a front end wake its own event loop.

@@ -46,6 +46,8 @@ public:
         for (bool up : {true, false}) {
             auto* arrow = new QToolButton(this);
             arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+            // A held arrow repeats, as the platform's up-down does; each repeat reaches the
+            // program as a click like any other, so one made while the last waits is lost.
             arrow->setAutoRepeat(true);
             arrow->setFocusPolicy(Qt::NoFocus);
             arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

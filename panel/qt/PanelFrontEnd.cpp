@@ -52,6 +52,7 @@ int PanelFrontEnd::run() {
 }
 
 void PanelFrontEnd::requestExit() {
+    desktop_.closeMessageBoxes();
     if (host_)
         host_->post(host::WM_COMMAND, host::makeWParam(static_cast<uint16_t>(core::idc::kExitCommand), 0));
 }

@@ -35,7 +35,8 @@ public:
 
     // Runs the program to its end (a QApplication must exist); returns the process exit code.
     int run();
-    // Ends the program the way the tray menu's "退出" does; safe to call at any time.
+    // Ends the program the way the tray menu's "退出" does; safe to call at any time, also while
+    // a message box is on show (it is closed).
     void requestExit();
     // SIGINT and SIGTERM then end the program cleanly through requestExit (once per process).
     void exitOnTerminationSignals();

@@ -128,8 +128,14 @@ int QtDesktop::messageBox(const MessageBoxRequest& request) {
     QMessageBox box(boxIcon(request.type), QString::fromStdString(request.caption),
                     QString::fromStdString(request.text), QMessageBox::Ok);
     box.setWindowIcon(iconFor(kProgramIcon));
+    openBoxes_.push_back(&box);
     box.exec();
+    std::erase(openBoxes_, &box);
     return IDOK;
+}
+
+void QtDesktop::closeMessageBoxes() {
+    for (QMessageBox* box : openBoxes_) box->done(QMessageBox::Ok);
 }
 
 bool QtDesktop::notifyIcon(uint32_t operation, const NotifyIconData& data) {

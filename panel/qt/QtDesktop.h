@@ -14,7 +14,9 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+class QMessageBox;
 class QSystemTrayIcon;
 
 namespace panel::qt {
@@ -32,6 +34,9 @@ public:
     // The window that hears of a restarted tray; null when none.
     void setMainWindow(host::DialogHost* window) { mainWindow_ = window; }
     int messageBoxesShown() const { return messageBoxes_; }
+    // Closes the message boxes on show (as OK): each runs a loop of its own that would hold the
+    // program's exit back until the user answered.
+    void closeMessageBoxes();
     // A tray icon that is on show right now, for tests and diagnostics.
     bool trayIconShown() const;
     QSystemTrayIcon* trayIcon(uint32_t id) const;
@@ -53,6 +58,7 @@ private:
     host::DialogHost* mainWindow_ = nullptr;
     bool trayWasAvailable_ = false;
     int messageBoxes_ = 0;
+    std::vector<QMessageBox*> openBoxes_;
     QTimer trayWatch_;
 };
 

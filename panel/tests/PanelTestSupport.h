@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <filesystem>
 #include <memory>
@@ -105,6 +106,7 @@ private:
 class RecordingDesktop : public host::Desktop {
 public:
     int messageBox(const host::MessageBoxRequest& request) override {
+        if (onMessageBox) onMessageBox();
         boxes.push_back(request);
         return host::IDOK;
     }
@@ -124,6 +126,7 @@ public:
         host::NotifyIconData data;
     };
     std::vector<host::MessageBoxRequest> boxes;
+    std::function<void()> onMessageBox;  // called as a box appears, before it is recorded
     std::vector<Notification> notifications;
     std::vector<host::PopupMenu> menus;
     uint32_t menuChoice = 0;

@@ -1,6 +1,11 @@
 // User configurations, first-run files and factory resets.
 #include "PanelTestSupport.h"
 
+#include "panel/core/Resources.h"
+#include "tools/testsupport/OrdinaryUser.h"
+
+#include <sys/stat.h>
+
 namespace panel::test {
 namespace {
 
@@ -10,6 +15,29 @@ protected:
         return readIni(file("UserConfig_" + std::to_string(n) + ".ini"), section, key);
     }
     std::string current() { return readIni(file("setting.ini"), "setting", "CurrentConfig"); }
+
+    // Runs `body` as an ordinary user (see testsupport::asOrdinaryUser); its checks are the
+    // test's, printed by the child as they fail.
+    void asOrdinaryUser(const std::function<void()>& body) {
+        EXPECT_EQ(testsupport::asOrdinaryUser([&] {
+                      body();
+                      return std::string(::testing::Test::HasFailure() ? "failed (see above)" : "");
+                  }),
+                  "");
+    }
+    // The settings bytes of the last settings command the device received.
+    std::array<uint8_t, 8> lastSent() {
+        const auto commands = sim.commands();
+        std::array<uint8_t, 8> d{};
+        if (!commands.empty()) std::copy_n(commands.back().begin() + 7, 8, d.begin());
+        return d;
+    }
+    // The save notices shown so far: each must name `path` in the panel's words.
+    void expectOneSaveNotice(const std::filesystem::path& path) {
+        ASSERT_EQ(desktop.boxes.size(), 1u);
+        EXPECT_EQ(desktop.boxes[0].caption, core::kSaveNoticeCaption);
+        EXPECT_EQ(desktop.boxes[0].text, core::kSaveNoticeText + "\n" + path.string());
+    }
 };
 
 TEST_F(PanelConfigs, FirstRunCreatesTheFourFilesAndSelectsTheFirst) {
@@ -156,6 +184,66 @@ TEST_F(PanelConfigs, ResetWithNoConfigurationSelectedChangesNothing) {
     EXPECT_EQ(config(1), "0f0f4f15bc2c2c3e");
     EXPECT_EQ(config(1, "moshi", "settingToVoiceYing"), "1");
     EXPECT_TRUE(sim.commands().empty());
+}
+
+TEST_F(PanelConfigs, ReadOnlyConfigurationIsKeptAndTheUserIsToldOnce) {
+    testsupport::shareWithOrdinaryUser(work.path());
+    asOrdinaryUser([&] {
+        start();
+        ::chmod(file("UserConfig_1.ini").c_str(), 0444);
+        const std::string before = testsupport::readFile(file("UserConfig_1.ini"));
+        spin(idc::kMonitorSpin, true);
+        EXPECT_EQ(lastSent()[4], 0xBD);  // the device gets the change all the same
+        spin(idc::kMonitorSpin, true);
+        EXPECT_EQ(lastSent()[4], 0xBE);
+        // A reset sends the factory bytes, not what the protected file holds.
+        click(idc::kHardwareReset);
+        EXPECT_EQ(lastSent(), kHardwareBytes);
+        EXPECT_EQ(testsupport::readFile(file("UserConfig_1.ini")), before);
+        EXPECT_EQ(std::filesystem::status(file("UserConfig_1.ini")).permissions(),
+                  std::filesystem::perms(0444));
+        expectOneSaveNotice(file("UserConfig_1.ini"));
+    });
+}
+
+TEST_F(PanelConfigs, LinkedConfigurationStaysLinkedAndItsTargetTakesTheChange) {
+    TempFolder shared;
+    start();
+    const std::filesystem::path preset = shared.path() / "preset.ini";
+    std::filesystem::copy_file(file("UserConfig_1.ini"), preset);
+    std::filesystem::remove(file("UserConfig_1.ini"));
+    std::filesystem::create_symlink(preset, file("UserConfig_1.ini"));
+    spin(idc::kMonitorSpin, true);
+    EXPECT_TRUE(std::filesystem::is_symlink(file("UserConfig_1.ini")));
+    EXPECT_EQ(readIni(preset, "setting", "settingToVoice"), "0f0f4f15bd2c2c3e");
+    EXPECT_EQ(readIni(preset, "moshi", "settingToVoiceYing"), "1");
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+TEST_F(PanelConfigs, UnwritableWorkingFolderNeverSendsZeros) {
+    ::chmod(work.path().c_str(), 0555);
+    asOrdinaryUser([&] {
+        start();
+        ASSERT_TRUE(dlg->deviceOpen());
+        sim.clearOutputs();
+        // The notice waits for the settings command: a box inside the wait would hold it up.
+        desktop.onMessageBox = [&] {
+            EXPECT_FALSE(dlg->commandPending());
+            EXPECT_EQ(sim.commands().size(), 1u);
+        };
+        spin(idc::kMonitorSpin, true);
+        const std::array<uint8_t, 8> changed{0x0F, 0x0F, 0x4F, 0x15, 0xBD, 0x2C, 0x2C, 0x3E};
+        EXPECT_EQ(lastSent(), changed);
+        // Configuration 2 has no file to load: the settings in effect stay and are sent.
+        click(idc::kConfig2);
+        EXPECT_TRUE(checked(idc::kConfig2));
+        EXPECT_EQ(lastSent(), changed);
+        click(idc::kHardwareReset);
+        EXPECT_EQ(lastSent(), kHardwareBytes);
+        EXPECT_EQ(sim.settings(), kHardwareBytes);
+        EXPECT_TRUE(std::filesystem::is_empty(work.path()));
+        expectOneSaveNotice(file("UserConfig_1.ini"));
+    });
 }
 
 }  // namespace

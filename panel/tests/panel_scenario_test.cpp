@@ -296,6 +296,29 @@ TEST_F(PanelScenario, UpDownClickDuringAnotherUpDownWaitIsDropped) {
     EXPECT_EQ(sim.commands().size(), 1u);
 }
 
+TEST_F(PanelScenario, ThreeClicksWhileTheReplyIsHeldSendOneStep) {
+    start();
+    sim.setReplyMode(SIMHID_REPLY_HOLD);
+    // The second and third click land anywhere in the first one's handling: in its wait, as the
+    // settings command gives up (about 200 ms after the first click) or in the pause after it.
+    for (int third = 65; third <= 220; third += 5) {
+        SCOPED_TRACE(third);
+        host->setText(idc::kMonitorField, "5");
+        sim.clearOutputs();
+        clock.after(60, [&] { host->userUpDown(idc::kMonitorSpin, true); });
+        clock.after(static_cast<uint32_t>(third), [&] { host->userUpDown(idc::kMonitorSpin, true); });
+        spin(idc::kMonitorSpin, true);
+        EXPECT_EQ(text(idc::kMonitorField), "6");
+        EXPECT_EQ(sim.commands().size(), 1u);
+    }
+    // Once the handling is over, a click steps again.
+    sim.clearOutputs();
+    clock.after(300, [&] { host->userUpDown(idc::kMonitorSpin, true); });
+    spin(idc::kMonitorSpin, true);
+    EXPECT_EQ(text(idc::kMonitorField), "8");
+    EXPECT_EQ(sim.commands().size(), 2u);
+}
+
 TEST_F(PanelScenario, CloseAndMinimiseHideEscapeEnds) {
     start();
     host->userSysCommand(host::SC_CLOSE);

@@ -31,10 +31,14 @@ TEST(QtDesktop, TrayMenuShowsItsDefaultItemBoldAndReturnsTheChosenCommand) {
         QTest::keyClick(menu, Qt::Key_Return);
     });
     chooser.start(5);
-    // Never hang the test: whatever happens, the menu is gone after a while.
-    QTimer::singleShot(5000, [] {
+    // Never hang the test: whatever happens, the menu is gone after a while. The timer ends with
+    // the test, so it never closes a menu of a later one.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
         if (QWidget* open = QApplication::activePopupWidget()) open->close();
     });
+    guard.start(5000);
     EXPECT_EQ(desktop.trackPopupMenu(popup, {10, 10}), 32771u);
     EXPECT_EQ(seenText.toStdString(), "退出");
     EXPECT_TRUE(seenBold);

@@ -2,6 +2,9 @@
 // library, in a temporary working folder, on the offscreen platform.
 #include "QtPanelHarness.h"
 
+#include "panel/core/MainDialogTemplate.h"
+#include "tools/testsupport/VirtualDisplay.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,15 +24,18 @@ namespace {
 class Program {
 public:
     // Starts the program `exe` with `folder` as its working folder and XDG_RUNTIME_DIR as
-    // given (unset when empty); its error output goes to `errors`.
+    // given (unset when empty); its error output goes to `errors`. It runs on the offscreen
+    // platform, or on X when `display` is given.
     Program(const std::filesystem::path& exe, const std::filesystem::path& folder,
-            const std::filesystem::path& errors, const std::optional<std::filesystem::path>& runtime) {
+            const std::filesystem::path& errors, const std::optional<std::filesystem::path>& runtime,
+            const std::string& display = {}) {
         pid_ = ::fork();
         if (pid_ == 0) {
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) ::dup2(fd, 2);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb", 1);
+            if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
             if (runtime)
                 ::setenv("XDG_RUNTIME_DIR", runtime->c_str(), 1);
             else
@@ -147,4 +153,40 @@ TEST(ZelvoPanelProgram, ALockThatCannotBeMadeStillLetsTheOnlyCopyStart) {
     const std::string errors = readFile(work.path() / "only.err");
     EXPECT_NE(errors.find("cannot make sure that only one copy runs"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("已经启动一个应用程序"), std::string::npos) << errors;
+}
+
+// A stop request (SIGTERM, as a session's end sends) ends the program also while a message box
+// waits for the user: here the notice of a save that failed.
+TEST(ZelvoPanelProgram, AStopEndsItWhileANoticeIsOnShow) {
+    if (!testsupport::VirtualDisplay::available()) GTEST_SKIP() << "no Xvfb";
+    testsupport::VirtualDisplay display(1024, 768);
+    ASSERT_TRUE(display.isRunning());
+    testsupport::PointerHand hand(display.display());
+    ASSERT_TRUE(hand.ready());
+    TempFolder work;
+    // A folder where the first configuration file belongs: no save can replace it, root's neither.
+    std::filesystem::create_directory(work.path() / "UserConfig_1.ini");
+    const ProgramCopy exe(nameFor(work));
+    Program panel(exe.path(), work.path(), work.path() / "panel.err", work.path(), display.display());
+    ASSERT_TRUE(waitForFile(work.path() / "setting.ini", 10s)) << readFile(work.path() / "panel.err");
+    // The window sits at the screen's origin (no window manager): click the monitor volume's up
+    // arrow where the dialog template puts it, until the notice comes up in the middle of the
+    // screen, clear of the window (the arrows take clicks once the device is open).
+    panel::host::VirtualClock clock;
+    panel::test::RecordingDesktop desktop;
+    panel::host::DialogHost layout(panel::core::mainDialogTemplate(), clock, desktop);
+    const panel::host::Rect spin = layout.duToPixels(layout.find(panel::core::idc::kMonitorSpin)->rect);
+    const auto shown = [&] {
+        const auto pixel = testsupport::CaptureScreen(display.display(), 512, 384, 1, 1);
+        return !pixel.empty() && pixel[0] != 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!shown() && std::chrono::steady_clock::now() < end) {
+        hand.moveTo((spin.left + spin.right) / 2, spin.top + spin.height() / 4);
+        hand.press(1);
+        hand.release(1);
+        for (int i = 0; i < 25 && !shown(); ++i) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(shown()) << "no notice came up";
+    EXPECT_EQ(panel.stop(), 0) << "the box held the stop back";
 }
