@@ -91,7 +91,7 @@ install_tree() {
     fi
   done
   if [ $per_user = 1 ]; then
-    echo "install: only root writes $vst_dir (and no sudo lets this user), so the plug-ins are in $user_dir, for this user only."
+    echo "install: only root writes $vst_dir, and this user cannot become root ($root_why), so the plug-ins are in $user_dir, for this user only."
     echo "install: Audacity and Qtractor find them there. Ardour does once $user_dir is in its Preferences > Plugins > VST > Linux VST path, or when started with LXVST_PATH=$user_dir"
   fi
   if [ ${#left[@]} -gt 0 ]; then

@@ -14,7 +14,7 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   if ! root_available; then
     echo "setup: missing packages: ${missing[*]}" >&2
-    echo "setup: they are installed as root (no sudo lets this user) with: apt-get install ${missing[*]}" >&2
+    echo "setup: this user cannot become root ($root_why); root installs them with: apt-get install ${missing[*]}" >&2
     exit 1
   fi
   echo "setup: installing ${missing[*]}"
