@@ -5,14 +5,19 @@
 # plug-in once for every folder it finds it in. Copies of ours that older installs left in ~/.vst
 # (Audacity and Qtractor scan it too) are removed. A plug-in already installed as built is left as
 # it is (hosts scan a changed file again); a changed one is replaced by a rename, so a host running
-# the old one keeps it intact. The reverb's factory presets and user folder and the equalizer's
-# preset folder go into this user's data folder, where the plug-ins look for them.
+# the old one keeps it intact; a file that is not ours is never replaced. The reverb's factory
+# presets and user folder and the equalizer's preset folder go into this user's data folder, where
+# the plug-ins look for them.
 #   scripts/install_plugins.sh [TREE]    (TREE/build holds the build; default this tree)
-# The system folder is written as root (through sudo when not root). Sourced, this file only
-# defines its functions and $vst_dir (the trials use them to put back what they replaced).
+# The system folder is written as root (through sudo when not root). A user who cannot (no sudo,
+# or one that refuses them or cannot ask without a terminal) gets the plug-ins in ~/.vst instead,
+# and is told how Ardour finds them there. Sourced, this file only defines its functions and
+# $vst_dir (the trials use them to put back what they replaced).
 
 vst_dir=/usr/local/lib/vst
 plugin_names=(KelmoraReverb.so TrevkaEQ.so)
+# shellcheck source=as_root.sh
+source "$(dirname "${BASH_SOURCE[0]}")/as_root.sh"
 
 # plugin_build TREE NAME: where the build in TREE has the plug-in NAME.
 plugin_build() {
@@ -33,21 +38,24 @@ plugin_is_ours() {
   [ -f "$1" ] && [ ! -L "$1" ] && grep -qaF "$marker" "$1"
 }
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-# plugin_put FILE NAME: FILE as $vst_dir/NAME, unless that holds the same bytes already.
+# plugin_put FILE NAME [DIR]: FILE as DIR/NAME, unless that holds the same bytes already. DIR is
+# $vst_dir (written as root) unless given. Fails, leaving it, when DIR/NAME is not ours.
 plugin_put() {
-  local target=$vst_dir/$2
+  local dir=${3:-$vst_dir} run=()
+  local target=$dir/$2
+  [ "$dir" != "$vst_dir" ] || run=(as_root)
   if cmp -s "$1" "$target"; then
     echo "install: $target is up to date"
     return 0
   fi
-  as_root install -d -m 755 "$vst_dir"
+  if { [ -e "$target" ] || [ -L "$target" ]; } && ! plugin_is_ours "$target" "$2"; then
+    echo "install: $target is not ours (another plug-in of that name, or a link), so it is left as it is" >&2
+    return 1
+  fi
+  "${run[@]}" install -d -m 755 "$dir"
   # The temporary name does not end in .so, so a host scanning meanwhile passes it by.
-  as_root install -m 755 "$1" "$vst_dir/.$2.new"
-  as_root mv -f "$vst_dir/.$2.new" "$target"
+  "${run[@]}" install -m 755 "$1" "$dir/.$2.new"
+  "${run[@]}" mv -f "$dir/.$2.new" "$target"
   echo "install: $target"
 }
 
@@ -60,17 +68,35 @@ plugin_remove() {
 }
 
 # install_tree TREE: the plug-ins built in TREE for every user, their presets for this one.
+# plugin_installed[NAME] is where this user's hosts find NAME afterwards (the run command reads it).
+# shellcheck disable=SC2034
 install_tree() {
-  local tree name old
+  local tree name built user_dir=${HOME:?}/.vst per_user=0 left=()
   tree=$(cd "$1" && pwd)
+  declare -gA plugin_installed=()
   for name in "${plugin_names[@]}"; do
-    plugin_put "$(plugin_build "$tree" "$name")" "$name"
-    old=$HOME/.vst/$name
-    if plugin_is_ours "$old" "$name"; then
-      rm -f "$old"
-      echo "install: removed the older copy $old"
+    built=$(plugin_build "$tree" "$name")
+    if cmp -s "$built" "$vst_dir/$name" || root_available; then
+      plugin_put "$built" "$name" || return 1
+      plugin_installed[$name]=$vst_dir/$name
+      if plugin_is_ours "$user_dir/$name" "$name"; then
+        rm -f "$user_dir/$name"
+        echo "install: removed the older copy $user_dir/$name"
+      fi
+    else
+      plugin_put "$built" "$name" "$user_dir" || return 1
+      plugin_installed[$name]=$user_dir/$name
+      per_user=1
+      if plugin_is_ours "$vst_dir/$name" "$name"; then left+=("$vst_dir/$name"); fi
     fi
   done
+  if [ $per_user = 1 ]; then
+    echo "install: only root writes $vst_dir, and this user cannot become root ($root_why), so the plug-ins are in $user_dir, for this user only."
+    echo "install: Audacity and Qtractor find them there. Ardour does once $user_dir is in its Preferences > Plugins > VST > Linux VST path, or when started with LXVST_PATH=$user_dir"
+  fi
+  if [ ${#left[@]} -gt 0 ]; then
+    echo "install: $vst_dir keeps another copy of ours (${left[*]##*/}), so Audacity and Qtractor will list the plug-in twice. Root removes it with: rm -f ${left[*]}"
+  fi
   # The factory programs go into the factory folder the reverb's Factory menu lists
   # (${XDG_DATA_HOME:-~/.local/share}/Kelmora/Reverb/Presets); a user folder not chosen yet becomes
   # "User Presets" beside it, where the first Save lands and which the User menu lists.
@@ -84,6 +110,7 @@ install_tree() {
 # in the folder SAVE, then TREE is installed (install_tree).
 plugins_swap_in() {
   local name
+  root_available || { echo "install: a trial installs into $vst_dir, as root or through sudo" >&2; return 1; }
   mkdir -p "$2"
   for name in "${plugin_names[@]}"; do
     if [ -f "$vst_dir/$name" ]; then cp "$vst_dir/$name" "$2/$name"; fi

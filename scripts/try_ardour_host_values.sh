@@ -34,7 +34,7 @@ start_with() {
   local so loaded
   for so in "${plugin_names[@]}"; do
     loaded=$(trial_loaded_from "$so")
-    finding "$([ "$loaded" = "$vst_dir/$so" ] && cmp -s "$loaded" "$(plugin_build "$tree" "$so")" && echo 1)" \
+    finding "$([ "$loaded" = "$trial_vst/$so" ] && cmp -s "$loaded" "$(plugin_build "$tree" "$so")" && echo 1)" \
       "LANG=$1: Ardour runs $so from ${loaded:-nowhere}, the same bytes as this build's"
   done
 }

@@ -2,7 +2,8 @@
 # A scripted trial of what a new user meets in Ardour 7, Audacity 3.2 and Qtractor 0.9 (not a CI
 # test: apt-get install -y ardour audacity qtractor jackd2 openbox xvfb xdotool x11-utils imagemagick).
 # The plug-ins built in TREE are installed as scripts/run.sh installs them (into /usr/local/lib/vst
-# for the trial, as root or through sudo; what was there before is put back at the end), then each
+# for the trial, as root or through sudo; what was there before is put back at the end; run by a
+# user without root, into each HOME's ~/.vst, and Ardour gets LXVST_PATH naming it), then each
 # host starts with a HOME of its own, fresh but for the presets the run command installs, its
 # default settings and no plug-in path in the environment, on an Xvfb with openbox:
 # - each host lists Kelmora Reverb and TrevkaEQ exactly once (counted in what the host keeps of its
@@ -143,7 +144,7 @@ try_ardour() {
   close "$selector"
   local name count
   while read -r _ count name; do counted Ardour "$name" "$count"; done < <(
-    ardour7-lua "$trial_here/plugin_count.lua" "Kelmora Reverb" TrevkaEQ 2>&1 | grep '^listed ')
+    env "${ardour_env[@]}" ardour7-lua "$trial_here/plugin_count.lua" "Kelmora Reverb" TrevkaEQ 2>&1 | grep '^listed ')
 
   # The editors: the session again with both plug-ins on the track (ardour7-lua adds them as the
   # plug-in selector would), each editor's preset menu open.

@@ -7,7 +7,8 @@
 # Ardour finds the plug-ins where a user's Ardour does, with no path set: the build in TREE is
 # installed into /usr/local/lib/vst for the trial (scripts/install_plugins.sh; as root, or through
 # sudo) and what was there before is put back at its end. Trials of different trees therefore do
-# not run at the same time.
+# not run at the same time. Run by a user without root, the trial tries what such a user gets:
+# the plug-ins in the trial HOME's ~/.vst, and Ardour started with LXVST_PATH naming that folder.
 trial_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=install_plugins.sh
 source "$trial_here/../install_plugins.sh"
@@ -34,8 +35,13 @@ trial_home() {
     display_number=$((70 + RANDOM % 10))
   done
   osc_port=$((38190 + display_number))
-  trial_tree=$tree
-  HOME=$home plugins_swap_in "$tree" "$home/replaced" | sed 's/^/  /'
+  if root_available; then
+    trial_tree=$tree trial_vst=$vst_dir ardour_env=()
+    HOME=$home plugins_swap_in "$tree" "$home/replaced" | sed 's/^/  /'
+  else
+    trial_vst=$home/.vst ardour_env=("LXVST_PATH=$home/.vst")
+    HOME=$home install_tree "$tree" | sed 's/^/  /'
+  fi
   trial_config
 }
 
@@ -44,7 +50,7 @@ trial_home() {
 trial_scan() {
   local name file
   for name in "${plugin_names[@]}"; do
-    file=$vst_dir/$name
+    file=$trial_vst/$name
     # Ardour trusts a scan only when it is newer than the plug-in file, to the second.
     while [ "$(stat -c %Y "$file")" -ge "$(date +%s)" ]; do sleep 0.2; done
     LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -f -q "$file"
@@ -56,7 +62,7 @@ trial_scan() {
 trial_session() {
   [ "${1:-}" = bare ] || HOME=$home trial_scan
   rm -rf "$home/Trial"
-  HOME=$home ardour7-lua "$trial_here/editor_session.lua" "$home/Trial" Trial "${1:-}" 2>&1 |
+  HOME=$home env "${ardour_env[@]}" ardour7-lua "$trial_here/editor_session.lua" "$home/Trial" Trial "${1:-}" 2>&1 |
     grep -E "^(saved|Error)"
   sed -i 's#<Protocol name="Open Sound Control (OSC)" active="0"/>#<Protocol name="Open Sound Control (OSC)" active="1" address-only="0"/>#' \
     "$home/Trial/Trial.ardour"
@@ -135,7 +141,7 @@ trial_display() {
 trial_start() {
   trial_display
   export HOME=$home
-  (cd "$home" && exec ardour -n -a "$home/Trial") >>"$home/ardour.log" 2>&1 &
+  (cd "$home" && exec env "${ardour_env[@]}" ardour -n -a "$home/Trial") >>"$home/ardour.log" 2>&1 &
   ardour_pid=$!
   trial_pids+=("$ardour_pid")
   main_window=$(trial_wait_window 'Trial - Ardour' 60) || { echo "Ardour did not open the session" >&2; return 1; }
