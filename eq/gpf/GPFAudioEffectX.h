@@ -155,6 +155,13 @@ public:
     // parameters repeat names can tell them apart in hosts. Stored settings, chunks, preset files and
     // exports keep the parameter's own name. Base: that name.
     virtual void GetHostParameterName(GPFParameterBase* parameter, char* text) { parameter->GetName(text); }
+    // Product hook for a parameter that other parameters move (a level that follows another one):
+    // when values posted for others and not yet applied will move it, its host value once they are
+    // applied, so that getParameter gives the value in effect on its way and a host setting that
+    // value back is not taken for an echo of the old one. Runs inside getParameter on any thread,
+    // the audio thread included: it only reads (PostedValue, the program), never locks or
+    // allocates. Base: false (the posted or the held value is read).
+    virtual bool GetMovedReading(VstInt32 index, float* value) { return false; }
     virtual void SetSoftBypassSupport(bool on) { SetFlags(kGPFSoftBypassSupported, on); }
     virtual int32_t CreatePresets();
     virtual void SetProgramAndParameterCounts(int32_t programs, int32_t parameters);
@@ -178,6 +185,8 @@ public:
     virtual int32_t MakeSettingKeyName(char* buffer, GPFParameterBase* parameter);
     virtual CommonResult UpdateChannelConfiguration();
 
+    // The host value posted for index and not yet applied (or being applied), if any.
+    bool PostedValue(VstInt32 index, float* value) const { return hostValues_.Peek(index, value); }
     // A parameter the host sees (public): 0 <= index < numParams.
     bool IsHostParameter(VstInt32 index) const;
     void ParameterChanged(int32_t index, GPFVstPreset* program, int32_t arg);

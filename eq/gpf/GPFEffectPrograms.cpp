@@ -161,6 +161,7 @@ void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
 
 float GPFAudioEffectX::getParameter(VstInt32 index) {
     float posted = 0.0f;
+    if (hostValues_.Pending() && GetMovedReading(index, &posted)) return posted;
     if (hostValues_.Peek(index, &posted)) return posted;
     GPFVstPreset* program = GetCurrentPreset();
     GPFParameterBase* parameter = program ? program->GetParameter(index) : nullptr;

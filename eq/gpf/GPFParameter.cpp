@@ -211,12 +211,19 @@ void GPFStdParameter<T>::SetVstValue(float x) {
     // stands for the plain value held, not only for the plain value it maps to: taken back it is
     // set as that plain value, so no echo, however often repeated, moves a value that no position
     // maps to exactly (a factory frequency, a typed level, a level from a chunk).
-    if (x == GetVstValue()) {
-        const T held = Value();
-        SetValueClamped(&held);
-        return;
+    if (std::isnan(x)) return;
+    const T plain = PlainOfVstValue(x);
+    SetValueClamped(&plain);
+}
+
+template <class T>
+T GPFStdParameter<T>::PlainOfVstValue(float x) const {
+    if (definition_ == nullptr || x == GetVstValue() || std::isnan(x)) return Value();
+    const T plain = NormalizedToPlain(x);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(plain)) return Value();
     }
-    SetNormalized(x);
+    return Clamp(plain, definition_->min, definition_->max);
 }
 
 template <class T>

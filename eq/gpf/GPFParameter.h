@@ -184,8 +184,8 @@ public:
     int32_t GetMidiController() const override;
     int32_t GetFlags() const override;
     int32_t TestFlags(int32_t mask) const override;
-    void SetAux1(uint8_t v) override { aux1_ = v; }
-    uint8_t GetAux1() const override { return aux1_; }
+    void SetAux1(uint8_t v) override { aux1_.store(v, std::memory_order_relaxed); }
+    uint8_t GetAux1() const override { return aux1_.load(std::memory_order_relaxed); }
     void SetAux2(uint8_t v) override { aux2_ = v; }
     uint8_t GetAux2() const override { return aux2_; }
 
@@ -198,6 +198,9 @@ public:
     virtual T NormalizedToPlain(float x) const;
     virtual float PlainToNormalized(T v) const;
     virtual void SetValueClamped(const T* v);
+    // The plain value SetVstValue(x) sets, limited to the range, without setting it: what the
+    // parameter will hold once a host value posted for it is applied.
+    T PlainOfVstValue(float x) const;
 
     T Value() const { return value_.load(std::memory_order_relaxed); }
     Global* Definition() const { return definition_; }
@@ -209,7 +212,8 @@ protected:
     std::atomic<int32_t> changed_{0};
     std::atomic<int32_t> pending_{0};
     GPFVstPreset* owner_ = nullptr;
-    uint8_t aux1_ = 0;
+    // Read on any thread (a product marks with it what its editor is editing).
+    std::atomic<uint8_t> aux1_{0};
     uint8_t aux2_ = 0;
     std::atomic<T> value_;
     Global* definition_ = nullptr;

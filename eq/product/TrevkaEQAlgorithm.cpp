@@ -7,18 +7,20 @@
 
 #include "eq/gpf/GPFAudioEffectX.h"
 #include "eq/gpf/GPFVstPreset.h"
+#include "eq/product/TrevkaEQLevelPairs.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/TrevkaEQSettingsMap.h"
 
 namespace GenericPluginFramework {
 
 namespace {
-// The right level parameter names the level heard. One that names it already (within the level
-// scale's round trip: the bottom position reads as -96 dB, -96 dB as a position just above it)
-// stands, so the value a host set reads back as it set it.
-void ShowRightLevel(GPFVstPreset* program, int32_t index, float level) {
-    GPFParameterBase* right = program->GetParameter(index);
-    if (right != nullptr && std::fabs(right->GetValue() - level) > 1e-3f) right->SetValue(level);
+// A left level or difference that changed shows in the right level parameter, which names the level
+// heard. A left level the editor's fader pair is editing leaves it to the pair: in free mode the
+// pair keeps the right level where it stood and moves the difference instead.
+void ShowRightLevel(GPFVstPreset* program, int32_t index, float heard) {
+    const TrevkaEQLevelPair& pair = *TrevkaEQLevelPairOf(index);
+    if (index == pair.left && TrevkaEQPairBeingEdited(program, pair)) return;
+    TrevkaEQShowRightLevel(program, pair, heard);
 }
 }  // namespace
 
@@ -69,11 +71,11 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
     // editor's fader pair is being edited (the difference's first auxiliary flag), the pair
     // writes the difference itself.
     if (single && (index == kParamInRight || index == kParamOutRight)) {
-        const int32_t difference = index == kParamInRight ? kParamInDifference : kParamOutDifference;
-        GPFParameterBase* d = program->GetParameter(difference);
-        if (d == nullptr || d->GetAux1() != 0) return;
-        d->SetValue(program->GetValue(index - 1) - program->GetValue(index));
-        index = difference;
+        const TrevkaEQLevelPair& pair = *TrevkaEQLevelPairOf(index);
+        GPFParameterBase* d = program->GetParameter(pair.difference);
+        if (d == nullptr || TrevkaEQPairBeingEdited(program, pair)) return;
+        d->SetValue(program->GetValue(pair.left) - program->GetValue(index));
+        index = pair.difference;
     }
     const TrevkaEQMapResult mapped = MapParameterToSettings(program, index, settings_);
     if (mapped == kMapSkipped) return;
@@ -119,12 +121,12 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
         case kParamInLeft:
         case kParamInDifference:
             SetInputGains(&settings_.inLeft, 2, true);
-            if (index == kParamInDifference) ShowRightLevel(program, kParamInRight, settings_.inRight);
+            ShowRightLevel(program, index, settings_.inRight);
             break;
         case kParamOutLeft:
         case kParamOutDifference:
             SetOutputGains(&settings_.outLeft, 2, true);
-            if (index == kParamOutDifference) ShowRightLevel(program, kParamOutRight, settings_.outRight);
+            ShowRightLevel(program, index, settings_.outRight);
             break;
         case kParamSoftSat:
             update(kUpdateSoftSat);

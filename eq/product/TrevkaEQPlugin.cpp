@@ -5,6 +5,7 @@
 
 #include "eq/gpf/GPFEmbeddedConfig.h"
 #include "eq/product/TrevkaEQAlgorithm.h"
+#include "eq/product/TrevkaEQLevelPairs.h"
 #include "eq/product/TrevkaEQParameters.h"
 #include "eq/product/TrevkaEQPSettings.h"
 #include "eq/product/TrevkaEQPresets.h"
@@ -112,6 +113,10 @@ bool TrevkaEQPlugin::copyProgram(VstInt32 destination) {
     if (copied && programs_)
         if (GPFVstPreset* target = programs_->Get(destination)) LinkBandSwitches(*target);
     return copied;
+}
+
+bool TrevkaEQPlugin::GetMovedReading(VstInt32 index, float* value) {
+    return TrevkaEQMovedLevelReading(*this, index, value);
 }
 
 void TrevkaEQPlugin::GetHostParameterName(GPFParameterBase* parameter, char* text) {

@@ -23,6 +23,8 @@ public:
     // Hosts keep and list parameters by name, and the seven bands' parameters share seven names: the
     // host sees each band parameter with its band number in front ("B1 Freq" .. "B7 GainR").
     void GetHostParameterName(GPFParameterBase* parameter, char* text) override;
+    // A right level follows its left level and difference, a difference the right level set alone.
+    bool GetMovedReading(VstInt32 index, float* value) override;
 
     // Builds the editor (null: the plug-in has none). Set by the library that links the GUI.
     using EditorFactory = CommonResult (*)(TrevkaEQPlugin* effect);

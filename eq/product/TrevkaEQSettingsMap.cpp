@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "eq/gpf/GPFVstPreset.h"
+#include "eq/product/TrevkaEQLevelPairs.h"
 #include "eq/product/TrevkaEQParameters.h"
 
 namespace GenericPluginFramework {
 
 namespace {
-
-constexpr float kLevelMin = -96.0f, kLevelMax = 6.0f;
 
 // The fixed sections' shapes; only their gains and switch come from parameters.
 void FillFixedSections(TrevkaEQPSettings& s) {
@@ -24,11 +23,9 @@ void FillFixedSections(TrevkaEQPSettings& s) {
     }
 }
 
-// A right level: the left level minus the difference, within the level range (a difference of up
-// to ±112 dB could otherwise raise the right channel by over 100 dB).
+// A right level: the left level minus the difference, within the level range.
 float RightLevel(GPFVstPreset* program, int32_t left, int32_t difference) {
-    const float level = program->GetValue(left) - program->GetValue(difference);
-    return std::isfinite(level) ? std::clamp(level, kLevelMin, kLevelMax) : program->GetValue(left);
+    return TrevkaEQRightLevel(program->GetValue(left), program->GetValue(difference));
 }
 
 TrevkaEQMapResult MapBand(GPFVstPreset* program, int32_t index, float v, int32_t rounded,

@@ -3,7 +3,8 @@
 Hann window, three neighbouring bins), left channel. Plain Python: no numpy on the machine.
   band_levels.py FILE.wav [FILE2.wav ...]              one column of levels per file
   band_levels.py --changes BEFORE AFTER [BEFORE AFTER]  one column of AFTER - BEFORE per pair
-  band_levels.py --difference A B                      RMS of A, of B and of A - B, every channel"""
+  band_levels.py --difference A B                      RMS of A, of B and of A - B, every channel
+  band_levels.py --windows SECONDS A B                 per window: each channel's RMS of B against A (dB)"""
 import math, struct, sys
 
 FREQS = [40, 60, 100, 200, 400, 1000, 2000, 4000, 8000]
@@ -77,10 +78,27 @@ def difference(a_path, b_path):
            rms([x - y for x, y in zip(a[:n], b[:n])]), n // a_channels))
 
 
+def windows(seconds, a_path, b_path):
+    (a, channels, rate), (b, b_channels, _) = frames(a_path), frames(b_path)
+    if channels != b_channels:
+        raise SystemExit("%d channels against %d" % (channels, b_channels))
+    size = int(seconds * rate) * channels
+    print("from s  " + "  ".join("channel %d dB" % (c + 1) for c in range(channels)))
+    for start in range(0, min(len(a), len(b)) - size + 1, size):
+        gains = []
+        for c in range(channels):
+            ra, rb = rms(a[start + c:start + size:channels]), rms(b[start + c:start + size:channels])
+            gains.append(20 * math.log10((rb + 1e-30) / (ra + 1e-30)))
+        print("%6.1f  " % (start / channels / rate) + "  ".join("%+12.2f" % g for g in gains))
+
+
 def main():
     args = sys.argv[1:]
     if args[:1] == ["--difference"] and len(args) == 3:
         difference(args[1], args[2])
+        return
+    if args[:1] == ["--windows"] and len(args) == 4:
+        windows(float(args[1]), args[2], args[3])
         return
     changes = args[:1] == ["--changes"]
     files = args[1:] if changes else args

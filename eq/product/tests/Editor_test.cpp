@@ -342,6 +342,23 @@ TEST_F(EditorTest, LevelFadersGoQuietOnceNothingMoves) {
     }
 }
 
+// The host moves In Left (0.4, -7.93 dB) and Out Left: the right level texts show the right levels
+// that followed, without the pair being drawn and without telling the host anything.
+TEST_F(EditorTest, RightLevelTextsFollowAHostsLeftLevel) {
+    editor->idle();
+    trevkatest::ResetHost(2, 2);
+    for (int left : {kParamInLeft, kParamOutLeft}) {
+        SCOPED_TRACE(left);
+        eq->effect->setParameter(left, 0.4f);
+        editor->idle();
+        EXPECT_NEAR(editor->LevelText(left - kParamInLeft + 1)->getValue(), 0.4f, 1e-4f);
+        char text[64] = {};
+        eq->effect->getParameterDisplay(left + 1, text);
+        EXPECT_STREQ(text, "-7.9");
+    }
+    EXPECT_TRUE(Automated().empty());
+}
+
 TEST_F(EditorTest, DragControlsStayDrawnWhileHeldStillAndAfterTheRelease) {
     // Text controls, a gain slider and a level fader: each pressed and held without moving, then
     // dragged and released. While held still it shows what it showed before; after the release it

@@ -1,0 +1,182 @@
+// In Right and Out Right name the level the right channel is heard at (the left level less the
+// difference), whatever moved it, and read so on the thread that moved it at once: the VST 2 entry
+// drops a set of the value read, so a stale reading would swallow a host's set of that value.
+// Everything goes through the plug-in interface a host uses; what is heard is rendered.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "eq/product/tests/TrevkaEQTestHost.h"
+#include "tools/testsupport/AllocationCount.h"
+
+namespace {
+
+// The level scale: position n is -96 dB at 0, 19.93 log10(n) below 0.5 and 24 n - 18 above.
+float LevelOf(float n) {
+    if (n <= 0.0f) return -96.0f;
+    return n < 0.5f ? 19.93f * std::log10(n) : 24.0f * n - 18.0f;
+}
+// The difference scale: linear over -112 to 112 dB.
+float DifferenceOf(float n) {
+    return -112.0f + 224.0f * n;
+}
+
+enum class Caller {
+    kControl,        // a control thread, with audio running on another
+    kControlLocked,  // the same while another thread holds the change lock (a program change)
+    kProcessing,     // the audio thread between its blocks (automation read before a block)
+};
+
+struct Pair {
+    const char* name;
+    int left, right, difference;
+};
+constexpr Pair kIn{"In", 49, 50, 58}, kOut{"Out", 51, 52, 59};
+
+struct Rig {
+    trevkatest::Instance eq{48000.0f, 256};
+    AEffect* fx = eq.effect->getAeffect();
+    long allocations = 0;
+
+    // What a host does on `caller`: the audio thread's calls are counted for allocations.
+    void Host(Caller caller, const std::function<void()>& calls) {
+        if (caller == Caller::kProcessing) {
+            testsupport::AllocationCount count;
+            calls();
+            allocations += count.count();
+            return;
+        }
+        if (caller == Caller::kControlLocked) eq.effect->EnterChanges();
+        std::thread(calls).join();
+        if (caller == Caller::kControlLocked) eq.effect->LeaveChanges();
+    }
+    void Set(int index, float value) { fx->setParameter(fx, index, value); }
+    float Get(int index) { return fx->getParameter(fx, index); }
+    float Shown(int index) {
+        char text[64] = {};
+        fx->dispatcher(fx, effGetParamDisplay, index, 0, text, 0.0f);
+        return std::strtof(text, nullptr);
+    }
+    // The gains heard on the left and the right channel, in dB: a steady signal rendered on this
+    // thread (the audio thread) until the filters settle.
+    std::pair<float, float> Heard() {
+        std::vector<float> l(256, 0.01f), r(256, 0.01f), ol(256), orr(256);
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        for (int block = 0; block < 40; ++block) eq.effect->processReplacing(in, out, 256);
+        return {20.0f * std::log10(std::fabs(ol.back()) / 0.01f),
+                20.0f * std::log10(std::fabs(orr.back()) / 0.01f)};
+    }
+};
+
+std::string Name(const Pair& pair, Caller caller) {
+    const char* names[] = {"control thread", "control thread, lock held elsewhere", "processing thread"};
+    return std::string(pair.name) + " on the " + names[static_cast<int>(caller)];
+}
+
+}  // namespace
+
+// Left to 0.4 (-7.93 dB): Right reads and shows the level heard; Right set to its first value
+// (0.75, 0 dB) is heard at 0 dB, left staying at -7.93 dB.
+TEST(TrevkaEQRightLevels, ALeftLevelMovesTheRightReadingAndTheRightLevelSetBackIsHeard) {
+    for (const Pair& pair : {kIn, kOut}) {
+        for (Caller caller : {Caller::kControl, Caller::kControlLocked, Caller::kProcessing}) {
+            SCOPED_TRACE(Name(pair, caller));
+            Rig rig;
+            rig.Heard();  // this thread is the audio thread
+            float read = 0.0f;
+            rig.Host(caller, [&] {
+                rig.Set(pair.left, 0.4f);
+                read = rig.Get(pair.right);
+            });
+            auto [left, right] = rig.Heard();
+            EXPECT_NEAR(left, -7.93f, 0.1f);
+            EXPECT_NEAR(right, -7.93f, 0.1f);
+            EXPECT_NEAR(LevelOf(read), right, 0.1f);
+            float shown = 0.0f;
+            rig.Host(caller, [&] { shown = rig.Shown(pair.right); });
+            EXPECT_NEAR(shown, right, 0.1f);
+
+            rig.Host(caller, [&] { rig.Set(pair.right, 0.75f); });
+            std::tie(left, right) = rig.Heard();
+            EXPECT_NEAR(left, -7.93f, 0.1f);
+            EXPECT_NEAR(right, 0.0f, 0.1f);
+            EXPECT_NEAR(LevelOf(rig.Get(pair.right)), 0.0f, 0.01f);
+            EXPECT_EQ(rig.allocations, 0);
+        }
+    }
+}
+
+// A right level set alone moves the difference (the left level less it). Right to 0.25 (-12 dB):
+// the difference reads +12 dB at once, so the host's set of the difference back to 0 dB in the same
+// batch is taken; Right then reads 0 dB at once, and both channels are heard at 0 dB.
+TEST(TrevkaEQRightLevels, ARightLevelMovesTheDifferenceReadingAndTheDifferenceSetBackIsHeard) {
+    for (const Pair& pair : {kIn, kOut}) {
+        for (Caller caller : {Caller::kControlLocked, Caller::kProcessing}) {
+            SCOPED_TRACE(Name(pair, caller));
+            Rig rig;
+            rig.Heard();
+            float read = 0.0f, readRight = 0.0f;
+            rig.Host(caller, [&] {
+                rig.Set(pair.right, 0.25f);
+                read = rig.Get(pair.difference);
+                rig.Set(pair.difference, 0.5f);
+                readRight = rig.Get(pair.right);
+            });
+            EXPECT_NEAR(DifferenceOf(read), 12.0f, 0.01f);
+            EXPECT_NEAR(LevelOf(readRight), 0.0f, 0.01f);
+            const auto [left, right] = rig.Heard();
+            EXPECT_NEAR(left, 0.0f, 0.1f);
+            EXPECT_NEAR(right, 0.0f, 0.1f);
+            EXPECT_NEAR(LevelOf(rig.Get(pair.right)), 0.0f, 0.01f);
+            EXPECT_EQ(rig.allocations, 0);
+        }
+    }
+}
+
+// A program and a chunk bring a left level and a difference that is not 0 (one an earlier build
+// saved with a right level that did not follow them): Right reads and shows the level heard.
+TEST(TrevkaEQRightLevels, AfterAProgramChangeAndAChunkLoadRightReadsTheLevelHeard) {
+    for (const Pair& pair : {kIn, kOut}) {
+        for (bool chunk : {false, true}) {
+            SCOPED_TRACE(std::string(pair.name) + (chunk ? ", chunk load" : ", program change"));
+            Rig rig;
+            rig.Heard();
+            auto& program = rig.eq.Program();
+            program.SetValue(pair.left, -4.0f);
+            program.SetValue(pair.difference, 5.0f);
+            program.SetValue(pair.right, 0.0f);  // as an earlier build left it
+            void* data = nullptr;
+            const VstInt32 size = rig.eq.effect->getChunk(&data, true);
+            const std::vector<uint8_t> saved(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+            if (chunk) {
+                rig.eq.effect->setProgram(1);
+                rig.eq.effect->setProgram(0);
+                for (int i : {pair.left, pair.right}) rig.Set(i, 0.75f);  // 0 dB
+                rig.Set(pair.difference, 0.5f);                           // 0 dB
+                std::vector<uint8_t> copy = saved;
+                rig.Host(Caller::kControl, [&] {
+                    rig.fx->dispatcher(rig.fx, effSetChunk, 1, static_cast<VstIntPtr>(copy.size()),
+                                       copy.data(), 0.0f);
+                });
+            } else {
+                rig.eq.effect->setProgram(1);
+                rig.Host(Caller::kControl,
+                         [&] { rig.fx->dispatcher(rig.fx, effSetProgram, 0, 0, nullptr, 0.0f); });
+            }
+            const auto [left, right] = rig.Heard();
+            EXPECT_NEAR(left, -4.0f, 0.1f);
+            EXPECT_NEAR(right, -9.0f, 0.1f);
+            EXPECT_NEAR(LevelOf(rig.Get(pair.right)), right, 0.1f);
+            EXPECT_NEAR(rig.Shown(pair.right), right, 0.1f);
+        }
+    }
+}
