@@ -312,6 +312,7 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     audioBusy_.store(1, std::memory_order_seq_cst);
     t_inAudioCallback = true;
     audioThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    NoteAudioThread(std::this_thread::get_id());
     bool processed = false;
     GPFPluginAlgorithm* algorithm = GetAlgorithm();
     const int32_t flags = flags_.load(std::memory_order_seq_cst);
@@ -328,6 +329,7 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
             ProcessPendingParameters();
             LeaveChanges();
         }
+        ReportMovedParameters();
         if (replacing)
             algorithm->ProcessReplacing(inputs, outputs, frames);
         else
@@ -342,6 +344,7 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     // Values this thread posted wait for a block that processes; a suspended effect takes them now
     // when the change lock is free.
     if (hostValues_.Pending() && TryEnterChanges()) LeaveChanges();
+    ReportMovedParameters();
     // Every frame the host gave passes through, however many there are.
     PassThrough(inputs, outputs, frames, replacing);
     if (frames > hostBlock) {

@@ -71,7 +71,13 @@ public:
     ~GPFAudioEffectX() override;
 
     // ---- SDK virtuals --------------------------------------------------------------------------
+    // The host's set. One made on a control thread (not a thread that runs the blocks, where
+    // automation plays back) that moves the reading of another parameter (the product's
+    // GetFollowingParameters) has the moved parameter reported to the host later, outside this
+    // call: see ReportMovedParameters.
     void setParameter(VstInt32 index, float value) override;
+    // The plug-in's own set (its editor's): what it moves the editor tells the host itself.
+    void setOwnParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
     // Host automation and edit brackets go to the host only for its own parameters (below numParams).
     void setParameterAutomated(VstInt32 index, float value) override;
@@ -162,6 +168,11 @@ public:
     // the audio thread included: it only reads (PostedValue, the program), never locks or
     // allocates. Base: false (the posted or the held value is read).
     virtual bool GetMovedReading(VstInt32 index, float* value) { return false; }
+    // Product hook: the host parameters a set of `index` can move (a right level that follows its
+    // left level), at most kGPFMaxFollowers, into `followers`; returns their count. Runs while a
+    // host value is applied, on any thread: no lock, no allocation. Base: none.
+    static constexpr int32_t kGPFMaxFollowers = 4;
+    virtual int32_t GetFollowingParameters(VstInt32 index, VstInt32* followers) { return 0; }
     virtual void SetSoftBypassSupport(bool on) { SetFlags(kGPFSoftBypassSupported, on); }
     virtual int32_t CreatePresets();
     virtual void SetProgramAndParameterCounts(int32_t programs, int32_t parameters);
@@ -185,6 +196,14 @@ public:
     virtual int32_t MakeSettingKeyName(char* buffer, GPFParameterBase* parameter);
     virtual CommonResult UpdateChannelConfiguration();
 
+    // Tells the host (audioMasterAutomate, no gesture: nobody edits) of each parameter a host's set
+    // from a control thread moved since the last report, with the value it reads now, once. Hosts
+    // do not poll values: without it a host's control of a right level would stay where it was
+    // while the left level it follows moves. Called at the start of every block, after the posted
+    // values are applied (every host keeps calling it, editor or not; no lock, no allocation) and
+    // from the editor's idle; whichever comes first reports. A program change or a chunk load
+    // drops what waits: hosts read every value again after those.
+    void ReportMovedParameters();
     // The host value posted for index and not yet applied (or being applied), if any.
     bool PostedValue(VstInt32 index, float* value) const { return hostValues_.Peek(index, value); }
     // A parameter the host sees (public): 0 <= index < numParams.
@@ -258,7 +277,17 @@ protected:
     // Returns once no audio block is running the algorithm (the audio thread itself never waits).
     void WaitForAudioBlock();
     // A posted value into the current program, with the editor and the algorithm told (lock held).
-    void ApplyHostValue(int32_t index, float value);
+    // `reportMoves`: the host's set from a control thread, whose moves of other parameters wait
+    // for ReportMovedParameters.
+    void ApplyHostValue(int32_t index, float value, bool reportMoves = false);
+    // Posts a set (see setParameter); `reportMoves` as for ApplyHostValue.
+    void PostParameter(VstInt32 index, float value, bool reportMoves);
+    // A thread that ran one of this effect's blocks lately: a host plays automation back there
+    // (some run blocks on several threads in turn).
+    bool IsAudioThread(std::thread::id thread) const;
+    void NoteAudioThread(std::thread::id thread);
+    void MarkMovedReport(VstInt32 index, bool on);
+    void DropMovedReports();
     // Applies every posted value (lock held).
     void TakeHostValues();
     // Before a read on a control thread that depends on the values (display, chunk): applies what
@@ -272,6 +301,12 @@ protected:
     std::recursive_mutex changeLock_;
     // The thread of the last audio block: its setParameter calls wait for the next block start.
     std::atomic<std::thread::id> audioThread_{};
+    // The threads that ran the most recent blocks, in turn.
+    static constexpr int kAudioThreadSlots = 32;
+    std::atomic<std::thread::id> audioThreads_[kAudioThreadSlots] = {};
+    std::atomic<uint32_t> nextAudioThreadSlot_{0};
+    // Parameters a host's set moved, waiting to be reported (one bit each, as the mailbox's slots).
+    std::atomic<uint64_t> movedReports_[HostValues::kSlots / 64] = {};
     int32_t changeDepth_ = 0;                     // sections open on the holding thread
     std::atomic<std::thread::id> changeOwner_{};  // the holding thread; none while the lock is free
 

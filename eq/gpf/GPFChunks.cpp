@@ -453,6 +453,7 @@ VstInt32 GPFAudioEffectX::setChunk(void* data, VstInt32 byteSize, bool isPreset)
         });
     }
     PushAllParameters();
+    DropMovedReports();
     return result;
 }
 

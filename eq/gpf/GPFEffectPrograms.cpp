@@ -1,8 +1,10 @@
 // The effect base's program and parameter side: the host's program and parameter calls, routing of
 // changes to the algorithm (at once or at the next block), global parameters, and stored settings.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -29,6 +31,7 @@ void GPFAudioEffectX::setProgram(VstInt32 program) {
     curProgram = program;
     currentProgram_.store(target, std::memory_order_release);
     PushAllParameters();
+    DropMovedReports();
     if (editorHooks_ != nullptr) editorHooks_->UpdateAllControls();
 }
 
@@ -116,13 +119,25 @@ void GPFAudioEffectX::ApplyPostedValues() {
 }
 
 void GPFAudioEffectX::TakeHostValues() {
-    hostValues_.TakeAll([this](int index, float value) { ApplyHostValue(index, value); });
+    hostValues_.TakeAll(
+        [this](int index, float value, bool reportMoves) { ApplyHostValue(index, value, reportMoves); });
 }
 
-void GPFAudioEffectX::ApplyHostValue(int32_t index, float value) {
+void GPFAudioEffectX::ApplyHostValue(int32_t index, float value, bool reportMoves) {
     GPFVstPreset* program = GetCurrentPreset();
     GPFParameterBase* parameter = program != nullptr ? program->GetParameter(index) : nullptr;
     if (parameter == nullptr || GetAlgorithm() == nullptr) return;
+    // Whoever set this value knows it: a report of it still waiting would only repeat it.
+    MarkMovedReport(index, false);
+    // The followers' host values before and after: one that moved is reported.
+    VstInt32 followers[kGPFMaxFollowers] = {};
+    float before[kGPFMaxFollowers] = {};
+    const int32_t count =
+        reportMoves ? std::clamp(GetFollowingParameters(index, followers), 0, kGPFMaxFollowers) : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        GPFParameterBase* follower = program->GetParameter(followers[i]);
+        before[i] = follower != nullptr ? follower->GetVstValue() : 0.0f;
+    }
     CommonBoundary([&]() -> CommonResult {
         parameter->SetVstValue(value);
         if (TestFlags(kGPFInSetProgram)) return 0;
@@ -134,15 +149,27 @@ void GPFAudioEffectX::ApplyHostValue(int32_t index, float value) {
         ParameterChanged(index, program, 0);
         return 0;
     });
+    for (int32_t i = 0; i < count; ++i) {
+        GPFParameterBase* follower = program->GetParameter(followers[i]);
+        if (follower != nullptr && follower->GetVstValue() != before[i]) MarkMovedReport(followers[i], true);
+    }
 }
 
 void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
+    PostParameter(index, value, !IsAudioThread(std::this_thread::get_id()));
+}
+
+void GPFAudioEffectX::setOwnParameter(VstInt32 index, float value) {
+    PostParameter(index, value, false);
+}
+
+void GPFAudioEffectX::PostParameter(VstInt32 index, float value, bool reportMoves) {
     GPFVstPreset* program = GetCurrentPreset();
     if (program == nullptr || GetAlgorithm() == nullptr || program->GetParameter(index) == nullptr) return;
     // Hosts call this on any thread, the audio thread included: post the value. The audio thread
     // leaves it to the start of its next block, which applies it before processing; elsewhere it is
     // applied now when the change lock is free, and by the lock's holder otherwise.
-    if (hostValues_.Post(index, value)) {
+    if (hostValues_.Post(index, value, reportMoves)) {
         const std::thread::id self = std::this_thread::get_id();
         // Called back from a change this thread is applying (linked parameters pass theirs on
         // through here): apply at once, as a direct call would, so their guards see it.
@@ -156,7 +183,44 @@ void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
     }
     // An index beyond the mailbox (none of this system's products has one) waits for the lock.
     ChangeSection changes(*this);
-    ApplyHostValue(index, value);
+    ApplyHostValue(index, value, reportMoves);
+}
+
+bool GPFAudioEffectX::IsAudioThread(std::thread::id thread) const {
+    for (const auto& slot : audioThreads_)
+        if (slot.load(std::memory_order_relaxed) == thread) return true;
+    return false;
+}
+
+void GPFAudioEffectX::NoteAudioThread(std::thread::id thread) {
+    if (IsAudioThread(thread)) return;
+    const uint32_t slot = nextAudioThreadSlot_.fetch_add(1, std::memory_order_relaxed) % kAudioThreadSlots;
+    audioThreads_[slot].store(thread, std::memory_order_relaxed);
+}
+
+void GPFAudioEffectX::MarkMovedReport(VstInt32 index, bool on) {
+    if (!IsHostParameter(index) || index >= HostValues::kSlots) return;
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    if (on)
+        movedReports_[index / 64].fetch_or(bit, std::memory_order_acq_rel);
+    else
+        movedReports_[index / 64].fetch_and(~bit, std::memory_order_acq_rel);
+}
+
+void GPFAudioEffectX::DropMovedReports() {
+    for (auto& word : movedReports_) word.store(0, std::memory_order_release);
+}
+
+void GPFAudioEffectX::ReportMovedParameters() {
+    for (size_t w = 0; w < std::size(movedReports_); ++w) {
+        // Taken at once: a report goes out from one caller only.
+        uint64_t bits = movedReports_[w].exchange(0, std::memory_order_acq_rel);
+        while (bits != 0) {
+            const auto index = static_cast<VstInt32>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+            bits &= bits - 1;
+            tellAutomated(index, getParameter(index));
+        }
+    }
 }
 
 float GPFAudioEffectX::getParameter(VstInt32 index) {
@@ -173,7 +237,7 @@ bool GPFAudioEffectX::IsHostParameter(VstInt32 index) const {
 }
 
 void GPFAudioEffectX::setParameterAutomated(VstInt32 index, float value) {
-    setParameter(index, value);
+    setOwnParameter(index, value);
     // The host knows only its own parameters; the editor's private ones never reach it.
     if (IsHostParameter(index)) callHost(audioMasterAutomate, index, 0, nullptr, value);
 }

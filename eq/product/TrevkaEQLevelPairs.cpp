@@ -45,6 +45,13 @@ void TrevkaEQShowRightLevel(GPFVstPreset* program, const TrevkaEQLevelPair& pair
     if (right != nullptr && std::fabs(right->GetValue() - heard) > kTrevkaEQSameLevel) right->SetValue(heard);
 }
 
+int32_t TrevkaEQLevelFollowers(int32_t index, int32_t* followers) {
+    const TrevkaEQLevelPair* pair = TrevkaEQLevelPairOf(index);
+    if (pair == nullptr) return 0;
+    followers[0] = index == pair->right ? pair->difference : pair->right;
+    return 1;
+}
+
 bool TrevkaEQMovedLevelReading(GPFAudioEffectX& effect, int32_t index, float* value) {
     const TrevkaEQLevelPair* pair = TrevkaEQLevelPairOf(index);
     GPFVstPreset* program = effect.GetCurrentPreset();

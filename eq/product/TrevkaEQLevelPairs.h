@@ -36,6 +36,10 @@ bool TrevkaEQPairBeingEdited(GPFVstPreset* program, const TrevkaEQLevelPair& pai
 // heard, unless it names it already (so a value a host set reads back as it set it).
 void TrevkaEQShowRightLevel(GPFVstPreset* program, const TrevkaEQLevelPair& pair, float heard);
 
+// The parameters a set of `index` moves: a left level or a difference the right level, a right level
+// the difference (at most two, into `followers`); their count.
+int32_t TrevkaEQLevelFollowers(int32_t index, int32_t* followers);
+
 // The host value parameter `index` will read once the values posted to the effect for its pair are
 // applied (in index order: left, right, difference), when posted values of the other parameters of
 // the pair move it; false when none does. Reads only: for getParameter on any thread.

@@ -119,6 +119,10 @@ bool TrevkaEQPlugin::GetMovedReading(VstInt32 index, float* value) {
     return TrevkaEQMovedLevelReading(*this, index, value);
 }
 
+int32_t TrevkaEQPlugin::GetFollowingParameters(VstInt32 index, VstInt32* followers) {
+    return TrevkaEQLevelFollowers(index, followers);
+}
+
 void TrevkaEQPlugin::GetHostParameterName(GPFParameterBase* parameter, char* text) {
     char name[64] = {};
     parameter->GetName(name);

@@ -25,6 +25,7 @@ public:
     void GetHostParameterName(GPFParameterBase* parameter, char* text) override;
     // A right level follows its left level and difference, a difference the right level set alone.
     bool GetMovedReading(VstInt32 index, float* value) override;
+    int32_t GetFollowingParameters(VstInt32 index, VstInt32* followers) override;
 
     // Builds the editor (null: the plug-in has none). Set by the library that links the GUI.
     using EditorFactory = CommonResult (*)(TrevkaEQPlugin* effect);

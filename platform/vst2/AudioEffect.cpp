@@ -160,7 +160,7 @@ void AudioEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames
 }
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
-    setParameter(index, value);
+    setOwnParameter(index, value);
     tellAutomated(index, value);
 }
 

@@ -33,7 +33,9 @@ public:
 
     virtual void setParameter(VstInt32 index, float value) {}
     virtual float getParameter(VstInt32 index) { return 0.0f; }
-    virtual void setParameterAutomated(VstInt32 index, float value);  // setParameter, then tells the host
+    // The plug-in's own set (its editor's): setParameter is the host's. Base: setParameter.
+    virtual void setOwnParameter(VstInt32 index, float value) { setParameter(index, value); }
+    virtual void setParameterAutomated(VstInt32 index, float value);  // setOwnParameter, then tells the host
     // Tells the host that a parameter now has `value` (audioMasterAutomate) without setting it: for
     // a value the plug-in already holds. Indexes beyond the host's parameters are not sent.
     void tellAutomated(VstInt32 index, float value);

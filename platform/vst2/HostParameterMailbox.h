@@ -2,7 +2,8 @@
 // Parameter values handed in by the host, waiting to be applied. setParameter may run on any
 // thread, the audio thread included, so it only posts here (a few atomic operations) and never
 // waits; whichever thread holds or next takes the plug-in's parameter lock applies what is
-// waiting. A value posted again before it was applied replaces the earlier one.
+// waiting. A value posted again before it was applied replaces the earlier one. A value may carry
+// a flag the poster chose (the plug-in marks where it came from); the taker gets it with the value.
 //
 // A posted value keeps its mark until the taker has applied it: getParameter on the thread that
 // posted reads either the posted value (through Peek) or, once the mark is gone, the value in
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace vst2 {
 
@@ -32,9 +34,9 @@ public:
 
     // False for an index outside the mailbox. The caller's next look at the lock is ordered
     // after the post.
-    bool Post(int index, float value) {
+    bool Post(int index, float value, bool flag = false) {
         if (index < 0 || index >= kSlots) return false;
-        slots[index].store(Marked(value), std::memory_order_seq_cst);
+        slots[index].store(Marked(value) | (flag ? kFlag : 0), std::memory_order_seq_cst);
         pending[Word(index)].fetch_or(Bit(index), std::memory_order_seq_cst);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         return true;
@@ -65,8 +67,9 @@ public:
         return true;
     }
 
-    // Calls apply(index, value) for every waiting value, in ascending index order. Only the
-    // holder of the parameter lock takes (nested takes on its own thread included).
+    // Calls apply(index, value) or apply(index, value, flag) for every waiting value, in ascending
+    // index order. Only the holder of the parameter lock takes (nested takes on its own thread
+    // included).
     template <typename Apply>
     void TakeAll(Apply&& apply) {
         Taking scope(taking);
@@ -79,7 +82,10 @@ public:
                 std::uint64_t slot = slots[index].load(std::memory_order_seq_cst);
                 if ((slot & kMark) == 0) continue;
                 Unmark done{slots[index], slot};
-                apply(index, ValueOf(slot));
+                if constexpr (std::is_invocable_v<Apply, int, float, bool>)
+                    apply(index, ValueOf(slot), (slot & kFlag) != 0);
+                else
+                    apply(index, ValueOf(slot));
             }
         }
     }
@@ -88,6 +94,7 @@ private:
     static constexpr int kWords = Slots / 64;
     // A slot holds the value's bits and, above them, the mark of a value not yet in effect.
     static constexpr std::uint64_t kMark = std::uint64_t{1} << 32;
+    static constexpr std::uint64_t kFlag = std::uint64_t{1} << 33;
 
     static int Word(int index) { return index / 64; }
     static std::uint64_t Bit(int index) { return std::uint64_t{1} << (index % 64); }

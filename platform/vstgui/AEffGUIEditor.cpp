@@ -116,7 +116,7 @@ void AEffGUIEditor::endOpenEdits() {
 void AEffGUIEditor::automateEdit(long index, float value, float before) {
     if (!effect) return;
     if (!std::isnan(before) && std::fabs(value - before) <= 1e-6f) {
-        effect->setParameter(VstInt32(index), value);
+        effect->setOwnParameter(VstInt32(index), value);
         return;
     }
     bool own = false;

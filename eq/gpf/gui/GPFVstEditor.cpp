@@ -50,6 +50,7 @@ bool GPFVstEditor::IsOpen() {
 
 void GPFVstEditor::idle() {
     if (isInIdleStuff()) return;
+    if (frameworkEffect) frameworkEffect->ReportMovedParameters();
     if (frameworkEffect && frameworkEffect->DeliverMessage(false) && frame) frame->redraw();
     ApplyPendingBackground();
     if (!inMouseLoop) ReopenIfNeeded();
@@ -102,7 +103,7 @@ void GPFVstEditor::SetParameterFromControl(int32_t index, float value, float bef
     GPFParameterBase* parameter = program->GetParameter(index);
     if (!parameter) return;
     if (!parameter->TestFlags(kGPFParamAutomatable)) {
-        frameworkEffect->setParameter(index, value);
+        frameworkEffect->setOwnParameter(index, value);
         return;
     }
     automateEdit(index, value, before);

@@ -121,7 +121,7 @@ void LevCoupling::Sync(CDrawContext*, GPFVstPreset* program) {
     const float normalized = NormalizedOf(r, target);
     GPFVstEditor* editor = owner->GetEditor();
     if (GPFAudioEffectX* effect = editor ? editor->GetFrameworkEffect() : nullptr)
-        effect->setParameter(GetIndex(kR), normalized);
+        effect->setOwnParameter(GetIndex(kR), normalized);
     SetValueByIndex(kR, normalized);
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "eq/product/TrevkaEQParameters.h"
@@ -39,6 +40,12 @@ protected:
     void CloseEditor() {
         editor->close();
         frame = nullptr;
+    }
+    // A host value as the record shows it.
+    std::string Read(int index) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%.4g", eq->effect->getParameter(index));
+        return text;
     }
     // The host's record since the last call, after the clock of an open window moved on (no
     // double clicks).
@@ -205,9 +212,12 @@ TEST_F(GestureTest, HostAutomationOfASwitchIsNotSentBack) {
     }
 }
 
+// The host is told of a level its own set moved (once, as automation with the value read, no
+// gesture); nothing else reaches it.
 TEST_F(GestureTest, NothingReachesTheHostWithoutAUserAction) {
     // The host sets the right levels to the bottom before the window opens: opening, drawing and
-    // idling write nothing back, and the levels stay what the host set.
+    // idling write nothing back but the differences those sets moved, and the levels stay what the
+    // host set.
     CloseEditor();
     eq->effect->setParameter(kParamInRight, 0.0f);
     eq->effect->setParameter(kParamOutRight, 0.0f);
@@ -220,22 +230,25 @@ TEST_F(GestureTest, NothingReachesTheHostWithoutAUserAction) {
     for (int pass = 0; pass < 3; ++pass) editor->idle();
     editor->getFrame()->redraw();
     frame->pixel(0, 0);
-    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(Events(), "a58=" + Read(kParamInDifference) + " a59=" + Read(kParamOutDifference));
     EXPECT_EQ(eq->effect->getParameter(kParamInRight), inRight);
     EXPECT_EQ(eq->effect->getParameter(kParamOutRight), outRight);
 
-    // Host automation of every kind while the window is open, and program changes.
-    const std::pair<int, float> automation[] = {{kParamInLeft, 0.3f},
-                                                {kParamInRight, 0.9f},
-                                                {kParamInDifference, 0.2f},
-                                                {BandParameter(1, kKindActiveL), 0.0f},
-                                                {BandParameter(1, kKindGainL), 0.8f},
-                                                {kParamLink, 0.0f},
-                                                {kParamLoudness, 0.7f},
-                                                {BandParameter(4, kKindType), 1.0f}};
-    for (const auto& [index, value] : automation) {
+    // Host automation of every kind while the window is open (the level that a set moves, if
+    // any: In Right, at the bottom with a difference of 96 dB, stays there as In Left falls), and
+    // program changes.
+    const std::tuple<int, float, int> automation[] = {{kParamInLeft, 0.3f, -1},
+                                                      {kParamInRight, 0.9f, kParamInDifference},
+                                                      {kParamInDifference, 0.2f, kParamInRight},
+                                                      {BandParameter(1, kKindActiveL), 0.0f, -1},
+                                                      {BandParameter(1, kKindGainL), 0.8f, -1},
+                                                      {kParamLink, 0.0f, -1},
+                                                      {kParamLoudness, 0.7f, -1},
+                                                      {BandParameter(4, kKindType), 1.0f, -1}};
+    for (const auto& [index, value, moved] : automation) {
         eq->effect->setParameter(index, value);
         editor->idle();
+        EXPECT_EQ(Events(), moved < 0 ? "" : "a" + std::to_string(moved) + "=" + Read(moved)) << index;
     }
     eq->effect->setProgram(5);
     editor->idle();

@@ -192,44 +192,62 @@ TEST(TrevkaEQEditorX11, TheHostHearsOneGesturePerChangedParameterAndNothingElse)
         const char* name;
         std::string steps, options;
         std::set<int> changed;
+        std::set<int> moved;  // levels the host's own sets moved: told once each, without a gesture
     } cases[] = {
-        // Opening with the host's right levels at the bottom: the editor writes nothing back.
-        {"open", "waitidle 3", "--param 50=0 --param 52=0", {}},
+        // Opening with the host's right levels at the bottom: the editor writes nothing back; the
+        // differences those sets moved are told once each.
+        {"open", "waitidle 3", "--param 50=0 --param 52=0", {}, {58, 59}},
         {"linked gain drag",
          "move 304 248; down 1; waitidle 3; move 304 241; waitidle 3; move 304 234; waitidle 3; "
          "move 304 227; waitidle 3; move 304 220; waitidle 3; up 1; waitedit endEdit 12",
          "",
-         {12, 13}},
-        {"click on a gain handle", "move 304 248; down 1; up 1; waitidle 3", "", {}},
+         {12, 13},
+         {}},
+        {"click on a gain handle", "move 304 248; down 1; up 1; waitidle 3", "", {}, {}},
         {"copy value to all bands",
          raiseLeftGain + "move 304 260; down 3; up 3; waitwindow Menu; move 380 290; click 1; waitidle 3",
          "",
-         {5, 6, 12, 13, 19, 20, 26, 27, 33, 34, 40, 41, 47, 48}},
+         {5, 6, 12, 13, 19, 20, 26, 27, 33, 34, 40, 41, 47, 48},
+         {}},
         {"copy this band to all bands",
          raiseLeftGain + "move 304 260; down 3; up 3; waitwindow Menu; move 380 330; click 1; waitidle 3",
          "",
-         {2, 3, 4, 5, 6, 12, 13, 17, 19, 20, 24, 26, 27, 31, 32, 33, 34, 38, 39, 40, 41, 44, 45, 46, 47, 48}},
+         {2, 3, 4, 5, 6, 12, 13, 17, 19, 20, 24, 26, 27, 31, 32, 33, 34, 38, 39, 40, 41, 44, 45, 46, 47, 48},
+         {}},
         {"type menu resets the width",
          "move 312 140; down 1; up 1; waitwindow Menu; move 350 210; click 1; "
          "waitidle 3",
          "",
-         {9, 11}},
+         {9, 11},
+         {}},
         {"Shift+Ctrl reset with Link on",
          raiseLeftGain +
              "keydown Shift_L; keydown Control_L; down 1; waitidle 3; up 1; keyup Control_L; keyup Shift_L; "
              "waitidle 3",
          "",
-         {12, 13}},
+         {12, 13},
+         {}},
         {"right-click on a level fader",
          "move 100 122; down 3; up 3; waitidle 2; key Escape; waitidle 2",
          "",
+         {},
          {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = OpenEditor(c.steps, c.options);
         ASSERT_EQ(r.status, 0) << r.output;
-        const std::string record = testsupport::RecordFromEditLines(r.output);
+        std::string record = testsupport::RecordFromEditLines(r.output);
+        // Each moved level told once, alone; the rest is the action's gestures.
+        for (int index : c.moved) {
+            const std::string word = "a" + std::to_string(index) + "=";
+            const size_t at = record.find(word);
+            ASSERT_NE(at, std::string::npos) << record;
+            EXPECT_EQ(testsupport::OnlyIndexes(record, {index}).find(' '), std::string::npos) << record;
+            const size_t end = record.find(' ', at);
+            record.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        }
+        while (!record.empty() && record.back() == ' ') record.pop_back();
         EXPECT_EQ(testsupport::GestureFaults(record), "") << record;
         EXPECT_EQ(GestureIndexes(record), c.changed) << record;
         std::set<int> automated;

@@ -5,9 +5,11 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eq/gpf/GPFPresetFiles.h"
@@ -25,6 +27,7 @@
 #include "eq/product/tests/EditorFixture.h"
 #include "eq/product/tests/TrevkaEQTestHost.h"
 #include "platform/vstgui/headless/HeadlessFrame.h"
+#include "tools/testsupport/GestureChecker.h"
 
 using namespace GenericPluginFramework;
 
@@ -343,7 +346,8 @@ TEST_F(EditorTest, LevelFadersGoQuietOnceNothingMoves) {
 }
 
 // The host moves In Left (0.4, -7.93 dB) and Out Left: the right level texts show the right levels
-// that followed, without the pair being drawn and without telling the host anything.
+// that followed, without the pair being drawn. The host hears of each right level that moved once,
+// at the editor's idle, with the value it reads (a block after it has nothing left to tell).
 TEST_F(EditorTest, RightLevelTextsFollowAHostsLeftLevel) {
     editor->idle();
     trevkatest::ResetHost(2, 2);
@@ -355,8 +359,34 @@ TEST_F(EditorTest, RightLevelTextsFollowAHostsLeftLevel) {
         char text[64] = {};
         eq->effect->getParameterDisplay(left + 1, text);
         EXPECT_STREQ(text, "-7.9");
+        std::thread([&] {  // the audio thread
+            float silence[2][64] = {};
+            float* io[2] = {silence[0], silence[1]};
+            eq->effect->processReplacing(io, io, 64);
+        })
+            .join();
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "a%d=%.4g", left + 1, eq->effect->getParameter(left + 1));
+        EXPECT_EQ(trevkatest::TakeEvents(), expected);
     }
-    EXPECT_TRUE(Automated().empty());
+}
+
+// A drag of a coupled fader pair is told by its own gestures; nothing else reaches the host, at
+// the idles or the block after it.
+TEST_F(EditorTest, ACoupledFaderDragIsToldByItsGesturesAlone) {
+    trevkatest::ResetHost(2, 2);
+    const CPoint handle(100, 118);  // In Left
+    frame->hold(handle);
+    frame->moveHeld(CPoint(handle.h - 30, handle.v));
+    frame->release();
+    for (int pass = 0; pass < 3; ++pass) editor->idle();
+    float silence[2][64] = {};
+    float* io[2] = {silence[0], silence[1]};
+    eq->effect->processReplacing(io, io, 64);
+    editor->idle();
+    const std::string record = trevkatest::TakeEvents();
+    EXPECT_EQ(testsupport::GestureFaults(record), "") << record;
+    EXPECT_NE(record.find("b49 "), std::string::npos) << record;
 }
 
 TEST_F(EditorTest, DragControlsStayDrawnWhileHeldStillAndAfterTheRelease) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -64,6 +65,15 @@ struct Rig {
         char text[64] = {};
         fx->dispatcher(fx, effGetParamDisplay, index, 0, text, 0.0f);
         return std::strtof(text, nullptr);
+    }
+    // One block of silence on this thread (the audio thread).
+    void Block() {
+        std::vector<float> l(256), r(256), ol(256), orr(256);
+        float* in[2] = {l.data(), r.data()};
+        float* out[2] = {ol.data(), orr.data()};
+        testsupport::AllocationCount count;
+        eq.effect->processReplacing(in, out, 256);
+        allocations += count.count();
     }
     // The gains heard on the left and the right channel, in dB: a steady signal rendered on this
     // thread (the audio thread) until the filters settle.
@@ -177,6 +187,80 @@ TEST(TrevkaEQRightLevels, AfterAProgramChangeAndAChunkLoadRightReadsTheLevelHear
             EXPECT_NEAR(right, -9.0f, 0.1f);
             EXPECT_NEAR(LevelOf(rig.Get(pair.right)), right, 0.1f);
             EXPECT_NEAR(rig.Shown(pair.right), right, 0.1f);
+        }
+    }
+}
+
+// ---- what the host is told of a level another set moved ------------------------------------------
+
+namespace {
+
+struct Told {
+    std::vector<std::pair<int, float>> automated;
+    std::string events;  // the record as text, gestures included
+};
+Told TakeTold() {
+    Told told;
+    {
+        std::lock_guard<std::mutex> hold(trevkatest::Host().lock);
+        told.automated = trevkatest::Host().automated;
+    }
+    told.events = trevkatest::TakeEvents();
+    return told;
+}
+
+struct MovingSet {
+    const char* what;
+    int Pair::*set;    // the parameter the host sets
+    int Pair::*moved;  // the one that set moves
+    float value;
+};
+// Left to 0.4 moves Right to -7.93 dB; the difference to 0.4 (-22.4 dB) moves Right to +6 dB (the
+// top); Right to 0.25 (-12 dB) moves the difference to +12 dB.
+constexpr MovingSet kMovingSets[] = {{"left", &Pair::left, &Pair::right, 0.4f},
+                                     {"difference", &Pair::difference, &Pair::right, 0.4f},
+                                     {"right", &Pair::right, &Pair::difference, 0.25f}};
+
+}  // namespace
+
+// A host's set on a control thread that moves another level is told to the host once, at the next
+// block, as automation of the moved parameter with the value it reads then (no gesture, and never
+// from inside the host's setParameter); a host echoing that value back moves nothing and is told
+// nothing. The same set on the processing thread (automation played back) is told nothing.
+TEST(TrevkaEQRightLevels, ALevelAHostSetMovesIsToldAtTheNextBlockOnlyFromAControlThread) {
+    for (const Pair& pair : {kIn, kOut}) {
+        for (const MovingSet& set : kMovingSets) {
+            for (Caller caller : {Caller::kControl, Caller::kProcessing}) {
+                SCOPED_TRACE(Name(pair, caller) + ", " + set.what + " set");
+                Rig rig;
+                rig.Heard();  // this thread is the audio thread
+                trevkatest::Host().automated.reserve(64);
+                trevkatest::Host().events.reserve(64);
+                TakeTold();
+                const int index = pair.*set.set, moved = pair.*set.moved;
+                const float before = rig.Get(moved);
+                rig.Host(caller, [&] { rig.Set(index, set.value); });
+                EXPECT_EQ(TakeTold().events, "") << "told inside setParameter";
+
+                rig.Block();
+                const float now = rig.Get(moved);
+                EXPECT_NE(now, before);
+                const Told told = TakeTold();
+                if (caller == Caller::kProcessing) {
+                    EXPECT_EQ(told.events, "");
+                } else {
+                    EXPECT_EQ(told.automated, (std::vector<std::pair<int, float>>{{moved, now}}));
+                    EXPECT_EQ(told.events.find_first_of("be"), std::string::npos) << told.events;
+                }
+
+                // The host echoes what it was told (Ardour's control catching up sets nothing, a
+                // host feeding its control back does): nothing moves, nothing is told.
+                rig.Host(Caller::kControl, [&] { rig.Set(moved, now); });
+                rig.Block();
+                EXPECT_EQ(rig.Get(moved), now);
+                EXPECT_EQ(TakeTold().events, "");
+                EXPECT_EQ(rig.allocations, 0);
+            }
         }
     }
 }
