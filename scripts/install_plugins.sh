@@ -52,7 +52,8 @@ plugin_put() {
     echo "install: $target is not ours (another plug-in of that name, or a link), so it is left as it is" >&2
     return 1
   fi
-  "${run[@]}" install -d -m 755 "$dir"
+  # Made when missing; one that is there keeps its mode (a private ~/.vst stays private).
+  [ -d "$dir" ] || "${run[@]}" install -d -m 755 "$dir"
   # The temporary name does not end in .so, so a host scanning meanwhile passes it by.
   "${run[@]}" install -m 755 "$1" "$dir/.$2.new"
   "${run[@]}" mv -f "$dir/.$2.new" "$target"

@@ -1,6 +1,7 @@
 #include "eq/gpf/GPFFileBytes.h"
 
 #include <fstream>
+#include <utility>
 
 #include "platform/os/atomic_file.h"
 #include "platform/os/drive_map.h"
@@ -29,10 +30,14 @@ CommonResult GPFReadFileBytes(const CommonFileSpec& file, std::string* out, int6
     return 0;
 }
 
-CommonResult GPFWriteFileBytes(const CommonFileSpec& file, const void* data, size_t size) {
+CommonResult GPFWriteFileBytes(const CommonFileSpec& file, const void* data, size_t size,
+                               platform::os::SaveResult* why) {
     const auto native = NativeOf(file);
     if (!native) return CommonCode::NotFound;
-    return platform::os::ReplaceFileContents(*native, data, size) ? 0 : CommonCode::FileCallFailed;
+    platform::os::SaveResult saved = platform::os::SaveFileContents(*native, data, size);
+    const bool ok = saved.ok();
+    if (why != nullptr) *why = std::move(saved);
+    return ok ? 0 : CommonCode::FileCallFailed;
 }
 
 }  // namespace GenericPluginFramework

@@ -7,10 +7,13 @@
 
 #include "eq/common/CommonFileSpec.h"
 #include "eq/common/CommonResult.h"
+#include "platform/os/atomic_file.h"
 
 namespace GenericPluginFramework {
 
 CommonResult GPFReadFileBytes(const CommonFileSpec& file, std::string* out, int64_t limit);
-CommonResult GPFWriteFileBytes(const CommonFileSpec& file, const void* data, size_t size);
+// 0, or FileCallFailed with the reason in *why when given (NotFound for a path with no native form).
+CommonResult GPFWriteFileBytes(const CommonFileSpec& file, const void* data, size_t size,
+                               platform::os::SaveResult* why = nullptr);
 
 }  // namespace GenericPluginFramework

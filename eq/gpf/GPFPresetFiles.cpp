@@ -207,7 +207,14 @@ CommonResult GPFLoadPresetFile(GPFAudioEffectX* effect, const CommonFileSpec& fi
     return GPFLoadPresetBytes(effect, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file) {
+std::string GPFCannotWritePresetText(const CommonFileSpec& file, const platform::os::SaveResult& why) {
+    const std::string start = "Cannot write the preset file \"" + FileNameOf(file) + "\"";
+    const std::string reason = platform::os::SaveFailureReason(why);
+    return reason.empty() ? start + "." : start + ": " + reason + ".";
+}
+
+CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file,
+                               platform::os::SaveResult* why) {
     if (effect == nullptr) return CommonCode::OutOfMemory;
     // The program takes the name the file is saved under, so the file holds it and the host's
     // program list, a reload and the next save all show it. Cut to a program name's size, never
@@ -223,7 +230,7 @@ CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& fi
         CommonMemStreamWrapper bytes(1, 2048);
         ICommonStream* stream = bytes.GetMemStream();
         CommonThrowIfFailed(effect->WritePresetBody(stream, effect->getProgram(), false));
-        return GPFWriteFileBytes(file, bytes.GetBuffer(), static_cast<size_t>(stream->GetSize()));
+        return GPFWriteFileBytes(file, bytes.GetBuffer(), static_cast<size_t>(stream->GetSize()), why);
     });
     if (renamed && rc < 0) program->SetName(oldName);  // nothing was saved under the new name
     if (renamed && rc >= 0) effect->updateDisplay();   // hosts read program names again

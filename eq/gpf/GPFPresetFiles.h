@@ -10,6 +10,7 @@
 
 #include "eq/common/CommonFileSpec.h"
 #include "eq/common/CommonResult.h"
+#include "platform/os/atomic_file.h"
 
 namespace GenericPluginFramework {
 
@@ -75,8 +76,13 @@ std::string GPFPresetNameOfFile(std::string fileName);
 // Names the current program after the file (GPFPresetNameOfFile, cut to a program name's size) and
 // writes it (without global parameters) to a temporary file beside file, renamed over file; a
 // changed name is announced with updateDisplay. 0 or the failure code; on failure the old file is
-// left as it was and the program keeps its old name.
-CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file);
+// left as it was and the program keeps its old name, and *why (when given) says why the file
+// system refused it (kNone when the failure came before the file).
+CommonResult GPFSavePresetFile(GPFAudioEffectX* effect, const CommonFileSpec& file,
+                               platform::os::SaveResult* why = nullptr);
+// The message of a failed save into `file`: "Cannot write the preset file "My EQ.gpf"." with the
+// reason the file system gave ("...: it is read-only.", "...: the folder "..." cannot be written.").
+std::string GPFCannotWritePresetText(const CommonFileSpec& file, const platform::os::SaveResult& why);
 // Reads a program body from bytes into the current program the same way (fuzzing, tests).
 CommonResult GPFLoadPresetBytes(GPFAudioEffectX* effect, const void* data, int32_t size);
 

@@ -304,7 +304,8 @@ std::optional<std::string> readWhole(const std::string& path) {
 }
 
 bool writeAtomically(const std::string& path, const std::string& text) {
-    // The registry can hold personal settings: only its owner may read it.
+    // The registry can hold personal settings: a new one only its owner may read. One that exists
+    // keeps the mode its user gave it (0640 to share it with a group stays 0640).
     return ReplaceFileContents(path, text, 0600);
 }
 

@@ -195,6 +195,9 @@ void CPresetBrowser::SaveChosenFile(const std::string& chosen) {
     // Read at the answer: the host may have switched or renamed the program meanwhile.
     Naldor_vst* effect = owner.GetPresetEffect();
     if (!chosen.empty() && effect != nullptr) {
+        // The program's file before the save: renaming the program for the save lets go of it, and
+        // a save that fails gives it back, so that Quick Save still writes the loaded preset.
+        const std::string previousPath = currentPresetPath;
         try {
             const std::string path = fs::path(chosen).generic_string();
             const std::string oldName = effect->GetPresetName();
@@ -204,6 +207,7 @@ void CPresetBrowser::SaveChosenFile(const std::string& chosen) {
                 MarkCurrentFile(currentPresetPath);
             } else {
                 effect->SetPresetName(oldName);
+                currentPresetPath = previousPath;
             }
         } catch (const fs::filesystem_error&) {
             ShowTableMessage(owner.GetMessageOwner(), kMsgSaveDialogError, kMsgPresetSaveCaption);

@@ -102,9 +102,13 @@ bool WriteProgramFile(const std::vector<char>* chunk, const fs::path& file, cons
                       UserMessage::WindowHandle owner) {
     if (chunk == nullptr) return false;
     const std::vector<char> image = BuildProgramFile(*chunk, info);
-    // A write-protected file is refused there too, and a linked one written through the link.
-    if (!platform::os::ReplaceFileContents(file.string(), image.data(), image.size())) {
-        ShowTableMessage(owner, kMsgPresetCreateFailed, kMsgPresetSaveCaption, file.filename().string());
+    // A write-protected file is refused there too, and a linked one written through the link
+    // where the kernel would follow it. The message says why.
+    const platform::os::SaveResult saved =
+        platform::os::SaveFileContents(file.string(), image.data(), image.size());
+    if (!saved) {
+        ShowSaveFailure(owner, saved, kMsgPresetCreateFailed, kMsgPresetSaveCaption,
+                        file.filename().string());
         return false;
     }
     return true;

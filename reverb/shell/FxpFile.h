@@ -39,7 +39,9 @@ struct ProgramInfo {
 std::vector<char> BuildProgramFile(const std::vector<char>& chunk, const ProgramInfo& info);
 
 // Writes the file image into `file`, replacing an existing file only once the new one is
-// complete. False after message 24 (caption 23) when it cannot be written; false without
+// complete. False after a message (caption 23) when it cannot be written: 28 with the folder's
+// path for a folder that cannot be written, 27 for one that does not exist, otherwise 24 with the
+// file's name and the reason (read-only, another user's, a link not followed, ...); false without
 // a message for a null chunk.
 bool WriteProgramFile(const std::vector<char>* chunk, const boost::filesystem::path& file,
                       const ProgramInfo& info, UserMessage::WindowHandle owner);

@@ -108,10 +108,16 @@ TiXmlElement* RootOf(TiXmlDocument& document) {
     return node != nullptr ? node->ToElement() : nullptr;
 }
 
-bool SaveDocument(const TiXmlDocument& document) {
+platform::os::SaveResult SaveDocument(const TiXmlDocument& document) {
     TiXmlPrinter printer;
     document.Accept(&printer);
-    return platform::os::ReplaceFileContents(document.ValueStr(), printer.CStr(), printer.Size());
+    return platform::os::SaveFileContents(document.ValueStr(), printer.CStr(), printer.Size());
+}
+
+// The preference file's name, as message 29 names it.
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Appends the default elements that the file lacks and saves it.
@@ -319,12 +325,15 @@ bool CPreference::Set(int key, const void* value) {
         }
     }
     if (!changed) {
-        ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption);
+        ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption,
+                         FileNameOf(document.ValueStr()));
         return false;
     }
     Notify(key, value);
-    if (!SaveDocument(document)) {
-        ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption);
+    const platform::os::SaveResult saved = SaveDocument(document);
+    if (!saved) {
+        ShowSaveFailure(nullptr, saved, kMsgPreferenceStoreFailed, kMsgPreferenceCaption,
+                        FileNameOf(document.ValueStr()));
     }
     return true;
 }

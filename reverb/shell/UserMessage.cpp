@@ -55,25 +55,54 @@ constexpr std::array<ScrambledText, kMessageCount> kTable = {
     Scramble("The preset could not be saved because of a file system error."),                           // 26
     Scramble("The folder \"%STRING%\" does not exist."),                                                 // 27
     Scramble("The folder \"%STRING%\" cannot be written."),                                              // 28
-    Scramble("The preference could not be stored."),                                                     // 29
+    Scramble("The preference could not be stored in \"%STRING%\"."),                                     // 29
     Scramble("The preference file could not be read."),                                                  // 30
     Scramble("The preference file was damaged and has been recreated."),                                 // 31
     Scramble("Please choose a folder for your own presets first."),                                      // 32
     Scramble("The reverb engine could not be started."),                                                 // 33
 };
 
-}  // namespace
+// Why a file could not be written, the sentence behind a file's message (text 24 or 29); indexed by
+// platform::os::SaveFailure. A folder that cannot be written or does not exist has a message of its
+// own (texts 28 and 27).
+constexpr std::array<ScrambledText, 8> kSaveReasons = {
+    Scramble(""),                             // saved
+    Scramble(""),                             // folder missing
+    Scramble(""),                             // folder not writable
+    Scramble("It is read-only."),             // file read-only
+    Scramble("It belongs to another user."),  // another user's file
+    Scramble("It is a link that another user made in a shared folder, and such links are not followed."),
+    Scramble("It is not a regular file."),       // FIFO, device, folder
+    Scramble("The system reported: %STRING%."),  // I/O error
+};
 
-std::string GetMessageText(int index) {
-    if (index < 0 || index >= kMessageCount) return std::string();
+static_assert(kSaveReasons.size() == static_cast<std::size_t>(platform::os::SaveFailure::kIoError) + 1);
+
+std::string Unscramble(const ScrambledText& scrambled) {
     std::string plain;
-    const ScrambledText& scrambled = kTable[static_cast<std::size_t>(index)];
     for (std::size_t i = 0; i < kMaxText; ++i) {
         const char c = static_cast<char>(scrambled[i] ^ KeyAt(i));
         if (c == '\0') break;
         plain.push_back(c);
     }
     return plain;
+}
+
+}  // namespace
+
+std::string GetMessageText(int index) {
+    if (index < 0 || index >= kMessageCount) return std::string();
+    return Unscramble(kTable[static_cast<std::size_t>(index)]);
+}
+
+std::string GetSaveFailureText(const platform::os::SaveResult& result) {
+    const auto index = static_cast<std::size_t>(result.failure);
+    if (index >= kSaveReasons.size()) return std::string();
+    std::string text = Unscramble(kSaveReasons[index]);
+    if (result.failure == platform::os::SaveFailure::kIoError) {
+        ReplaceStringPlaceholder(platform::os::SystemErrorText(result.error), &text);
+    }
+    return text;
 }
 
 void ReplaceStringPlaceholder(const std::string& value, std::string* text) {
@@ -92,6 +121,22 @@ UserMessage::UserMessage(WindowHandle owner, const std::string& text, const std:
 
 void UserMessage::Show() const {
     platform::os::ShowMessageBox(owner, text, caption, platform::os::kMessageBoxTaskModal);
+}
+
+void ShowSaveFailure(UserMessage::WindowHandle owner, const platform::os::SaveResult& result, int textIndex,
+                     int captionIndex, const std::string& name) {
+    using platform::os::SaveFailure;
+    if (result.failure == SaveFailure::kFolderNotWritable || result.failure == SaveFailure::kFolderMissing) {
+        const int folderText =
+            result.failure == SaveFailure::kFolderNotWritable ? kMsgFolderNotWritable : kMsgUserFolderMissing;
+        ShowTableMessage(owner, folderText, captionIndex, result.where);
+        return;
+    }
+    std::string body = GetMessageText(textIndex);
+    ReplaceStringPlaceholder(name, &body);
+    const std::string reason = GetSaveFailureText(result);
+    if (!reason.empty()) body += " " + reason;
+    UserMessage message(owner, body, GetMessageText(captionIndex), 0, true);
 }
 
 void ShowTableMessage(UserMessage::WindowHandle owner, int textIndex, int captionIndex,

@@ -5,6 +5,7 @@
 // thread goes on while the box is open, whichever thread showed it, with or without an editor).
 #include <string>
 
+#include "platform/os/atomic_file.h"
 #include "platform/os/message_box.h"
 
 // Indexes into the message table that the plug-in shows.
@@ -20,12 +21,18 @@ enum MessageIndex : int {
     kMsgPresetCreateFailed = 24,
     kMsgSaveDialogError = 26,
     kMsgUserFolderMissing = 27,
+    kMsgFolderNotWritable = 28,
     kMsgPreferenceStoreFailed = 29,
     kMessageCount = 34,
 };
 
 // The text with the given index (0..33); an empty text for any other index.
 std::string GetMessageText(int index);
+
+// Why a save failed, as the sentence that follows the file's message: "It is read-only.", "It
+// belongs to another user.", ... (the system's text for an I/O error); empty for a save that
+// succeeded and for the folder failures, which have messages of their own.
+std::string GetSaveFailureText(const platform::os::SaveResult& result);
 
 // Replaces the first "%STRING%" in *text by `value`; texts shorter than the placeholder,
 // texts without it and a null pointer are left alone.
@@ -58,3 +65,10 @@ private:
 // `captionIndex`, shown at once.
 void ShowTableMessage(UserMessage::WindowHandle owner, int textIndex, int captionIndex,
                       const std::string& word = std::string());
+
+// The report of a save that failed, caption `captionIndex`: a folder that cannot be written gives
+// text 28 with the folder's path, a folder that does not exist text 27 with it; any other failure
+// text `textIndex` with "%STRING%" filled by `name` (the file's name), followed by the reason
+// (GetSaveFailureText).
+void ShowSaveFailure(UserMessage::WindowHandle owner, const platform::os::SaveResult& result, int textIndex,
+                     int captionIndex, const std::string& name);

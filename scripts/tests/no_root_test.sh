@@ -117,6 +117,19 @@ install)
   check "$([ "$rc" != 0 ] && [ "$(readlink "$home/.vst/TrevkaEQ.so")" = ../mine.so ] &&
     grep -q "TrevkaEQ.so is not ours" <<<"$out" && echo 1)" "the link was not left as it is (exit $rc)"
 
+  # A ~/.vst the user keeps private (0700) gets the plug-ins and stays private; a missing one is
+  # made (above: 0755).
+  case="install, a private ~/.vst"
+  home=$work/home-private
+  mkdir -p "$home/.vst"
+  chmod 700 "$home/.vst"
+  out=$(as_user "$home" PATH="$work/nosudo" bash "$tree/scripts/install_plugins.sh" "$tree" 2>&1) && rc=0 || rc=$?
+  echo "$out" | sed "s/^/  [private] /"
+  check "$([ "$rc" = 0 ] && cmp -s "$tree/build/eq/product/TrevkaEQ.so" "$home/.vst/TrevkaEQ.so" && echo 1)" \
+    "not installed into the private ~/.vst (exit $rc)"
+  check "$([ "$(stat -c %a "$home/.vst")" = 700 ] && echo 1)" "~/.vst is $(stat -c %a "$home/.vst"), not 700 as it was"
+  check "$([ "$(stat -c %a "$work/home-nosudo/.vst")" = 755 ] && echo 1)" "a new ~/.vst is not 755"
+
   case="install"
   check "$([ "$(system_state)" = "$before" ] && echo 1)" "/usr/local/lib/vst changed"
   ;;

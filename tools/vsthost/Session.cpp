@@ -191,8 +191,8 @@ std::vector<uint8_t> readBinaryFile(const std::string& path) {
 
 void writeBinaryFile(const std::string& path, const std::vector<uint8_t>& data) {
     // Replaced whole, so a failed write never leaves half a chunk file.
-    if (!platform::os::ReplaceFileContents(path, data.data(), data.size()))
-        throw Error("cannot write " + path);
+    const platform::os::SaveResult saved = platform::os::SaveFileContents(path, data.data(), data.size());
+    if (!saved) throw Error("cannot write " + path + ": " + platform::os::SaveFailureReason(saved));
 }
 
 namespace {

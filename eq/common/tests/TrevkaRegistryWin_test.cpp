@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -104,6 +105,25 @@ TEST_F(RegistryBackEnd, SavingTheSameValuesAgainLeavesTheFileAlone) {
     store->SetValue(path, "C:\\Other", 8);
     ASSERT_EQ(access->Save("Store", 1), 0);
     EXPECT_NE(std::filesystem::last_write_time(file), earlier);
+    EXPECT_NE(File().find("\"VALUE\"=hex:43,3a,5c,4f,74,68,65,72"), std::string::npos);
+}
+
+// A new store only its owner may read; a store the user opened to their group (0640) keeps that
+// mode through every save.
+TEST_F(RegistryBackEnd, ANewStoreIsPrivateAndAnExistingOneKeepsItsMode) {
+    REGKeyHandle* path = Create(nullptr, "Path", REGType::String);
+    store->SetValue(path, "C:\\Presets", 10);
+    ASSERT_EQ(access->Save("Store", 1), 0);
+    const std::filesystem::path file = temp_.file("user-registry.reg");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    store->SetValue(path, "C:\\Other", 8);
+    ASSERT_EQ(access->Save("Store", 1), 0);
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_NE(File().find("\"VALUE\"=hex:43,3a,5c,4f,74,68,65,72"), std::string::npos);
 }
 

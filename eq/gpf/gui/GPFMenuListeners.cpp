@@ -311,7 +311,9 @@ long DialogHandlingListener::OnCommand(GPFControl* control, CDrawContext*) {
 void DialogHandlingListener::FinishPresetDialog(GPFAudioEffectX* effect, long mode,
                                                 const CommonFileSpec& file) {
     if (mode == 2) {
-        if (GPFSavePresetFile(effect, file) != 0) GPFShowError("Cannot write the preset file.");
+        platform::os::SaveResult why;
+        if (GPFSavePresetFile(effect, file, &why) != 0)
+            GPFShowError(GPFCannotWritePresetText(file, why).c_str());
         return;
     }
     if (LoadChosenPreset(effect, file) != 0) GPFShowError(kGPFCannotReadPreset);

@@ -1,6 +1,8 @@
 // Stored settings, preset files and the preset menu, the support menu's exports, the dormant message
 // centre and the entry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -205,10 +207,24 @@ TEST_F(GPFFiles, PresetFilesSaveAndLoadWholeOrNotAtAll) {
     EXPECT_LT(GPFLoadPresetFile(plugin.get(), cut), 0);
     EXPECT_EQ(plugin->getParameter(kGain), 1.0f);
 
-    // Saving into a folder that does not exist reports the failure.
+    // Saving into a folder that does not exist reports the failure, and the message names the
+    // file and says why.
     CommonFileSpec missing;
     ASSERT_GE(missing.SetPath("C:\\no\\such\\folder\\x.gpf"), 0);
-    EXPECT_LT(GPFSavePresetFile(plugin.get(), missing), 0);
+    platform::os::SaveResult why;
+    EXPECT_LT(GPFSavePresetFile(plugin.get(), missing, &why), 0);
+    EXPECT_EQ(GPFCannotWritePresetText(missing, why),
+              "Cannot write the preset file \"x.gpf\": the folder \"" +
+                  config.folder().file("no/such/folder") + "\" does not exist.");
+
+    // A read-only preset file (root may write any) stays, and the message says so.
+    if (::geteuid() != 0) {
+        ::chmod(path.c_str(), 0444);
+        EXPECT_LT(GPFSavePresetFile(plugin.get(), file, &why), 0);
+        EXPECT_EQ(GPFCannotWritePresetText(file, why),
+                  "Cannot write the preset file \"one.gpf\": it is read-only.");
+        ::chmod(path.c_str(), 0644);
+    }
 }
 
 TEST_F(GPFFiles, ChunkFilesRoundTrip) {

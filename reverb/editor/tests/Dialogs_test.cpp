@@ -100,5 +100,44 @@ TEST_F(EditorDialogTest, ClosingOrDeletingWithTheSaveDialogOpenWritesNothing) {
     }
 }
 
+// Load a user preset from the User menu, Save Preset under a name that cannot be written (the
+// failure is shown), change a knob and press the disk button: it saves to the loaded preset, which
+// the User menu still marks as current, and opens no dialog.
+TEST_F(EditorDialogTest, AfterAFailedSaveUnderAnotherNameTheDiskButtonSavesTheLoadedPreset) {
+    const std::string loaded = folder.file("Warm Room.fxp");
+    effect->SetPresetName("Warm Room");
+    boost::filesystem::path file(loaded);
+    ASSERT_NE(effect->EditorCommand(kCommandSavePreset, &file, sizeof(void*)), 0);
+    Open();
+    Idle(2);
+    host->menus().choose({"User", "Warm Room"});
+    host->click(Centre(Control(kPresetMenuTag)));
+    ASSERT_EQ(editor->GetCurrentPresetPath(), loaded);
+
+    // Save Preset into a folder that is not there (a file stands in its place): it fails and says so.
+    messages.shown.clear();
+    host->files().answer(std::vector<std::string>{folder.file("Warm Room.fxp/Cold Room.fxp")});
+    host->menus().choose({"Save Preset"});
+    host->click(Centre(Control(kPresetMenuTag)));
+    Tick(2);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "The folder \"" + loaded + "\" does not exist.");
+    EXPECT_EQ(Preset()->GetName(), "Warm Room");
+    EXPECT_EQ(editor->GetCurrentPresetPath(), loaded);
+
+    // A knob moves; the disk button writes the loaded preset, without a dialog.
+    const std::string before = testsupport::readFile(loaded);
+    const size_t dialogs = host->files().requests().size();
+    effect->setParameterAutomated(kDecay, 0.75f);
+    Idle(2);
+    host->click(Centre(Control(kQuickSaveTag)));
+    Tick(2);
+    EXPECT_EQ(host->files().requests().size(), dialogs);
+    EXPECT_FALSE(editor->IsPresetModified());
+    EXPECT_NE(testsupport::readFile(loaded), before);
+    EXPECT_EQ(editor->GetCurrentPresetPath(), loaded);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
 }  // namespace
 }  // namespace editortest

@@ -178,11 +178,12 @@ TEST_F(PresetBrowserTest, SaveDialogProposesACleanNameAndRenamesTheProgram) {
     EXPECT_EQ(Browser().GetCurrentPresetPath(), user + "/Warm Room.fxp");
     EXPECT_EQ(editor->invalidated, 1);
 
-    // A save that fails gives the program its old name back and leaves it without a file.
+    // A save that fails gives the program its old name back and keeps its file: Quick Save still
+    // writes there.
     dialog.answer(std::vector<std::string>{user + "/missing/Cold.fxp"});
     Browser().SavePresetDialog(effect->GetCurrentPreset());
     EXPECT_EQ(effect->GetPresetName(), "Warm Room");
-    EXPECT_EQ(Browser().GetCurrentPresetPath(), "");
+    EXPECT_EQ(Browser().GetCurrentPresetPath(), user + "/Warm Room.fxp");
     EXPECT_TRUE(editor->modified);
 
     // Cancelled: nothing changes but the redraw.

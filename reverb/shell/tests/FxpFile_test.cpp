@@ -1,4 +1,5 @@
 #include "reverb/shell/FxpFile.h"
+#include "tools/testsupport/OrdinaryUser.h"
 #include "tools/testsupport/RecordingMessages.h"
 #include "tools/testsupport/TempFolder.h"
 
@@ -6,6 +7,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -136,9 +139,7 @@ TEST_F(FxpFileTest, FailedSaveReportsAndKeepsTheOldFile) {
     int owner = 0;
     EXPECT_FALSE(fxp::WriteProgramFile(&chunk, temp.file("no/such/folder/p.fxp"), Info("x"), &owner));
     ASSERT_EQ(messages.shown.size(), 1u);
-    std::string text = GetMessageText(kMsgPresetCreateFailed);
-    ReplaceStringPlaceholder("p.fxp", &text);
-    EXPECT_EQ(messages.shown[0].text, text);
+    EXPECT_EQ(messages.shown[0].text, "The folder \"" + temp.file("no/such/folder") + "\" does not exist.");
     EXPECT_EQ(messages.shown[0].caption, GetMessageText(kMsgPresetSaveCaption));
     EXPECT_EQ(messages.shown[0].owner, &owner);
 
@@ -146,9 +147,84 @@ TEST_F(FxpFileTest, FailedSaveReportsAndKeepsTheOldFile) {
     const std::string folder = temp.makeFolder("taken.fxp");
     EXPECT_FALSE(fxp::WriteProgramFile(&chunk, folder, Info("x"), nullptr));
     EXPECT_TRUE(fs::is_directory(folder));
-    for (const auto& entry : fs::directory_iterator(temp.path().string())) {
-        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(temp.path().string())) {  // no temporary file left
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "keep.fxp" || name == "taken.fxp") << name;
     }
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text,
+              "The preset file \"taken.fxp\" could not be written. It is not a regular file.");
+}
+
+// The message says why a save failed: the folder's own message for a folder that cannot be
+// written, otherwise the file's name and the reason. The saves run as an ordinary user (root may
+// write any file); cases that need a second user run when the tests run as root.
+TEST_F(FxpFileTest, AFailedSaveSaysWhy) {
+    testsupport::shareWithOrdinaryUser(temp.path());
+    const std::vector<char> chunk = Bytes(kDocument);
+    const uid_t user = testsupport::kOrdinaryUserId;
+    const bool root = testsupport::runningAsRoot();
+    const auto own = [&](const std::string& path) {
+        if (root) {
+            ASSERT_EQ(::lchown(path.c_str(), user, user), 0);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string()> make;  // makes the scene, returns the path saved to
+        std::string message;
+        bool needsRoot;
+    };
+    const std::string closed = temp.path().string() + "/Closed Folder";
+    const std::string shared = temp.path().string() + "/shared";
+    const Case cases[] = {
+        {"a folder that cannot be written",
+         [&] {
+             temp.makeFolder("Closed Folder");
+             own(closed);
+             ::chmod(closed.c_str(), 0555);
+             return closed + "/Room.fxp";
+         },
+         "The folder \"" + closed + "\" cannot be written.", false},
+        {"a read-only file",
+         [&] {
+             const std::string file = temp.write("Read Only.fxp", "old");
+             own(file);
+             ::chmod(file.c_str(), 0444);
+             return file;
+         },
+         "The preset file \"Read Only.fxp\" could not be written. It is read-only.", false},
+        {"another user's file", [&] { return temp.write("Theirs.fxp", "old"); },
+         "The preset file \"Theirs.fxp\" could not be written. It belongs to another user.", true},
+        {"a link another user made in a shared folder",
+         [&] {
+             temp.makeFolder("shared");
+             ::chmod(shared.c_str(), 01777);
+             const std::string link = shared + "/Planted.fxp";
+             ::symlink(temp.file("elsewhere.fxp").c_str(), link.c_str());
+             ::lchown(link.c_str(), 12345, 12345);  // a third user's link, not followed by nobody
+             return link;
+         },
+         "The preset file \"Planted.fxp\" could not be written. It is a link that another user made in a "
+         "shared folder, and such links are not followed.",
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root) continue;
+        SCOPED_TRACE(c.what);
+        const std::string path = c.make();
+        const std::string shown = testsupport::asOrdinaryUser([&] {
+            testsupport::RecordingMessages inChild;
+            if (fxp::WriteProgramFile(&chunk, path, Info("x"), nullptr)) return std::string("saved");
+            if (inChild.shown.size() != 1) return std::string("not one message");
+            if (inChild.shown[0].caption != GetMessageText(kMsgPresetSaveCaption))
+                return std::string("caption");
+            return inChild.shown[0].text;
+        });
+        EXPECT_EQ(shown, c.message);
+    }
+    EXPECT_FALSE(fs::exists(temp.file("elsewhere.fxp")));
+    ::chmod(closed.c_str(), 0755);
 }
 
 TEST_F(FxpFileTest, WriteProtectedFileIsNotReplaced) {

@@ -244,7 +244,7 @@ TEST_F(PreferenceTest, VanishedFileMakesKeysUnreadableAndSetReportsFailure) {
     EXPECT_FALSE(store->Get(kKnobMode, &value));
     EXPECT_FALSE(store->Set(kKnobMode, &value));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, GetMessageText(kMsgPreferenceStoreFailed));
+    EXPECT_EQ(messages.shown[0].text, "The preference could not be stored in \"Preference.xml\".");
     EXPECT_EQ(messages.shown[0].caption, GetMessageText(kMsgPreferenceCaption));
     EXPECT_EQ(messages.shown[0].owner, nullptr);
 }
@@ -261,7 +261,9 @@ TEST_F(PreferenceTest, FailedWriteIsReportedButTheValueIsKept) {
     const int off = 0;
     EXPECT_TRUE(store->Set(kMouseWheelEnable, &off));
     EXPECT_EQ(listener.calls.size(), 1u);
-    EXPECT_EQ(messages.shown.size(), 1u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "The preference could not be stored in \"Preference.xml\". It is not a regular file.");
     int read = 1;
     EXPECT_TRUE(store->Get(kMouseWheelEnable, &read));
     EXPECT_EQ(read, 0);

@@ -39,7 +39,7 @@ TEST(MessageTable, HoldsThirtyFourTextsWithPlaceholdersWhereAFileIsNamed) {
     for (int i = 0; i < kMessageCount; ++i) EXPECT_FALSE(GetMessageText(i).empty()) << i;
     EXPECT_EQ(GetMessageText(-1), "");
     EXPECT_EQ(GetMessageText(kMessageCount), "");
-    for (int i : {18, 19, 20, 22, 24, 27}) {
+    for (int i : {18, 19, 20, 22, 24, 27, 28, 29}) {
         EXPECT_NE(GetMessageText(i).find("%STRING%"), std::string::npos) << i;
     }
 }
