@@ -71,7 +71,8 @@ SaveResult FolderFailure(const std::string& folder, int error) {
 
 // The kernel's rule for following a link (fs/namei.c, may_follow_link, fs.protected_symlinks): a
 // link is followed when it belongs to the user following it, when the folder holding it is not
-// both sticky and writable by everyone, or when that folder's owner owns the link too.
+// both sticky and writable by everyone, or when that folder's owner owns the link too. Applied
+// whether or not this system has switched the rule on (a container may not have).
 bool KernelWouldFollow(const struct stat& link, const struct stat& folder) {
     if (link.st_uid == ::geteuid()) return true;
     if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
