@@ -16,6 +16,11 @@
 
 vst_dir=/usr/local/lib/vst
 plugin_names=(KelmoraReverb.so TrevkaEQ.so)
+# Ardour 7's own Linux VST folders, its list when nothing is set. LXVST_PATH replaces that list
+# (and Ardour keeps it as its setting), so a path given to Ardour names them all too.
+ardour_lxvst_folders=/usr/local/lib64/lxvst:/usr/local/lib/lxvst:/usr/lib64/lxvst:/usr/lib/lxvst
+ardour_lxvst_folders+=:/usr/local/lib64/linux_vst:/usr/local/lib/linux_vst:/usr/lib64/linux_vst:/usr/lib/linux_vst
+ardour_lxvst_folders+=:/usr/lib/vst:/usr/local/lib/vst
 # shellcheck source=as_root.sh
 source "$(dirname "${BASH_SOURCE[0]}")/as_root.sh"
 
@@ -93,7 +98,9 @@ install_tree() {
   done
   if [ $per_user = 1 ]; then
     echo "install: only root writes $vst_dir, and this user cannot become root ($root_why), so the plug-ins are in $user_dir, for this user only."
-    echo "install: Audacity and Qtractor find them there. Ardour does once $user_dir is in its Preferences > Plugins > VST > Linux VST path, or when started with LXVST_PATH=$user_dir"
+    echo "install: Audacity and Qtractor find them there. Ardour does once $user_dir is added to its list of Linux VST folders: Preferences > Plugins > VST, \"Linux VST2 Path\": Edit, Add $user_dir (keep the folders listed there), OK, and let it re-scan."
+    printf 'install: An Ardour this user has not started yet can be given the list at its first start instead: LXVST_PATH=%q ardour\n' \
+      "$ardour_lxvst_folders:$user_dir"
   fi
   if [ ${#left[@]} -gt 0 ]; then
     echo "install: $vst_dir keeps another copy of ours (${left[*]##*/}), so Audacity and Qtractor will list the plug-in twice. Root removes it with: rm -f ${left[*]}"

@@ -38,11 +38,12 @@ panel=build/simhid/ZelvoPanel
 if ls /sys/bus/hid/devices 2>/dev/null | grep -qi ':0C45:207D\.'; then
   panel=build/bin/ZelvoPanel
 fi
+mkdir -p out/panel
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  mkdir -p out/panel
   cd out/panel
   echo "run: starting $panel (quit with its tray menu, Escape or Ctrl-C)"
   exec "$root/$panel"
 else
-  echo "run: no display; start the panel on a desktop with: (cd out/panel && $root/$panel)"
+  # A command that works as printed from any folder: absolute paths, quoted for the shell.
+  printf 'run: no display; start the panel on a desktop with: (cd %q && %q)\n' "$root/out/panel" "$root/$panel"
 fi

@@ -3,9 +3,10 @@
 # test: apt-get install -y ardour audacity qtractor jackd2 openbox xvfb xdotool x11-utils imagemagick).
 # The plug-ins built in TREE are installed as scripts/run.sh installs them (into /usr/local/lib/vst
 # for the trial, as root or through sudo; what was there before is put back at the end; run by a
-# user without root, into each HOME's ~/.vst, and Ardour gets LXVST_PATH naming it), then each
-# host starts with a HOME of its own, fresh but for the presets the run command installs, its
-# default settings and no plug-in path in the environment, on an Xvfb with openbox:
+# user without root, into each HOME's ~/.vst, and Ardour gets the LXVST_PATH the install prints,
+# its own folders and that one), then each host starts with a HOME of its own, fresh but for the
+# presets the run command installs, its default settings and no plug-in path in the environment,
+# on an Xvfb with openbox:
 # - each host lists Kelmora Reverb and TrevkaEQ exactly once (counted in what the host keeps of its
 #   scan: Ardour's plug-in list, Audacity's plug-in registry, Qtractor's scan cache), and its own
 #   plug-in list shows them (screenshots);

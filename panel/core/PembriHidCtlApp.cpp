@@ -25,6 +25,7 @@ bool CPembriHid_CtlApp::InitInstance() {
             break;
         case platform::os::SingleInstanceLock::Outcome::Acquired:
             app_count = std::move(instance.lock);
+            if (onInstanceLocked) onInstanceLocked(*app_count);
             break;
     }
     host::DialogHost host(mainDialogTemplate(), context_.clock, context_.desktop);

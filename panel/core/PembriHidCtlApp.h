@@ -23,6 +23,9 @@ public:
 
     // Runs once the dialog exists and before it is shown: a front end attaches itself here.
     std::function<void(host::DialogHost&, CPembriHid_CtlDlg&)> onDialogCreated;
+    // Runs once the lock against a second copy is held, before the dialog exists: the front end
+    // answers the lock's checks from its event loop for as long as InitInstance runs.
+    std::function<void(platform::os::SingleInstanceLock&)> onInstanceLocked;
 
     // Always false, so that no further message loop follows.
     bool InitInstance();

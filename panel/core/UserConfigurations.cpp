@@ -30,11 +30,13 @@ void CPembriHid_CtlDlg::selectConfiguration(int number, const SettingBytes* stor
     if (stored) {
         test(stored->data());
     } else if (const std::optional<std::string> text =
-                   readPrivateProfileString(configPath(number), "setting", "settingToVoice", "", 128)) {
+                   readPrivateProfileString(configPath(number), "setting", "settingToVoice", "", 128);
+               text && !text->empty()) {
         test(configTextToSettings(*text).data());
     }
-    // A file that cannot be read holds no settings of the user's: the controls keep the ones in
-    // effect, which are stored into it (where it can be written) and sent.
+    // A file that cannot be read, or holds no settings text (empty, or without the key), holds
+    // no settings of the user's: the controls keep the ones in effect, which are stored into it
+    // (where it can be written) and sent. Read as bytes, such a file would silence the device.
     settingToMachine();
     saveProfileString(iniPath("setting.ini"), "setting", "CurrentConfig", std::to_string(number));
 }

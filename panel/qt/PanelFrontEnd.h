@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+class QSocketNotifier;
+
 namespace panel::qt {
 
 struct FrontEndOptions {
@@ -35,8 +37,9 @@ public:
 
     // Runs the program to its end (a QApplication must exist); returns the process exit code.
     int run();
-    // Ends the program the way the tray menu's "退出" does; safe to call at any time, also while
-    // a message box is on show (it is closed).
+    // Ends the program the way the tray menu's "退出" does, before anything still queued; safe
+    // to call at any time. From then on no message box or menu is shown or waited for (those on
+    // show close).
     void requestExit();
     // SIGINT and SIGTERM then end the program cleanly through requestExit (once per process).
     void exitOnTerminationSignals();
@@ -55,7 +58,8 @@ private:
     UdevDeviceNotifier notifier_;
     platform::vaudio::SystemDriverAccess systemDriver_;
     std::unique_ptr<DialogWindow> window_;
-    host::DialogHost* host_ = nullptr;  // while the dialog's window exists
+    std::unique_ptr<QSocketNotifier> lockWatch_;  // answers the one-copy lock's checks
+    host::DialogHost* host_ = nullptr;            // while the dialog's window exists
 };
 
 }  // namespace panel::qt

@@ -120,6 +120,7 @@ QtDesktop::QtDesktop() {
 QtDesktop::~QtDesktop() = default;
 
 int QtDesktop::messageBox(const MessageBoxRequest& request) {
+    if (stoppedAsking_) return IDOK;
     ++messageBoxes_;
     if (headless()) {
         std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
@@ -134,8 +135,10 @@ int QtDesktop::messageBox(const MessageBoxRequest& request) {
     return IDOK;
 }
 
-void QtDesktop::closeMessageBoxes() {
+void QtDesktop::stopAsking() {
+    stoppedAsking_ = true;
     for (QMessageBox* box : openBoxes_) box->done(QMessageBox::Ok);
+    if (openMenu_) openMenu_->close();
 }
 
 bool QtDesktop::notifyIcon(uint32_t operation, const NotifyIconData& data) {
@@ -182,6 +185,7 @@ bool QtDesktop::notifyIcon(uint32_t operation, const NotifyIconData& data) {
 }
 
 uint32_t QtDesktop::trackPopupMenu(const PopupMenu& popup, Point at) {
+    if (stoppedAsking_) return 0;
     QMenu menu;
     std::map<QAction*, uint32_t> commands;
     for (const MenuItem& item : popup.items) {
@@ -194,7 +198,9 @@ uint32_t QtDesktop::trackPopupMenu(const PopupMenu& popup, Point at) {
         }
         commands[action] = item.command;
     }
+    openMenu_ = &menu;
     QAction* chosen = menu.exec(QPoint(at.x, at.y));
+    openMenu_ = nullptr;
     auto it = commands.find(chosen);
     return it == commands.end() ? 0 : it->second;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
 class QMessageBox;
 class QSystemTrayIcon;
 
@@ -34,9 +35,11 @@ public:
     // The window that hears of a restarted tray; null when none.
     void setMainWindow(host::DialogHost* window) { mainWindow_ = window; }
     int messageBoxesShown() const { return messageBoxes_; }
-    // Closes the message boxes on show (as OK): each runs a loop of its own that would hold the
-    // program's exit back until the user answered.
-    void closeMessageBoxes();
+    // The program is ending: the message boxes and the menu on show close (as OK, and as no
+    // choice), and later ones are answered so at once without being shown. Each runs a loop of
+    // its own that would hold the exit back until the user answered.
+    void stopAsking();
+    bool stoppedAsking() const { return stoppedAsking_; }
     // A tray icon that is on show right now, for tests and diagnostics.
     bool trayIconShown() const;
     QSystemTrayIcon* trayIcon(uint32_t id) const;
@@ -59,6 +62,8 @@ private:
     bool trayWasAvailable_ = false;
     int messageBoxes_ = 0;
     std::vector<QMessageBox*> openBoxes_;
+    QMenu* openMenu_ = nullptr;
+    bool stoppedAsking_ = false;
     QTimer trayWatch_;
 };
 

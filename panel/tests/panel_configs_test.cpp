@@ -132,11 +132,48 @@ TEST_F(PanelConfigs, SelectingAConfigurationLoadsSendsAndRemembersIt) {
     EXPECT_EQ(sim.commands().size(), 2u);
 }
 
-TEST_F(PanelConfigs, ShortOrMissingConfigurationTextReadsAsZeros) {
+TEST_F(PanelConfigs, ShortConfigurationTextReadsTheMissingDigitsAsZeros) {
     start();
     core::writePrivateProfileString(file("UserConfig_4.ini"), "setting", "settingToVoice", "0f0");
     click(idc::kConfig4);
     EXPECT_EQ(config(4), "0f00000000000000");
+}
+
+// A configuration file that holds no settings text has none of the user's to load: selecting it
+// keeps the settings in effect, sends them and stores them, never a device silenced by zeros.
+TEST_F(PanelConfigs, AConfigurationWithoutSettingsTextKeepsTheSettingsInEffect) {
+    const struct {
+        const char* what;
+        const char* contents;
+    } cases[] = {
+        {"empty file", ""},
+        {"key missing", "[setting]\nother=1\n[moshi]\nsettingToVoiceYing=1\n"},
+        {"empty value", "[setting]\nsettingToVoice=\n"},
+        {"blank value", "[setting]\nsettingToVoice=   \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A first start each time: fresh files, the device as it left the factory.
+        dlg.reset();
+        host.reset();
+        for (const auto& e : std::filesystem::directory_iterator(work.path())) std::filesystem::remove_all(e);
+        sim.reset();
+        start();
+        spin(idc::kMonitorSpin, true);
+        const std::array<uint8_t, 8> inEffect{0x0F, 0x0F, 0x4F, 0x15, 0xBD, 0x2C, 0x2C, 0x3E};
+        ASSERT_EQ(lastSent(), inEffect);
+        std::ofstream(file("UserConfig_2.ini"), std::ios::trunc) << c.contents;
+        sim.clearOutputs();
+        click(idc::kConfig2);
+        EXPECT_TRUE(checked(idc::kConfig2));
+        EXPECT_EQ(current(), "2");
+        ASSERT_EQ(sim.commands().size(), 1u);
+        EXPECT_EQ(lastSent(), inEffect);
+        EXPECT_EQ(sim.settings(), inEffect);
+        EXPECT_EQ(config(2), "0f0f4f15bd2c2c3e");
+        EXPECT_EQ(text(idc::kMonitorField), "13");
+        EXPECT_TRUE(desktop.boxes.empty());
+    }
 }
 
 TEST_F(PanelConfigs, HardwareResetWithConfigurationTwo) {

@@ -19,7 +19,12 @@ using Outcome = SingleInstanceLock::Outcome;
 // A holder binds and then listens: a connection refused right after a bind is retried briefly
 // before the name counts as held by something that is not a copy of ours.
 constexpr int kConnectTries = 20;
+// A full queue (EAGAIN) means a listener that has not answered the checks yet: a copy of ours
+// busy for a moment, or connections made faster than it answers. It gets far longer.
+constexpr int kQueueFullTries = 400;
 constexpr auto kConnectPause = std::chrono::milliseconds(5);
+// Checks answered per answerChecks call.
+constexpr int kChecksPerCall = 512;
 
 std::optional<std::pair<sockaddr_un, socklen_t>> abstractAddress(const std::string& name) {
     sockaddr_un address{};
@@ -37,7 +42,9 @@ std::string errorText(const char* what) {
 // Whether the process listening on `address` runs as this user. An empty text means yes; else
 // what was found instead.
 std::string holderIsUs(const sockaddr_un& address, socklen_t length) {
-    for (int attempt = 0;; ++attempt) {
+    int refused = 0;
+    int full = 0;
+    for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return errorText("cannot check the holder");
         int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
@@ -52,7 +59,8 @@ std::string holderIsUs(const sockaddr_un& address, socklen_t length) {
             if (peer.uid == ::geteuid()) return {};
             return "the name is held by a process of user " + std::to_string(peer.uid);
         }
-        if (attempt + 1 == kConnectTries)
+        const bool givenUp = connectError == EAGAIN ? ++full == kQueueFullTries : ++refused == kConnectTries;
+        if (givenUp)
             return std::string("the name is held by a process that cannot be asked who it is (") +
                    std::strerror(connectError) + ")";
         std::this_thread::sleep_for(kConnectPause);
@@ -84,6 +92,21 @@ Result SingleInstanceLock::acquire(const std::string& name) {
     reason = holderIsUs(address->first, address->second);
     if (reason.empty()) return {Outcome::HeldByAnotherCopy, std::nullopt, {}};
     return {Outcome::Unavailable, std::nullopt, std::move(reason)};
+}
+
+int SingleInstanceLock::answerChecks() {
+    int answered = 0;
+    while (fd_ >= 0 && answered < kChecksPerCall) {
+        // The checker learns who we are when it connects; nothing is said on the connection.
+        const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) {
+            if (errno == EINTR) continue;
+            break;  // none left (the socket does not block), or no descriptor to take one now
+        }
+        ::close(connection);
+        ++answered;
+    }
+    return answered;
 }
 
 SingleInstanceLock::SingleInstanceLock(SingleInstanceLock&& other) noexcept : fd_(other.fd_) {

@@ -9,6 +9,10 @@
 // is therefore only taken for our own copy when its credentials (SO_PEERCRED) say it runs as
 // this user; a name held by anyone else leaves the guard unavailable, which never stops the
 // program from starting.
+//
+// A second start asks the holder who it is by connecting to it. The holder must answer those
+// checks (answerChecks, whenever fd() is readable): left waiting they would fill the socket's
+// queue, and a start that finds the queue full cannot learn who holds the name.
 #include <optional>
 #include <string>
 
@@ -38,6 +42,13 @@ public:
 
     // The abstract socket name (without its leading NUL) that acquire(name) binds.
     static std::string socketName(const std::string& name);
+
+    // The listening socket: readable while checks wait to be answered. Watch it from the
+    // program's event loop and call answerChecks.
+    int fd() const { return fd_; }
+    // Accepts and closes the waiting checks, at most a bounded number per call so that a flood
+    // of connections cannot hold the event loop; returns how many it answered.
+    int answerChecks();
 
 private:
     explicit SingleInstanceLock(int fd) : fd_(fd) {}

@@ -8,7 +8,8 @@
 # installed into /usr/local/lib/vst for the trial (scripts/install_plugins.sh; as root, or through
 # sudo) and what was there before is put back at its end. Trials of different trees therefore do
 # not run at the same time. Run by a user without root, the trial tries what such a user gets:
-# the plug-ins in the trial HOME's ~/.vst, and Ardour started with LXVST_PATH naming that folder.
+# the plug-ins in the trial HOME's ~/.vst, and Ardour started with the LXVST_PATH the install
+# prints (Ardour's own folders and that one).
 trial_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=install_plugins.sh
 source "$trial_here/../install_plugins.sh"
@@ -39,7 +40,7 @@ trial_home() {
     trial_tree=$tree trial_vst=$vst_dir ardour_env=()
     HOME=$home plugins_swap_in "$tree" "$home/replaced" | sed 's/^/  /'
   else
-    trial_vst=$home/.vst ardour_env=("LXVST_PATH=$home/.vst")
+    trial_vst=$home/.vst ardour_env=("LXVST_PATH=$ardour_lxvst_folders:$home/.vst")
     HOME=$home install_tree "$tree" | sed 's/^/  /'
   fi
   trial_config

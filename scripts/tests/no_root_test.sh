@@ -70,6 +70,10 @@ install)
   done
   chmod -R a+rX,a+x "$tree/build"
   before=$(system_state)
+  # Ardour 7.3's Linux VST folders when nothing is set (Debian's plug-ins are in some of them).
+  ardour_folders=(/usr/local/lib64/lxvst /usr/local/lib/lxvst /usr/lib64/lxvst /usr/lib/lxvst
+    /usr/local/lib64/linux_vst /usr/local/lib/linux_vst /usr/lib64/linux_vst /usr/lib/linux_vst
+    /usr/lib/vst /usr/local/lib/vst)
   for path in nosudo refusing; do
     case="install, $path sudo"
     home=$work/home-$path
@@ -80,7 +84,14 @@ install)
     check "$([ "$rc" = 0 ] && echo 1)" "first run exited $rc"
     check "$(cmp -s "$tree/build/reverb/shell/KelmoraReverb.so" "$home/.vst/KelmoraReverb.so" &&
       cmp -s "$tree/build/eq/product/TrevkaEQ.so" "$home/.vst/TrevkaEQ.so" && echo 1)" "the plug-ins are not in ~/.vst as built"
-    check "$(grep -qE 'LXVST_PATH|Linux VST path' <<<"$out" && echo 1)" "no word on how Ardour finds them"
+    check "$(grep -qF "Preferences > Plugins > VST, \"Linux VST2 Path\": Edit, Add $home/.vst" <<<"$out" && echo 1)" \
+      "no word on how Ardour finds them"
+    # LXVST_PATH replaces Ardour's own list of folders: any path printed for it keeps them all.
+    for lxvst_path in $(grep -o 'LXVST_PATH=[^ ]*' <<<"$out" | cut -d= -f2-); do
+      for folder in "${ardour_folders[@]}" "$home/.vst"; do
+        check "$([[ ":$lxvst_path:" == *":$folder:"* ]] && echo 1)" "LXVST_PATH=$lxvst_path leaves out $folder"
+      done
+    done
     check "$(! grep -qi 'command not found' <<<"$out" && echo 1)" "a command was not found"
     check "$([ "$(grep -c -- "-setup " "$home/presets.log" 2>/dev/null)" = 2 ] && echo 1)" "the presets were not installed"
     out=$(as_user "$home" PATH="$PATH_USED" bash "$tree/scripts/install_plugins.sh" "$tree" 2>&1) && rc=0 || rc=$?

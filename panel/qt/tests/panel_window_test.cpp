@@ -332,6 +332,36 @@ TEST_F(PanelWindowTest, EscapeEndsTheProgramAndEnterDoesNothing) {
     EXPECT_TRUE(ended);
 }
 
+// A stop (Ctrl+C, the session's end) ends the program at once: the notice of a failed save that
+// waits in the queue for the settings command to end is never shown, nor waited for.
+TEST_F(PanelWindowTest, AStopWithANoticeQueuedEndsItWithoutShowingTheNotice) {
+    // A folder where the first configuration file belongs: no save can replace it.
+    std::filesystem::create_directory(work.path() / "UserConfig_1.ini");
+    PanelFrontEnd frontEnd(options);
+    Script script;
+    bool stopped = false;
+    script
+        .when(
+            "the controls are enabled",
+            [&] { return dialog->deviceOpen() && arrow(idc::kMonitorSpin, true)->isEnabled(); },
+            [&] {
+                // The device holds its reply back: the settings command waits, and the notice of
+                // the failed save with it.
+                sim.setReplyMode(SIMHID_REPLY_HOLD);
+                QTest::mouseClick(arrow(idc::kMonitorSpin, true), Qt::LeftButton);
+            })
+        .when(
+            "the command waits with the notice queued",
+            [&] { return dialog->commandPending() && host->pendingMessages() > 0; },
+            [&] {
+                frontEnd.requestExit();
+                stopped = true;
+            });
+    EXPECT_EQ(run(frontEnd, script), 0);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(frontEnd.desktop().messageBoxesShown(), 0);
+}
+
 TEST_F(PanelWindowTest, WithTheRealLibraryAndNoDeviceItWaitsQuietlyWithControlsDisabled) {
     options.libraryFolder = PANEL_OUTPUT_DIR;
     PanelFrontEnd frontEnd(options);

@@ -6,11 +6,15 @@
 #include "tools/testsupport/VirtualDisplay.h"
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -139,6 +143,43 @@ TEST(ZelvoPanelProgram, ASecondStartWarnsAndEndsWhileTheFirstRuns) {
     std::filesystem::remove(work.path() / "setting.ini");
     Program third(exe.path(), work.path(), work.path() / "third.err", std::nullopt);
     EXPECT_TRUE(waitForFile(work.path() / "setting.ini", 10s)) << readFile(work.path() / "third.err");
+}
+
+// Every start checks who holds the lock by connecting to it, and so can anyone: the running copy
+// answers them all, so no number of checks lets a second copy run beside it.
+TEST(ZelvoPanelProgram, ASecondStartAfterFiveThousandChecksStillWarnsAndEnds) {
+    TempFolder work;
+    const ProgramCopy exe(nameFor(work));
+    Program first(exe.path(), work.path(), work.path() / "first.err", work.path());
+    ASSERT_TRUE(waitForFile(work.path() / "UserConfig_4.ini", 10s)) << readFile(work.path() / "first.err");
+
+    const std::string socketName = platform::os::SingleInstanceLock::socketName(exe.path().filename());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, socketName.data(), socketName.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketName.size());
+    int checks = 0;
+    for (; checks < 5000; ++checks) {
+        // A check waits while the queue is full (for the holder to take one), but not forever.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        const timeval limit{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        int result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+        while (result != 0 && errno == EINTR)
+            result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+        ::close(fd);
+        if (result != 0) break;
+    }
+    EXPECT_EQ(checks, 5000) << "the queue stayed full";
+
+    TempFolder other;
+    const auto errors = other.path() / "second.err";
+    Program second(exe.path(), other.path(), errors, other.path());
+    EXPECT_EQ(second.waitForExit(10s), 0);
+    EXPECT_NE(readFile(errors).find("警告: 已经启动一个应用程序"), std::string::npos) << readFile(errors);
+    EXPECT_FALSE(std::filesystem::exists(other.path() / "setting.ini")) << "the second copy started";
+    EXPECT_EQ(first.stop(), 0);
 }
 
 // A program whose lock cannot be made (here its name is too long for a socket's) still starts,

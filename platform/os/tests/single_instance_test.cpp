@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -110,6 +111,38 @@ TEST(SingleInstance, ANameHeldByAnotherUserLeavesTheLockUnavailable) {
         ::close(ready[1]);
         EXPECT_EQ(SingleInstanceLock::acquire(name).outcome, Outcome::Acquired);
     }
+}
+
+// A second start asks the holder who it is by connecting. Unanswered, such checks (or anyone's
+// connections: the name has no permissions) fill the socket's queue until a start can no longer
+// ask; answered, any number of them leave the lock as it was.
+TEST(SingleInstance, AQueueFullOfChecksIsAnsweredAndTheLockHolds) {
+    const std::string name = uniqueName("flooded");
+    auto held = SingleInstanceLock::acquire(name);
+    ASSERT_EQ(held.outcome, Outcome::Acquired) << held.reason;
+    const std::string socketName = SingleInstanceLock::socketName(name);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, socketName.data(), socketName.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketName.size());
+    int queued = 0;
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        const int result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+        const int error = errno;
+        ::close(fd);  // a closed check stays queued until the holder takes it
+        if (result != 0) {
+            ASSERT_EQ(error, EAGAIN) << std::strerror(error);
+            break;
+        }
+        ++queued;
+    }
+    ASSERT_GT(queued, 0);
+    int answered = 0;
+    for (int n; (n = held.lock->answerChecks()) > 0;) answered += n;
+    EXPECT_EQ(answered, queued);
+    EXPECT_EQ(SingleInstanceLock::acquire(name).outcome, Outcome::HeldByAnotherCopy);
 }
 
 TEST(SingleInstance, ANameTooLongForASocketIsUnavailable) {
