@@ -313,6 +313,27 @@ TEST(TrevkaEQRightLevels, AHostFeedingReportsBackRoundedIsToldAFewTimesAtMost) {
     }
 }
 
+// A right level within 1e-3 dB of the level heard is that level (hosts restoring or rounding
+// values bring such ones): the difference stays as it was and nothing is told. Left at -7.93 dB.
+TEST(TrevkaEQRightLevels, ARightLevelWithinTheToleranceOfTheLevelHeardMovesNothing) {
+    for (const Pair& pair : {kIn, kOut}) {
+        SCOPED_TRACE(pair.name);
+        Rig rig;
+        rig.Heard();
+        rig.Set(pair.left, 0.4f);
+        rig.Block();
+        TakeTold();
+        const float difference = rig.Get(pair.difference), right = rig.Get(pair.right);
+        // 0.0005 dB above the level heard (19.93 log10(n) dB per position there).
+        const float nearby = right * std::pow(10.0f, 0.0005f / 19.93f);
+        ASSERT_NE(nearby, right);
+        rig.Host(Caller::kControl, [&] { rig.Set(pair.right, nearby); });
+        rig.Block();
+        EXPECT_EQ(rig.Get(pair.difference), difference);
+        EXPECT_EQ(TakeTold().events, "");
+    }
+}
+
 // Thread ids are reused: a control thread started after a processing thread ended may get its id.
 // It is a control thread all the same, and its set of a left level is told to the host, once.
 TEST(TrevkaEQRightLevels, AControlThreadWithAnEndedProcessingThreadsIdIsTold) {
