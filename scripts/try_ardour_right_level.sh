@@ -21,7 +21,7 @@ trial_home "$tree"
 HOME=$home trial_scan
 
 for mode in reference automated; do
-  HOME=$home ardour7-lua "$trial_here/right_level_session.lua" "$home/$mode" Trial \
+  HOME=$home env "${ardour_env[@]}" ardour7-lua "$trial_here/right_level_session.lua" "$home/$mode" Trial \
     "$([ $mode = automated ] && echo automated)" 2>&1 | grep -E "^(saved|Error)"
   # The session range export renders, 0 to 12 s (Ardour's Lua has no call for it; 282240000 ticks a
   # second).
@@ -30,7 +30,7 @@ for mode in reference automated; do
   # ardour7-export now and then stays waiting for its transport before the first block (in Ardour,
   # with nothing of the plug-in's running): one more try.
   for try in 1 2; do
-    timeout 120 env HOME="$home" ardour7-export -b float -o "$home/$mode.wav" "$home/$mode" Trial \
+    timeout 120 env HOME="$home" "${ardour_env[@]}" ardour7-export -b float -o "$home/$mode.wav" "$home/$mode" Trial \
       >"$home/export-$mode.log" 2>&1 && break
     [ $try = 1 ] || { cat "$home/export-$mode.log"; exit 1; }
   done

@@ -174,7 +174,21 @@ namespace {
 // Set while this thread is inside one of the audio callbacks: a host that suspends from there (from
 // a call the plug-in made to it) must not wait for its own block.
 thread_local bool t_inAudioCallback = false;
+// Set for good once this thread ran a block of any effect: a processing thread, where a host
+// plays automation back. Constant-initialised and trivially destroyed, as t_inAudioCallback (the
+// library may be unloaded while the host's threads live on); both share the library's one
+// thread-local block, which the thread's first block already needs.
+thread_local bool t_processingThread = false;
 }  // namespace
+
+bool GPFAudioEffectX::OnProcessingThread() {
+    return t_processingThread;
+}
+
+bool GPFAudioEffectX::OnLastBlockThread() const {
+    // The mark first: an id compares equal on a thread given the id of an ended one.
+    return t_processingThread && std::this_thread::get_id() == audioThread_.load(std::memory_order_relaxed);
+}
 
 void GPFAudioEffectX::WaitForAudioBlock() {
     if (t_inAudioCallback) return;
@@ -311,8 +325,8 @@ void GPFAudioEffectX::RunAudio(float** inputs, float** outputs, int32_t frames, 
     if (frames < 0) frames = 0;
     audioBusy_.store(1, std::memory_order_seq_cst);
     t_inAudioCallback = true;
+    t_processingThread = true;
     audioThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    NoteAudioThread(std::this_thread::get_id());
     bool processed = false;
     GPFPluginAlgorithm* algorithm = GetAlgorithm();
     const int32_t flags = flags_.load(std::memory_order_seq_cst);

@@ -74,7 +74,8 @@ public:
     // The host's set. One made on a control thread (not a thread that runs the blocks, where
     // automation plays back) that moves the reading of another parameter (the product's
     // GetFollowingParameters) has the moved parameter reported to the host later, outside this
-    // call: see ReportMovedParameters.
+    // call: see ReportMovedParameters. The host's answer to a report (TakeAnswerWait) changes
+    // nothing.
     void setParameter(VstInt32 index, float value) override;
     // The plug-in's own set (its editor's): what it moves the editor tells the host itself.
     void setOwnParameter(VstInt32 index, float value) override;
@@ -173,6 +174,10 @@ public:
     // host value is applied, on any thread: no lock, no allocation. Base: none.
     static constexpr int32_t kGPFMaxFollowers = 4;
     virtual int32_t GetFollowingParameters(VstInt32 index, VstInt32* followers) { return 0; }
+    // Product hook: whether two host values of `index` name the same value (a level within its
+    // tolerance), so that a follower that moved less than that is not reported. Runs where
+    // GetFollowingParameters does: no lock, no allocation. Base: equal values.
+    virtual bool SameHostValue(VstInt32 index, float a, float b) { return a == b; }
     virtual void SetSoftBypassSupport(bool on) { SetFlags(kGPFSoftBypassSupported, on); }
     virtual int32_t CreatePresets();
     virtual void SetProgramAndParameterCounts(int32_t programs, int32_t parameters);
@@ -282,12 +287,22 @@ protected:
     void ApplyHostValue(int32_t index, float value, bool reportMoves = false);
     // Posts a set (see setParameter); `reportMoves` as for ApplyHostValue.
     void PostParameter(VstInt32 index, float value, bool reportMoves);
-    // A thread that ran one of this effect's blocks lately: a host plays automation back there
-    // (some run blocks on several threads in turn).
-    bool IsAudioThread(std::thread::id thread) const;
-    void NoteAudioThread(std::thread::id thread);
+    // Whether the calling thread has run an effect's block: a host plays automation back there
+    // (some run blocks on several threads in turn). The thread carries the mark itself, so a new
+    // thread given the id of an ended one is not taken for it.
+    static bool OnProcessingThread();
+    // Whether the calling thread ran this effect's last block: its sets wait for its next block.
+    bool OnLastBlockThread() const;
     void MarkMovedReport(VstInt32 index, bool on);
     void DropMovedReports();
+    // A host that keeps its controls in steps answers a report by setting the value it was told
+    // back, rounded to its step. That answer is an echo: the first set of a reported parameter,
+    // while nothing else moved it, within one step of the value told. Applied, it would move the
+    // parameter's followers by the host's rounding, and host and plug-in would trade rounded values
+    // for ever. Steps are taken to be no coarser than 1/1000 of the range. Ends the wait for an
+    // answer of `index` (any set or move does); true when `value` is that answer.
+    static constexpr float kGPFHostStep = 1.0f / 1000.0f;
+    bool TakeAnswerWait(VstInt32 index, float value);
     // Applies every posted value (lock held).
     void TakeHostValues();
     // Before a read on a control thread that depends on the values (display, chunk): applies what
@@ -301,12 +316,11 @@ protected:
     std::recursive_mutex changeLock_;
     // The thread of the last audio block: its setParameter calls wait for the next block start.
     std::atomic<std::thread::id> audioThread_{};
-    // The threads that ran the most recent blocks, in turn.
-    static constexpr int kAudioThreadSlots = 32;
-    std::atomic<std::thread::id> audioThreads_[kAudioThreadSlots] = {};
-    std::atomic<uint32_t> nextAudioThreadSlot_{0};
     // Parameters a host's set moved, waiting to be reported (one bit each, as the mailbox's slots).
     std::atomic<uint64_t> movedReports_[HostValues::kSlots / 64] = {};
+    // Parameters reported and neither set nor moved since, with the value told (TakeAnswerWait).
+    std::atomic<uint64_t> awaitingAnswers_[HostValues::kSlots / 64] = {};
+    std::atomic<float> toldValues_[HostValues::kSlots] = {};
     int32_t changeDepth_ = 0;                     // sections open on the holding thread
     std::atomic<std::thread::id> changeOwner_{};  // the holding thread; none while the lock is free
 

@@ -2,6 +2,7 @@
 // changes to the algorithm (at once or at the next block), global parameters, and stored settings.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -112,8 +113,7 @@ void GPFAudioEffectX::LeaveChanges() {
 }
 
 void GPFAudioEffectX::ApplyPostedValues() {
-    if (!hostValues_.Pending() || std::this_thread::get_id() == audioThread_.load(std::memory_order_relaxed))
-        return;
+    if (!hostValues_.Pending() || OnLastBlockThread()) return;
     ChangeSection changes(*this);
     TakeHostValues();
 }
@@ -129,11 +129,11 @@ void GPFAudioEffectX::ApplyHostValue(int32_t index, float value, bool reportMove
     if (parameter == nullptr || GetAlgorithm() == nullptr) return;
     // Whoever set this value knows it: a report of it still waiting would only repeat it.
     MarkMovedReport(index, false);
-    // The followers' host values before and after: one that moved is reported.
+    // The followers' host values before and after: one that moved is no longer what the host was
+    // told of it, and is reported when the set is the host's from a control thread.
     VstInt32 followers[kGPFMaxFollowers] = {};
     float before[kGPFMaxFollowers] = {};
-    const int32_t count =
-        reportMoves ? std::clamp(GetFollowingParameters(index, followers), 0, kGPFMaxFollowers) : 0;
+    const int32_t count = std::clamp(GetFollowingParameters(index, followers), 0, kGPFMaxFollowers);
     for (int32_t i = 0; i < count; ++i) {
         GPFParameterBase* follower = program->GetParameter(followers[i]);
         before[i] = follower != nullptr ? follower->GetVstValue() : 0.0f;
@@ -151,16 +151,36 @@ void GPFAudioEffectX::ApplyHostValue(int32_t index, float value, bool reportMove
     });
     for (int32_t i = 0; i < count; ++i) {
         GPFParameterBase* follower = program->GetParameter(followers[i]);
-        if (follower != nullptr && follower->GetVstValue() != before[i]) MarkMovedReport(followers[i], true);
+        if (follower == nullptr) continue;
+        const float after = follower->GetVstValue();
+        if (after != before[i]) TakeAnswerWait(followers[i], after);
+        if (reportMoves && !SameHostValue(followers[i], before[i], after))
+            MarkMovedReport(followers[i], true);
     }
 }
 
 void GPFAudioEffectX::setParameter(VstInt32 index, float value) {
-    PostParameter(index, value, !IsAudioThread(std::this_thread::get_id()));
+    // Any set ends the wait for an answer to a report of index; only a control thread's may be one
+    // (a processing thread's sets are never reported, and automation played back is applied).
+    const bool answer = TakeAnswerWait(index, value);
+    if (OnProcessingThread()) {
+        PostParameter(index, value, false);
+        return;
+    }
+    if (answer) return;
+    PostParameter(index, value, true);
 }
 
 void GPFAudioEffectX::setOwnParameter(VstInt32 index, float value) {
+    TakeAnswerWait(index, value);
     PostParameter(index, value, false);
+}
+
+bool GPFAudioEffectX::TakeAnswerWait(VstInt32 index, float value) {
+    if (index < 0 || index >= HostValues::kSlots) return false;
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    if ((awaitingAnswers_[index / 64].fetch_and(~bit, std::memory_order_acq_rel) & bit) == 0) return false;
+    return std::fabs(value - toldValues_[index].load(std::memory_order_relaxed)) <= kGPFHostStep;
 }
 
 void GPFAudioEffectX::PostParameter(VstInt32 index, float value, bool reportMoves) {
@@ -177,25 +197,13 @@ void GPFAudioEffectX::PostParameter(VstInt32 index, float value, bool reportMove
             TakeHostValues();
             return;
         }
-        if (self == audioThread_.load(std::memory_order_relaxed)) return;
+        if (OnLastBlockThread()) return;
         if (TryEnterChanges()) LeaveChanges();
         return;
     }
     // An index beyond the mailbox (none of this system's products has one) waits for the lock.
     ChangeSection changes(*this);
     ApplyHostValue(index, value, reportMoves);
-}
-
-bool GPFAudioEffectX::IsAudioThread(std::thread::id thread) const {
-    for (const auto& slot : audioThreads_)
-        if (slot.load(std::memory_order_relaxed) == thread) return true;
-    return false;
-}
-
-void GPFAudioEffectX::NoteAudioThread(std::thread::id thread) {
-    if (IsAudioThread(thread)) return;
-    const uint32_t slot = nextAudioThreadSlot_.fetch_add(1, std::memory_order_relaxed) % kAudioThreadSlots;
-    audioThreads_[slot].store(thread, std::memory_order_relaxed);
 }
 
 void GPFAudioEffectX::MarkMovedReport(VstInt32 index, bool on) {
@@ -209,6 +217,7 @@ void GPFAudioEffectX::MarkMovedReport(VstInt32 index, bool on) {
 
 void GPFAudioEffectX::DropMovedReports() {
     for (auto& word : movedReports_) word.store(0, std::memory_order_release);
+    for (auto& word : awaitingAnswers_) word.store(0, std::memory_order_release);
 }
 
 void GPFAudioEffectX::ReportMovedParameters() {
@@ -218,7 +227,11 @@ void GPFAudioEffectX::ReportMovedParameters() {
         while (bits != 0) {
             const auto index = static_cast<VstInt32>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
             bits &= bits - 1;
-            tellAutomated(index, getParameter(index));
+            const float value = getParameter(index);
+            // Noted before the host hears it: a host may answer from inside the call.
+            toldValues_[index].store(value, std::memory_order_relaxed);
+            awaitingAnswers_[w].fetch_or(uint64_t{1} << (index % 64), std::memory_order_acq_rel);
+            tellAutomated(index, value);
         }
     }
 }

@@ -69,12 +69,15 @@ void TrevkaEQAlgorithm::Apply(int32_t index, GPFVstPreset* program, bool single)
     // moves the difference, so that the right channel is heard at the level the parameter names.
     // In a full update the difference stands: it is what programs and chunks keep. While the
     // editor's fader pair is being edited (the difference's first auxiliary flag), the pair
-    // writes the difference itself.
+    // writes the difference itself. A right level that names the level heard (within the
+    // tolerance) changes nothing: rewriting the difference for it would move the level heard.
     if (single && (index == kParamInRight || index == kParamOutRight)) {
         const TrevkaEQLevelPair& pair = *TrevkaEQLevelPairOf(index);
         GPFParameterBase* d = program->GetParameter(pair.difference);
         if (d == nullptr || TrevkaEQPairBeingEdited(program, pair)) return;
-        d->SetValue(program->GetValue(pair.left) - program->GetValue(index));
+        const float left = program->GetValue(pair.left), right = program->GetValue(index);
+        if (TrevkaEQNamesLevelHeard(right, left, d->GetValue())) return;
+        d->SetValue(left - right);
         index = pair.difference;
     }
     const TrevkaEQMapResult mapped = MapParameterToSettings(program, index, settings_);

@@ -35,6 +35,19 @@ float TrevkaEQRightLevel(float left, float difference) {
     return std::isfinite(level) ? std::clamp(level, kLevelMin, kLevelMax) : left;
 }
 
+bool TrevkaEQNamesLevelHeard(float right, float left, float difference) {
+    return std::fabs(TrevkaEQRightLevel(left, difference) - right) <= kTrevkaEQSameLevel;
+}
+
+bool TrevkaEQSameLevelValue(GPFAudioEffectX& effect, int32_t index, float a, float b) {
+    if (a == b) return true;
+    GPFVstPreset* program = effect.GetCurrentPreset();
+    GPFStdParameter<float>* level =
+        TrevkaEQLevelPairOf(index) != nullptr && program != nullptr ? Level(program, index) : nullptr;
+    return level != nullptr &&
+           std::fabs(level->PlainOfVstValue(a) - level->PlainOfVstValue(b)) <= kTrevkaEQSameLevel;
+}
+
 bool TrevkaEQPairBeingEdited(GPFVstPreset* program, const TrevkaEQLevelPair& pair) {
     GPFParameterBase* difference = program->GetParameter(pair.difference);
     return difference != nullptr && difference->GetAux1() != 0;
@@ -78,8 +91,10 @@ bool TrevkaEQMovedLevelReading(GPFAudioEffectX& effect, int32_t index, float* va
         *value = right->PlainToNormalized(heard);
         return true;
     }
-    // A right level set on its own moves the difference to the left level less it.
+    // A right level set on its own moves the difference to the left level less it, unless it
+    // names the level heard already.
     if (!rightPosted || differencePosted || editing) return false;
+    if (TrevkaEQNamesLevelHeard(plain(right), plain(left), plain(difference))) return false;
     *value = difference->PlainToNormalized(plain(left) - plain(right));
     return true;
 }

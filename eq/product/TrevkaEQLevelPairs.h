@@ -28,6 +28,14 @@ float TrevkaEQRightLevel(float left, float difference);
 // it): levels closer than this are one level.
 inline constexpr float kTrevkaEQSameLevel = 1e-3f;
 
+// Whether a right level names the level heard, within the tolerance: a host's set of such a right
+// level changes nothing else (the difference stays).
+bool TrevkaEQNamesLevelHeard(float right, float left, float difference);
+
+// Whether two host values of a level or difference parameter are one level (within the tolerance);
+// for any other index, whether they are equal. Reads only.
+bool TrevkaEQSameLevelValue(GPFAudioEffectX& effect, int32_t index, float a, float b);
+
 // While the editor's fader pair is being edited (the difference's first auxiliary flag) the pair
 // writes its right level and difference itself: a left or right level set then moves nothing else.
 bool TrevkaEQPairBeingEdited(GPFVstPreset* program, const TrevkaEQLevelPair& pair);

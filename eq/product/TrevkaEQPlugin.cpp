@@ -123,6 +123,10 @@ int32_t TrevkaEQPlugin::GetFollowingParameters(VstInt32 index, VstInt32* followe
     return TrevkaEQLevelFollowers(index, followers);
 }
 
+bool TrevkaEQPlugin::SameHostValue(VstInt32 index, float a, float b) {
+    return TrevkaEQSameLevelValue(*this, index, a, b);
+}
+
 void TrevkaEQPlugin::GetHostParameterName(GPFParameterBase* parameter, char* text) {
     char name[64] = {};
     parameter->GetName(name);

@@ -26,6 +26,8 @@ public:
     // A right level follows its left level and difference, a difference the right level set alone.
     bool GetMovedReading(VstInt32 index, float* value) override;
     int32_t GetFollowingParameters(VstInt32 index, VstInt32* followers) override;
+    // Levels and differences within the pair's tolerance are the same.
+    bool SameHostValue(VstInt32 index, float a, float b) override;
 
     // Builds the editor (null: the plug-in has none). Set by the library that links the GUI.
     using EditorFactory = CommonResult (*)(TrevkaEQPlugin* effect);

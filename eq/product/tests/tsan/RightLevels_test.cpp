@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -262,5 +263,100 @@ TEST(TrevkaEQRightLevels, ALevelAHostSetMovesIsToldAtTheNextBlockOnlyFromAContro
                 EXPECT_EQ(rig.allocations, 0);
             }
         }
+    }
+}
+
+// A host that keeps its controls in steps feeds each value it is told back, rounded to its step,
+// from its control thread before the next block. That answer moves nothing, so the reports settle
+// (a few at most, not one a block) and the right level read is still the one heard. Right and the
+// difference start it (each moves the other), and so does Left with a difference of 7.3 dB.
+TEST(TrevkaEQRightLevels, AHostFeedingReportsBackRoundedIsToldAFewTimesAtMost) {
+    struct Start {
+        const char* what;
+        int Pair::*set;
+        float value;
+    };
+    constexpr Start kStarts[] = {
+        {"right", &Pair::right, 0.4f}, {"difference", &Pair::difference, 0.53f}, {"left", &Pair::left, 0.4f}};
+    for (const Pair& pair : {kIn, kOut}) {
+        for (const Start& start : kStarts) {
+            for (float step : {1000.0f, 1024.0f, 4096.0f}) {
+                SCOPED_TRACE(std::string(pair.name) + ", " + start.what + " set, steps of 1/" +
+                             std::to_string(static_cast<int>(step)));
+                Rig rig;
+                if (start.set == &Pair::left) {
+                    rig.eq.Program().SetValue(pair.difference, 7.3f);
+                    rig.eq.Program().SetValue(pair.right, -7.3f);
+                }
+                rig.Heard();  // this thread is the audio thread
+                trevkatest::Host().automated.reserve(64);
+                trevkatest::Host().events.reserve(64);
+                TakeTold();
+                auto rounded = [step](float v) { return std::round(v * step) / step; };
+                rig.Host(Caller::kControl, [&] { rig.Set(pair.*start.set, rounded(start.value)); });
+                size_t reports = 0;
+                for (int block = 0; block < 200; ++block) {
+                    rig.Block();
+                    const Told told = TakeTold();
+                    reports += told.automated.size();
+                    if (!told.automated.empty())
+                        rig.Host(Caller::kControl, [&] {
+                            for (auto [index, value] : told.automated) rig.Set(index, rounded(value));
+                        });
+                }
+                EXPECT_GE(reports, 1u);
+                EXPECT_LE(reports, 4u);
+                EXPECT_NEAR(LevelOf(rig.Get(pair.right)), rig.Heard().second, 0.05f);
+                EXPECT_EQ(rig.allocations, 0);
+            }
+        }
+    }
+}
+
+// A right level within 1e-3 dB of the level heard is that level (hosts restoring or rounding
+// values bring such ones): the difference stays as it was and nothing is told. Left at -7.93 dB.
+TEST(TrevkaEQRightLevels, ARightLevelWithinTheToleranceOfTheLevelHeardMovesNothing) {
+    for (const Pair& pair : {kIn, kOut}) {
+        SCOPED_TRACE(pair.name);
+        Rig rig;
+        rig.Heard();
+        rig.Set(pair.left, 0.4f);
+        rig.Block();
+        TakeTold();
+        const float difference = rig.Get(pair.difference), right = rig.Get(pair.right);
+        // 0.0005 dB above the level heard (19.93 log10(n) dB per position there).
+        const float nearby = right * std::pow(10.0f, 0.0005f / 19.93f);
+        ASSERT_NE(nearby, right);
+        rig.Host(Caller::kControl, [&] { rig.Set(pair.right, nearby); });
+        rig.Block();
+        EXPECT_EQ(rig.Get(pair.difference), difference);
+        EXPECT_EQ(TakeTold().events, "");
+    }
+}
+
+// Thread ids are reused: a control thread started after a processing thread ended may get its id.
+// It is a control thread all the same, and its set of a left level is told to the host, once.
+TEST(TrevkaEQRightLevels, AControlThreadWithAnEndedProcessingThreadsIdIsTold) {
+    for (const Pair& pair : {kIn, kOut}) {
+        SCOPED_TRACE(pair.name);
+        Rig rig;
+        rig.Heard();  // this thread is an audio thread too
+        TakeTold();
+        pthread_t ended{};
+        std::thread([&] {
+            rig.Block();
+            ended = pthread_self();
+        }).join();
+        // The system hands a new thread the ended one's id when it can (glibc reuses its stack).
+        bool reused = false;
+        for (int attempt = 0; attempt < 100 && !reused; ++attempt)
+            std::thread([&] {
+                reused = pthread_equal(pthread_self(), ended) != 0;
+                if (reused) rig.Set(pair.left, 0.4f);
+            }).join();
+        if (!reused) GTEST_SKIP() << "no thread got the ended thread's id";
+        rig.Block();
+        EXPECT_EQ(TakeTold().automated,
+                  (std::vector<std::pair<int, float>>{{pair.right, rig.Get(pair.right)}}));
     }
 }
