@@ -5,13 +5,14 @@
 #pragma once
 
 #include "platform/vstgui/CGeometry.h"
+#include "platform/vstgui/CPlatform.h"
 
 #include <cstdint>
 
 struct CPress {
     unsigned long serial = 0;  // which press of the frame this is (from 1); 0: none
     unsigned long time = 0;    // milliseconds of the window system's event clock
-    long button = 0;           // the one button that went down (kLButton, kMButton or kRButton)
+    long buttons = 0;          // the button that went down (CButton bits) and the modifiers held
     CPoint where;              // frame coordinates of the press
 
     bool isNone() const { return serial == 0; }
@@ -23,7 +24,9 @@ struct CPress {
 // that seems to come before the first is no double click.
 inline bool isDoubleClickPair(const CPress& first, const CPress& second, unsigned long limit) {
     if (first.isNone() || second.isNone() || first.serial == second.serial) return false;
-    if (first.button != second.button || first.button == 0 || !(first.where == second.where)) return false;
+    const long button = first.buttons & kButtonMask;
+    if (button == 0 || button != (second.buttons & kButtonMask) || !(first.where == second.where))
+        return false;
     const auto elapsed = static_cast<uint32_t>(second.time - first.time);
     return elapsed < limit && elapsed < UINT32_C(0x80000000);
 }

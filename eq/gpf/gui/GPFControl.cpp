@@ -44,6 +44,11 @@ unsigned long GPFControl::GetTime() const {
     return frame ? frame->getTicks() : 0;
 }
 
+long GPFControl::PressButtons() const {
+    const CFrame* frame = GetKitFrame();
+    return frame ? frame->getLastPress().buttons : 0;
+}
+
 unsigned long GPFControl::GetDoubleClickTime() const {
     CFrame* frame = GetKitFrame();
     return (frame && frame->getPlatform()) ? frame->getPlatform()->getDoubleClickTime() : 400;

@@ -72,6 +72,10 @@ public:
     // While the reset click (Shift+Ctrl+left) commits the reset value: the mouse state read again
     // later may already miss the released button.
     bool IsCommittingReset() const { return committingReset; }
+    // The buttons and modifiers of the press being handled, as the window system reported it. What
+    // a press's handling reads before the base's OnMouseDown: the pointer's state may be read only
+    // once per press (a quick click's release is already in), and the base must still see it.
+    long PressButtons() const;
     // Milliseconds of the kit's monotonic clock (timeouts; a double click goes by event times).
     virtual unsigned long GetTime() const;
     virtual unsigned long GetDoubleClickTime() const;

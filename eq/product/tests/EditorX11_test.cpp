@@ -129,12 +129,16 @@ TEST(TrevkaEQEditorX11, AValueTypedIntoTheEntryBoxArrives) {
 TEST(TrevkaEQEditorX11, UnderAHostThatIdlesOnceASecondEveryDoubleClickOpensTheEntryBox) {
     SKIP_WITHOUT_XVFB();
     std::string steps = "move 312 162; waitidle 1; click 1; wait 600; click 1; nowindow Value entry; ";
-    for (int i = 0; i < 3; ++i)
-        steps += "click 1; click 1; waitwindow Value entry; key Escape; nowindow Value entry; ";
+    // The frequency text, the width text (which looks at the press's buttons before the base
+    // does), the frequency again.
+    for (const char* at : {"312 162", "312 183", "312 162"})
+        steps += std::string("move ") + at +
+                 "; click 1; click 1; waitwindow Value entry; key Escape; "
+                 "nowindow Value entry; ";
     const auto r = OpenEditor(steps, "--idle-ms 1000");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find("automate 10 "), std::string::npos) << "clicks and Escape change nothing\n"
-                                                                << r.output;
+    EXPECT_EQ(r.output.find("automate "), std::string::npos) << "clicks and Escape change nothing\n"
+                                                             << r.output;
 }
 
 TEST(TrevkaEQEditorX11, TheEntryBoxOpensBelowTheValueItEdits) {
