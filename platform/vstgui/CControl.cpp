@@ -2,6 +2,7 @@
 
 #include "platform/vstgui/CFrame.h"
 
+#include <algorithm>
 #include <cstring>
 
 CControl::CControl(const CRect& r, CControlListener* l, long t, CBitmap* background)
@@ -56,12 +57,11 @@ void CControl::endEdit() {
 bool CControl::isDoubleClick() {
     CFrame* frame = getFrame();
     if (!frame || !frame->getPlatform()) return false;
-    const unsigned long now = frame->getTicks();
+    const CPress& press = frame->getLastPress();
     const unsigned long limit = std::max(250ul, frame->getPlatform()->getDoubleClickTime());
-    const bool result = hadPress && (now - lastTicks) < limit;
-    lastTicks = now;
+    const bool result = isDoubleClickPair(firstPress, press, limit);
     // The second press of a pair does not start another pair.
-    hadPress = !result;
+    firstPress = result ? CPress{} : press;
     return result;
 }
 

@@ -2,6 +2,7 @@
 // every change the user makes.
 #pragma once
 
+#include "platform/vstgui/CPress.h"
 #include "platform/vstgui/CView.h"
 
 class CControl;
@@ -48,7 +49,9 @@ public:
     // Edit gesture of the control's tag: the control becomes the frame's focus view while edited.
     virtual void beginEdit();
     virtual void endEdit();
-    // A press that follows the previous one within the double-click time.
+    // True when the press being handled completes a double click with the last press this control
+    // asked about: the same button at the same place within the double-click time (at least
+    // 250 ms), by the window system's event times.
     bool isDoubleClick();
     // Lets the frame redraw from inside a mouse loop.
     virtual void doIdleStuff();
@@ -76,6 +79,5 @@ protected:
     float vmax = 1.f;
     float wheelInc = 0.1f;
     CPoint backOffset;
-    unsigned long lastTicks = 0;
-    bool hadPress = false;
+    CPress firstPress;  // the press that may begin a double click; none after a completed one
 };

@@ -191,7 +191,8 @@ void CFrame::invalidate(const CRect& rect) {
     }
 }
 
-void CFrame::onMouseDown(const CPoint& where, long buttons) {
+void CFrame::onMouseDown(const CPoint& where, long buttons, unsigned long eventTime) {
+    lastPress = CPress{lastPress.serial + 1, eventTime, buttons, where};
     remember();
     {
         CDrawContext context(this, nullptr);

@@ -2,6 +2,7 @@
 // (pointer, buttons, clock, cursor, menus) and reports edits to its editor.
 #pragma once
 
+#include "platform/vstgui/CPress.h"
 #include "platform/vstgui/CView.h"
 
 #include <memory>
@@ -55,8 +56,11 @@ public:
     // Marks every view that overlaps rect dirty.
     void invalidate(const CRect& rect);
 
-    // Entry points for the platform: a press and a wheel notch at a point of the frame.
-    void onMouseDown(const CPoint& where, long buttons);
+    // Entry points for the platform: a press and a wheel notch at a point of the frame. A press
+    // carries the time the window system stamped on it (milliseconds of its event clock).
+    void onMouseDown(const CPoint& where, long buttons, unsigned long eventTime);
+    // The press being handled, or the last one handled (none before the first).
+    const CPress& getLastPress() const { return lastPress; }
     bool onMouseWheel(const CPoint& where, float distance);
     // How backends deliver a wheel notch (+1 or -1) to the frame under the pointer: the installed
     // wheel hooks see it first, and when none takes it the frame's own wheel handling does.
@@ -102,4 +106,5 @@ private:
     CCursorType cursor = kCursorDefault;
     long knobMode = kCircularMode;
     std::vector<CMenuObserver*> menuObservers;
+    CPress lastPress;
 };

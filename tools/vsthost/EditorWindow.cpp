@@ -146,8 +146,8 @@ bool checkStep(const Step& s, std::string& error) {
         return !s.rest.empty() || (error = "step \"screenshot\" needs a file name", false);
     if (s.verb == "type") return !s.rest.empty() || (error = "step \"type\" needs a text", false);
     if (s.verb == "close") return count(0);
-    if (s.verb == "waitwindow")
-        return !s.rest.empty() || (error = "step \"waitwindow\" needs a window name", false);
+    if (s.verb == "waitwindow" || s.verb == "nowindow")
+        return !s.rest.empty() || (error = "step \"" + s.verb + "\" needs a window name", false);
     if (s.verb == "waitedit")
         return !s.rest.empty() || (error = "step \"waitedit\" needs an edit line", false);
     if (s.verb == "closebox" || s.verb == "printwindow")
@@ -188,7 +188,8 @@ constexpr int kStepWaitMs = 15000;
 
 // Plays the steps with XTest from a connection of its own, so that it goes on while the editor
 // holds the host's thread in a mouse loop. `idleCalls` counts the idle calls the editor has had.
-// False when a waitedit or waitidle step ran out of time.
+// False when a waitedit or waitidle step ran out of time or a step's window never showed (the
+// script stops at that step).
 bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>& closeRequested,
                const Plugin& plugin, const std::atomic<long>& idleCalls) {
     Display* d = XOpenDisplay(nullptr);
@@ -212,17 +213,31 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
         if (shift) XTestFakeKeyEvent(d, shiftCode, False, 0);
         pause(15);
     };
-    // A window of this name once it shows (at most 15 s; 0 when none did).
-    auto waitForWindow = [&](const std::string& name) -> Window {
+    // Set once a step missed what it waited for: the steps after it are not played (they would act
+    // on what is not there and hide the first miss behind later ones).
+    bool stopped = false;
+    // A window of this name once it shows (at most 15 s). When none did, the step fails the run
+    // there and then, saying which window it waited for.
+    // A window of this name that is on the screen now, or 0.
+    auto shownWindow = [&](const std::string& name) -> Window {
+        const Window w = findWindow(d, DefaultRootWindow(d), name);
+        XWindowAttributes a{};
+        return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable ? w : 0;
+    };
+    auto waitForWindow = [&](const Step& step, const std::string& name) -> Window {
         for (int i = 0; i < kStepWaitMs / 10; ++i) {
-            const Window w = findWindow(d, DefaultRootWindow(d), name);
-            XWindowAttributes a{};
-            if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+            if (const Window w = shownWindow(name)) {
                 pause(20);
                 return w;
             }
             pause(10);
         }
+        std::fprintf(stderr,
+                     "vsthost: step \"%s %s\" failed: no window \"%s\" showed within %d ms; the "
+                     "steps after it are not played\n",
+                     step.verb.c_str(), step.rest.c_str(), name.c_str(), kStepWaitMs);
+        waitsMet = false;
+        stopped = true;
         return 0;
     };
     // Waits (at most 15 s) until `done`; says on stderr when it never was.
@@ -252,6 +267,7 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
     }
     pause(100);
     for (const Step& s : steps) {
+        if (stopped) break;
         if (s.verb == "move") {
             int x = 0, y = 0;
             Window child = 0;
@@ -265,7 +281,7 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
             std::string x0, y0, title;
             words >> x0 >> y0;
             std::getline(words >> std::ws, title);
-            if (const Window target = waitForWindow(title)) {
+            if (const Window target = waitForWindow(s, title)) {
                 int x = 0, y = 0;
                 Window child = 0;
                 XTranslateCoordinates(d, target, DefaultRootWindow(d), toInt(s.args[0]), toInt(s.args[1]), &x,
@@ -275,7 +291,7 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
             pause(40);
         } else if (s.verb == "printwindow") {
             // "window TITLE at X,Y size W x H": where a window of the editor shows on the screen.
-            if (const Window target = waitForWindow(s.rest)) {
+            if (const Window target = waitForWindow(s, s.rest)) {
                 XWindowAttributes a{};
                 int x = 0, y = 0;
                 Window child = 0;
@@ -333,7 +349,7 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
         } else if (s.verb == "wait") {
             pause(toInt(s.args[0]));
         } else if (s.verb == "waitwindow") {
-            waitForWindow(s.rest);
+            waitForWindow(s, s.rest);
         } else if (s.verb == "waitedit") {
             // One more of this edit line than the script waited for before.
             const size_t wanted = ++editsAwaited[s.rest];
@@ -343,6 +359,20 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
                            return editLine(c) == s.rest;
                        })) >= wanted;
             });
+        } else if (s.verb == "nowindow") {
+            // Once the editor has taken the input so far (as waitidle 3: a whole idle call began
+            // and ended after it), no window of that name may be on the screen.
+            XSync(d, False);
+            const long until = idleCalls + 3;
+            waitUntil(s.verb + " " + s.rest, [&] { return idleCalls >= until; });
+            if (shownWindow(s.rest) != 0) {
+                std::fprintf(stderr,
+                             "vsthost: step \"nowindow %s\" failed: a window \"%s\" shows; the steps "
+                             "after it are not played\n",
+                             s.rest.c_str(), s.rest.c_str());
+                waitsMet = false;
+                stopped = true;
+            }
         } else if (s.verb == "waitidle") {
             // The input sent so far has reached the server; then the editor gets N idle calls to take it.
             XSync(d, False);
@@ -350,7 +380,7 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
             waitUntil(s.verb + " " + s.args[0], [&] { return idleCalls >= until; });
         } else if (s.verb == "closebox") {
             // What a window manager sends when the user clicks a window's close box.
-            if (const Window target = waitForWindow(s.rest)) {
+            if (const Window target = waitForWindow(s, s.rest)) {
                 XEvent event{};
                 event.xclient.type = ClientMessage;
                 event.xclient.window = target;

@@ -20,7 +20,11 @@ struct EditorOptions {
     // window): move X Y | down B | up B | click B | wheel N (N > 0 away from the user) |
     // key KEYSYM | keydown KEYSYM | keyup KEYSYM (hold a key, e.g. Shift_L, Control_L, Alt_L, over
     // the steps between; keys still down when the script ends are released) | type TEXT | wait MS |
-    // waitwindow NAME (until a window of that name shows, at most 15 s) | waitedit LINE (until the
+    // waitwindow NAME (until a window of that name shows, at most 15 s; a window that never shows
+    // fails the run at that step, named on stderr, and the steps after it are not played; so do
+    // movein, printwindow and closebox, which wait for their window the same way) | nowindow NAME
+    // (once the editor has taken the input so far, as waitidle 3, no window of that name shows;
+    // one that does fails the run there, as a missed waitwindow does) | waitedit LINE (until the
     // host has received that edit, a line as --print-edits prints it, once more than at the last
     // waitedit of the same line; at most 15 s) | waitidle N (until N more idle calls to the editor,
     // counted once the input so far has reached the X server, have ended; 2 means one began after

@@ -44,6 +44,11 @@ unsigned long GPFControl::GetTime() const {
     return frame ? frame->getTicks() : 0;
 }
 
+long GPFControl::PressButtons() const {
+    const CFrame* frame = GetKitFrame();
+    return frame ? frame->getLastPress().buttons : 0;
+}
+
 unsigned long GPFControl::GetDoubleClickTime() const {
     CFrame* frame = GetKitFrame();
     return (frame && frame->getPlatform()) ? frame->getPlatform()->getDoubleClickTime() : 400;
@@ -72,18 +77,13 @@ int32_t GPFControl::OnMouseDown(CDrawContext* context, CPoint& where) {
     parameter->SetAux2(buttons == kShiftClick ? 0 : 1);
 
     if (doubleClickEnabled && buttons == kLButton) {
-        CPoint position;
-        if (context) context->getMouseLocation(position);
-        const unsigned long now = GetTime();
-        const unsigned long elapsed = now - lastClickTime;
-        if (position == lastClickPosition && lastClickTime != 0 && elapsed < GetDoubleClickTime() &&
-            elapsed > 1) {
-            lastClickTime = 0;
-            lastClickPosition = CPoint(-1, 0);
+        CFrame* frame = GetKitFrame();
+        const CPress press = frame ? frame->getLastPress() : CPress{};
+        if (isDoubleClickPair(lastClick, press, GetDoubleClickTime())) {
+            lastClick = CPress{};
             return EditValue(context, where);
         }
-        lastClickTime = now;
-        lastClickPosition = position;
+        lastClick = press;
     }
     return 0;
 }

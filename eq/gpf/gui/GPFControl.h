@@ -11,6 +11,7 @@
 
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/CPress.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,7 +72,11 @@ public:
     // While the reset click (Shift+Ctrl+left) commits the reset value: the mouse state read again
     // later may already miss the released button.
     bool IsCommittingReset() const { return committingReset; }
-    // Milliseconds of the kit's monotonic clock (what a double click is measured with).
+    // The buttons and modifiers of the press being handled, as the window system reported it. What
+    // a press's handling reads before the base's OnMouseDown: the pointer's state may be read only
+    // once per press (a quick click's release is already in), and the base must still see it.
+    long PressButtons() const;
+    // Milliseconds of the kit's monotonic clock (timeouts; a double click goes by event times).
     virtual unsigned long GetTime() const;
     virtual unsigned long GetDoubleClickTime() const;
     virtual void FormatValue(char* text, float plain);
@@ -113,8 +118,9 @@ protected:
     long area[4] = {0, 0, 0, 0};
     bool mouseEnabled = true;
     bool committingReset = false;
-    unsigned long lastClickTime = 0;
-    CPoint lastClickPosition{0, 0};
+    // The plain left press that may begin a double click (by the window system's event times and
+    // places: a late editor handles both presses of a pair in one go); none after a value entry.
+    CPress lastClick;
     GPFParaConnectionList* list = nullptr;
     CControl* control = nullptr;
     GPFVstEditor* editor = nullptr;

@@ -56,7 +56,7 @@ void GPFMultiControl::update(CDrawContext* context) {
 int32_t GPFMultiControl::OnMouseDown(CDrawContext* context, CPoint& where) {
     // The reset click is the items' own: each item once, to its own reset value (the single-tag
     // reset of the base would first send item 0 its never-set common reset value).
-    if (!context || context->getMouseButtons() != kResetClick || !mouseEnabled)
+    if (!context || PressButtons() != kResetClick || !mouseEnabled)
         return GPFControl::OnMouseDown(context, where);
     for (long i = 0; i < GetCount(); ++i) {
         GPFParameterBase* parameter = GetItemParameter(i);

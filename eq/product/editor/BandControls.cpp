@@ -45,7 +45,7 @@ int32_t RemoteVSlider::EditValue(CDrawContext* context, CPoint& where) {
 
 int32_t BWTextControl::OnMouseDown(CDrawContext* context, CPoint& where) {
     auto* width = dynamic_cast<CustomScaledBandwidth*>(GetParameter());
-    if (width && context && context->getMouseButtons() == kResetClick) {
+    if (width && context && PressButtons() == kResetClick) {
         const int32_t type = width->GetBandType();
         SetResetValue(type == kTypeNotch ? 0.0f : type == kTypePeak ? 0.230769f : 0.333333f, 0);
     }

@@ -94,6 +94,7 @@ TEST_F(GestureTest, EachClickCommitIsOneGestureOfItsParameter) {
     frame->advanceClock(100);
     EXPECT_EQ(trevkatest::TakeEvents(), "");
     frame->click(BandPoint(3, 5));
+    frame->release();  // the idle that sees the button up ends the first click's drag
     EXPECT_EQ(Events(), "b26 a26=0.6667 e26");
 }
 

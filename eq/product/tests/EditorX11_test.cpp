@@ -122,6 +122,25 @@ TEST(TrevkaEQEditorX11, AValueTypedIntoTheEntryBoxArrives) {
     EXPECT_NEAR(std::stof(r.output.substr(at + 12)), 0.658f, 0.001f) << r.output;
 }
 
+// A busy host idles its editor late (here once a second), so the editor reads both presses of a
+// double click in one pass. A double click is timed by when the user pressed: each one opens the
+// entry box, and two clicks 600 ms apart (read in one pass too: the first right after an idle
+// call) open nothing.
+TEST(TrevkaEQEditorX11, UnderAHostThatIdlesOnceASecondEveryDoubleClickOpensTheEntryBox) {
+    SKIP_WITHOUT_XVFB();
+    std::string steps = "move 312 162; waitidle 1; click 1; wait 600; click 1; nowindow Value entry; ";
+    // The frequency text, the width text (which looks at the press's buttons before the base
+    // does), the frequency again.
+    for (const char* at : {"312 162", "312 183", "312 162"})
+        steps += std::string("move ") + at +
+                 "; click 1; click 1; waitwindow Value entry; key Escape; "
+                 "nowindow Value entry; ";
+    const auto r = OpenEditor(steps, "--idle-ms 1000");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("automate "), std::string::npos) << "clicks and Escape change nothing\n"
+                                                             << r.output;
+}
+
 TEST(TrevkaEQEditorX11, TheEntryBoxOpensBelowTheValueItEdits) {
     SKIP_WITHOUT_XVFB();
     testsupport::TempFolder shots("trevkaeq-x11-box");

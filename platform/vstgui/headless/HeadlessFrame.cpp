@@ -197,7 +197,8 @@ HeadlessFrame* HeadlessFrame::of(CFrame& frame) {
     return dynamic_cast<HeadlessFrame*>(frame.getPlatform());
 }
 
-void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then) {
+void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then,
+                             unsigned long eventTime) {
     state = {where, buttons};
     // A dialog of the frame is open: the press starts no edit.
     if (DialogOpen()) return;
@@ -206,14 +207,19 @@ void HeadlessFrame::runPress(const CPoint& where, long buttons, const std::vecto
     scripted = true;
     advancedThisPass = false;
     pollsWithoutAdvance = 0;
-    frame.onMouseDown(where, buttons);
+    frame.onMouseDown(where, buttons, eventTime);
     scripted = false;
     script.clear();
     ticks += stepMs;
 }
 
 void HeadlessFrame::press(const CPoint& where, long buttons, std::vector<PointerState> then) {
-    runPress(where, buttons, then);
+    runPress(where, buttons, then, ticks);
+    state.buttons = 0;
+}
+
+void HeadlessFrame::clickStamped(unsigned long eventTime, const CPoint& where, long buttons) {
+    runPress(where, buttons, {}, eventTime);
     state.buttons = 0;
 }
 
@@ -232,7 +238,7 @@ void HeadlessFrame::hold(const CPoint& where, long buttons) {
     // Two held states: one for the pass the press itself may take, one for the frame's idle
     // after it. A looping control runs through them and then sees the buttons up.
     const PointerState held{where, buttons};
-    runPress(where, buttons, {held, held});
+    runPress(where, buttons, {held, held}, ticks);
     // Whatever the control did, the buttons stay down until release().
     state = {state.where, buttons};
 }

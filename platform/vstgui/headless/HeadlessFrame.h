@@ -183,8 +183,12 @@ public:
     // A press at where with these buttons and modifiers; while the control's mouse loop runs,
     // each pass moves on to the next state of then (one state per pass, the clock advancing
     // by stepMs), and after the last state every button is up.
+    // The press is stamped with the fake clock's time, as the window system stamps its events.
     void press(const CPoint& where, long buttons, std::vector<PointerState> then = {});
     void click(const CPoint& where, long buttons = 1) { press(where, buttons); }
+    // A click the window system stamped at eventTime, handled now (the clock may be far on: an
+    // editor that reads its input late).
+    void clickStamped(unsigned long eventTime, const CPoint& where, long buttons = kLButton);
     // Press at from, move in steps to to with the same buttons, release there.
     void drag(const CPoint& from, const CPoint& to, long buttons = 1, int steps = 8);
     bool wheel(const CPoint& where, float distance, long modifiers = 0);
@@ -247,7 +251,8 @@ public:
 
 private:
     void advance();
-    void runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then);
+    void runPress(const CPoint& where, long buttons, const std::vector<PointerState>& then,
+                  unsigned long eventTime);
 
     CFrame& frame;
     PointerState state;

@@ -213,17 +213,64 @@ TEST_F(Buttons, FilmStripsShowThePictureOfTheirValue) {
     }
 }
 
+// Records what the double-click test said for each press.
+struct DoubleClickProbe : CControl {
+    using CControl::CControl;
+    std::vector<bool> seen;
+    void mouse(CDrawContext*, CPoint&, long) override { seen.push_back(isDoubleClick()); }
+};
+
 TEST_F(Buttons, SecondPressWithinTheDoubleClickTimeIsADoubleClick) {
-    struct Probe : CControl {
-        using CControl::CControl;
-        std::vector<bool> seen;
-        void mouse(CDrawContext*, CPoint&, long) override { seen.push_back(isDoubleClick()); }
-    };
-    auto* probe = add(new Probe(CRect(0, 0, 10, 10)));
+    auto* probe = add(new DoubleClickProbe(CRect(0, 0, 10, 10)));
     host->click(CPoint(5, 5));
     host->click(CPoint(5, 5));  // a few ticks later
     host->click(CPoint(5, 5));  // starts a new pair
     host->advanceClock(600);
     host->click(CPoint(5, 5));
     EXPECT_EQ(probe->seen, (std::vector<bool>{false, true, false, false}));
+}
+
+// A double click is judged by the times the window system stamped on the presses, whenever the
+// editor handles them: here both presses of each pair are handled long after they happened, at
+// the same moment of the frame's clock.
+TEST_F(Buttons, ADoubleClickIsTwoPressesOfOneButtonAtOnePlaceCloseInEventTime) {
+    auto* probe = add(new DoubleClickProbe(CRect(0, 0, 20, 20)));
+    host->setDoubleClickTime(400);
+    host->setStepMs(0);  // every press is handled at the same clock time
+    struct Press {
+        unsigned long time;
+        CPoint where;
+        long button;
+    };
+    struct Case {
+        const char* what;
+        Press first, second;
+        bool doubleClick;
+    };
+    const CPoint at(5, 5);
+    const Case cases[] = {
+        {"read together, 60 ms apart", {1000, at, kLButton}, {1060, at, kLButton}, true},
+        {"both in the same millisecond", {1000, at, kLButton}, {1000, at, kLButton}, true},
+        {"just inside the time", {1000, at, kLButton}, {1399, at, kLButton}, true},
+        {"read together, 600 ms apart", {1000, at, kLButton}, {1600, at, kLButton}, false},
+        {"exactly the double-click time", {1000, at, kLButton}, {1400, at, kLButton}, false},
+        {"another button", {1000, at, kLButton}, {1060, at, kRButton}, false},
+        {"another place", {1000, at, kLButton}, {1060, CPoint(6, 5), kLButton}, false},
+        {"stamped before the first", {1000, at, kLButton}, {900, at, kLButton}, false},
+        {"across the 32-bit clock's wrap", {0xFFFFFFC0ul, at, kLButton}, {0x20ul, at, kLButton}, true},
+    };
+    for (const Case& c : cases) {
+        probe->seen.clear();
+        host->advanceClock(100000);  // long after any earlier press
+        host->clickStamped(c.first.time, c.first.where, c.first.button);
+        host->clickStamped(c.second.time, c.second.where, c.second.button);
+        EXPECT_EQ(probe->seen, (std::vector<bool>{false, c.doubleClick})) << c.what;
+        host->clickStamped(c.second.time + 100000, at);  // no pair with the next case's presses
+    }
+    // Below 250 ms the kit keeps 250 ms.
+    host->setDoubleClickTime(100);
+    probe->seen.clear();
+    host->clickStamped(500000, at);
+    host->clickStamped(500200, at);
+    EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
 }

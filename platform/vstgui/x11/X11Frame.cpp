@@ -430,8 +430,10 @@ void Frame::handleInput(XEvent& event) {
         pressButtons = buttons;
         pressUnread = true;
         ++inputDepth;
-        frame.onMouseDown(where, buttons);  // holds a reference on the frame while it runs
-        if (!*token) return;                // the frame went with its last reference
+        // The press keeps the server's time of the event, however late it is handled (a press
+        // deferred behind another, a host that idles the editor late).
+        frame.onMouseDown(where, buttons, b.time);  // holds a reference on the frame while it runs
+        if (!*token) return;                        // the frame went with its last reference
         --inputDepth;
         pressUnread = false;
     } else if (event.type == KeyPress) {

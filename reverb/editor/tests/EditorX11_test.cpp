@@ -168,6 +168,21 @@ TEST_F(EditorX11Test, DoubleClickOpensThePopupEditorAndItsCloseBoxHidesIt) {
     EXPECT_NE(r.output.find("beginEdit 4", popup), std::string::npos) << r.output;
 }
 
+// A busy host idles its editor late (here once a second), so the editor reads both presses of a
+// double click in one pass, and often two single clicks too. A double click is timed by when the
+// user pressed: each one on the Modulation knob opens its popup, and two clicks 600 ms apart (read
+// in one pass: the first right after an idle call) open nothing.
+TEST_F(EditorX11Test, UnderAHostThatIdlesOnceASecondOnlyDoubleClicksOpenThePopup) {
+    const std::string popup = "Kelmora Reverb Modulation [ % ]";
+    std::string steps =
+        "waitidle 2; move 630 380; waitidle 1; click 1; wait 600; click 1; nowindow " + popup + "; ";
+    for (int i = 0; i < 3; ++i)
+        steps +=
+            "click 1; click 1; waitwindow " + popup + "; closebox " + popup + "; nowindow " + popup + "; ";
+    const Result r = Editor("--idle-ms 1000 --input " + quote(steps));
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
 TEST_F(EditorX11Test, RightClickOpensThePopupToo) {
     // The Decay handle; the popup's maximum button sets Decay to its maximum.
     const Result r = Editor(

@@ -218,6 +218,18 @@ TEST(KitEditor, AnEditThatNeverComesFailsTheRunAfterItsWaitRunsOut) {
     EXPECT_NE(s.output.find("automate 1 0.600\n"), std::string::npos) << s.output;
 }
 
+TEST(KitEditor, AWindowThatNeverShowsFailsTheRunAtItsStepAndSaysWhichWindow) {
+    SKIP_WITHOUT_XVFB();
+    // A plain click on the first knob opens nothing: the wait runs out (15 s) and the run stops
+    // there, so the wheel step after it never reaches the second knob.
+    const Session s = openEditor("move 200 40; click 1; waitwindow Value entry; move 130 50; wheel 1");
+    EXPECT_EQ(s.status, 1) << s.output;
+    EXPECT_NE(s.output.find("step \"waitwindow Value entry\" failed: no window \"Value entry\" showed"),
+              std::string::npos)
+        << s.output;
+    EXPECT_EQ(s.output.find("automate 1 "), std::string::npos) << s.output;
+}
+
 TEST(KitEditor, FiftyOpenAndCloseCyclesLeaveNothingOpen) {
     SKIP_WITHOUT_XVFB();
     // In an AddressSanitizer build the leak checker also fails the run for memory left behind.

@@ -41,20 +41,17 @@ TEST_F(EditorTest, ResetClickRestoresTheProgramValueUnlessProtected) {
     EXPECT_EQ(parameter(kGain)->GetAux2(), 1);
 }
 
-TEST_F(EditorTest, DoubleClickNeedsTheSamePixelAndMoreThanOneMillisecond) {
+// Presses are timed by the window system's stamps, not by when the editor handles them: a host
+// that idles the editor late hands over both presses of a pair at one moment.
+TEST_F(EditorTest, DoubleClickNeedsTheSamePixelWithinTheTimeByTheEventStamps) {
     const CPoint at = centre(editor->gain);
     host->setStepMs(0);
     host->setDoubleClickTime(500);
     auto& entries = host->valueEntries();
 
-    host->click(at);
-    host->advanceClock(1);
-    host->click(at);
-    EXPECT_TRUE(entries.requests().empty()) << "1 ms apart is too fast";
-
-    host->advanceClock(600);
-    host->click(at);
-    EXPECT_TRUE(entries.requests().empty()) << "beyond the double-click time";
+    host->clickStamped(1000, at);
+    host->clickStamped(1600, at);
+    EXPECT_TRUE(entries.requests().empty()) << "600 ms apart by their stamps, handled together";
 
     host->advanceClock(100);
     host->click(CPoint(at.h + 1, at.v));
@@ -85,6 +82,14 @@ TEST_F(EditorTest, DoubleClickNeedsTheSamePixelAndMoreThanOneMillisecond) {
     host->advanceClock(100);
     host->click(at);
     EXPECT_FLOAT_EQ(parameter(kGain)->GetValue(), 12.f);
+
+    // Two presses stamped in the same millisecond (synthetic input) are two presses all the same.
+    const size_t asked = entries.requests().size();
+    host->advanceClock(1000);
+    host->clickStamped(host->getTicks(), at);
+    host->clickStamped(host->getTicks(), at);
+    EXPECT_EQ(entries.requests().size(), asked + 1);
+    host->release();  // the idle that sees the button up ends the first press's drag
 }
 
 TEST_F(EditorTest, TextControlDragsFiftyPixelsForHalfTheRange) {
@@ -217,6 +222,7 @@ TEST_F(EditorTest, SliderJumpsToTheClickAndFineDragStopsAtTheEnd) {
     host->advanceClock(1000);
     host->click(CPoint(r.left + 5, r.bottom - 18 - kTrimTravel / 2));
     EXPECT_NEAR(trim->getValue(), 0.5f, 1e-6f);
+    host->release();  // the idle that sees the button up ends the click's drag
     host->advanceClock(1000);
 
     RecordingHost::instance().clear();

@@ -287,7 +287,7 @@ TEST(DialogX11, AFrameClosedWhileItsDialogIsOpenEndsItAndHearsNoAnswer) {
         SCOPED_TRACE(throughEditorClose);
         DialogScene scene;
         ASSERT_TRUE(scene.open()) << "no Xvfb could be started";
-        scene.frame->onMouseDown(CPoint(50, 30), kLButton);
+        scene.frame->onMouseDown(CPoint(50, 30), kLButton, 0);
         ASSERT_TRUE(scene.button->opened);
         ASSERT_TRUE(scene.zenity.waitForStart(1));
         const int pid = scene.zenity.processId(1);
