@@ -115,9 +115,8 @@ platform::os::SaveResult SaveDocument(const TiXmlDocument& document) {
 }
 
 // The preference file's name, as message 29 names it.
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string FileNameOf(const TiXmlDocument& document) {
+    return fs::path(document.ValueStr()).filename().string();
 }
 
 // Appends the default elements that the file lacks and saves it.
@@ -325,15 +324,14 @@ bool CPreference::Set(int key, const void* value) {
         }
     }
     if (!changed) {
-        ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption,
-                         FileNameOf(document.ValueStr()));
+        ShowTableMessage(nullptr, kMsgPreferenceStoreFailed, kMsgPreferenceCaption, FileNameOf(document));
         return false;
     }
     Notify(key, value);
     const platform::os::SaveResult saved = SaveDocument(document);
     if (!saved) {
         ShowSaveFailure(nullptr, saved, kMsgPreferenceStoreFailed, kMsgPreferenceCaption,
-                        FileNameOf(document.ValueStr()));
+                        FileNameOf(document));
     }
     return true;
 }

@@ -216,14 +216,14 @@ bool playSteps(const std::vector<Step>& steps, Window window, std::atomic<bool>&
     // Set once a step missed what it waited for: the steps after it are not played (they would act
     // on what is not there and hide the first miss behind later ones).
     bool stopped = false;
-    // A window of this name once it shows (at most 15 s). When none did, the step fails the run
-    // there and then, saying which window it waited for.
     // A window of this name that is on the screen now, or 0.
     auto shownWindow = [&](const std::string& name) -> Window {
         const Window w = findWindow(d, DefaultRootWindow(d), name);
         XWindowAttributes a{};
         return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable ? w : 0;
     };
+    // A window of this name once it shows (at most 15 s). When none did, the step fails the run
+    // there and then, saying which window it waited for.
     auto waitForWindow = [&](const Step& step, const std::string& name) -> Window {
         for (int i = 0; i < kStepWaitMs / 10; ++i) {
             if (const Window w = shownWindow(name)) {
